@@ -1,0 +1,35 @@
+// Shared pieces of the benchmarks: image sizes, thread settings and the
+// throughput counters every family reports.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdint>
+
+namespace pxlbench {
+
+// Realistic frame sizes: 640x480, 1920x1080 and 4096x4096.
+inline void frameSizes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{4096, 4096}})
+    for (int threads : {1, 0}) b->Args({w, h, threads});
+  b->ArgNames({"w", "h", "threads"})->UseRealTime();
+}
+
+// threads = 0 means the whole team the machine offers.
+struct ThreadScope {
+  explicit ThreadScope(int threads) : saved(omp_get_max_threads()) {
+    if (threads > 0) omp_set_num_threads(threads);
+  }
+  ~ThreadScope() { omp_set_num_threads(saved); }
+  int saved;
+};
+
+// Megapixels per second and bytes moved per second.
+inline void setThroughput(benchmark::State& state, int64_t pixels, int64_t bytesMoved) {
+  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
+  state.SetBytesProcessed(state.iterations() * bytesMoved);
+}
+
+}  // namespace pxlbench

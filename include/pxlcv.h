@@ -1,0 +1,137 @@
+/*
+ * pxlcv: image-processing and computer-vision primitives for x86-64.
+ *
+ * Every function works on images in the caller's memory: a pointer to the
+ * first pixel of the region of interest and a step, the signed distance in
+ * bytes between rows; channels are interleaved. Every function but
+ * pxlcvGetLibVersion returns a StatusCode: 0 on success, a negative error
+ * (nothing was written) or a positive warning (all results were written).
+ */
+#ifndef PXLCV_H
+#define PXLCV_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifndef PXLCV_API
+#define PXLCV_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Shared records ------------------------------------------------------ */
+
+typedef struct RoiSize { int32_t width; int32_t height; } RoiSize;
+typedef struct ImagePoint { int32_t x; int32_t y; } ImagePoint;
+typedef struct ImagePointF { float x; float y; } ImagePointF;
+typedef struct ImageRect { int32_t x; int32_t y; int32_t width; int32_t height; } ImageRect;
+
+typedef struct LibraryVersion {
+  int32_t major;
+  int32_t minor;
+  int32_t majorBuild;
+  int32_t build;
+  char targetCpu[4];
+  const char* Name;
+  const char* Version;
+  const char* BuildDate;
+} LibraryVersion;
+
+/* ---- Status codes ---------------------------------------------------------- */
+
+typedef int32_t StatusCode;
+enum {
+  StatusOk = 0,
+  StatusCountOverflow = -2,
+  StatusBadArgument = -5,
+  StatusBadSize = -6,
+  StatusRangeReversed = -7,
+  StatusNullPointer = -8,
+  StatusNoMemory = -9,
+  StatusOutOfRange = -11,
+  StatusBadDataType = -12,
+  StatusBadStep = -14,
+  StatusBadMaskSize = -33,
+  StatusBadAnchor = -34,
+  StatusBadChannelOfInterest = -52,
+  StatusBadChannelCount = -53,
+  StatusBadMetric = -56,
+  StatusStepNotElementMultiple = -108,
+  StatusModeNotSupported = -9999,
+  StatusWarnNegativeSqrt = 3,
+  StatusWarnDivisionByZero = 6,
+  StatusWarnSizeOverflow = 12,
+  StatusWarnAsymmetricKernel = 38
+};
+
+/* ---- Codes taken by the operations ---------------------------------------- */
+
+/* Border type: the low bits select the type; the flag bits say which pixels
+ * around the region of interest may be read from memory. Which values an
+ * operation accepts is part of its description. */
+typedef int32_t BorderType;
+enum {
+  BorderConst = 0,        /* a constant value */
+  BorderReplicate = 1,    /* the edge pixel repeated */
+  BorderWrap = 2,         /* the image wrapped around */
+  BorderMirror = 3,       /* mirrored about the edge pixel, not repeating it */
+  BorderMirrorRepeat = 4, /* mirrored between pixels, repeating the edge pixel */
+  BorderInMemory = 6,     /* every pixel around the region is in memory */
+  BorderInMemTop = 0x10,
+  BorderInMemBottom = 0x20,
+  BorderInMemLeft = 0x40,
+  BorderInMemRight = 0x80
+};
+
+typedef int32_t MaskSizeCode;
+enum { MaskSize3x3 = 33, MaskSize5x5 = 55 };
+
+/* Infinity norm (Chebyshev distance, 8-connectivity), L1 (4-connectivity), L2. */
+typedef int32_t NormCode;
+enum { NormInf = 0, NormL1 = 1, NormL2 = 2 };
+
+typedef int32_t ElementTypeCode;
+enum { ElementType8u = 1, ElementType8s = 3, ElementType16u = 5, ElementType32f = 13 };
+
+/* ---- Library frame ---------------------------------------------------------- */
+
+/* The version record of this build; the same constant record on every call. */
+PXLCV_API const LibraryVersion* pxlcvGetLibVersion(void);
+
+/* ---- Filters: separable pipelines ---------------------------------------- */
+
+/* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
+
+/* ---- Edges and lines ------------------------------------------------------- */
+
+/* ---- Pyramids ---------------------------------------------------------------- */
+
+/* ---- Tracking and sub-pixel geometry ------------------------------------- */
+
+/* ---- Min/max filters and peaks -------------------------------------------- */
+
+/* ---- Morphology --------------------------------------------------------------- */
+
+/* ---- Morphological reconstruction ---------------------------------------- */
+
+/* ---- Distance transforms ---------------------------------------------------- */
+
+/* ---- Flood fill and labelling ---------------------------------------------- */
+
+/* ---- Watershed, gradient segmentation, bounds ------------------------------ */
+
+/* ---- Integral images and statistics ---------------------------------------- */
+
+/* ---- Masked norms ------------------------------------------------------------- */
+
+/* ---- Background and motion ---------------------------------------------------- */
+
+/* ---- Object detection and restoration ---------------------------------------- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PXLCV_H */

@@ -1,0 +1,120 @@
+// The thread-team frame: how an operation whose checks passed spreads its
+// work over one OpenMP team, and how it chooses streaming stores. Families
+// supply only a threshold, a team request and a stripe kernel.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#include "core/scratch.h"
+#include "core/threads.h"
+#include "pxlcore.h"
+
+namespace pxl {
+
+// One thread's share: rows [firstRow, firstRow + rows) of the image (or
+// elements, when a vector is split), taken by thread `thread` of `team`.
+struct Stripe {
+  int firstRow;
+  int rows;
+  int thread;
+  int team;
+};
+
+// Threads to request: the core services' count, capped (a family's own cap,
+// and the thread limit that sized its buffers), at least 1.
+inline int teamRequest(int cap = INT32_MAX) {
+  return std::max(1, std::min(ownGetNumThreads(), cap));
+}
+
+// The split every thread of a team agrees on: height / T rows each, the last
+// thread also taking the remainder.
+inline Stripe stripeOf(int thread, int team, int height) {
+  const int perThread = height / team;
+  const int rows = perThread + (thread == team - 1 ? height - team * perThread : 0);
+  return Stripe{thread * perThread, rows, thread, team};
+}
+
+// Row split. The master reads the granted team size, every thread waits at a
+// barrier, then each calls kernel(stripe) for its non-empty stripe. A refused
+// or reduced team still covers every row. The same kernel serves the
+// single-thread path: call it with stripeOf(0, 1, height).
+template <class Kernel>
+void forEachStripe(int request, int height, Kernel&& kernel) {
+  int team = 1;
+#pragma omp parallel num_threads(std::max(request, 1))
+  {
+#pragma omp master
+    team = owncvGetNumThreads();
+#pragma omp barrier
+    const Stripe s = stripeOf(owncvGetIdThreads(), team, height);
+    if (s.rows > 0) kernel(s);
+  }
+}
+
+// Reducing variant: each thread initialises its own record, its kernel fills
+// it (kernel(stripe, record)), and the calling thread folds the records in
+// thread order with combine(accumulated, next). Up to 32 records live on the
+// stack; a larger team gets a scratch block, and when that cannot be had the
+// whole image is reduced in the calling thread instead.
+template <class Rec, class Kernel, class Combine>
+Rec reduceStripes(int request, int height, const Rec& init, Kernel&& kernel,
+                  Combine&& combine) {
+  static_assert(std::is_trivially_copyable_v<Rec>, "records are plain data");
+  constexpr int kLocal = 32;
+  Rec local[kLocal];
+  Rec* records = local;
+  int team = 1;
+  bool serial = false;
+#pragma omp parallel num_threads(std::max(request, 1))
+  {
+#pragma omp master
+    {
+      team = owncvGetNumThreads();
+      if (team > kLocal) {
+        const int64_t bytes = static_cast<int64_t>(team) * sizeof(Rec);
+        records = bytes <= INT32_MAX
+                      ? reinterpret_cast<Rec*>(pxlsMalloc_8u(static_cast<int>(bytes)))
+                      : nullptr;
+        serial = records == nullptr;
+      }
+    }
+#pragma omp barrier
+    if (!serial) {
+      const Stripe s = stripeOf(owncvGetIdThreads(), team, height);
+      Rec* mine = new (&records[s.thread]) Rec(init);
+      if (s.rows > 0) kernel(s, *mine);
+    }
+  }
+  Rec result = init;
+  if (serial) {
+    kernel(stripeOf(0, 1, height), result);
+    return result;
+  }
+  result = records[0];
+  for (int i = 1; i < team; ++i) combine(result, records[i]);
+  if (records != local) pxlsFree(records);
+  return result;
+}
+
+// Static row loop: the runtime's static schedule hands each thread one
+// contiguous block of rows; rowFn(y) runs once per row.
+template <class RowFn>
+void forEachRowStatic(int request, int height, RowFn&& rowFn) {
+#pragma omp parallel for schedule(static) num_threads(std::max(request, 1))
+  for (int y = 0; y < height; ++y) rowFn(y);
+}
+
+// Streaming-store rule: a piece of work that touches `bytes` bytes streams
+// when that is at least the largest cache size (or its share cache >> shift).
+// The core's answer is used whatever its status, so a failed query (size 0)
+// selects streaming.
+inline bool streamPiece(int64_t bytes, int shareShift = 0) {
+  return bytes >= static_cast<int64_t>(owncvGetCacheSize() >> shareShift);
+}
+
+}  // namespace pxl

@@ -1,0 +1,168 @@
+// The thread-team frame: stripes, the reducing variant, the static row loop
+// and the streaming-store rule.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "core/team.h"
+#include "support/fake_core.h"
+
+namespace {
+
+using pxl::Stripe;
+
+std::vector<Stripe> stripesOf(int request, int height) {
+  std::vector<Stripe> seen;
+  std::mutex m;
+  pxl::forEachStripe(request, height, [&](const Stripe& s) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.push_back(s);
+  });
+  std::sort(seen.begin(), seen.end(),
+            [](const Stripe& a, const Stripe& b) { return a.thread < b.thread; });
+  return seen;
+}
+
+TEST(RowSplit, ThreeThreadsTenRows) {
+  const auto s = stripesOf(3, 10);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].firstRow, 0);
+  EXPECT_EQ(s[0].rows, 3);
+  EXPECT_EQ(s[1].firstRow, 3);
+  EXPECT_EQ(s[1].rows, 3);
+  EXPECT_EQ(s[2].firstRow, 6);
+  EXPECT_EQ(s[2].rows, 4);
+  for (const auto& x : s) EXPECT_EQ(x.team, 3);
+}
+
+TEST(RowSplit, MoreThreadsThanRowsGivesAllRowsToTheLast) {
+  const auto s = stripesOf(8, 5);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].thread, 7);
+  EXPECT_EQ(s[0].firstRow, 0);
+  EXPECT_EQ(s[0].rows, 5);
+}
+
+TEST(RowSplit, TeamOfOneTakesTheWholeImage) {
+  for (int request : {1, 0, -4}) {
+    const auto s = stripesOf(request, 17);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].rows, 17);
+    EXPECT_EQ(s[0].team, 1);
+  }
+}
+
+TEST(RowSplit, NestedCallRunsAsATeamOfOneAndCoversEveryRow) {
+  std::atomic<int> covered{0};
+#pragma omp parallel num_threads(2)
+  {
+    std::vector<int> rows(11, 0);
+    pxl::forEachStripe(4, 11, [&](const Stripe& s) {
+      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) ++rows[y];
+    });
+    int ok = 1;
+    for (int r : rows) ok &= (r == 1);
+    covered += ok;
+  }
+  EXPECT_EQ(covered.load(), 2);
+}
+
+TEST(RowSplit, EveryRowExactlyOnceForManyTeamsAndHeights) {
+  for (int team : {1, 2, 3, 5, 8, 13}) {
+    for (int height : {1, 2, 7, 64, 101}) {
+      std::vector<std::atomic<int>> hits(height);
+      pxl::forEachStripe(team, height, [&](const Stripe& s) {
+        for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) ++hits[y];
+      });
+      for (int y = 0; y < height; ++y) ASSERT_EQ(hits[y].load(), 1) << team << " " << height;
+    }
+  }
+}
+
+struct SumRec {
+  int64_t sum;
+  int count;
+};
+
+SumRec sumRows(int request, int height) {
+  return pxl::reduceStripes<SumRec>(
+      request, height, SumRec{0, 0},
+      [](const Stripe& s, SumRec& r) {
+        for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) r.sum += y;
+        r.count += 1;
+      },
+      [](SumRec& acc, const SumRec& part) {
+        acc.sum += part.sum;
+        acc.count += part.count;
+      });
+}
+
+TEST(ReducingSplit, ThirtyTwoThreadsUseTheLocalRecords) {
+  fakecore::Scope scope;
+  const SumRec r = sumRows(32, 1000);
+  EXPECT_EQ(r.sum, 999 * 1000 / 2);
+  EXPECT_EQ(r.count, 32);
+  EXPECT_EQ(fakecore::allocationCalls(), 0);
+}
+
+TEST(ReducingSplit, FortyThreadsUseAReleasedBlockOfForty) {
+  fakecore::Scope scope;
+  const SumRec r = sumRows(40, 1000);
+  EXPECT_EQ(r.sum, 999 * 1000 / 2);
+  EXPECT_EQ(r.count, 40);
+  EXPECT_EQ(fakecore::allocationCalls(), 1);
+  EXPECT_EQ(fakecore::lastAllocationBytes(), 40 * static_cast<int>(sizeof(SumRec)));
+  EXPECT_EQ(fakecore::liveBlocks(), 0);
+}
+
+TEST(ReducingSplit, EmptyStripesKeepTheirInitialRecord) {
+  const SumRec r = sumRows(40, 3);  // 39 threads with empty stripes
+  EXPECT_EQ(r.sum, 3);
+  EXPECT_EQ(r.count, 1);
+}
+
+TEST(ReducingSplit, MissingBlockRunsInTheCallingThread) {
+  fakecore::Scope scope;
+  fakecore::failAllocationAfter(0);
+  const SumRec r = sumRows(40, 1000);
+  EXPECT_EQ(r.sum, 999 * 1000 / 2);
+  EXPECT_EQ(r.count, 1);
+}
+
+TEST(StaticRowLoop, EveryRowOnceInContiguousBlocks) {
+  const int height = 103;
+  std::vector<int> owner(height, -1);
+  pxl::forEachRowStatic(4, height, [&](int y) { owner[y] = omp_get_thread_num(); });
+  for (int y = 1; y < height; ++y) EXPECT_GE(owner[y], owner[y - 1]);
+  for (int y = 0; y < height; ++y) EXPECT_GE(owner[y], 0);
+}
+
+TEST(TeamRequest, CappedAndAtLeastOne) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(6);
+  EXPECT_EQ(pxl::teamRequest(), 6);
+  EXPECT_EQ(pxl::teamRequest(2), 2);
+  fakecore::setTeamSize(0);
+  EXPECT_EQ(pxl::teamRequest(), 1);
+}
+
+TEST(StreamingRule, ComparesBytesWithTheCacheOrItsShare) {
+  fakecore::Scope scope;
+  fakecore::setCacheSize(1 << 20);
+  EXPECT_FALSE(pxl::streamPiece((1 << 20) - 1));
+  EXPECT_TRUE(pxl::streamPiece(1 << 20));
+  EXPECT_TRUE(pxl::streamPiece(1 << 19, 1));
+  EXPECT_FALSE(pxl::streamPiece((1 << 18) - 1, 2));
+  // Products of large sizes do not wrap.
+  EXPECT_TRUE(pxl::streamPiece(int64_t(65536) * 65536));
+  // A failed query leaves 0, which selects streaming.
+  fakecore::failCacheQuery(true);
+  EXPECT_TRUE(pxl::streamPiece(1));
+  EXPECT_TRUE(pxl::streamPiece(0));
+}
+
+}  // namespace
