@@ -37,7 +37,7 @@ TEST(Kernels32fFixedRow, EveryKernelBorderAndWidth) {
       float* d0 = reinterpret_cast<float*>(dst.data());
       std::vector<float*> rows(H);
       for (int y = 0; y < H; ++y) rows[y] = d0 + static_cast<size_t>(y) * dstStride;
-      alignas(16) uint8_t scratch[15 + 48];
+      alignas(16) uint8_t scratch[1 + 15 + 48];  // passed from byte 1
       for (int border : borders) {
         for (size_t i = 0; i < static_cast<size_t>(dstStride) * H; ++i) d0[i] = kMark;
         const float* first = s0 + margin;
