@@ -56,30 +56,21 @@ void fixedRowPart(const float* pSrc, float** ppDst, void* pBuffer, int srcStep, 
                   const Whole& wholeFn, const Fix& fix) {
   const int W = roi.width, a = K / 2, border = fixedBorder(borderType);
   const RowSplit split(W, K, a);
-  float* edge = alignUpPtr<float>(pBuffer, 16);
-  float** rows = ppDst;
-  auto rowsAt = [&](int y) { return rows[y] + part; };
-  if (W > limit) {
-    float wideEdge[12];
+  // Wide rows keep their edge row on the stack, short rows in pBuffer.
+  float wideEdge[12];
+  auto eachRow = [&](float* edge, const auto& fn, bool wide) {
     for (int y = 0; y < roi.height; ++y) {
       const float* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
-      float* d = rowsAt(y);
-      const int r = FillBorder_32f_C1(p, wideEdge, W, K, a, border, value);
-      writeRow(p, d, wideEdge, r, split, a, wholeFn, [&](const float* s, float* o, int n) {
-        uniformRun(s, o, n, wholeFn, false);
+      float* d = ppDst[y] + part;
+      const int r = FillBorder_32f_C1(p, edge, W, K, a, border, value);
+      writeRow(p, d, edge, r, split, a, fn, [&](const float* s, float* o, int n) {
+        uniformRun(s, o, n, fn, false);
       });
-      fix(d, wideEdge, r, W, border);
+      if (wide) fix(d, edge, r, W, border);
     }
-    return;
-  }
-  for (int y = 0; y < roi.height; ++y) {
-    const float* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
-    float* d = rowsAt(y);
-    const int r = FillBorder_32f_C1(p, edge, W, K, a, border, value);
-    writeRow(p, d, edge, r, split, a, shortFn, [&](const float* s, float* o, int n) {
-      uniformRun(s, o, n, shortFn, false);
-    });
-  }
+  };
+  if (W > limit) eachRow(wideEdge, wholeFn, true);
+  else eachRow(alignUpPtr<float>(pBuffer, 16), shortFn, false);
 }
 
 struct NoFix {
