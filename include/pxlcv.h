@@ -102,6 +102,52 @@ PXLCV_API const LibraryVersion* pxlcvGetLibVersion(void);
 
 /* ---- Filters: separable pipelines ---------------------------------------- */
 
+/* Row pass of a separable filter: every row of the region is filtered with
+ * kernel[0..kernelSize-1] in correlation order (output x = sum over j of
+ * kernel[j] x pixel x - xAnchor + j), the pixels beyond the left and right
+ * ends synthesised by borderType (0..4, no flag bits), and filtered row y is
+ * written to ppDst[y]. pBuffer holds at least the bytes its query returned
+ * while the thread limit stays the same. Three-channel forms take one border
+ * value per channel (read only under border type 0). */
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_32f_C1R(const float* pSrc, int srcStep,
+    float** ppDst, RoiSize roiSize, const float* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_32f_C3R(const float* pSrc, int srcStep,
+    float** ppDst, RoiSize roiSize, const float* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const float borderValue[3], uint8_t* pBuffer);
+
+/* Work-buffer sizes, in bytes, of the row passes of each type. */
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+
+/* Column pass of a separable filter: output row y (roiSize.height rows) is
+ * the sum over i of kernel[i] x ppSrc[y + i], so ppSrc names
+ * height + kernelSize - 1 rows (pointers may repeat). A three-channel row is
+ * filtered as a one-channel row three times as wide. pBuffer must be
+ * non-null. */
+PXLCV_API StatusCode pxliFilterColumnPipeline_32f_C1R(const float* const* ppSrc, float* pDst,
+    int dstStep, RoiSize roiSize, const float* pKernel, int kernelSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_32f_C3R(const float* const* ppSrc, float* pDst,
+    int dstStep, RoiSize roiSize, const float* pKernel, int kernelSize, uint8_t* pBuffer);
+
+/* Work-buffer sizes, in bytes, of the column passes of each type. */
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
 /* ---- Edges and lines ------------------------------------------------------- */

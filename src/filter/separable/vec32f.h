@@ -1,0 +1,66 @@
+// Small helpers shared by the float row and column kernels. Each formula is
+// written once as a template over T = float (one output) or T = __m128 (four
+// neighbouring outputs); GCC's vector arithmetic on __m128 gives the same
+// single-precision operations in the same order, so a vector lane and the
+// scalar form round alike.
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+namespace pxl::sep {
+
+template <class T>
+inline T ld(const float* p);
+template <>
+inline float ld<float>(const float* p) { return *p; }
+template <>
+inline __m128 ld<__m128>(const float* p) { return _mm_loadu_ps(p); }
+
+// A constant in every lane.
+template <class T>
+inline T bc(float v);
+template <>
+inline float bc<float>(float v) { return v; }
+template <>
+inline __m128 bc<__m128>(float v) { return _mm_set1_ps(v); }
+
+inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
+
+inline int64_t alignUp4(int64_t x) { return (x + 3) & ~int64_t{3}; }
+
+template <class T>
+inline T* alignUpPtr(void* p, uintptr_t to) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  return reinterpret_cast<T*>((a + to - 1) & ~(to - 1));
+}
+
+enum class Store { Plain, Aligned, Stream };
+
+inline void store4(float* p, __m128 v, Store s) {
+  if (s == Store::Stream) _mm_stream_ps(p, v);
+  else if (s == Store::Aligned) _mm_store_ps(p, v);
+  else _mm_storeu_ps(p, v);
+}
+
+// Outputs d[0..n-1] that all follow one order: fn.template operator()<T>(s + i)
+// gives output i (T = __m128: outputs i..i+3). With `stream` the first
+// outputs up to a 16-byte boundary are written singly and the groups with
+// non-temporal stores. Returns whether it streamed.
+template <class Fn>
+inline bool uniformRun(const float* s, float* d, int64_t n, const Fn& fn, bool stream) {
+  int64_t i = 0;
+  if (stream)
+    while (i < n && i < 3 && !aligned16(d + i)) {
+      d[i] = fn.template operator()<float>(s + i);
+      ++i;
+    }
+  stream = stream && aligned16(d + i) && n - i >= 4;
+  const Store st = stream ? Store::Stream : Store::Plain;
+  for (; n - i >= 4; i += 4) store4(d + i, fn.template operator()<__m128>(s + i), st);
+  for (; i < n; ++i) d[i] = fn.template operator()<float>(s + i);
+  return stream;
+}
+
+}  // namespace pxl::sep
