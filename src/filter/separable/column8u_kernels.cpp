@@ -78,7 +78,7 @@ struct Dx5 {
 };
 struct Dx2_5 {
   static constexpr int m = 5, bRow = -1;
-  static constexpr unsigned used = 0b10001;
+  static constexpr unsigned used = 0b10101;
   template <class T> static T sum(const T* r) { return (r[0] + r[4]) - times<2>(r[2]); }
 };
 struct Avr3 {
