@@ -1,5 +1,5 @@
 // Fixed 8u->16s row kernels. Rows at least taps/2 + 16 pixels wide go to a
-// whole-image kernel chosen once per call by border type, eight outputs per
+// whole-image kernel chosen once per call by border type, sixteen outputs per
 // vector step with no border tests in the loop; narrower rows are filtered
 // one output at a time over the edge row of FillBorder.
 #include "filter/separable/row8u16s_kernels.h"
@@ -9,115 +9,75 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "filter/fill_border.h"
 
 namespace {
 
-inline __m128i add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
-inline __m128i sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
-template <int n>
-inline __m128i shl(__m128i a) { return _mm_slli_epi16(a, n); }
-inline __m128i mul(__m128i a, int16_t c) { return _mm_mullo_epi16(a, _mm_set1_epi16(c)); }
-
-// Tap sets. vec() combines the eight-lane neighbour vectors s[j], lane i of
-// s[j] holding ext[x + i - k/2 + j]; 16-bit lanes hold every result exactly.
-// The Laplacian set is two-part and handled where its results are stored.
-struct Dx3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {-1, 0, 1};
-  static __m128i vec(const __m128i* s) { return sub(s[2], s[0]); }
+// Tap sets, in correlation order. The Laplacian's are its A part (the two
+// neighbours); its B part is 8 x the centre pixel.
+template <int... t>
+struct Taps {
+  static constexpr int k = sizeof...(t);
+  static constexpr int taps[k] = {t...};
+  static constexpr bool twoPart = false;
 };
-struct DxNeg3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {1, 0, -1};
-  static __m128i vec(const __m128i* s) { return sub(s[0], s[2]); }
+using Dx3 = Taps<-1, 0, 1>;
+using DxNeg3 = Taps<1, 0, -1>;
+using Scharr3 = Taps<3, 10, 3>;
+using Dx2_3 = Taps<1, -2, 1>;
+using Sobel3 = Taps<1, 2, 1>;
+using Avr3 = Taps<1, 1, 1>;
+struct Laplacian3 : Taps<1, 0, 1> {
+  static constexpr bool twoPart = true;
 };
-struct Scharr3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {3, 10, 3};
-  static __m128i vec(const __m128i* s) { return add(mul(add(s[0], s[2]), 3), mul(s[1], 10)); }
-};
-struct Dx2_3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {1, -2, 1};
-  static __m128i vec(const __m128i* s) { return sub(add(s[0], s[2]), shl<1>(s[1])); }
-};
-struct Sobel3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {1, 2, 1};
-  static __m128i vec(const __m128i* s) { return add(add(s[0], s[2]), shl<1>(s[1])); }
-};
-struct Avr3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {1, 1, 1};
-  static __m128i vec(const __m128i* s) { return add(add(s[0], s[1]), s[2]); }
-};
-struct Laplacian3 {
-  static constexpr int k = 3;
-  static constexpr int taps[k] = {1, 0, 1};  // the A part; B is 8 x centre
-};
-struct DxNeg5 {
-  static constexpr int k = 5;
-  static constexpr int taps[k] = {1, 2, 0, -2, -1};
-  static __m128i vec(const __m128i* s) { return add(sub(s[0], s[4]), shl<1>(sub(s[1], s[3]))); }
-};
-struct Dx2_5 {
-  static constexpr int k = 5;
-  static constexpr int taps[k] = {1, 0, -2, 0, 1};
-  static __m128i vec(const __m128i* s) { return sub(add(s[0], s[4]), shl<1>(s[2])); }
-};
-struct Sobel5 {
-  static constexpr int k = 5;
-  static constexpr int taps[k] = {1, 4, 6, 4, 1};
-  static __m128i vec(const __m128i* s) {
-    return add(add(add(s[0], s[4]), shl<2>(add(s[1], s[3]))), mul(s[2], 6));
-  }
-};
-struct Avr5 {
-  static constexpr int k = 5;
-  static constexpr int taps[k] = {1, 1, 1, 1, 1};
-  static __m128i vec(const __m128i* s) { return add(add(add(s[0], s[1]), add(s[2], s[3])), s[4]); }
-};
-
-template <class K>
-constexpr bool kTwoPart = std::is_same_v<K, Laplacian3>;
+using DxNeg5 = Taps<1, 2, 0, -2, -1>;
+using Dx2_5 = Taps<1, 0, -2, 0, 1>;
+using Sobel5 = Taps<1, 4, 6, 4, 1>;
+using Avr5 = Taps<1, 1, 1, 1, 1>;
 
 // Output x of a window w = ext[x - k/2 ..]; `half` is the distance in
 // elements from a Laplacian row's A part to its B part.
 template <class K>
 inline void putOne(const uint8_t* w, int16_t* out, ptrdiff_t half) {
-  if constexpr (kTwoPart<K>) {
-    out[0] = static_cast<int16_t>(w[0] + w[2]);
-    out[half] = static_cast<int16_t>(8 * w[1]);
-  } else {
-    int s = 0;
-    for (int j = 0; j < K::k; ++j) s += K::taps[j] * w[j];
-    out[0] = static_cast<int16_t>(s);
-  }
+  int s = 0;
+  for (int j = 0; j < K::k; ++j) s += K::taps[j] * w[j];
+  out[0] = static_cast<int16_t>(s);
+  if constexpr (K::twoPart) out[half] = static_cast<int16_t>(8 * w[1]);
 }
 
-// Eight outputs from 16 readable bytes q, q[j] = ext[x - k/2 + j] (only the
-// first 8 + k - 1 are used).
+// Two taps for the byte pairs of a multiply-add: the low byte of each
+// 16-bit lane meets tap a, the high byte tap b.
+inline __m128i tapPair(int a, int b) {
+  return _mm_set1_epi16(static_cast<int16_t>((a & 0xFF) | (b & 0xFF) << 8));
+}
+
+// Outputs 0, 2, .., 14 of the window q: tap pairs times byte pairs, summed
+// in 16-bit lanes. Every partial sum of 8-bit pixels and these taps fits.
 template <class K>
-inline void putEight(const uint8_t* q, int16_t* out, ptrdiff_t half) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  const __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
-  __m128i s[K::k];
-  s[0] = lo;
-  s[1] = _mm_alignr_epi8(hi, lo, 2);
-  s[2] = _mm_alignr_epi8(hi, lo, 4);
-  if constexpr (K::k == 5) {
-    s[3] = _mm_alignr_epi8(hi, lo, 6);
-    s[4] = _mm_alignr_epi8(hi, lo, 8);
+inline __m128i evenOutputs(const uint8_t* q) {
+  __m128i s = _mm_setzero_si128();
+  for (int j = 0; j < K::k; j += 2) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
+    s = _mm_add_epi16(s, _mm_maddubs_epi16(b, tapPair(K::taps[j], j + 1 < K::k ? K::taps[j + 1] : 0)));
   }
-  if constexpr (kTwoPart<K>) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), add(s[0], s[2]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half), shl<3>(s[1]));
-  } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), K::vec(s));
+  return s;
+}
+
+// Sixteen outputs from q, q[j] = ext[x - k/2 + j]; reads q[0 .. 16 + k - 1]
+// (the last byte meets a zero tap).
+template <class K>
+inline void putSixteen(const uint8_t* q, int16_t* out, ptrdiff_t half) {
+  const __m128i even = evenOutputs<K>(q), odd = evenOutputs<K>(q + 1);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_unpacklo_epi16(even, odd));
+  _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(even, odd));
+  if constexpr (K::twoPart) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+    auto* ob = reinterpret_cast<__m128i*>(out + half);
+    _mm_storeu_si128(ob, _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 3));
+    _mm_storeu_si128(ob + 1, _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 3));
   }
 }
 
@@ -147,9 +107,9 @@ using WholeRows = void (*)(const uint8_t* pSrc, int16_t** ppDst, intptr_t count,
                            intptr_t srcGap, intptr_t halfOffset, uint8_t borderValue,
                            int borderType);
 
-// The first and last eight outputs of a row come from short copies that hold
-// the border pixels; all others read the row directly with loads that end at
-// or before its last pixel, the last of them overlapping its neighbours.
+// The first and last sixteen outputs of a row come from short copies that
+// hold the border pixels; the others read the row directly with loads that
+// end at or before its last pixel, the last block overlapping its neighbours.
 template <class K, int Type>
 void wholeRows(const uint8_t* pSrc, int16_t** ppDst, intptr_t count, intptr_t rows,
                intptr_t srcGap, intptr_t halfOffset, uint8_t v, int borderType) {
@@ -160,18 +120,21 @@ void wholeRows(const uint8_t* pSrc, int16_t** ppDst, intptr_t count, intptr_t ro
   for (intptr_t y = 0; y < rows; ++y, pSrc += W + srcGap) {
     const uint8_t* p = pSrc;
     int16_t* out = ppDst[y];
-    alignas(16) uint8_t head[16] = {}, tail[16] = {};
+    // head = ext[-a .. 15 + a], tail = ext[W - 16 - a .. W - 1 + a], each
+    // followed by zeros.
+    alignas(16) uint8_t head[32] = {}, tail[32] = {};
     for (int m = 1; m <= a; ++m) {
       head[a - m] = memLeft ? p[-m] : leftPixel<Type>(p, static_cast<int>(W), m, v);
-      tail[8 + a - 1 + m] = memRight ? p[W - 1 + m] : rightPixel<Type>(p, static_cast<int>(W), m, v);
+      tail[16 + a - 1 + m] =
+          memRight ? p[W - 1 + m] : rightPixel<Type>(p, static_cast<int>(W), m, v);
     }
-    std::memcpy(head + a, p, 8 + a);
-    std::memcpy(tail, p + W - 8 - a, 8 + a);
-    putEight<K>(head, out, half);
-    ptrdiff_t x = 8;
-    for (; x + 16 - a <= W; x += 8) putEight<K>(p + x - a, out + x, half);
-    putEight<K>(p + W - 16, out + W - 16 + a, half);
-    putEight<K>(tail, out + W - 8, half);
+    std::memcpy(head + a, p, 16 + a);
+    std::memcpy(tail, p + W - 16 - a, 16 + a);
+    putSixteen<K>(head, out, half);
+    ptrdiff_t x = 16;
+    for (; x + 17 + a <= W; x += 16) putSixteen<K>(p + x - a, out + x, half);
+    if (W - 17 - a >= a) putSixteen<K>(p + W - 17 - 2 * a, out + W - 17 - a, half);
+    putSixteen<K>(tail, out + W - 16, half);
   }
 }
 
