@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "filter/separable/column8u_kernels.h"
 #include "core/threads.h"
+#include "filter/separable/column8u_kernels.h"
 #include "filter/separable/row8u16s_kernels.h"
 
 namespace {
