@@ -150,6 +150,12 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSi
 
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
+/* Sobel, Scharr, Laplacian and lowpass filters with border */
+
+/* Sobel vertical and second-derivative filters with border */
+
+/* Sobel kernels and the Gaussian filter */
+
 /* ---- Edges and lines ------------------------------------------------------- */
 
 /* ---- Pyramids ---------------------------------------------------------------- */
