@@ -43,6 +43,15 @@ inline void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
   for (size_t i = n & 3; i > 0; --i) d[i - 1] = s[i - 1];
 }
 
+// Destination not 16-byte aligned, n >= 16: one unaligned 16-byte copy, then
+// both pointers advance to the destination's next boundary (the bytes in
+// between are written twice with the same values).
+inline void alignDestination(const uint8_t*& s, uint8_t*& d, size_t& n) {
+  st(d, ld(s));
+  const size_t advance = 16 - (addr(d) & 15);
+  s += advance; d += advance; n -= advance;
+}
+
 // Destination aligned, s and d advanced past what was copied. The
 // Load(p) functor reads 16 source bytes.
 template <class Load>

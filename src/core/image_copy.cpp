@@ -24,9 +24,7 @@ void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
 // n >= 64, ordinary stores.
 void copyRow(const uint8_t* s, uint8_t* d, size_t n) {
   if (!aligned16(d)) {
-    st(d, ld(s));
-    const size_t advance = 16 - (addr(d) & 15);
-    s += advance; d += advance; n -= advance;
+    alignDestination(s, d, n);
     if (n < 64) {
       copyShort(s, d, n);
       return;
@@ -120,9 +118,7 @@ void owniCopy_8u_C1(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
   size_t n = len;
   if (n >= 64) {
     if (!aligned16(d)) {
-      st(d, ld(s));
-      const size_t advance = 16 - (addr(d) & 15);
-      s += advance; d += advance; n -= advance;
+      alignDestination(s, d, n);
     }
     if (aligned16(s))
       blocks64(s, d, n, lda);

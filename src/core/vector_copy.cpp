@@ -85,9 +85,7 @@ uint8_t* ownsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, size_t byteCount, Cache
     return pDst;
   }
   if (!aligned16(d)) {
-    st(d, ld(s));
-    const size_t advance = 16 - (addr(d) & 15);
-    s += advance; d += advance; n -= advance;
+    alignDestination(s, d, n);
     if (n < 64) {
       copyShort(s, d, n);
       return pDst;
