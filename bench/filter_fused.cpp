@@ -15,16 +15,17 @@
 namespace {
 
 constexpr int kKinds[] = {FusedSobelHoriz, FusedScharrHoriz, FusedSobelVert, FusedScharrVert};
-constexpr const char* kNames[] = {"SobelHoriz", "ScharrHoriz", "", "SobelVert", "", "", "",
-                                  "ScharrVert"};
-constexpr int kRow[8][3] = {{1, 2, 1}, {3, 10, 3}, {1, 0, -1}, {1, 0, -1},
-                            {1, 0, -1}, {1, 2, 1}, {1, -2, 1}, {-1, 0, 1}};
-constexpr int kCol[8][3] = {{-1, 0, 1}, {-1, 0, 1}, {-1, 0, 1}, {1, 2, 1},
-                            {-1, -2, -1}, {1, -2, 1}, {1, 2, 1}, {3, 10, 3}};
+constexpr const char* kNames[] = {"SobelHoriz", "ScharrHoriz", "", "SobelVert", "", "",
+                                  "",           "ScharrVert"};
+constexpr int kRow[8][3] = {{1, 2, 1},  {3, 10, 3}, {1, 0, -1}, {1, 0, -1},
+                            {1, 0, -1}, {1, 2, 1},  {1, -2, 1}, {-1, 0, 1}};
+constexpr int kCol[8][3] = {{-1, 0, 1},   {-1, 0, 1}, {-1, 0, 1}, {1, 2, 1},
+                            {-1, -2, -1}, {1, -2, 1}, {1, 2, 1},  {3, 10, 3}};
 
 template <class T>
 struct Aligned {
-  explicit Aligned(size_t n) : p(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {
+  explicit Aligned(size_t n)
+      : p(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {
     std::memset(p, 0, n * sizeof(T));
   }
   ~Aligned() { std::free(p); }
@@ -33,9 +34,16 @@ struct Aligned {
 
 template <class S, class D>
 struct Frame {
-  Frame(int w, int h) : W(w), H(h), src(size_t(w) * h), dst(size_t(w) * h), rows(3 * size_t(w + 16)),
-                        work(64), tmp(size_t(w) * (h + 2)) {
-    for (size_t i = 0; i < size_t(w) * h; ++i) src.p[i] = static_cast<S>((i * 2654435761u >> 13) & 255);
+  Frame(int w, int h)
+      : W(w),
+        H(h),
+        src(size_t(w) * h),
+        dst(size_t(w) * h),
+        rows(3 * size_t(w + 16)),
+        work(64),
+        tmp(size_t(w) * (h + 2)) {
+    for (size_t i = 0; i < size_t(w) * h; ++i)
+      src.p[i] = static_cast<S>((i * 2654435761u >> 13) & 255);
   }
   int W, H;
   Aligned<S> src;
@@ -52,9 +60,11 @@ void runFused(Frame<S, D>& f, int kind, int cacheFlag) {
   D* rows[3] = {f.rows.p, f.rows.p + f.W + 16, f.rows.p + 2 * (f.W + 16)};
   const RoiSize roi{f.W, f.H - 1};
   if constexpr (sizeof(S) == 1)
-    owntabRowColumn_8u16s[kind](f.src.p, f.W, f.dst.p, f.W, rows, f.work.p, 1, roi, 1, 0, cacheFlag);
+    owntabRowColumn_8u16s[kind](f.src.p, f.W, f.dst.p, f.W, rows, f.work.p, 1, roi, 1, 0,
+                                cacheFlag);
   else
-    owntabRowColumn_32f[kind](f.src.p, f.W, f.dst.p, f.W, rows, f.work.p, 1, roi, 1, 0.0f, cacheFlag);
+    owntabRowColumn_32f[kind](f.src.p, f.W, f.dst.p, f.W, rows, f.work.p, 1, roi, 1, 0.0f,
+                              cacheFlag);
 }
 
 // Row pass of every row (replicate border) into tmp, then column pass.
@@ -123,10 +133,14 @@ void frames(benchmark::internal::Benchmark* b) {
 template <int K>
 void registerKind() {
   const std::string n = kNames[K];
-  benchmark::RegisterBenchmark(("BM_Fused_8u16s/" + n).c_str(), BM_Fused<uint8_t, int16_t>, K)->Apply(frames);
-  benchmark::RegisterBenchmark(("BM_TwoPass_8u16s/" + n).c_str(), BM_TwoPass<K, uint8_t, int16_t>)->Apply(frames);
-  benchmark::RegisterBenchmark(("BM_Fused_32f/" + n).c_str(), BM_Fused<float, float>, K)->Apply(frames);
-  benchmark::RegisterBenchmark(("BM_TwoPass_32f/" + n).c_str(), BM_TwoPass<K, float, float>)->Apply(frames);
+  benchmark::RegisterBenchmark(("BM_Fused_8u16s/" + n).c_str(), BM_Fused<uint8_t, int16_t>, K)
+      ->Apply(frames);
+  benchmark::RegisterBenchmark(("BM_TwoPass_8u16s/" + n).c_str(), BM_TwoPass<K, uint8_t, int16_t>)
+      ->Apply(frames);
+  benchmark::RegisterBenchmark(("BM_Fused_32f/" + n).c_str(), BM_Fused<float, float>, K)
+      ->Apply(frames);
+  benchmark::RegisterBenchmark(("BM_TwoPass_32f/" + n).c_str(), BM_TwoPass<K, float, float>)
+      ->Apply(frames);
 }
 
 const bool registered = [] {

@@ -44,8 +44,7 @@ struct Types<uint8_t> {
   using Row = int16_t;
   static StatusCode run(int kind, const uint8_t* s, int ss, int16_t* d, int ds, int16_t** rows,
                         uint8_t* work, RoiSize roi, int border, uint8_t value, int cacheFlag) {
-    return owntabRowColumn_8u16s[kind](s, ss, d, ds, rows, work, 1, roi, border, value,
-                                       cacheFlag);
+    return owntabRowColumn_8u16s[kind](s, ss, d, ds, rows, work, 1, roi, border, value, cacheFlag);
   }
 };
 
@@ -57,7 +56,9 @@ inline void scribble(void* p, size_t bytes, uint32_t seed) {
   uint32_t x = seed * 2654435761u + 1;
   auto* b = static_cast<uint8_t*>(p);
   for (size_t i = 0; i < bytes; ++i) {
-    x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
     b[i] = static_cast<uint8_t>(x);
   }
 }
@@ -125,10 +126,10 @@ class Band {
     scribble(work_->data(), work_->size(), seed + 3);
     for (int y = 0; y < H_; ++y) scribble(dst_->row(y), W_ * sizeof(Row), seed + 4 + y);
     std::array<Row*, 3> rows{buf(0), buf(1), buf(2)};
-    const StatusCode st = Types<S>::run(
-        kind, &at(0, 0), src_->step() / static_cast<int>(sizeof(S)), dst_->data(),
-        dst_->step() / static_cast<int>(sizeof(Row)), rows.data(),
-        reinterpret_cast<S*>(work_->data()), RoiSize{W_, H_}, border, value, cacheFlag);
+    const StatusCode st = Types<S>::run(kind, &at(0, 0), src_->step() / static_cast<int>(sizeof(S)),
+                                        dst_->data(), dst_->step() / static_cast<int>(sizeof(Row)),
+                                        rows.data(), reinterpret_cast<S*>(work_->data()),
+                                        RoiSize{W_, H_}, border, value, cacheFlag);
     EXPECT_EQ(st, 0);
     return rows;
   }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <type_traits>
 #include <cstring>
+#include <type_traits>
 
 #include "filter/fused_band.h"
 #include "support/ref_fused.h"

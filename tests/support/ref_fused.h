@@ -18,10 +18,10 @@ struct Kind {
 };
 
 inline const Kind kKinds[8] = {
-    {"SobelHoriz", {1, 2, 1}, {-1, 0, 1}},       {"ScharrHoriz", {3, 10, 3}, {-1, 0, 1}},
-    {"SobelCross", {1, 0, -1}, {-1, 0, 1}},      {"SobelVert", {1, 0, -1}, {1, 2, 1}},
-    {"SobelVertNeg", {1, 0, -1}, {-1, -2, -1}},  {"SobelHorizSecond", {1, 2, 1}, {1, -2, 1}},
-    {"SobelVertSecond", {1, -2, 1}, {1, 2, 1}},  {"ScharrVert", {-1, 0, 1}, {3, 10, 3}},
+    {"SobelHoriz", {1, 2, 1}, {-1, 0, 1}},      {"ScharrHoriz", {3, 10, 3}, {-1, 0, 1}},
+    {"SobelCross", {1, 0, -1}, {-1, 0, 1}},     {"SobelVert", {1, 0, -1}, {1, 2, 1}},
+    {"SobelVertNeg", {1, 0, -1}, {-1, -2, -1}}, {"SobelHorizSecond", {1, 2, 1}, {1, -2, 1}},
+    {"SobelVertSecond", {1, -2, 1}, {1, 2, 1}}, {"ScharrVert", {-1, 0, 1}, {3, 10, 3}},
 };
 
 // b(-1), s(0..W-1), b(W) of a row p. The border pixels by borderType & 15:
@@ -34,18 +34,33 @@ std::vector<T> extendRow(const T* p, int W, int borderType, T value) {
   const int type = borderType & 15;
   const bool inL = borderType & 0x40, inR = borderType & 0x80;
   T L = value, R = value;
-  if (type == 1 || type == 4) { L = p[0]; R = p[W - 1]; }
-  if (type == 2) { L = p[W - 1]; R = p[0]; }
+  if (type == 1 || type == 4) {
+    L = p[0];
+    R = p[W - 1];
+  }
+  if (type == 2) {
+    L = p[W - 1];
+    R = p[0];
+  }
   if (type == 3) {
-    if (W >= 3) { L = p[1]; R = p[W - 2]; }
-    else if (W == 2) { L = p[1]; R = p[0]; }
-    else { L = p[0]; R = p[0]; }
+    if (W >= 3) {
+      L = p[1];
+      R = p[W - 2];
+    } else if (W == 2) {
+      L = p[1];
+      R = p[0];
+    } else {
+      L = p[0];
+      R = p[0];
+    }
   }
   if (inL) L = p[-1];
   if (inR) R = p[W];
   if (type == 3 && W == 1 && inL != inR) {
-    if (inL) R = p[-1];
-    else L = p[1];
+    if (inL)
+      R = p[-1];
+    else
+      L = p[1];
   }
   std::vector<T> e;
   e.push_back(L);
@@ -93,7 +108,8 @@ inline TwoPass8u twoPass8u(const Ext8u& ext, const Kind& k) {
   for (int y = 0; y < H; ++y) {
     std::vector<int> d(out.rows[0].size());
     for (size_t x = 0; x < d.size(); ++x)
-      d[x] = k.col[0] * out.rows[y][x] + k.col[1] * out.rows[y + 1][x] + k.col[2] * out.rows[y + 2][x];
+      d[x] =
+          k.col[0] * out.rows[y][x] + k.col[1] * out.rows[y + 1][x] + k.col[2] * out.rows[y + 2][x];
     out.dst.push_back(d);
   }
   return out;
@@ -104,41 +120,65 @@ inline TwoPass8u twoPass8u(const Ext8u& ext, const Kind& k) {
 // order differs between the two end pixels and the interior.
 inline float narrowRow(int kind, float l, float c, float r) {
   switch (kind) {
-    case 0: case 5: return ((c * 2.0f) + l) + r;
-    case 1: return ((l + r) * 3.0f) + (c * 10.0f);
-    case 6: return (l - (c * 2.0f)) + r;
-    case 7: return r - l;
-    default: return l - r;
+    case 0:
+    case 5:
+      return ((c * 2.0f) + l) + r;
+    case 1:
+      return ((l + r) * 3.0f) + (c * 10.0f);
+    case 6:
+      return (l - (c * 2.0f)) + r;
+    case 7:
+      return r - l;
+    default:
+      return l - r;
   }
 }
 inline float narrowColumn(int kind, bool endPixel, float T, float M, float B) {
   switch (kind) {
-    case 3: return endPixel ? ((M * 2.0f) + T) + B : (B + T) + (M * 2.0f);
-    case 4: return endPixel ? 0.0f - (((M * 2.0f) + T) + B) : 0.0f - ((B + T) + (M * 2.0f));
-    case 5: return endPixel ? (T - (M * 2.0f)) + B : (B - (M * 2.0f)) + T;
-    case 6: return endPixel ? ((M * 2.0f) + T) + B : (B + (M * 2.0f)) + T;
-    case 7: return endPixel ? (M * 10.0f) + ((T + B) * 3.0f) : ((B + T) * 3.0f) + (M * 10.0f);
-    default: return B - T;
+    case 3:
+      return endPixel ? ((M * 2.0f) + T) + B : (B + T) + (M * 2.0f);
+    case 4:
+      return endPixel ? 0.0f - (((M * 2.0f) + T) + B) : 0.0f - ((B + T) + (M * 2.0f));
+    case 5:
+      return endPixel ? (T - (M * 2.0f)) + B : (B - (M * 2.0f)) + T;
+    case 6:
+      return endPixel ? ((M * 2.0f) + T) + B : (B + (M * 2.0f)) + T;
+    case 7:
+      return endPixel ? (M * 10.0f) + ((T + B) * 3.0f) : ((B + T) * 3.0f) + (M * 10.0f);
+    default:
+      return B - T;
   }
 }
 // The whole-image kernels (33 pixels and wider): pixels below
 // m = 4 floor((W-1) / 4) are in blocks, the others singles; one column order.
 inline float wholeRow(int kind, bool inBlock, float l, float c, float r) {
   switch (kind) {
-    case 0: case 5: return inBlock ? (l + r) + (c + c) : ((l + c) + c) + r;
-    case 6: return inBlock ? (l + r) - (c + c) : ((l - c) - c) + r;
-    case 1: return ((l + r) * 3.0f) + (c * 10.0f);
-    case 7: return r - l;
-    default: return l - r;
+    case 0:
+    case 5:
+      return inBlock ? (l + r) + (c + c) : ((l + c) + c) + r;
+    case 6:
+      return inBlock ? (l + r) - (c + c) : ((l - c) - c) + r;
+    case 1:
+      return ((l + r) * 3.0f) + (c * 10.0f);
+    case 7:
+      return r - l;
+    default:
+      return l - r;
   }
 }
 inline float wholeColumn(int kind, float T, float M, float B) {
   switch (kind) {
-    case 3: case 6: return (T + (M + M)) + B;
-    case 4: return 0.0f - ((T + (M + M)) + B);
-    case 5: return (T - (M + M)) + B;
-    case 7: return ((T + B) * 3.0f) + (M * 10.0f);
-    default: return B - T;
+    case 3:
+    case 6:
+      return (T + (M + M)) + B;
+    case 4:
+      return 0.0f - ((T + (M + M)) + B);
+    case 5:
+      return (T - (M + M)) + B;
+    case 7:
+      return ((T + B) * 3.0f) + (M * 10.0f);
+    default:
+      return B - T;
   }
 }
 

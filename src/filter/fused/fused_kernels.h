@@ -30,31 +30,31 @@ enum FusedDerivativeIndex : int32_t {
 };
 
 // The kinds in slot order, for declaring one item per kind.
-#define PXL_FUSED_KINDS(X) \
-  X(SobelHoriz) X(ScharrHoriz) X(SobelCross) X(SobelVert) X(SobelVertNeg) \
-  X(SobelHorizSecond) X(SobelVertSecond) X(ScharrVert)
+#define PXL_FUSED_KINDS(X)                                                                         \
+  X(SobelHoriz)                                                                                    \
+  X(ScharrHoriz) X(SobelCross) X(SobelVert) X(SobelVertNeg) X(SobelHorizSecond) X(SobelVertSecond) \
+      X(ScharrVert)
 
 // Dispatchers. Steps are in elements (8u: bytes, 16s: 16-bit values). The
 // work buffer receives the narrow path's edge row (6 elements). xAnchor is
 // always 1. roiSize is {W, H}. cacheFlag 0 lets the 8u->16s kernels stream
 // the destination. Always returns 0.
-using FusedDispatch_32f = StatusCode (*)(const float* pSrc, int srcStep, float* pDst,
-                                         int dstStep, float** ppRows, float* pBuffer,
-                                         int xAnchor, RoiSize roiSize, int borderType,
-                                         float borderValue, int cacheFlag);
+using FusedDispatch_32f = StatusCode (*)(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                         float** ppRows, float* pBuffer, int xAnchor,
+                                         RoiSize roiSize, int borderType, float borderValue,
+                                         int cacheFlag);
 using FusedDispatch_8u16s = StatusCode (*)(const uint8_t* pSrc, int srcStep, int16_t* pDst,
                                            int dstStep, int16_t** ppRows, uint8_t* pBuffer,
                                            int xAnchor, RoiSize roiSize, int borderType,
                                            uint8_t borderValue, int cacheFlag);
 
-#define PXL_FUSED_DECLARE(Kind)                                                          \
-  StatusCode ownFilterRowColBorderPipeline_32f_C1R_3x3_##Kind(                           \
-      const float* pSrc, int srcStep, float* pDst, int dstStep, float** ppRows,          \
-      float* pBuffer, int xAnchor, RoiSize roiSize, int borderType, float borderValue,   \
-      int cacheFlag);                                                                    \
-  StatusCode ownFilterRowColBorderPipeline_8u16s_C1R_3x3_##Kind(                         \
-      const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, int16_t** ppRows,    \
-      uint8_t* pBuffer, int xAnchor, RoiSize roiSize, int borderType, uint8_t borderValue, \
+#define PXL_FUSED_DECLARE(Kind)                                                                 \
+  StatusCode ownFilterRowColBorderPipeline_32f_C1R_3x3_##Kind(                                  \
+      const float* pSrc, int srcStep, float* pDst, int dstStep, float** ppRows, float* pBuffer, \
+      int xAnchor, RoiSize roiSize, int borderType, float borderValue, int cacheFlag);          \
+  StatusCode ownFilterRowColBorderPipeline_8u16s_C1R_3x3_##Kind(                                \
+      const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, int16_t** ppRows,           \
+      uint8_t* pBuffer, int xAnchor, RoiSize roiSize, int borderType, uint8_t borderValue,      \
       int cacheFlag);
 PXL_FUSED_KINDS(PXL_FUSED_DECLARE)
 #undef PXL_FUSED_DECLARE

@@ -15,26 +15,42 @@ struct Narrow32f {
   using Src = float;
   using Row = float;
   static float row(float l, float c, float r) {
-    if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond) return ((c * 2.0f) + l) + r;
-    else if constexpr (K == FusedScharrHoriz) return ((l + r) * 3.0f) + (c * 10.0f);
-    else if constexpr (K == FusedSobelVertSecond) return (l - (c * 2.0f)) + r;
-    else if constexpr (K == FusedScharrVert) return r - l;
-    else return l - r;
+    if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
+      return ((c * 2.0f) + l) + r;
+    else if constexpr (K == FusedScharrHoriz)
+      return ((l + r) * 3.0f) + (c * 10.0f);
+    else if constexpr (K == FusedSobelVertSecond)
+      return (l - (c * 2.0f)) + r;
+    else if constexpr (K == FusedScharrVert)
+      return r - l;
+    else
+      return l - r;
   }
   static float edge(float t, float m, float b) {
-    if constexpr (K == FusedSobelVert || K == FusedSobelVertSecond) return ((m * 2.0f) + t) + b;
-    else if constexpr (K == FusedSobelVertNeg) return 0.0f - (((m * 2.0f) + t) + b);
-    else if constexpr (K == FusedSobelHorizSecond) return (t - (m * 2.0f)) + b;
-    else if constexpr (K == FusedScharrVert) return (m * 10.0f) + ((t + b) * 3.0f);
-    else return b - t;
+    if constexpr (K == FusedSobelVert || K == FusedSobelVertSecond)
+      return ((m * 2.0f) + t) + b;
+    else if constexpr (K == FusedSobelVertNeg)
+      return 0.0f - (((m * 2.0f) + t) + b);
+    else if constexpr (K == FusedSobelHorizSecond)
+      return (t - (m * 2.0f)) + b;
+    else if constexpr (K == FusedScharrVert)
+      return (m * 10.0f) + ((t + b) * 3.0f);
+    else
+      return b - t;
   }
   static float interior(float t, float m, float b) {
-    if constexpr (K == FusedSobelVert) return (b + t) + (m * 2.0f);
-    else if constexpr (K == FusedSobelVertNeg) return 0.0f - ((b + t) + (m * 2.0f));
-    else if constexpr (K == FusedSobelHorizSecond) return (b - (m * 2.0f)) + t;
-    else if constexpr (K == FusedSobelVertSecond) return (b + (m * 2.0f)) + t;
-    else if constexpr (K == FusedScharrVert) return ((b + t) * 3.0f) + (m * 10.0f);
-    else return b - t;
+    if constexpr (K == FusedSobelVert)
+      return (b + t) + (m * 2.0f);
+    else if constexpr (K == FusedSobelVertNeg)
+      return 0.0f - ((b + t) + (m * 2.0f));
+    else if constexpr (K == FusedSobelHorizSecond)
+      return (b - (m * 2.0f)) + t;
+    else if constexpr (K == FusedSobelVertSecond)
+      return (b + (m * 2.0f)) + t;
+    else if constexpr (K == FusedScharrVert)
+      return ((b + t) * 3.0f) + (m * 10.0f);
+    else
+      return b - t;
   }
 };
 
@@ -107,15 +123,15 @@ template <FusedDerivativeIndex K>
 StatusCode narrow_8u16s(const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
                         int16_t** ppRows, uint8_t* pBuffer, int xAnchor, RoiSize roiSize,
                         int borderType, uint8_t borderValue) {
-  return narrow<Narrow8u16s<K>>(pSrc, srcStep, pDst, dstStep, ppRows, pBuffer, xAnchor,
-                                roiSize, borderType, borderValue);
+  return narrow<Narrow8u16s<K>>(pSrc, srcStep, pDst, dstStep, ppRows, pBuffer, xAnchor, roiSize,
+                                borderType, borderValue);
 }
 
-#define PXL_FUSED_INSTANTIATE(Kind)                                                       \
-  template StatusCode narrow_32f<Fused##Kind>(const float*, int, float*, int, float**,    \
-                                              float*, int, RoiSize, int, float);          \
-  template StatusCode narrow_8u16s<Fused##Kind>(const uint8_t*, int, int16_t*, int,       \
-                                                int16_t**, uint8_t*, int, RoiSize, int, uint8_t);
+#define PXL_FUSED_INSTANTIATE(Kind)                                                            \
+  template StatusCode narrow_32f<Fused##Kind>(const float*, int, float*, int, float**, float*, \
+                                              int, RoiSize, int, float);                       \
+  template StatusCode narrow_8u16s<Fused##Kind>(const uint8_t*, int, int16_t*, int, int16_t**, \
+                                                uint8_t*, int, RoiSize, int, uint8_t);
 PXL_FUSED_KINDS(PXL_FUSED_INSTANTIATE)
 #undef PXL_FUSED_INSTANTIATE
 

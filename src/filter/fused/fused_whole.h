@@ -14,13 +14,13 @@
 using FusedKernel_32f = void (*)(const float* pSrc, float* pDst, float** ppRows, int64_t n,
                                  int64_t rowsRead, int64_t srcGap, int64_t dstGap,
                                  int64_t cacheFlag, const float* pBorderValue, int borderType);
-using FusedKernel_8u16s = void (*)(const uint8_t* pSrc, int16_t* pDst, int16_t** ppRows,
-                                   int64_t n, int64_t rowsRead, int64_t srcGap, int64_t dstGap,
+using FusedKernel_8u16s = void (*)(const uint8_t* pSrc, int16_t* pDst, int16_t** ppRows, int64_t n,
+                                   int64_t rowsRead, int64_t srcGap, int64_t dstGap,
                                    int64_t cacheFlag, uint8_t borderValue, int borderType);
 
 // Per-border tables, indexed by borderType & 15: constant, replicate, wrap,
 // mirror, and replicate again for mirror repeating the edge pixel.
-#define PXL_FUSED_TABLES(Kind)                                 \
+#define PXL_FUSED_TABLES(Kind)                                  \
   extern const FusedKernel_32f owntabRowCol##Kind##_3x3_32f[5]; \
   extern const FusedKernel_8u16s owntabRowCol##Kind##_3x3_8u16s[5];
 PXL_FUSED_KINDS(PXL_FUSED_TABLES)

@@ -14,28 +14,40 @@ namespace {
 
 template <FusedDerivativeIndex K, class V>
 inline V rowBlock(V l, V c, V r) {
-  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond) return (l + r) + (c + c);
-  else if constexpr (K == FusedSobelVertSecond) return (l + r) - (c + c);
-  else if constexpr (K == FusedScharrHoriz) return ((l + r) * V(3.0f)) + (c * V(10.0f));
-  else if constexpr (K == FusedScharrVert) return r - l;
-  else return l - r;
+  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
+    return (l + r) + (c + c);
+  else if constexpr (K == FusedSobelVertSecond)
+    return (l + r) - (c + c);
+  else if constexpr (K == FusedScharrHoriz)
+    return ((l + r) * V(3.0f)) + (c * V(10.0f));
+  else if constexpr (K == FusedScharrVert)
+    return r - l;
+  else
+    return l - r;
 }
 
 template <FusedDerivativeIndex K>
 inline float rowSingle(float l, float c, float r) {
-  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond) return ((l + c) + c) + r;
-  else if constexpr (K == FusedSobelVertSecond) return ((l - c) - c) + r;
-  else return rowBlock<K>(l, c, r);
+  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
+    return ((l + c) + c) + r;
+  else if constexpr (K == FusedSobelVertSecond)
+    return ((l - c) - c) + r;
+  else
+    return rowBlock<K>(l, c, r);
 }
 
 template <FusedDerivativeIndex K, class V>
 inline V column(V t, V m, V b) {
   if constexpr (K == FusedSobelHoriz || K == FusedScharrHoriz || K == FusedSobelCross)
     return b - t;
-  else if constexpr (K == FusedSobelVertNeg) return V(0.0f) - ((t + (m + m)) + b);
-  else if constexpr (K == FusedSobelHorizSecond) return (t - (m + m)) + b;
-  else if constexpr (K == FusedScharrVert) return ((t + b) * V(3.0f)) + (m * V(10.0f));
-  else return (t + (m + m)) + b;
+  else if constexpr (K == FusedSobelVertNeg)
+    return V(0.0f) - ((t + (m + m)) + b);
+  else if constexpr (K == FusedSobelHorizSecond)
+    return (t - (m + m)) + b;
+  else if constexpr (K == FusedScharrVert)
+    return ((t + b) * V(3.0f)) + (m * V(10.0f));
+  else
+    return (t + (m + m)) + b;
 }
 
 // [a3, b0, b1, b2] and [b1, b2, b3, c0]: the left and right neighbours of b.
@@ -49,8 +61,8 @@ inline __m128 rightOf(__m128 b, __m128 c) {
 // Filters source row s into B; with kOut also writes destination row d from
 // the buffers t (above), m (middle) and B.
 template <FusedDerivativeIndex K, bool kOut>
-inline void row(const float* s, int64_t n, float left, float right, const float* t,
-                const float* m, float* B, float* d) {
+inline void row(const float* s, int64_t n, float left, float right, const float* t, const float* m,
+                float* B, float* d) {
   const int64_t blocks = n & ~int64_t{3};
   __m128 prev = _mm_set_ps(left, 0.0f, 0.0f, 0.0f);
   __m128 cur = _mm_loadu_ps(s);
@@ -71,9 +83,9 @@ inline void row(const float* s, int64_t n, float left, float right, const float*
 }
 
 template <FusedDerivativeIndex K, Form F>
-void ownFilterRowColBorderPipeline_32f_C1R_3x3_ker(const float* pSrc, float* pDst,
-                                                   float** ppRows, int64_t n, int64_t rowsRead,
-                                                   int64_t srcGap, int64_t dstGap, int64_t,
+void ownFilterRowColBorderPipeline_32f_C1R_3x3_ker(const float* pSrc, float* pDst, float** ppRows,
+                                                   int64_t n, int64_t rowsRead, int64_t srcGap,
+                                                   int64_t dstGap, int64_t,
                                                    const float* pBorderValue, int borderType) {
   const int64_t W = n + 1;
   const auto value = [pBorderValue] { return *pBorderValue; };
@@ -104,8 +116,8 @@ void ownFilterRowColBorderPipeline_32f_C1R_3x3_ker(const float* pSrc, float* pDs
 // Slot 4 (mirror repeating the edge pixel) is the replicate kernel: with one
 // border pixel per side both give the edge pixel.
 using pxl::fused::Form;
-#define PXL_FUSED_TABLE(Kind)                                              \
-  const FusedKernel_32f owntabRowCol##Kind##_3x3_32f[5] = {                \
+#define PXL_FUSED_TABLE(Kind)                                                              \
+  const FusedKernel_32f owntabRowCol##Kind##_3x3_32f[5] = {                                \
       pxl::fused::ownFilterRowColBorderPipeline_32f_C1R_3x3_ker<Fused##Kind, Form::Const>, \
       pxl::fused::ownFilterRowColBorderPipeline_32f_C1R_3x3_ker<Fused##Kind, Form::Repl>,  \
       pxl::fused::ownFilterRowColBorderPipeline_32f_C1R_3x3_ker<Fused##Kind, Form::Wrap>,  \

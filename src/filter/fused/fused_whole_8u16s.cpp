@@ -39,11 +39,13 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
     if constexpr (kOut) {
       const __m128i* tv = reinterpret_cast<const __m128i*>(t + x);
       const __m128i* mv = reinterpret_cast<const __m128i*>(m + x);
-      const __m128i v = intColumn<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)),
-                                     I16x8(rf)).v;
+      const __m128i v =
+          intColumn<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
       __m128i* dv = reinterpret_cast<__m128i*>(d + x);
-      if constexpr (S == Store::Stream) _mm_stream_si128(dv, v);
-      else _mm_storeu_si128(dv, v);
+      if constexpr (S == Store::Stream)
+        _mm_stream_si128(dv, v);
+      else
+        _mm_storeu_si128(dv, v);
     }
     prev = cur;
     cur = next;
@@ -56,10 +58,10 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
 
 template <FusedDerivativeIndex K, Form F>
 void ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker(const uint8_t* pSrc, int16_t* pDst,
-                                                     int16_t** ppRows, int64_t n,
-                                                     int64_t rowsRead, int64_t srcGap,
-                                                     int64_t dstGap, int64_t cacheFlag,
-                                                     uint8_t borderValue, int borderType) {
+                                                     int16_t** ppRows, int64_t n, int64_t rowsRead,
+                                                     int64_t srcGap, int64_t dstGap,
+                                                     int64_t cacheFlag, uint8_t borderValue,
+                                                     int borderType) {
   const int64_t W = n + 1;
   const auto value = [borderValue] { return borderValue; };
   int16_t *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
@@ -96,8 +98,8 @@ void ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker(const uint8_t* pSrc, int16_
 // Slot 4 (mirror repeating the edge pixel) is the replicate kernel: with one
 // border pixel per side both give the edge pixel.
 using pxl::fused::Form;
-#define PXL_FUSED_TABLE(Kind)                                                               \
-  const FusedKernel_8u16s owntabRowCol##Kind##_3x3_8u16s[5] = {                             \
+#define PXL_FUSED_TABLE(Kind)                                                                \
+  const FusedKernel_8u16s owntabRowCol##Kind##_3x3_8u16s[5] = {                              \
       pxl::fused::ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker<Fused##Kind, Form::Const>, \
       pxl::fused::ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker<Fused##Kind, Form::Repl>,  \
       pxl::fused::ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker<Fused##Kind, Form::Wrap>,  \
