@@ -2,7 +2,9 @@
 // their queries, and the images the border tests run them on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,13 @@ inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
       return pxliFilterSobelHorizGetBufferSize_8u8s_C1R(roi, mask, size);
   }
   return -1000;
+}
+
+// Random bytes over a whole work buffer, quickly: one random block repeated.
+inline void garbage(uint8_t* p, size_t bytes, uint32_t seed) {
+  const size_t block = bytes < 4093 ? bytes : 4093;
+  pxltest::fillGarbage(p, block, seed);
+  for (size_t i = block; i < bytes; i += block) std::memcpy(p + i, p, std::min(block, bytes - i));
 }
 
 // A source image with `margin` pixels of readable memory on every side of

@@ -30,7 +30,7 @@ void expectReference(Case& c, int m, int border, double value, int divisor) {
   int size = 0;
   ASSERT_EQ(query(e, roi, mask, &size), 0);
   pxltest::GuardedBuffer buf(size);
-  pxltest::fillGarbage(buf.data(), size, static_cast<uint32_t>(c.W * 97 + c.H + border));
+  garbage(buf.data(), size, static_cast<uint32_t>(c.W * 97 + c.H + border));
   const std::string at = where(e, m, c.W, c.H, border, divisor);
   ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, roi, mask, border, value, divisor,
                  buf.data()),
