@@ -1,0 +1,27 @@
+// The processor's largest cache, read from its own CPUID leaf-2 cache
+// descriptors. The vector and image copy kernels take their streaming
+// decisions from it rather than from the core services.
+#pragma once
+
+#include <cstdint>
+
+// Pairs (descriptor, size code), largest cache first, closed by descriptor 0.
+// A size code c stands for (c >> 4) x 2^((c & 15) + 18) bytes.
+extern const uint8_t TableCacheSize[44][2];
+
+// Registers of one CPUID leaf.
+struct CpuidRegs {
+  uint32_t eax, ebx, ecx, edx;
+};
+
+// The decision of the probe from leaf 0 and leaf 2 as the processor reported
+// them: the size in bytes, or -1 when there is none (another vendor, a leaf 2
+// that must be run more than once, no descriptor of the table).
+int64_t cacheSizeFromCpuid(const CpuidRegs& leaf0, const CpuidRegs& leaf2);
+
+// Runs CPUID afresh on every call; keeps nothing. -1 when no size is found.
+int64_t ownGetCacheSizeCpuid();
+
+// How a kernel asks for the cache size: the probe above in the library, a
+// fixed answer in tests of the streaming paths.
+using CacheProbe = int64_t (*)();

@@ -1,0 +1,179 @@
+#include "core/image_copy.h"
+
+#include "core/checks.h"
+#include "core/copy_blocks.h"
+
+using namespace pxl::blk;
+
+namespace {
+
+constexpr int64_t kStreamTotalMin = int64_t{1} << 20;
+constexpr int64_t kFillStreamAbove = 524288;
+
+// Both addresses aligned: a destination page offset 1 to 160 bytes beyond
+// the source's (modulo 4 KiB) is copied from its end, so that loads do not
+// alias the stores just made.
+void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
+  const ptrdiff_t diff = static_cast<ptrdiff_t>(addr(s) & 4095) - static_cast<ptrdiff_t>(addr(d) & 4095);
+  if (diff >= 3936 || (diff >= -160 && diff <= -1))
+    copyAlignedDown(s, d, n);
+  else
+    copyAlignedUp(s, d, n);
+}
+
+// n >= 64, ordinary stores.
+void copyRow(const uint8_t* s, uint8_t* d, size_t n) {
+  if (!aligned16(d)) {
+    st(d, ld(s));
+    const size_t advance = 16 - (addr(d) & 15);
+    s += advance; d += advance; n -= advance;
+    if (n < 64) {
+      copyShort(s, d, n);
+      return;
+    }
+  }
+  if (aligned16(s))
+    copyAligned(s, d, n);
+  else
+    copyMisaligned(s, d, n);
+}
+
+// Streaming stores; the caller fences after the last row.
+void streamRow(const uint8_t* s, uint8_t* d, size_t n) {
+  for (; n > 0 && !aligned16(d); --n) *d++ = *s++;
+  n = streamUnits(s, d, n);
+  for (size_t i = 0; i < n; ++i) d[i] = s[i];
+}
+
+template <class T, int Channels>
+StatusCode copyImage(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi) {
+  if (!pSrc || !pDst) return StatusNullPointer;
+  if (pxl::badSize(roi)) return StatusBadSize;
+  const int64_t widthBytes = pxl::rowBytes(roi.width, Channels, sizeof(T));
+  owniCopy8uas(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst),
+               dstStep, widthBytes, roi.height);
+  return StatusOk;
+}
+
+}  // namespace
+
+void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, int64_t widthBytes,
+                  int height, CacheProbe probe) {
+  int64_t rowLen = widthBytes;
+  int64_t rows = height;
+  const int64_t total = rowLen * rows;
+  if (rowLen == srcStep && rowLen == dstStep) {
+    rowLen = total;
+    rows = 1;
+  }
+  enum class Path { Short, Ordinary, Stream } path = Path::Ordinary;
+  if (rowLen < 64) {
+    path = Path::Short;
+  } else if (total >= kStreamTotalMin) {
+    const int64_t size = probe();
+    if (size >= 0 && total >= (size >> 1)) path = Path::Stream;
+  }
+  const size_t n = static_cast<size_t>(rowLen);
+  for (int64_t r = 0; r < rows; ++r) {
+    const uint8_t* s = pSrc + static_cast<ptrdiff_t>(srcStep) * r;
+    uint8_t* d = pDst + static_cast<ptrdiff_t>(dstStep) * r;
+    switch (path) {
+      case Path::Short: copyShort(s, d, n); break;
+      case Path::Ordinary: copyRow(s, d, n); break;
+      case Path::Stream: streamRow(s, d, n); break;
+    }
+  }
+  if (path == Path::Stream) _mm_sfence();
+}
+
+void owniSet_8u_C1(const uint8_t* pPattern, uint8_t* pDst, size_t len, int nonTemporal) {
+  const __m128i v = ld(pPattern);
+  uint8_t* d = pDst;
+  size_t n = len;
+  if (n >= 64) {
+    if (!aligned16(d)) {
+      st(d, v);
+      const size_t advance = 16 - (addr(d) & 15);
+      d += advance;
+      n -= advance;
+    }
+    if (nonTemporal && n >= 64) {
+      for (; n >= 64; d += 64, n -= 64) { stnt(d, v); stnt(d + 16, v); stnt(d + 32, v); stnt(d + 48, v); }
+      _mm_sfence();
+    } else {
+      for (; n >= 64; d += 64, n -= 64) { sta(d, v); sta(d + 16, v); sta(d + 32, v); sta(d + 48, v); }
+    }
+  }
+  if (len < 16) {
+    for (size_t i = 0; i < n; ++i) d[i] = pPattern[0];
+    return;
+  }
+  // Up to three 16-byte stores, the last one ending at the row end (it may
+  // overlap bytes already holding the value).
+  for (; n > 16; d += 16, n -= 16) st(d, v);
+  st(d + n - 16, v);
+}
+
+void owniCopy_8u_C1(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+  const uint8_t* s = pSrc;
+  uint8_t* d = pDst;
+  size_t n = len;
+  if (n >= 64) {
+    if (!aligned16(d)) {
+      st(d, ld(s));
+      const size_t advance = 16 - (addr(d) & 15);
+      s += advance; d += advance; n -= advance;
+    }
+    if (aligned16(s))
+      blocks64(s, d, n, lda);
+    else
+      blocks64(s, d, n, ld);
+  }
+  copyShort(s, d, n);
+}
+
+StatusCode pxliCopy_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<uint8_t, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<uint8_t, 3>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<uint8_t, 4>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<int16_t, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize) {
+  return pxliCopy_16s_C1R(reinterpret_cast<const int16_t*>(pSrc), srcStep,
+                          reinterpret_cast<int16_t*>(pDst), dstStep, roiSize);
+}
+StatusCode pxliCopy_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<float, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<float, 3>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+StatusCode pxliCopy_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+  return copyImage<float, 4>(pSrc, srcStep, pDst, dstStep, roiSize);
+}
+
+StatusCode pxliSet_8u_C1R(int value, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+  if (!pDst) return StatusNullPointer;
+  if (pxl::badSize(roiSize)) return StatusBadSize;
+  const int64_t pixels = static_cast<int64_t>(roiSize.width) * roiSize.height;
+  int nonTemporal = 0;
+  if (pixels > kFillStreamAbove) {
+    int cacheSize = 0;
+    if (pxlGetMaxCacheSizeB(&cacheSize) == 0) nonTemporal = pixels >= cacheSize;
+  }
+  uint8_t pattern[16];
+  for (uint8_t& b : pattern) b = static_cast<uint8_t>(value);
+  if (roiSize.width == dstStep) {
+    owniSet_8u_C1(pattern, pDst, static_cast<size_t>(pixels), nonTemporal);
+  } else {
+    for (int r = 0; r < roiSize.height; ++r)
+      owniSet_8u_C1(pattern, pxl::rowAt(pDst, dstStep, r), static_cast<size_t>(roiSize.width), nonTemporal);
+  }
+  return StatusOk;
+}
