@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 // Source and destination must not overlap; any byte address is accepted.
 StatusCode pxlsConvert_16u32f(const uint16_t* pSrc, float* pDst, int len);

@@ -3,10 +3,10 @@
 #include <emmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/any_address.h"
 #include "core/checks.h"
+#include "core/image_copy.h"
 #include "core/team.h"
 
 namespace {
@@ -228,7 +228,7 @@ StatusCode sub8u(const uint8_t* sub, int subStep, const uint8_t* min, int minSte
     }
   } else if (sf > 8) {
     // Every scaled difference rounds to 0; the sources are not read.
-    for (int y = 0; y < roi.height; ++y) std::memset(rowAt(dst, dstStep, y), 0, w);
+    return pxliSet_8u_C1R(0, dst, dstStep, roi);
   } else {
     rows([sf](auto a, auto b, auto d, int n) { ownsSub_8u_PosSfs(a, b, d, n, sf); },
          inPlace && sf >= 2);

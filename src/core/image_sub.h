@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 StatusCode pxliSub_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                            float* pDst, int dstStep, RoiSize roiSize);

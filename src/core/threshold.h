@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 StatusCode pxliThreshold_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                  RoiSize roiSize, float threshold, int cmpOp);

@@ -3,6 +3,6 @@
 // Not stable (0.0 and -0.0 may change places); NaNs end up after every number.
 #pragma once
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 StatusCode pxlsSortAscend_64f_I(double* pSrcDst, int len);

@@ -105,6 +105,8 @@ TEST(ImageSub, ChecksComeBeforeAnyWrite) {
 }
 
 TEST(ImageSub, ScaleFactorTable) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(1);
   struct Case { int sf; std::vector<int> diff, expect; };
   const Case cases[] = {
       {1, {1, 3, 5}, {0, 2, 2}},
@@ -155,6 +157,8 @@ TEST(ImageSub, Scaled8uAgainstReferenceEveryFormLengthAndScale) {
 }
 
 TEST(ImageSub, Scaled8uEveryAlignmentAroundTheBlockLengths) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(2);
   for (int len : {30, 31, 46, 47, 48, 63, 64, 95, 100})
     for (int off = 0; off < 16; ++off)
       for (int sf : {-8, -3, 0, 1, 2, 5})
@@ -199,6 +203,8 @@ TEST(ImageSub, Float32EveryFormLengthAndAlignment) {
 }
 
 TEST(ImageSub, Float32StreamingRowsEqualOrdinaryRows) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(2);
   // 10,923 whole blocks of eight after the head stream; 10,922 do not.
   for (int len : {8 * 10922 + 7, 8 * 10923 + 3})
     for (int off : {0, 4, 2})
