@@ -53,30 +53,27 @@ std::vector<double> randomDoubles(int n) {
   return v;
 }
 
-void BM_SortAscend_64f_I(benchmark::State& state) {
+// The same random doubles sorted again in every iteration.
+template <class Sort>
+void sortBench(benchmark::State& state, Sort sort) {
   const auto init = randomDoubles(int(state.range(0)));
   std::vector<double> v;
   for (auto _ : state) {
     state.PauseTiming();
     v = init;
     state.ResumeTiming();
-    pxlsSortAscend_64f_I(v.data(), int(v.size()));
+    sort(v);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SortAscend_64f_I(benchmark::State& state) {
+  sortBench(state, [](std::vector<double>& v) { pxlsSortAscend_64f_I(v.data(), int(v.size())); });
+}
+void BM_StdSort(benchmark::State& state) {
+  sortBench(state, [](std::vector<double>& v) { std::sort(v.begin(), v.end()); });
 }
 BENCHMARK(BM_SortAscend_64f_I)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
-
-void BM_StdSort(benchmark::State& state) {
-  const auto init = randomDoubles(int(state.range(0)));
-  std::vector<double> v;
-  for (auto _ : state) {
-    state.PauseTiming();
-    v = init;
-    state.ResumeTiming();
-    std::sort(v.begin(), v.end());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
 BENCHMARK(BM_StdSort)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

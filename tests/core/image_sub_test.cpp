@@ -60,7 +60,7 @@ void fill(RawImage<T>& img, uint32_t seed) {
     }
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+bool sameBits(float a, float b) { return pxltest::bitsOf(a) == pxltest::bitsOf(b); }
 
 TEST(ImageSub, OperandOrder) {
   RawImage<float> a(1, 1), b(1, 1), d(1, 1);

@@ -16,12 +16,8 @@
 namespace {
 
 using pxltest::RawImage;
+using pxltest::bitsOf;
 
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 std::vector<int16_t> mul16(std::vector<int16_t> v, int16_t value, int sf) {
   const int n = static_cast<int>(v.size());

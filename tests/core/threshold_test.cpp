@@ -17,15 +17,11 @@
 namespace {
 
 using pxltest::RawImage;
+using pxltest::bitsOf;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 template <class T>
 void fill(RawImage<T>& img, uint32_t seed) {

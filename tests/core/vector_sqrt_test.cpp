@@ -20,12 +20,8 @@
 namespace {
 
 using pxltest::RawImage;
+using pxltest::bitsOf;
 
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 float fromBits(uint32_t u) {
   float f;
   std::memcpy(&f, &u, 4);

@@ -12,6 +12,13 @@
 
 namespace pxltest {
 
+// The bit pattern of a float, to compare NaN payloads and signed zeros.
+inline uint32_t bitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
 template <class T>
 class RawImage {
  public:
