@@ -92,7 +92,11 @@ std::vector<int32_t> hardValues(int sf, uint32_t seed) {
   };
   for (int64_t k = 0; k <= 46341; k += 1 + k / 64) add(k * k);
   if (sf >= 1)
-    for (int64_t q = 0; q < 30000; q += 1 + q / 32) add((int64_t{1} << (2 * sf - 2)) * (2 * q + 1) * (2 * q + 1));
+    for (int64_t q = 0; q < 30000; q += 1 + q / 32) {
+      const int64_t tie = (int64_t{1} << (2 * sf - 2)) * (2 * q + 1) * (2 * q + 1);
+      if (tie > INT32_MAX) break;
+      add(tie);
+    }
   for (int i = 0; i < 3000; ++i) v.push_back(static_cast<int32_t>(i));
   for (int i = 0; i < 40000; ++i) v.push_back(static_cast<int32_t>(gen()));
   add(INT32_MAX - 2);
