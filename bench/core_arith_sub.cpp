@@ -10,7 +10,7 @@ namespace {
 
 void subSizes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
-    for (int threads : {1, 2, 4, 0}) b->Args({w, h, threads});
+    for (int threads : {1, 2, 4, 8, 0}) b->Args({w, h, threads});
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 

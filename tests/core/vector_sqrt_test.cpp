@@ -145,6 +145,7 @@ TEST(SqrtInt, SplitGivesTheSameValuesAndTheWarningFromEitherPiece) {
         std::mt19937 gen(static_cast<uint32_t>(len + team));
         for (auto& v : x) v = static_cast<int32_t>(gen() >> 1);
         if (negAt >= 0) x[negAt] = -5;
+        if (negAt == 3) x[len - 1] = INT32_MIN;  // both pieces report at once
         StatusCode st;
         const auto got = root32s(x, 2, &st, 0, 2);
         for (int i = 0; i < len; ++i) ASSERT_EQ(got[i], pxlref::sqrt32s16s(x[i], 2));
@@ -241,15 +242,16 @@ TEST(SqrtFloat, WarningFromEitherPieceAndEveryTeam) {
   fakecore::Scope scope;
   for (int team : {1, 2, 5})
     for (int len : {4095, 4096, 10001})
-      for (int negAt : {-1, 1, len / 2 - 1, len / 2 + 1, len - 1}) {
+      for (int negAt : {-1, 1, len / 2 - 1, len / 2 + 1, len - 2}) {
         fakecore::setTeamSize(team);
         std::vector<float> x(len, 2.25f);
         if (negAt >= 0) x[negAt] = -4.0f;
+        if (negAt == 1) x[len - 1] = -4.0f;  // both pieces report at once
         StatusCode st;
         const auto r = root32f(x, &st);
         EXPECT_EQ(st, negAt >= 0 ? StatusWarnNegativeSqrt : StatusOk) << team << " " << negAt;
         for (int i = 0; i < len; ++i)
-          ASSERT_EQ(bitsOf(r[i]), i == negAt ? 0xFFC00000u : bitsOf(1.5f)) << i;
+          ASSERT_EQ(bitsOf(r[i]), x[i] < 0 ? 0xFFC00000u : bitsOf(1.5f)) << i;
       }
 }
 
