@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Part {
+struct Range {
   double* first;
   double* last;
 };
 
 // Moves every NaN behind the numbers, so that the quicksort below only ever
-// compares numbers (a NaN makes its trims return a part as long as the one
+// compares numbers (a NaN makes its trims return a range as long as the one
 // partitioned). Returns the number of numbers.
 long gatherNaNsAtEnd(double* v, long n) {
   long i = 0, j = n - 1;
@@ -36,11 +36,11 @@ void selectionByMaximum(double* first, double* last) {
 }
 
 void quicksort(double* v, long n) {
-  // The smaller part is always worked on first, so fewer than 32 parts are
+  // The smaller range is always worked on first, so fewer than 32 ranges are
   // ever pending for any 32-bit length.
-  Part pending[32];
+  Range pending[32];
   int top = 0;
-  Part cur{v, v + n - 1};
+  Range cur{v, v + n - 1};
   for (;;) {
     const long count = cur.last - cur.first + 1;
     if (count <= 9) {
@@ -71,7 +71,7 @@ void quicksort(double* v, long n) {
     while (i > first && *i >= pivot) --i;
     while (j < last && pivot >= *j) ++j;
 
-    const Part left{first, i}, right{j, last};
+    const Range left{first, i}, right{j, last};
     const long nLeft = i - first + 1, nRight = last - j + 1;
     if (nLeft < nRight) {
       if (nLeft == 1) {

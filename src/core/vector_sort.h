@@ -1,5 +1,5 @@
 // In-place ascending sort of doubles: an iterative quicksort with a
-// median-of-three pivot and a selection sort for parts of at most 9 elements.
+// median-of-three pivot and a selection sort for ranges of at most 9 elements.
 // Not stable (0.0 and -0.0 may change places); NaNs end up after every number.
 #pragma once
 
