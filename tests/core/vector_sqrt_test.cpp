@@ -195,10 +195,13 @@ TEST(SqrtFloat, SpecialValuesAreExactInEveryPath) {
     }
 }
 
-TEST(SqrtFloat, FastBlocksWithinTwoUlpAndExactEverywhereElse) {
+// The estimate's relative error of at most 1.5 x 2^-12 leaves about 2 x 10^-7
+// after the refinement, 3.4 ulp at worst, plus the rounding of four float
+// operations: 6 ulp bounds every processor's estimate.
+TEST(SqrtFloat, FastBlocksWithinSixUlpAndExactEverywhereElse) {
   std::mt19937 gen(3);
   int worst = 0;
-  for (int len : {1, 3, 15, 16, 17, 31, 40, 64, 70, 1000})
+  for (int len : {1, 3, 15, 16, 17, 31, 40, 64, 70, 1000, 200000})
     for (int off : {0, 4, 8, 12, 1}) {
       std::vector<float> x(len);
       for (auto& v : x)
@@ -226,7 +229,8 @@ TEST(SqrtFloat, FastBlocksWithinTwoUlpAndExactEverywhereElse) {
         }
       }
     }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(worst, 6);
+  RecordProperty("worstUlp", worst);
 }
 
 TEST(SqrtFloat, ABlockWithAZeroIsExact) {
