@@ -5,6 +5,7 @@
 
 #include <tmmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "filter/fused/fused_kernels.h"
@@ -38,6 +39,25 @@ inline void borderPixels(const T* s, int64_t W, int borderType, Value value, T& 
     right = s[0];
   else
     right = s[W - 2];
+}
+
+// The band frame of every path: rowFn(i, t, m, f) filters source row i into
+// f and, for i >= 1, writes destination row i-1 from t (row i-2), m (row
+// i-1) and f; row 0 goes into entry 1 with t = m = null. The three buffers
+// then rotate by pointer, and entries 0 and 1 end on rows H-1 and H.
+template <class Row, class Fn>
+inline void forEachBandRow(Row** ppRows, int64_t rowsRead, Fn rowFn) {
+  Row *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
+  rowFn(int64_t{0}, static_cast<const Row*>(nullptr), static_cast<const Row*>(nullptr), m);
+  for (int64_t i = 1; i < rowsRead; ++i) {
+    rowFn(i, static_cast<const Row*>(t), static_cast<const Row*>(m), f);
+    Row* oldest = t;
+    t = m;
+    m = f;
+    f = oldest;
+  }
+  ppRows[0] = t;
+  ppRows[1] = m;
 }
 
 // Four floats with the operators of a scalar.

@@ -89,25 +89,16 @@ void ownFilterRowColBorderPipeline_32f_C1R_3x3_ker(const float* pSrc, float* pDs
                                                    const float* pBorderValue, int borderType) {
   const int64_t W = n + 1;
   const auto value = [pBorderValue] { return *pBorderValue; };
-  float *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
-  const char* s = reinterpret_cast<const char*>(pSrc);
-  char* d = reinterpret_cast<char*>(pDst);
-  float left, right;
-  borderPixels<F>(pSrc, W, borderType, value, left, right);
-  row<K, false>(pSrc, n, left, right, nullptr, nullptr, m, nullptr);
-  for (int64_t i = 1; i < rowsRead; ++i) {
-    s += W * 4 + srcGap;
-    const float* src = reinterpret_cast<const float*>(s);
-    borderPixels<F>(src, W, borderType, value, left, right);
-    row<K, true>(src, n, left, right, t, m, f, reinterpret_cast<float*>(d));
-    d += W * 4 + dstGap;
-    float* oldest = t;
-    t = m;
-    m = f;
-    f = oldest;
-  }
-  ppRows[0] = t;
-  ppRows[1] = m;
+  const auto* src = reinterpret_cast<const char*>(pSrc);
+  auto* dst = reinterpret_cast<char*>(pDst);
+  forEachBandRow(ppRows, rowsRead, [=](int64_t i, const float* t, const float* m, float* f) {
+    const auto* s = reinterpret_cast<const float*>(src + i * (W * 4 + srcGap));
+    float left, right;
+    borderPixels<F>(s, W, borderType, value, left, right);
+    if (!t) return row<K, false>(s, n, left, right, nullptr, nullptr, f, nullptr);
+    auto* d = reinterpret_cast<float*>(dst + (i - 1) * (W * 4 + dstGap));
+    row<K, true>(s, n, left, right, t, m, f, d);
+  });
 }
 
 }  // namespace

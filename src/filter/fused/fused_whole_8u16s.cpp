@@ -64,32 +64,23 @@ void ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker(const uint8_t* pSrc, int16_
                                                      int borderType) {
   const int64_t W = n + 1;
   const auto value = [borderValue] { return borderValue; };
-  int16_t *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
-  const uint8_t* s = pSrc;
-  char* d = reinterpret_cast<char*>(pDst);
+  auto* dst = reinterpret_cast<char*>(pDst);
   bool streamed = false;
-  uint8_t left, right;
-  borderPixels<F>(s, W, borderType, value, left, right);
-  row<K, false, Store::Plain>(s, n, left, right, nullptr, nullptr, m, nullptr);
-  for (int64_t i = 1; i < rowsRead; ++i) {
-    s += W + srcGap;
-    borderPixels<F>(s, W, borderType, value, left, right);
-    int16_t* dst = reinterpret_cast<int16_t*>(d);
-    if (cacheFlag == 0 && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
-      row<K, true, Store::Stream>(s, n, left, right, t, m, f, dst);
-      streamed = true;
-    } else {
-      row<K, true, Store::Plain>(s, n, left, right, t, m, f, dst);
-    }
-    d += W * 2 + dstGap;
-    int16_t* oldest = t;
-    t = m;
-    m = f;
-    f = oldest;
-  }
+  forEachBandRow(
+      ppRows, rowsRead, [=, &streamed](int64_t i, const int16_t* t, const int16_t* m, int16_t* f) {
+        const uint8_t* s = pSrc + i * (W + srcGap);
+        uint8_t left, right;
+        borderPixels<F>(s, W, borderType, value, left, right);
+        if (!t) return row<K, false, Store::Plain>(s, n, left, right, nullptr, nullptr, f, nullptr);
+        auto* d = reinterpret_cast<int16_t*>(dst + (i - 1) * (W * 2 + dstGap));
+        if (cacheFlag == 0 && (reinterpret_cast<uintptr_t>(d) & 15) == 0) {
+          row<K, true, Store::Stream>(s, n, left, right, t, m, f, d);
+          streamed = true;
+        } else {
+          row<K, true, Store::Plain>(s, n, left, right, t, m, f, d);
+        }
+      });
   if (streamed) _mm_sfence();
-  ppRows[0] = t;
-  ppRows[1] = m;
 }
 
 }  // namespace
