@@ -76,7 +76,8 @@ inline void row(const float* s, int64_t n, float left, float right, const float*
     prev = cur;
     cur = next;
   }
-  for (int64_t x = blocks; x <= n; ++x) {
+  // At most four singles: a short plain loop, not worth vectorising.
+  for (int64_t x = blocks, last = blocks + (n & 3); x <= last; ++x) {
     B[x] = rowSingle<K>(s[x - 1], s[x], x < n ? s[x + 1] : right);
     if constexpr (kOut) d[x] = column<K>(t[x], m[x], B[x]);
   }

@@ -50,7 +50,8 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
     prev = cur;
     cur = next;
   }
-  for (int64_t x = blocks; x <= n; ++x) {
+  // At most eight singles: a short plain loop, not worth vectorising.
+  for (int64_t x = blocks, last = blocks + (n & 7); x <= last; ++x) {
     B[x] = static_cast<int16_t>(intRow<K>(int{s[x - 1]}, int{s[x]}, int{x < n ? s[x + 1] : right}));
     if constexpr (kOut) d[x] = static_cast<int16_t>(intColumn<K>(int{t[x]}, int{m[x]}, int{B[x]}));
   }
