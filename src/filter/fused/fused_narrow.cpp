@@ -59,8 +59,8 @@ template <FusedDerivativeIndex K>
 struct Narrow8u16s {
   using Src = uint8_t;
   using Row = int16_t;
-  static int16_t row(int l, int c, int r) { return static_cast<int16_t>(intRow<K>(l, c, r)); }
-  static int16_t edge(int t, int m, int b) { return static_cast<int16_t>(intColumn<K>(t, m, b)); }
+  static int16_t row(int l, int c, int r) { return static_cast<int16_t>(blockRow<K>(l, c, r)); }
+  static int16_t edge(int t, int m, int b) { return static_cast<int16_t>(column<K>(t, m, b)); }
   static int16_t interior(int t, int m, int b) { return edge(t, m, b); }
 };
 

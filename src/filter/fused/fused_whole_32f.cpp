@@ -12,20 +12,7 @@
 namespace pxl::fused {
 namespace {
 
-template <FusedDerivativeIndex K, class V>
-inline V rowBlock(V l, V c, V r) {
-  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
-    return (l + r) + (c + c);
-  else if constexpr (K == FusedSobelVertSecond)
-    return (l + r) - (c + c);
-  else if constexpr (K == FusedScharrHoriz)
-    return ((l + r) * V(3.0f)) + (c * V(10.0f));
-  else if constexpr (K == FusedScharrVert)
-    return r - l;
-  else
-    return l - r;
-}
-
+// The single pixels of the 1 2 1 and 1 -2 1 kinds sum left to right.
 template <FusedDerivativeIndex K>
 inline float rowSingle(float l, float c, float r) {
   if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
@@ -33,21 +20,7 @@ inline float rowSingle(float l, float c, float r) {
   else if constexpr (K == FusedSobelVertSecond)
     return ((l - c) - c) + r;
   else
-    return rowBlock<K>(l, c, r);
-}
-
-template <FusedDerivativeIndex K, class V>
-inline V column(V t, V m, V b) {
-  if constexpr (K == FusedSobelHoriz || K == FusedScharrHoriz || K == FusedSobelCross)
-    return b - t;
-  else if constexpr (K == FusedSobelVertNeg)
-    return V(0.0f) - ((t + (m + m)) + b);
-  else if constexpr (K == FusedSobelHorizSecond)
-    return (t - (m + m)) + b;
-  else if constexpr (K == FusedScharrVert)
-    return ((t + b) * V(3.0f)) + (m * V(10.0f));
-  else
-    return (t + (m + m)) + b;
+    return blockRow<K>(l, c, r);
 }
 
 // [a3, b0, b1, b2] and [b1, b2, b3, c0]: the left and right neighbours of b.
@@ -69,7 +42,7 @@ inline void row(const float* s, int64_t n, float left, float right, const float*
   for (int64_t x = 0; x < blocks; x += 4) {
     // The last block takes only pixel m of the next group.
     const __m128 next = x + 4 < blocks ? _mm_loadu_ps(s + x + 4) : _mm_load_ss(s + blocks);
-    const __m128 r = rowBlock<K>(F4(leftOf(prev, cur)), F4(cur), F4(rightOf(cur, next))).v;
+    const __m128 r = blockRow<K>(F4(leftOf(prev, cur)), F4(cur), F4(rightOf(cur, next))).v;
     _mm_store_ps(B + x, r);
     if constexpr (kOut)
       _mm_storeu_ps(d + x, column<K>(F4(_mm_load_ps(t + x)), F4(_mm_load_ps(m + x)), F4(r)).v);

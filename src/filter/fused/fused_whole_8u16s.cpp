@@ -34,13 +34,13 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
     // The last block takes only pixel m of the next group.
     const __m128i next = x + 8 < blocks ? widen8(s + x + 8) : _mm_cvtsi32_si128(s[blocks]);
     const __m128i l = _mm_alignr_epi8(cur, prev, 14), r = _mm_alignr_epi8(next, cur, 2);
-    const __m128i rf = intRow<K>(I16x8(l), I16x8(cur), I16x8(r)).v;
+    const __m128i rf = blockRow<K>(I16x8(l), I16x8(cur), I16x8(r)).v;
     _mm_store_si128(reinterpret_cast<__m128i*>(B + x), rf);
     if constexpr (kOut) {
       const __m128i* tv = reinterpret_cast<const __m128i*>(t + x);
       const __m128i* mv = reinterpret_cast<const __m128i*>(m + x);
       const __m128i v =
-          intColumn<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
+          column<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
       __m128i* dv = reinterpret_cast<__m128i*>(d + x);
       if constexpr (S == Store::Stream)
         _mm_stream_si128(dv, v);
@@ -52,8 +52,9 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
   }
   // At most eight singles: a short plain loop, not worth vectorising.
   for (int64_t x = blocks, last = blocks + (n & 7); x <= last; ++x) {
-    B[x] = static_cast<int16_t>(intRow<K>(int{s[x - 1]}, int{s[x]}, int{x < n ? s[x + 1] : right}));
-    if constexpr (kOut) d[x] = static_cast<int16_t>(intColumn<K>(int{t[x]}, int{m[x]}, int{B[x]}));
+    B[x] =
+        static_cast<int16_t>(blockRow<K>(int{s[x - 1]}, int{s[x]}, int{x < n ? s[x + 1] : right}));
+    if constexpr (kOut) d[x] = static_cast<int16_t>(column<K>(int{t[x]}, int{m[x]}, int{B[x]}));
   }
 }
 
