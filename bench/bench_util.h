@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "pxlcore.h"
+
 namespace pxlbench {
 
 // Realistic frame sizes: 640x480, 1920x1080 and 4096x4096.
@@ -16,9 +18,14 @@ inline void frameSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 
-// threads = 0 means the whole team the machine offers.
+// threads = 0 means the whole team the machine offers. The core services fix
+// their thread limit at the first query, so it is queried here before the
+// count is lowered; otherwise a first benchmark on one thread would cap every
+// later team at one.
 struct ThreadScope {
   explicit ThreadScope(int threads) : saved(omp_get_max_threads()) {
+    int limit = 1;
+    pxlGetNumThreads(&limit);
     if (threads > 0) omp_set_num_threads(threads);
   }
   ~ThreadScope() { omp_set_num_threads(saved); }
