@@ -1,5 +1,5 @@
 // The Sobel, Scharr, Laplacian and lowpass filters with border on full
-// frames, one thread and the whole team. Each reads a source image and
+// frames, one thread, four threads and the whole team. Each reads a source image and
 // writes a destination image once, so the memcpy baseline of those bytes
 // (BM_MemcpyBaseline) is the yardstick; a plain scalar 3x3 filter compiled
 // without vectorisation shows what the kernels gain.
@@ -115,7 +115,7 @@ void borderArgs(benchmark::internal::Benchmark* b) {
   for (const Combo& c : combos)
     for (Type t : c.types)
       for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
-        for (int threads : {1, 0}) b->Args({c.f, t, c.mask, w, h, threads});
+        for (int threads : {1, 4, 0}) b->Args({c.f, t, c.mask, w, h, threads});
   b->ArgNames({"family", "type", "mask", "w", "h", "threads"})->UseRealTime();
 }
 BENCHMARK(BM_BorderFilter)->Apply(borderArgs);
