@@ -156,6 +156,25 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSi
 
 /* Sobel kernels and the Gaussian filter */
 
+/* One-dimensional Sobel-type kernel of odd length kernelSize: the
+ * coefficients of (1 + z)^(kernelSize - 1 - order) x (1 - z)^order, highest
+ * power first (so the last one is 1), all negated when sign < 0; order is
+ * 0 .. kernelSize - 1. The 16-bit form refuses (StatusBadArgument, nothing
+ * written) a kernel with a coefficient outside -32768..32767. */
+PXLCV_API StatusCode pxliGenSobelKernel_16s(int16_t* pDst, int kernelSize, int order, int sign);
+PXLCV_API StatusCode pxliGenSobelKernel_32f(float* pDst, int kernelSize, int order, int sign);
+
+/* Separable Gaussian smoothing of a float image with kernelSize taps (odd,
+ * at least 3, any size) of standard deviation sigma (not 0). borderType 0..4
+ * synthesises the pixels around the region; the flags BorderInMemTop and
+ * BorderInMemBottom read the kernelSize / 2 rows above or below it from
+ * memory instead. pBuffer holds at least the bytes its query returned while
+ * the thread limit stays the same. */
+PXLCV_API StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pSize);
+PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, int kernelSize, float sigma, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+
 /* ---- Edges and lines ------------------------------------------------------- */
 
 /* ---- Pyramids ---------------------------------------------------------------- */
