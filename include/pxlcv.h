@@ -152,6 +152,100 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSi
 
 /* Sobel, Scharr, Laplacian and lowpass filters with border */
 
+/* Each filter correlates the region of interest with a fixed m x m mask
+ * (mask 33: m = 3, 55: m = 5; the Scharr filters are 3x3), taps not flipped:
+ *   SobelHoriz   3x3 -1 -2 -1 / 0 0 0 / 1 2 1; 5x5 (1 4 6 4 1) along x times
+ *                (-1 -2 0 2 1) along y
+ *   SobelCross   3x3 -1 0 1 / 0 0 0 / 1 0 -1; 5x5 (1 2 0 -2 -1) along x times
+ *                (-1 -2 0 2 1) along y
+ *   ScharrHoriz  -3 -10 -3 / 0 0 0 / 3 10 3
+ *   ScharrVert   -3 0 3 / -10 0 10 / -3 0 3
+ *   Laplacian    3x3 2 0 2 / 0 -8 0 / 2 0 2; 5x5 (1 4 6 4 1) x (1 0 -2 0 1)
+ *                plus (1 0 -2 0 1) x (1 4 6 4 1)
+ *   Lowpass      the box average, the sum times 1/9 or 1/25 (8u: rounded)
+ * borderType: 0 constant (borderValue), 1 replicate, 2 wrap, 3 mirror, 4
+ * mirror repeating the edge, 6 every pixel around the region read from
+ * memory; flags 0x10 / 0x20 / 0x40 / 0x80 let the rows above / below and
+ * the pixels left / right of the region be read from memory. Results to 16s
+ * are exact; to 8s the sum is divided by divisor (not 0) and saturated; 32f
+ * sums in single precision. pBuffer holds at least the bytes of the
+ * filter's query for the same roiSize (and mask) while the thread limit is
+ * the same. Large images are split among threads without changing the
+ * result; in one thread the 32f lowpass may run in place (pDst == pSrc,
+ * equal steps) with the replicate border. */
+PXLCV_API StatusCode pxliFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLaplacianBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrHorizBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, BorderType borderType, float borderValue,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
+    int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrVertBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, BorderType borderType, float borderValue,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
+    int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelCrossBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+
+/* Work-buffer sizes, in bytes, of the filters above for roiSize (and mask)
+ * at the current thread limit; StatusBadSize when the size exceeds the int
+ * range. */
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_8u_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_32f_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_8u16s_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_8u8s_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_32f_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_8u16s_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_8u8s_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+
 /* Sobel vertical and second-derivative filters with border */
 
 /* Sobel kernels and the Gaussian filter */

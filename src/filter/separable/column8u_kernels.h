@@ -45,6 +45,7 @@
 #include <cstdint>
 
 #include "core/pxl_internal.h"
+#include "filter/separable/fixed_kernel_index.h"
 
 using FixedColumnKernel_8u16s = void (*)(const int16_t* const* ppSrc, int16_t* pDst,
                                          int dstStepElems, RoiSize roiSize, void* pBuffer,

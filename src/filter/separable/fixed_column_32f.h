@@ -13,27 +13,11 @@
 // destination. Box averages multiply by the float nearest 1/9 or 1/25.
 #pragma once
 
+#include "filter/separable/fixed_kernel_index.h"
 #include "pxlcv.h"
 
 using FixedColumnKernel32f = void (*)(const float* const* ppSrc, float* pDst, int dstStepElems,
                                       RoiSize roiSize, void* pBuffer, int cacheFlag);
-
-// FixedColumnKernelIndex.
-enum FixedColumnKernelIndex {
-  kColScharr3 = 0,
-  kColDx3 = 1,
-  kColSobel3 = 2,
-  kColSobel5 = 3,
-  kColDx5 = 4,
-  kColDx2_3 = 5,
-  kColDx2_5 = 6,
-  kColLaplacian3 = 7,
-  kColLaplacian5 = 8,
-  kColAvr3 = 9,
-  kColAvr5 = 10,
-  kColSobelNeg3 = 11,
-  kColSobelNeg5 = 12,
-};
 
 extern const FixedColumnKernel32f owntabColumn_32f[13];
 

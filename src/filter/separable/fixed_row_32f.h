@@ -13,26 +13,12 @@
 // 0..W-1 and B = 8 x centre at floats alignUp4(W).. of each row.
 #pragma once
 
+#include "filter/separable/fixed_kernel_index.h"
 #include "pxlcv.h"
 
 using FixedRowKernel32f = void (*)(const float* pSrc, float** ppDst, void* pBuffer,
                                    int srcStepElems, int xAnchor, RoiSize roiSize, int borderType,
                                    float borderValue);
-
-// FixedRowKernelIndex.
-enum FixedRowKernelIndex {
-  kRowDx3 = 0,
-  kRowScharr3 = 1,
-  kRowDxNeg3 = 2,
-  kRowDxNeg5 = 3,
-  kRowDx2_3 = 4,
-  kRowDx2_5 = 5,
-  kRowSobel3 = 6,
-  kRowSobel5 = 7,
-  kRowAvr3 = 8,
-  kRowAvr5 = 9,
-  kRowLaplacian3 = 10,
-};
 
 extern const FixedRowKernel32f owntabRow_32f[11];
 

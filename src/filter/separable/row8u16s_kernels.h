@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "core/pxl_internal.h"
+#include "filter/separable/fixed_kernel_index.h"
 
 using FixedRowKernel_8u16s = StatusCode (*)(const uint8_t* pSrc, int16_t** ppDst,
                                             uint8_t* pBuffer, int srcStep, int xAnchor,

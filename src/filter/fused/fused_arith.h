@@ -1,0 +1,96 @@
+// Arithmetic shared by the fused paths: the border forms, tiny vector
+// wrappers so one formula serves a SIMD block and a scalar pixel, and the
+// exact integer formulas of the 8u->16s kinds.
+#pragma once
+
+#include <tmmintrin.h>
+
+#include <cstdint>
+
+#include "filter/fused/fused_kernels.h"
+
+namespace pxl::fused {
+
+enum class Form { Const, Repl, Wrap, Mirr };
+
+// Left and right border pixels of a row of W >= 3 pixels; the flags 0x40 and
+// 0x80 take them from memory; value() gives the border value and is called
+// only by the constant form for a side without its flag.
+template <Form F, class T, class Value>
+inline void borderPixels(const T* s, int64_t W, int borderType, Value value, T& left, T& right) {
+  if (borderType & 0x40)
+    left = s[-1];
+  else if constexpr (F == Form::Const)
+    left = static_cast<T>(value());
+  else if constexpr (F == Form::Repl)
+    left = s[0];
+  else if constexpr (F == Form::Wrap)
+    left = s[W - 1];
+  else
+    left = s[1];
+  if (borderType & 0x80)
+    right = s[W];
+  else if constexpr (F == Form::Const)
+    right = static_cast<T>(value());
+  else if constexpr (F == Form::Repl)
+    right = s[W - 1];
+  else if constexpr (F == Form::Wrap)
+    right = s[0];
+  else
+    right = s[W - 2];
+}
+
+// Four floats with the operators of a scalar.
+struct F4 {
+  __m128 v;
+  F4(__m128 x) : v(x) {}
+  explicit F4(float x) : v(_mm_set1_ps(x)) {}
+};
+inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
+inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
+inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
+
+// Eight 16-bit lanes with wrap-around arithmetic (products keep the low 16
+// bits); exact wherever the true value fits in 16 bits.
+struct I16x8 {
+  __m128i v;
+  I16x8(__m128i x) : v(x) {}
+  explicit I16x8(int x) : v(_mm_set1_epi16(static_cast<int16_t>(x))) {}
+};
+inline I16x8 operator+(I16x8 a, I16x8 b) { return _mm_add_epi16(a.v, b.v); }
+inline I16x8 operator-(I16x8 a, I16x8 b) { return _mm_sub_epi16(a.v, b.v); }
+inline I16x8 operator*(I16x8 a, I16x8 b) { return _mm_mullo_epi16(a.v, b.v); }
+
+// The 8u->16s row value of (l, c, r) and destination value of the filtered
+// rows (t above, m middle, b below). V is int or I16x8; both give the exact
+// value since every row value lies within 0..4080 or -510..510 and every
+// destination value within -4080..4080.
+template <FusedDerivativeIndex K, class V>
+inline V intRow(V l, V c, V r) {
+  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
+    return (l + r) + (c + c);
+  else if constexpr (K == FusedScharrHoriz)
+    return (l + r) * V(3) + c * V(10);
+  else if constexpr (K == FusedSobelVertSecond)
+    return (l + r) - (c + c);
+  else if constexpr (K == FusedScharrVert)
+    return r - l;
+  else
+    return l - r;  // SobelCross, SobelVert, SobelVertNeg
+}
+
+template <FusedDerivativeIndex K, class V>
+inline V intColumn(V t, V m, V b) {
+  if constexpr (K == FusedSobelHoriz || K == FusedScharrHoriz || K == FusedSobelCross)
+    return b - t;
+  else if constexpr (K == FusedSobelVertNeg)
+    return V(0) - ((t + (m + m)) + b);
+  else if constexpr (K == FusedSobelHorizSecond)
+    return (t - (m + m)) + b;
+  else if constexpr (K == FusedScharrVert)
+    return (t + b) * V(3) + m * V(10);
+  else
+    return (t + (m + m)) + b;  // SobelVert, SobelVertSecond
+}
+
+}  // namespace pxl::fused
