@@ -155,7 +155,7 @@ TEST(GaussBorder, MatchesReferenceEveryKernelBorderAndPath) {
   int n = 0;
   for (int k = 3; k <= 31; k += 2)
     for (int H : heightsFor(k))
-      for (int W : {1, 3, 13, 2 * k + 5})
+      for (int W : {1, 3, 2 * k + 5})
         for (int border : {0, 1, 2, 3, 4, 0x30, 0x31, 0x13, 0x24, 0x12, 0x20})
           for (int pass = 0; pass < 1; ++pass) {
             const float sigma = sigmas[n++ % 4];

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/pxl_internal.h"
@@ -114,7 +115,23 @@ struct Case {
 const int kBorders[] = {0, 1, 2, 3, 4, 6, 0x16, 0x11, 0x21, 0x32, 0x33, 0x44, 0x83, 0xC2,
                         0xF1, 0x10001};
 
-// Runs one export of `form` on a case and compares with the reference.
+// Runs call(case) on a fresh case and compares every pixel with
+// expected(reference value).
+template <class S, class D, class Call, class Expected>
+void runCase(int kind, int W, int H, int m, int border, Query q, uint32_t seed, double value,
+             Call call, Expected expected, const std::string& what) {
+  Case<S, D> c(W, H, m, border, q, seed);
+  ASSERT_EQ(call(c), StatusOk) << what;
+  const std::vector<double> want = c.reference(kind, value);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      ASSERT_EQ(c.dst.row(y)[x], expected(want[size_t(y) * W + x]))
+          << what << " x=" << x << " y=" << y;
+  ASSERT_TRUE(c.dst.paddingIntact()) << what;
+}
+
+// Runs one export of `form` and compares with the reference: exact for the
+// integer forms, and for floats on integral pixels (every sum exact).
 void checkOne(int kind, Form form, int W, int H, int m, int border, uint32_t seed,
               int divisor = 1) {
   const Exports& e = kExports[kind];
@@ -122,45 +139,35 @@ void checkOne(int kind, Form form, int W, int H, int m, int border, uint32_t see
   std::ostringstream what;
   what << kKindNames[kind] << " form=" << form << " W=" << W << " H=" << H << " m=" << m
        << " border=0x" << std::hex << border << std::dec << " divisor=" << divisor;
+  const RoiSize roi{W, H};
   if (form == F32) {
-    Case<float, float> c(W, H, m, border, e.q32, seed);
     const float v = -37.0f;
-    ASSERT_EQ(e.f32(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, mask, border, v,
-                    c.buffer.data()),
-              StatusOk)
-        << what.str();
-    const std::vector<double> want = c.reference(kind, v);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x)
-        ASSERT_EQ(c.dst.row(y)[x], static_cast<float>(want[size_t(y) * W + x]))
-            << what.str() << " x=" << x << " y=" << y;
-    ASSERT_TRUE(c.dst.paddingIntact()) << what.str();
+    runCase<float, float>(
+        kind, W, H, m, border, e.q32, seed, v,
+        [&](auto& c) {
+          return e.f32(c.region(), c.src.step(), c.dst.data(), c.dst.step(), roi, mask, border, v,
+                       c.buffer.data());
+        },
+        [](double d) { return static_cast<float>(d); }, what.str());
   } else if (form == F16s) {
-    Case<uint8_t, int16_t> c(W, H, m, border, e.q16, seed);
     const uint8_t v = 201;
-    ASSERT_EQ(e.f16(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, mask, border, v,
-                    c.buffer.data()),
-              StatusOk)
-        << what.str();
-    const std::vector<double> want = c.reference(kind, v);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x)
-        ASSERT_EQ(c.dst.row(y)[x], static_cast<int>(want[size_t(y) * W + x]))
-            << what.str() << " x=" << x << " y=" << y;
-    ASSERT_TRUE(c.dst.paddingIntact()) << what.str();
+    runCase<uint8_t, int16_t>(
+        kind, W, H, m, border, e.q16, seed, v,
+        [&](auto& c) {
+          return e.f16(c.region(), c.src.step(), c.dst.data(), c.dst.step(), roi, mask, border, v,
+                       c.buffer.data());
+        },
+        [](double d) { return static_cast<int16_t>(d); }, what.str());
   } else {
-    Case<uint8_t, int8_t> c(W, H, m, border, e.q8, seed);
     const uint8_t v = 17;
-    ASSERT_EQ(e.f8(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, mask, border, v,
-                   divisor, c.buffer.data()),
-              StatusOk)
-        << what.str();
-    const std::vector<double> want = c.reference(kind, v);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x)
-        ASSERT_EQ(c.dst.row(y)[x], pxltest::fixed8u::to8s(static_cast<int>(want[size_t(y) * W + x]), divisor))
-            << what.str() << " x=" << x << " y=" << y;
-    ASSERT_TRUE(c.dst.paddingIntact()) << what.str();
+    runCase<uint8_t, int8_t>(
+        kind, W, H, m, border, e.q8, seed, v,
+        [&](auto& c) {
+          return e.f8(c.region(), c.src.step(), c.dst.data(), c.dst.step(), roi, mask, border, v,
+                      divisor, c.buffer.data());
+        },
+        [&](double d) { return pxltest::fixed8u::to8s(static_cast<int>(d), divisor); },
+        what.str());
   }
 }
 
