@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "pxlcore.h"
+
 namespace pxlbench {
 
 // Realistic frame sizes: 640x480, 1920x1080 and 4096x4096.
@@ -17,8 +19,13 @@ inline void frameSizes(benchmark::internal::Benchmark* b) {
 }
 
 // threads = 0 means the whole team the machine offers.
+// The core services fix their thread limit at first use: it is read here,
+// before the team is narrowed, so that a one-thread run that comes first
+// does not leave the limit (and the threaded paths' gates) at one thread.
 struct ThreadScope {
   explicit ThreadScope(int threads) : saved(omp_get_max_threads()) {
+    int limit = 0;
+    pxlGetNumThreads(&limit);
     if (threads > 0) omp_set_num_threads(threads);
   }
   ~ThreadScope() { omp_set_num_threads(saved); }
