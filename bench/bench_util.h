@@ -18,13 +18,13 @@ inline void frameSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 
-// threads = 0 means the whole team the machine offers.
-// The core services fix their thread limit at first use: it is read here,
-// before the team is narrowed, so that a one-thread run that comes first
-// does not leave the limit (and the threaded paths' gates) at one thread.
+// threads = 0 means the whole team the machine offers. The core services fix
+// their thread limit at the first query, so it is queried here before the
+// count is lowered; otherwise a first benchmark on one thread would cap every
+// later team at one.
 struct ThreadScope {
   explicit ThreadScope(int threads) : saved(omp_get_max_threads()) {
-    int limit = 0;
+    int limit = 1;
     pxlGetNumThreads(&limit);
     if (threads > 0) omp_set_num_threads(threads);
   }

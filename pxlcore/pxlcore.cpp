@@ -10,9 +10,11 @@
 namespace {
 
 // The limit is fixed at first use, so work buffers sized with it stay valid
-// for every later call; it follows OMP_NUM_THREADS (or the processor count).
+// for every later call: the processor count, or more when OMP_NUM_THREADS
+// asks for more. It does not depend on what the application set before its
+// first call; the team count below follows those settings.
 int threadLimit() {
-  static const int limit = std::max(1, omp_get_max_threads());
+  static const int limit = std::max({1, omp_get_num_procs(), omp_get_max_threads()});
   return limit;
 }
 

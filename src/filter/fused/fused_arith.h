@@ -5,6 +5,7 @@
 
 #include <tmmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "filter/fused/fused_kernels.h"
@@ -40,6 +41,25 @@ inline void borderPixels(const T* s, int64_t W, int borderType, Value value, T& 
     right = s[W - 2];
 }
 
+// The band frame of every path: rowFn(i, t, m, f) filters source row i into
+// f and, for i >= 1, writes destination row i-1 from t (row i-2), m (row
+// i-1) and f; row 0 goes into entry 1 with t = m = null. The three buffers
+// then rotate by pointer, and entries 0 and 1 end on rows H-1 and H.
+template <class Row, class Fn>
+inline void forEachBandRow(Row** ppRows, int64_t rowsRead, Fn rowFn) {
+  Row *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
+  rowFn(int64_t{0}, static_cast<const Row*>(nullptr), static_cast<const Row*>(nullptr), m);
+  for (int64_t i = 1; i < rowsRead; ++i) {
+    rowFn(i, static_cast<const Row*>(t), static_cast<const Row*>(m), f);
+    Row* oldest = t;
+    t = m;
+    m = f;
+    f = oldest;
+  }
+  ppRows[0] = t;
+  ppRows[1] = m;
+}
+
 // Four floats with the operators of a scalar.
 struct F4 {
   __m128 v;
@@ -61,16 +81,19 @@ inline I16x8 operator+(I16x8 a, I16x8 b) { return _mm_add_epi16(a.v, b.v); }
 inline I16x8 operator-(I16x8 a, I16x8 b) { return _mm_sub_epi16(a.v, b.v); }
 inline I16x8 operator*(I16x8 a, I16x8 b) { return _mm_mullo_epi16(a.v, b.v); }
 
-// The 8u->16s row value of (l, c, r) and destination value of the filtered
-// rows (t above, m middle, b below). V is int or I16x8; both give the exact
-// value since every row value lies within 0..4080 or -510..510 and every
-// destination value within -4080..4080.
+// The row value of (l, c, r) and the destination value of the filtered rows
+// (t above, m middle, b below), in one grouping. The 8u->16s paths use them
+// with int or I16x8, exact since every row value lies within 0..4080 or
+// -510..510 and every destination value within -4080..4080. The 32f
+// whole-image kernels use them with F4 or float: one rounding per
+// operation, in this grouping (their single pixels group some row sums
+// differently).
 template <FusedDerivativeIndex K, class V>
-inline V intRow(V l, V c, V r) {
+inline V blockRow(V l, V c, V r) {
   if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
     return (l + r) + (c + c);
   else if constexpr (K == FusedScharrHoriz)
-    return (l + r) * V(3) + c * V(10);
+    return ((l + r) * V(3)) + (c * V(10));
   else if constexpr (K == FusedSobelVertSecond)
     return (l + r) - (c + c);
   else if constexpr (K == FusedScharrVert)
@@ -80,15 +103,15 @@ inline V intRow(V l, V c, V r) {
 }
 
 template <FusedDerivativeIndex K, class V>
-inline V intColumn(V t, V m, V b) {
+inline V column(V t, V m, V b) {
   if constexpr (K == FusedSobelHoriz || K == FusedScharrHoriz || K == FusedSobelCross)
     return b - t;
   else if constexpr (K == FusedSobelVertNeg)
-    return V(0) - ((t + (m + m)) + b);
+    return V(0) - ((t + (m + m)) + b);  // a zero sum gives +0
   else if constexpr (K == FusedSobelHorizSecond)
     return (t - (m + m)) + b;
   else if constexpr (K == FusedScharrVert)
-    return (t + b) * V(3) + m * V(10);
+    return ((t + b) * V(3)) + (m * V(10));
   else
     return (t + (m + m)) + b;  // SobelVert, SobelVertSecond
 }

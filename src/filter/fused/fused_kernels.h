@@ -30,10 +30,10 @@ enum FusedDerivativeIndex : int32_t {
 };
 
 // The kinds in slot order, for declaring one item per kind.
-#define PXL_FUSED_KINDS(X)                                                                         \
-  X(SobelHoriz)                                                                                    \
-  X(ScharrHoriz) X(SobelCross) X(SobelVert) X(SobelVertNeg) X(SobelHorizSecond) X(SobelVertSecond) \
-      X(ScharrVert)
+#define PXL_FUSED_KINDS(X) \
+  X(SobelHoriz)            \
+  X(ScharrHoriz)           \
+  X(SobelCross) X(SobelVert) X(SobelVertNeg) X(SobelHorizSecond) X(SobelVertSecond) X(ScharrVert)
 
 // Dispatchers. Steps are in elements (8u: bytes, 16s: 16-bit values). The
 // work buffer receives the narrow path's edge row (6 elements). xAnchor is

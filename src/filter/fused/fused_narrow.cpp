@@ -59,8 +59,8 @@ template <FusedDerivativeIndex K>
 struct Narrow8u16s {
   using Src = uint8_t;
   using Row = int16_t;
-  static int16_t row(int l, int c, int r) { return static_cast<int16_t>(intRow<K>(l, c, r)); }
-  static int16_t edge(int t, int m, int b) { return static_cast<int16_t>(intColumn<K>(t, m, b)); }
+  static int16_t row(int l, int c, int r) { return static_cast<int16_t>(blockRow<K>(l, c, r)); }
+  static int16_t edge(int t, int m, int b) { return static_cast<int16_t>(column<K>(t, m, b)); }
   static int16_t interior(int t, int m, int b) { return edge(t, m, b); }
 };
 
@@ -76,36 +76,21 @@ StatusCode narrow(const typename A::Src* pSrc, int srcStep, Dst* pDst, int dstSt
                   typename A::Row** ppRows, typename A::Src* e, int xAnchor, RoiSize roi,
                   int borderType, typename A::Src borderValue) {
   using Row = typename A::Row;
-  const int W = roi.width, H = roi.height;
-  int r = fillEdge(pSrc, e, W, xAnchor, borderType, borderValue);
-  Row* M = ppRows[1];
-  M[0] = A::row(e[0], e[1], e[2]);
-  for (int x = 1; x < W - 1; ++x) M[x] = A::row(pSrc[x - 1], pSrc[x], pSrc[x + 1]);
-  if (W >= 2) M[W - 1] = A::row(e[r], e[r + 1], e[r + 2]);
-
-  Row* T = ppRows[0];
-  Row* F = ppRows[2];
-  for (int i = 1; i <= H; ++i) {
-    const auto* s = pSrc + static_cast<ptrdiff_t>(srcStep) * i;
-    Dst* d = pDst + static_cast<ptrdiff_t>(dstStep) * (i - 1);
-    r = fillEdge(s, e, W, xAnchor, borderType, borderValue);
-    F[0] = A::row(e[0], e[1], e[2]);
-    d[0] = A::edge(T[0], M[0], F[0]);
-    for (int x = 1; x < W - 1; ++x) {
-      F[x] = A::row(s[x - 1], s[x], s[x + 1]);
-      d[x] = A::interior(T[x], M[x], F[x]);
-    }
-    if (W >= 2) {
-      F[W - 1] = A::row(e[r], e[r + 1], e[r + 2]);
-      d[W - 1] = A::edge(T[W - 1], M[W - 1], F[W - 1]);
-    }
-    Row* oldest = T;
-    T = M;
-    M = F;
-    F = oldest;
-  }
-  ppRows[0] = T;
-  ppRows[1] = M;
+  const int W = roi.width;
+  forEachBandRow(ppRows, int64_t{roi.height} + 1,
+                 [&](int64_t i, const Row* t, const Row* m, Row* f) {
+                   const auto* s = pSrc + static_cast<ptrdiff_t>(srcStep) * i;
+                   const int r = fillEdge(s, e, W, xAnchor, borderType, borderValue);
+                   // Pixel 0 and pixel W-1 from the edge row, the others from the row.
+                   f[0] = A::row(e[0], e[1], e[2]);
+                   for (int x = 1; x < W - 1; ++x) f[x] = A::row(s[x - 1], s[x], s[x + 1]);
+                   if (W >= 2) f[W - 1] = A::row(e[r], e[r + 1], e[r + 2]);
+                   if (!t) return;
+                   Dst* d = pDst + static_cast<ptrdiff_t>(dstStep) * (i - 1);
+                   d[0] = A::edge(t[0], m[0], f[0]);
+                   for (int x = 1; x < W - 1; ++x) d[x] = A::interior(t[x], m[x], f[x]);
+                   if (W >= 2) d[W - 1] = A::edge(t[W - 1], m[W - 1], f[W - 1]);
+                 });
   return 0;
 }
 

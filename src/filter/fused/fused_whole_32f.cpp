@@ -12,20 +12,7 @@
 namespace pxl::fused {
 namespace {
 
-template <FusedDerivativeIndex K, class V>
-inline V rowBlock(V l, V c, V r) {
-  if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
-    return (l + r) + (c + c);
-  else if constexpr (K == FusedSobelVertSecond)
-    return (l + r) - (c + c);
-  else if constexpr (K == FusedScharrHoriz)
-    return ((l + r) * V(3.0f)) + (c * V(10.0f));
-  else if constexpr (K == FusedScharrVert)
-    return r - l;
-  else
-    return l - r;
-}
-
+// The single pixels of the 1 2 1 and 1 -2 1 kinds sum left to right.
 template <FusedDerivativeIndex K>
 inline float rowSingle(float l, float c, float r) {
   if constexpr (K == FusedSobelHoriz || K == FusedSobelHorizSecond)
@@ -33,21 +20,7 @@ inline float rowSingle(float l, float c, float r) {
   else if constexpr (K == FusedSobelVertSecond)
     return ((l - c) - c) + r;
   else
-    return rowBlock<K>(l, c, r);
-}
-
-template <FusedDerivativeIndex K, class V>
-inline V column(V t, V m, V b) {
-  if constexpr (K == FusedSobelHoriz || K == FusedScharrHoriz || K == FusedSobelCross)
-    return b - t;
-  else if constexpr (K == FusedSobelVertNeg)
-    return V(0.0f) - ((t + (m + m)) + b);
-  else if constexpr (K == FusedSobelHorizSecond)
-    return (t - (m + m)) + b;
-  else if constexpr (K == FusedScharrVert)
-    return ((t + b) * V(3.0f)) + (m * V(10.0f));
-  else
-    return (t + (m + m)) + b;
+    return blockRow<K>(l, c, r);
 }
 
 // [a3, b0, b1, b2] and [b1, b2, b3, c0]: the left and right neighbours of b.
@@ -69,14 +42,15 @@ inline void row(const float* s, int64_t n, float left, float right, const float*
   for (int64_t x = 0; x < blocks; x += 4) {
     // The last block takes only pixel m of the next group.
     const __m128 next = x + 4 < blocks ? _mm_loadu_ps(s + x + 4) : _mm_load_ss(s + blocks);
-    const __m128 r = rowBlock<K>(F4(leftOf(prev, cur)), F4(cur), F4(rightOf(cur, next))).v;
+    const __m128 r = blockRow<K>(F4(leftOf(prev, cur)), F4(cur), F4(rightOf(cur, next))).v;
     _mm_store_ps(B + x, r);
     if constexpr (kOut)
       _mm_storeu_ps(d + x, column<K>(F4(_mm_load_ps(t + x)), F4(_mm_load_ps(m + x)), F4(r)).v);
     prev = cur;
     cur = next;
   }
-  for (int64_t x = blocks; x <= n; ++x) {
+  // At most four singles: a short plain loop, not worth vectorising.
+  for (int64_t x = blocks, last = blocks + (n & 3); x <= last; ++x) {
     B[x] = rowSingle<K>(s[x - 1], s[x], x < n ? s[x + 1] : right);
     if constexpr (kOut) d[x] = column<K>(t[x], m[x], B[x]);
   }
@@ -89,25 +63,16 @@ void ownFilterRowColBorderPipeline_32f_C1R_3x3_ker(const float* pSrc, float* pDs
                                                    const float* pBorderValue, int borderType) {
   const int64_t W = n + 1;
   const auto value = [pBorderValue] { return *pBorderValue; };
-  float *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
-  const char* s = reinterpret_cast<const char*>(pSrc);
-  char* d = reinterpret_cast<char*>(pDst);
-  float left, right;
-  borderPixels<F>(pSrc, W, borderType, value, left, right);
-  row<K, false>(pSrc, n, left, right, nullptr, nullptr, m, nullptr);
-  for (int64_t i = 1; i < rowsRead; ++i) {
-    s += W * 4 + srcGap;
-    const float* src = reinterpret_cast<const float*>(s);
-    borderPixels<F>(src, W, borderType, value, left, right);
-    row<K, true>(src, n, left, right, t, m, f, reinterpret_cast<float*>(d));
-    d += W * 4 + dstGap;
-    float* oldest = t;
-    t = m;
-    m = f;
-    f = oldest;
-  }
-  ppRows[0] = t;
-  ppRows[1] = m;
+  const auto* src = reinterpret_cast<const char*>(pSrc);
+  auto* dst = reinterpret_cast<char*>(pDst);
+  forEachBandRow(ppRows, rowsRead, [=](int64_t i, const float* t, const float* m, float* f) {
+    const auto* s = reinterpret_cast<const float*>(src + i * (W * 4 + srcGap));
+    float left, right;
+    borderPixels<F>(s, W, borderType, value, left, right);
+    if (!t) return row<K, false>(s, n, left, right, nullptr, nullptr, f, nullptr);
+    auto* d = reinterpret_cast<float*>(dst + (i - 1) * (W * 4 + dstGap));
+    row<K, true>(s, n, left, right, t, m, f, d);
+  });
 }
 
 }  // namespace

@@ -34,13 +34,13 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
     // The last block takes only pixel m of the next group.
     const __m128i next = x + 8 < blocks ? widen8(s + x + 8) : _mm_cvtsi32_si128(s[blocks]);
     const __m128i l = _mm_alignr_epi8(cur, prev, 14), r = _mm_alignr_epi8(next, cur, 2);
-    const __m128i rf = intRow<K>(I16x8(l), I16x8(cur), I16x8(r)).v;
+    const __m128i rf = blockRow<K>(I16x8(l), I16x8(cur), I16x8(r)).v;
     _mm_store_si128(reinterpret_cast<__m128i*>(B + x), rf);
     if constexpr (kOut) {
       const __m128i* tv = reinterpret_cast<const __m128i*>(t + x);
       const __m128i* mv = reinterpret_cast<const __m128i*>(m + x);
       const __m128i v =
-          intColumn<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
+          column<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
       __m128i* dv = reinterpret_cast<__m128i*>(d + x);
       if constexpr (S == Store::Stream)
         _mm_stream_si128(dv, v);
@@ -50,9 +50,11 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
     prev = cur;
     cur = next;
   }
-  for (int64_t x = blocks; x <= n; ++x) {
-    B[x] = static_cast<int16_t>(intRow<K>(int{s[x - 1]}, int{s[x]}, int{x < n ? s[x + 1] : right}));
-    if constexpr (kOut) d[x] = static_cast<int16_t>(intColumn<K>(int{t[x]}, int{m[x]}, int{B[x]}));
+  // At most eight singles: a short plain loop, not worth vectorising.
+  for (int64_t x = blocks, last = blocks + (n & 7); x <= last; ++x) {
+    B[x] =
+        static_cast<int16_t>(blockRow<K>(int{s[x - 1]}, int{s[x]}, int{x < n ? s[x + 1] : right}));
+    if constexpr (kOut) d[x] = static_cast<int16_t>(column<K>(int{t[x]}, int{m[x]}, int{B[x]}));
   }
 }
 
@@ -64,32 +66,23 @@ void ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker(const uint8_t* pSrc, int16_
                                                      int borderType) {
   const int64_t W = n + 1;
   const auto value = [borderValue] { return borderValue; };
-  int16_t *t = ppRows[0], *m = ppRows[1], *f = ppRows[2];
-  const uint8_t* s = pSrc;
-  char* d = reinterpret_cast<char*>(pDst);
+  auto* dst = reinterpret_cast<char*>(pDst);
   bool streamed = false;
-  uint8_t left, right;
-  borderPixels<F>(s, W, borderType, value, left, right);
-  row<K, false, Store::Plain>(s, n, left, right, nullptr, nullptr, m, nullptr);
-  for (int64_t i = 1; i < rowsRead; ++i) {
-    s += W + srcGap;
-    borderPixels<F>(s, W, borderType, value, left, right);
-    int16_t* dst = reinterpret_cast<int16_t*>(d);
-    if (cacheFlag == 0 && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
-      row<K, true, Store::Stream>(s, n, left, right, t, m, f, dst);
-      streamed = true;
-    } else {
-      row<K, true, Store::Plain>(s, n, left, right, t, m, f, dst);
-    }
-    d += W * 2 + dstGap;
-    int16_t* oldest = t;
-    t = m;
-    m = f;
-    f = oldest;
-  }
+  forEachBandRow(
+      ppRows, rowsRead, [=, &streamed](int64_t i, const int16_t* t, const int16_t* m, int16_t* f) {
+        const uint8_t* s = pSrc + i * (W + srcGap);
+        uint8_t left, right;
+        borderPixels<F>(s, W, borderType, value, left, right);
+        if (!t) return row<K, false, Store::Plain>(s, n, left, right, nullptr, nullptr, f, nullptr);
+        auto* d = reinterpret_cast<int16_t*>(dst + (i - 1) * (W * 2 + dstGap));
+        if (cacheFlag == 0 && (reinterpret_cast<uintptr_t>(d) & 15) == 0) {
+          row<K, true, Store::Stream>(s, n, left, right, t, m, f, d);
+          streamed = true;
+        } else {
+          row<K, true, Store::Plain>(s, n, left, right, t, m, f, d);
+        }
+      });
   if (streamed) _mm_sfence();
-  ppRows[0] = t;
-  ppRows[1] = m;
 }
 
 }  // namespace

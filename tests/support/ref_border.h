@@ -1,0 +1,274 @@
+// Scalar references of the Sobel, Scharr, Laplacian and lowpass filters with
+// border, read from their description: the image extended by the border
+// rules (rows above and below by type or from memory, pixels left and right
+// by the row rules), then the m x m mask, exact for integer results; for
+// 32f the filtered rows and column sums in the single-precision order of the
+// path that serves the call (two-pass route in strips, or fused rows with a
+// two-pass last row).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/ref_filter32f_fixed.h"
+#include "support/ref_fixed8u.h"
+#include "support/ref_fused.h"
+
+namespace refborder {
+
+enum class Filter { Laplacian, Lowpass, ScharrHoriz, ScharrVert, SobelCross, SobelHoriz };
+
+// One two-pass step: row taps (along x), column taps (along y), kernel-table
+// slots, and the fused kind (-1: none).
+struct Pass {
+  std::vector<int> row, col;
+  int rowSlot, colSlot, fused;
+};
+
+inline std::vector<Pass> passesOf(Filter f, int m) {
+  const std::vector<int> sob3{1, 2, 1}, sob5{1, 4, 6, 4, 1}, dx3{-1, 0, 1}, dx5{-1, -2, 0, 2, 1},
+      neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3};
+  switch (f) {
+    case Filter::Laplacian:
+      if (m == 3) return {{{1, 0, 1}, {1, 1, 1}, 10, 7, -1}};
+      return {{sob5, d2x5, 7, 6, -1}, {d2x5, sob5, 5, 8, -1}};
+    case Filter::Lowpass:
+      return m == 3 ? std::vector<Pass>{{{1, 1, 1}, {1, 1, 1}, 8, 9, -1}}
+                    : std::vector<Pass>{{{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, 9, 10, -1}};
+    case Filter::ScharrHoriz: return {{sch, dx3, 1, 1, 1}};
+    case Filter::ScharrVert: return {{dx3, sch, 0, 0, 7}};
+    case Filter::SobelCross:
+      return m == 3 ? std::vector<Pass>{{neg3, dx3, 2, 1, 2}} : std::vector<Pass>{{neg5, dx5, 3, 4, -1}};
+    case Filter::SobelHoriz:
+      return m == 3 ? std::vector<Pass>{{sob3, dx3, 6, 1, 0}} : std::vector<Pass>{{sob5, dx5, 7, 4, -1}};
+  }
+  return {};
+}
+
+// The m x m weights, top row first: the sum of the passes' outer products,
+// the 3x3 Laplacian 2 0 2 / 0 -8 0 / 2 0 2.
+inline std::vector<int> maskOf(Filter f, int m) {
+  if (f == Filter::Laplacian && m == 3) return {2, 0, 2, 0, -8, 0, 2, 0, 2};
+  std::vector<int> w(m * m, 0);
+  for (const Pass& p : passesOf(f, m))
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) w[j * m + i] += p.col[j] * p.row[i];
+  return w;
+}
+
+// BorderInMemory becomes the constant type with all four flags.
+inline int effectiveBorder(int border) { return (border & 15) == 6 ? 0xF0 : border; }
+
+constexpr int kConstantRow = -1000000;
+
+// The band row that image row y (-a <= y < H + a) is made from, or
+// kConstantRow. Above and below: from memory under 0x10 / 0x20; else
+// constant, replicate, wrap (the band is the whole image), mirror (3, edge
+// row not repeated; 4, repeated), bouncing between the band's edges (a
+// one-row band repeats it) unless the other side is in memory, where one
+// reflection runs on into it.
+inline int sourceRow(int y, int H, int border) {
+  if (y >= 0 && y < H) return y;
+  const bool above = y < 0;
+  const bool open = border & (above ? 0x10 : 0x20);
+  const bool farOpen = border & (above ? 0x20 : 0x10);
+  if (open) return y;
+  const int type = border & 15;
+  switch (type) {
+    case 0: return kConstantRow;
+    case 1: return above ? 0 : H - 1;
+    case 2: return ((y % H) + H) % H;
+    default: break;
+  }
+  const bool repeat = type == 4;
+  if (farOpen) {
+    if (above) return repeat ? -y - 1 : -y;
+    return repeat ? 2 * H - 1 - y : 2 * H - 2 - y;
+  }
+  if (!repeat) {
+    if (H == 1) return 0;
+    const int period = 2 * (H - 1), r = ((y % period) + period) % period;
+    return r < H ? r : period - r;
+  }
+  const int period = 2 * H, r = ((y % period) + period) % period;
+  return r < H ? r : period - 1 - r;
+}
+
+// ---- Integer results ---------------------------------------------------
+
+// The window sums of every pixel, exact.
+inline std::vector<int> sums8u(const uint8_t* src, int srcStep, int W, int H, Filter f, int m,
+                               int border, uint8_t v) {
+  border = effectiveBorder(border);
+  const int a = m / 2, hBorder = border & 0xCF;
+  const std::vector<int> w = maskOf(f, m);
+  std::vector<int> ext(static_cast<size_t>(W + 2 * a) * (H + 2 * a));
+  for (int y = -a; y < H + a; ++y) {
+    const int r = sourceRow(y, H, border);
+    const uint8_t* p = src + static_cast<ptrdiff_t>(srcStep) * r;
+    for (int x = -a; x < W + a; ++x)
+      ext[static_cast<size_t>(y + a) * (W + 2 * a) + x + a] =
+          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, m, hBorder, v);
+  }
+  std::vector<int> out(static_cast<size_t>(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int s = 0;
+      for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i)
+          s += w[j * m + i] * ext[static_cast<size_t>(y + j) * (W + 2 * a) + x + i];
+      out[static_cast<size_t>(y) * W + x] = s;
+    }
+  return out;
+}
+
+// 8s from a sum: round to nearest, ties to even, saturate; the 5x5
+// Laplacian instead scales in single precision, clamps and truncates.
+inline int8_t to8s(Filter f, int m, int s, int divisor) {
+  if (f == Filter::Laplacian && m == 5) {
+    float v = static_cast<float>(s) * (1.0f / static_cast<float>(divisor));
+    v = v > 127.0f ? 127.0f : (v < -128.0f ? -128.0f : v);
+    return static_cast<int8_t>(v);
+  }
+  return pxltest::fixed8u::to8s(s, divisor);
+}
+
+inline uint8_t toBox8u(int m, int s) {
+  return m == 3 ? pxltest::fixed8u::avr3(s) : pxltest::fixed8u::avr5(s);
+}
+
+// ---- 32f results in the path's order -------------------------------------
+
+using Rows = std::vector<std::vector<float>>;
+
+inline int alignUp4(int x) { return (x + 3) & ~3; }
+
+// Image row y filtered by the row kernel `slot` (the Laplacian's two parts).
+inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
+                                       const Pass& p, int border, float v) {
+  const int r = sourceRow(y, H, border), hBorder = border & 0xCF;
+  std::vector<float> out(2 * alignUp4(W) + 4, 0.0f);
+  float tapSum = 0.0f;
+  for (int t : p.row) tapSum += static_cast<float>(t);
+  for (int x = 0; x < W; ++x) {
+    if (r == kConstantRow) {
+      out[x] = tapSum * v;
+      continue;
+    }
+    const float* row = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(src) +
+                                                      static_cast<ptrdiff_t>(srcStep) * r);
+    out[x] = pxlref::fixedRowOutput(p.rowSlot, row, W, x, hBorder, v, 0);
+    if (p.rowSlot == 10) out[alignUp4(W) + x] = pxlref::fixedRowOutput(10, row, W, x, hBorder, v, 1);
+  }
+  return out;
+}
+
+// Which output rows the two-pass route hands the column kernel together:
+// strips of 16 (the first filters m + 15 - a rows), a short last strip, and
+// the final call for the rows that need the rows below.
+inline std::vector<std::pair<int, int>> columnCalls(int H, int m) {
+  std::vector<std::pair<int, int>> calls;
+  const int a = m / 2;
+  int left = H, done = 0, q = m + 15 - a;
+  while (left > 0) {
+    const int k = q > left ? left : q;
+    const int out = q > left ? std::max(0, 16 - (q - left)) : 16;
+    calls.push_back({done, out});
+    done += out;
+    left -= k;
+    q = 16;
+  }
+  calls.push_back({done, H - done});
+  return calls;
+}
+
+inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+
+inline const float* dstRow(const float* dst, int dstStep, int y) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(dst) +
+                                        static_cast<ptrdiff_t>(dstStep) * y);
+}
+
+// One two-pass pass over the band into out (prev: the values a 5x5
+// Laplacian second pass adds to).
+inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
+                       float v, const float* dst, int dstStep, std::vector<float>& out) {
+  const int m = static_cast<int>(p.col.size()), a = m / 2;
+  Rows rows;
+  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v));
+  std::vector<int> pairRow(H, 0);
+  for (auto [first, count] : columnCalls(H, m))
+    for (int i = 0; i + 1 < count; i += 2) {
+      pairRow[first + i] = 1;
+      pairRow[first + i + 1] = 2;
+    }
+  for (int y = 0; y < H; ++y) {
+    const int pair = p.colSlot == 10 ? pairRow[y] : 0;
+    const int top = pair == 2 ? y - 1 : y;  // a pair's second row uses its first's window
+    const float* r[6];
+    for (int i = 0; i < 6; ++i) r[i] = rows[std::min(top + i, H + 2 * a)].data();
+    const bool al = aligned16(dstRow(dst, dstStep, y));
+    for (int x = 0; x < W; ++x) {
+      float& o = out[static_cast<size_t>(y) * W + x];
+      o = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, o, pair);
+    }
+  }
+}
+
+// The fused route: rows 0..H-2 in the fused kernel's orders (its row above
+// made by the row kernel), row H-1 by the column kernel from the last two
+// fused rows and the row below.
+inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
+                     float v, const float* dst, int dstStep, std::vector<float>& out) {
+  const int hBorder = border & 0xCF, kind = p.fused;
+  const bool whole = W >= 33;
+  const int blocks = 4 * ((W - 1) / 4);
+  auto fusedRow = [&](int y) {
+    const float* row = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(src) +
+                                                      static_cast<ptrdiff_t>(srcStep) * y);
+    const std::vector<float> e = reffused::extendRow(row, W, hBorder, v);
+    std::vector<float> r(W);
+    for (int x = 0; x < W; ++x)
+      r[x] = whole ? reffused::wholeRow(kind, x < blocks, e[x], e[x + 1], e[x + 2])
+                   : reffused::narrowRow(kind, e[x], e[x + 1], e[x + 2]);
+    return r;
+  };
+  Rows R;  // R[y + 1] = filtered row y
+  R.push_back(rowKernelRow(src, srcStep, W, H, -1, p, border, v));
+  if (H == 1) {
+    R.push_back(rowKernelRow(src, srcStep, W, H, 0, p, border, v));
+  } else {
+    for (int y = 0; y < H; ++y) R.push_back(fusedRow(y));
+    for (int y = 0; y + 1 < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const float T = R[y][x], M = R[y + 1][x], B = R[y + 2][x];
+        out[static_cast<size_t>(y) * W + x] =
+            whole ? reffused::wholeColumn(kind, T, M, B)
+                  : reffused::narrowColumn(kind, x == 0 || x == W - 1, T, M, B);
+      }
+  }
+  // The row below: replicate takes the last filtered row as it is.
+  const bool replicateBelow = !(border & 0x20) && (border & 15) == 1;
+  R.push_back(replicateBelow ? R[H] : rowKernelRow(src, srcStep, W, H, H, p, border, v));
+  const float* r[3] = {R[H - 1].data(), R[H].data(), R[H + 1].data()};
+  const bool al = aligned16(dstRow(dst, dstStep, H - 1));
+  for (int x = 0; x < W; ++x)
+    out[static_cast<size_t>(H - 1) * W + x] = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, 0.0f);
+}
+
+// The 32f filter of one band (the whole image); dst gives the destination
+// rows' addresses, whose alignment decides some orders.
+inline std::vector<float> filter32f(const float* src, int srcStep, int W, int H, Filter f, int m,
+                                    int border, float v, const float* dst, int dstStep) {
+  border = effectiveBorder(border);
+  std::vector<float> out(static_cast<size_t>(W) * H, 0.0f);
+  for (const Pass& p : passesOf(f, m)) {
+    if (p.fused >= 0)
+      fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
+    else
+      twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
+  }
+  return out;
+}
+
+}  // namespace refborder
