@@ -265,6 +265,11 @@ TEST(GaussBorder, ChecksInOrderWriteNothing) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(c.dst.row(y)[x], 9.0f);
   EXPECT_EQ(0, std::memcmp(bufferBefore.data(), b, bufferBefore.size()));
+  // A region whose buffer could not be sized by the query is refused before
+  // anything is touched (the pointers are never read).
+  EXPECT_EQ(pxliFilterGaussBorder_32f_C1R(s, 1 << 30, d, 1 << 30, {1 << 28, 1}, 3, 1.0f, 1, 0.0f,
+                                          b),
+            StatusBadSize);
   // Accepted edges: a step of exactly one row, k above W and H, 0x31.
   GaussCase tight(6, 2, 11, 0x31, 5);
   EXPECT_EQ(pxliFilterGaussBorder_32f_C1R(tight.region(), 24, tight.dst.data(), tight.dst.step(),

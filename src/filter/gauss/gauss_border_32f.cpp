@@ -219,18 +219,23 @@ class GaussFilter {
   float** rows_;
 };
 
+// The query's figure in 64 bits, -1 when an inner query refuses its size.
+int64_t gaussBufferBytes(int W, int k) {
+  Layout layout;
+  if (!layoutFor(W, k, k, &layout)) return -1;
+  const int64_t kk = k;
+  return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk +
+         192 + layout.rowPassBytes + 32;
+}
+
 }  // namespace
 
 StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pSize) {
   if (!pSize) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
   if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
-  Layout layout;
-  if (!layoutFor(roiSize.width, kernelSize, kernelSize, &layout)) return StatusBadSize;
-  const int64_t k = kernelSize;
-  const int64_t bytes = layout.ringRow * 8 * k + alignUp(k, 4) * 4 + layout.borderRow * 4 * k +
-                        16 * k + 192 + layout.rowPassBytes + 32;
-  if (bytes > INT32_MAX) return StatusBadSize;
+  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
   *pSize = static_cast<int>(bytes);
   return StatusOk;
 }
@@ -252,9 +257,12 @@ StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* 
   // A zero 2 sigma^2 (sigma 0, or so small that its square underflows) would
   // make every tap 0 / 0.
   if ((sigma + sigma) * sigma == 0.0f) return StatusBadArgument;
+  // No buffer of a size beyond the int range can have come from the query.
+  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
   const int m = roiSize.height < kernelSize ? roiSize.height : kernelSize;
   Layout layout;
-  if (!layoutFor(roiSize.width, m, kernelSize, &layout)) return StatusBadSize;
+  layoutFor(roiSize.width, m, kernelSize, &layout);
   GaussFilter(pSrc, srcStep, pDst, dstStep, roiSize, kernelSize, borderType, borderValue, pBuffer,
               layout)
       .run(sigma);
