@@ -248,7 +248,87 @@ PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u8s_C1R(RoiSize roiSize,
 
 /* Sobel vertical and second-derivative filters with border */
 
+/* Sobel derivatives across x and second derivatives, with the conventions
+ * of the filters above (border types and flags, mask 33 or 55, divisor,
+ * pBuffer sized by the filter's own query):
+ *   SobelVert         3x3 1 0 -1 / 2 0 -2 / 1 0 -1; 5x5 (1 2 0 -2 -1) along
+ *                     x times (1 4 6 4 1) along y
+ *   SobelNegVert      the same negated: -1 0 1 / -2 0 2 / -1 0 1
+ *   SobelHorizSecond  3x3 1 2 1 / -2 -4 -2 / 1 2 1; 5x5 (1 4 6 4 1) along x
+ *                     times (1 0 -2 0 1) along y
+ *   SobelVertSecond   3x3 1 -2 1 / 2 -4 2 / 1 -2 1; 5x5 (1 0 -2 0 1) along x
+ *                     times (1 4 6 4 1) along y */
+PXLCV_API StatusCode pxliFilterSobelVertBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelNegVertBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelNegVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelNegVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_32f_C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
+    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
+    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+
+/* Work-buffer sizes, in bytes, of the filters above. */
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+
 /* Sobel kernels and the Gaussian filter */
+
+/* One-dimensional Sobel-type kernel of odd length kernelSize: the
+ * coefficients of (1 + z)^(kernelSize - 1 - order) x (1 - z)^order, highest
+ * power first (so the last one is 1), all negated when sign < 0; order is
+ * 0 .. kernelSize - 1. The 16-bit form refuses (StatusBadArgument, nothing
+ * written) a kernel with a coefficient outside -32768..32767. */
+PXLCV_API StatusCode pxliGenSobelKernel_16s(int16_t* pDst, int kernelSize, int order, int sign);
+PXLCV_API StatusCode pxliGenSobelKernel_32f(float* pDst, int kernelSize, int order, int sign);
+
+/* Separable Gaussian smoothing of a float image with kernelSize taps (odd,
+ * at least 3, any size) of standard deviation sigma (not 0). borderType 0..4
+ * synthesises the pixels around the region; the flags BorderInMemTop and
+ * BorderInMemBottom read the kernelSize / 2 rows above or below it from
+ * memory instead. pBuffer holds at least the bytes its query returned while
+ * the thread limit stays the same. */
+PXLCV_API StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pSize);
+PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, int kernelSize, float sigma, BorderType borderType,
+    float borderValue, uint8_t* pBuffer);
 
 /* ---- Edges and lines ------------------------------------------------------- */
 

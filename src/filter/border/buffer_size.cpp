@@ -36,11 +36,7 @@ int64_t bufferBytes(const BufferRule& rule, RoiSize roi, int m, int64_t threadLi
   return threadLimit * (share + rule.F);
 }
 
-}  // namespace pxl::border
-
 namespace {
-
-using namespace pxl::border;
 
 StatusCode query(const BufferRule& rule, RoiSize roi, int m, int* pBufferSize) {
   const int64_t bytes = bufferBytes(rule, roi, m, owncvGetMaxNumThreads());
@@ -49,12 +45,20 @@ StatusCode query(const BufferRule& rule, RoiSize roi, int m, int* pBufferSize) {
   return StatusOk;
 }
 
+}  // namespace
+
 StatusCode maskQuery(const BufferRule& rule, RoiSize roi, int mask, int* pBufferSize) {
   if (!pBufferSize) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
   if (mask != MaskSize3x3 && mask != MaskSize5x5) return StatusBadMaskSize;
   return query(rule, roi, mask == MaskSize3x3 ? 3 : 5, pBufferSize);
 }
+
+}  // namespace pxl::border
+
+namespace {
+
+using namespace pxl::border;
 
 StatusCode scharrQuery(const BufferRule& rule, RoiSize roi, int* pBufferSize) {
   if (!pBufferSize) return StatusNullPointer;

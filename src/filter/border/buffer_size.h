@@ -28,4 +28,9 @@ extern const BufferRule kLaplacian32f, kLaplacian8u16s, kLaplacian8u8s, kLowpass
 // its size (beyond the int range). roi at least 1 x 1, m 3 or 5.
 int64_t bufferBytes(const BufferRule& rule, RoiSize roi, int m, int64_t threadLimit);
 
+// A query with a mask argument: -8 for a null pBufferSize, -6 for a size
+// below 1 x 1, -33 for a mask other than 33 or 55, -6 for a size beyond the
+// int range; else the bytes for the current thread limit.
+StatusCode maskQuery(const BufferRule& rule, RoiSize roi, int mask, int* pBufferSize);
+
 }  // namespace pxl::border

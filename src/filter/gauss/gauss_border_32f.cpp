@@ -1,0 +1,270 @@
+// The float Gaussian filter with border. The image is filtered by the
+// exported row and column passes in strips of k output rows over a ring of
+// row-filtered rows; this file makes the rows above and below the region
+// (from memory under the flags, else by the border type) and hands the
+// column pass an array of row pointers, entry i naming the row-filtered
+// image row s - r + i for the strip starting at output row s.
+#include "core/pxl_internal.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "core/checks.h"
+#include "core/vector_copy.h"
+#include "filter/gauss/gauss_kernel.h"
+
+namespace {
+
+constexpr int64_t alignUp(int64_t x, int64_t m) { return (x + m - 1) / m * m; }
+
+template <class T>
+T* alignUpPtr(uint8_t* p, uintptr_t m) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  return reinterpret_cast<T*>((a + m - 1) / m * m);
+}
+
+// The image row whose row-filtered values stand in for row y outside
+// 0 .. H - 1 under vertical type 1 to 4 (the maps repeat, so any depth works).
+int verticalRow(int64_t y, int64_t H, int type) {
+  auto mod = [](int64_t a, int64_t p) { return (a % p + p) % p; };
+  switch (type) {
+    case 1: return static_cast<int>(y < 0 ? 0 : y >= H ? H - 1 : y);
+    case 2: return static_cast<int>(mod(y, H));
+    case 3: {
+      const int64_t p = 2 * (H - 1), t = mod(y, p);
+      return static_cast<int>(t < H ? t : p - t);
+    }
+    default: {
+      const int64_t p = 2 * H, t = mod(y, p);
+      return static_cast<int>(t < H ? t : p - 1 - t);
+    }
+  }
+}
+
+// Bytes of the work buffer for a region of W x rows and k taps, the row pass
+// area sized for `passRows` rows; false when a size does not fit an int.
+struct Layout {
+  int64_t borderRow, ringRow;  // floats per border row / ring row
+  int64_t rowPassBytes;
+};
+
+bool layoutFor(int W, int passRows, int k, Layout* out) {
+  int rowBytes = 0, colBytes = 0;
+  if (pxliFilterRowBorderPipelineGetBufferSize_32f_C1R({W, passRows}, k, &rowBytes) != StatusOk)
+    return false;
+  if (pxliFilterColumnPipelineGetBufferSize_32f_C1R({W, passRows}, k, &colBytes) != StatusOk)
+    return false;
+  out->borderRow = alignUp(static_cast<int64_t>(W) + k, 8);
+  out->ringRow = alignUp(static_cast<int64_t>(W) + k, 4);
+  out->rowPassBytes = rowBytes;
+  return true;
+}
+
+class GaussFilter {
+ public:
+  GaussFilter(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi, int k,
+              int borderType, float borderValue, uint8_t* buffer, const Layout& layout)
+      : src_(src), srcStep_(srcStep), dst_(dst), dstStep_(dstStep), W_(roi.width),
+        H_(roi.height), k_(k), r_(k / 2), m_(roi.height < k ? roi.height : k),
+        top_((borderType & 0x10) != 0), bottom_((borderType & 0x20) != 0),
+        value_(borderValue) {
+    const int base = borderType & ~0x30;
+    vType_ = (H_ == 1 && base != 0) ? 1 : base;
+    rowType_ = (W_ == 1 && base != 0) ? 1 : base;
+    // Regions in order, each on a 16-byte boundary, the pointers on 32.
+    float* upper = alignUpPtr<float>(buffer, 16);
+    float* lower = upper + r_ * layout.borderRow;
+    taps_ = lower + r_ * layout.borderRow;
+    float* ring = taps_ + alignUp(k_, 4);
+    rowArea_ = reinterpret_cast<uint8_t*>(ring + (m_ + k_) * layout.ringRow) + 64;
+    colArea_ = alignUpPtr<uint8_t>(rowArea_ + layout.rowPassBytes, 16);
+    rows_ = alignUpPtr<float*>(colArea_ + 32, 32);
+
+    for (int i = 0; i < m_; ++i) rows_[r_ + i] = ring + (r_ + i) * layout.ringRow;
+    for (int j = 0; j < r_; ++j) {
+      if (top_) rows_[r_ - 1 - j] = ring + j * layout.ringRow;
+      else rows_[j] = upper + j * layout.borderRow;
+      rows_[r_ + m_ + j] =
+          bottom_ ? ring + (r_ + m_ + j) * layout.ringRow : lower + j * layout.borderRow;
+    }
+    if (vType_ == 0) {
+      pxlsSet_32f(value_, upper, static_cast<int>(r_ * layout.borderRow));
+      pxlsSet_32f(value_, lower, static_cast<int>(r_ * layout.borderRow));
+    }
+  }
+
+  void run(float sigma) {
+    ownGaussKernel_32f(taps_, k_, sigma);
+    if (H_ <= k_) smallImage();
+    else tallImage();
+  }
+
+ private:
+  const float* srcRow(int64_t y) const { return pxl::rowAt(src_, srcStep_, y); }
+
+  // Row-filters `count` source rows from image row y into the buffers of
+  // entries first .. first + count - 1, in calls of at most m rows: the row
+  // pass area was sized for m rows, and a pass that splits among threads
+  // needs more room for more rows.
+  void rowPass(int64_t y, int first, int count) {
+    while (count > 0) {
+      const int n = count < m_ ? count : m_;
+      pxliFilterRowBorderPipeline_32f_C1R(srcRow(y), srcStep_, rows_ + first, {W_, n}, taps_, k_,
+                                          r_, rowType_, value_, rowArea_);
+      y += n;
+      first += n;
+      count -= n;
+    }
+  }
+  void copy(int from, int to) { pxlsCopy_32f(rows_[from], rows_[to], W_); }
+  void fill(int entry) { pxlsSet_32f(value_, rows_[entry], W_); }
+  void columnPass(int rows) {
+    pxliFilterColumnPipeline_32f_C1R(rows_, dst_, dstStep_, {W_, rows}, taps_, k_, colArea_);
+    dst_ = pxl::rowAt(dst_, dstStep_, rows);
+  }
+
+  // H <= k: the border entries alias region rows, one row pass, one column pass.
+  void smallImage() {
+    if (vType_ != 0) {
+      if (!top_)
+        for (int c = 1; c <= r_; ++c) rows_[r_ - c] = rows_[r_ + verticalRow(-c, H_, vType_)];
+      if (!bottom_)
+        for (int j = 0; j < r_; ++j)
+          rows_[r_ + H_ + j] = rows_[r_ + verticalRow(H_ + j, H_, vType_)];
+    }
+    const int above = top_ ? r_ : 0, below = bottom_ ? r_ : 0;
+    rowPass(-above, r_ - above, H_ + above + below);
+    columnPass(H_);
+  }
+
+  void tallImage() {
+    const int k = k_, r = r_, H = H_;
+    const int F = H % k != 0 ? H / k : H / k - 1;
+    const int L = H - F * k;
+    int64_t next = r;  // next source row to filter
+    int wrap = 0;      // next region row a wrap border below reads
+    if (top_) rowPass(-r, 0, 2 * r);
+    else rowPass(0, r, r);
+    if (!top_) {
+      switch (vType_) {
+        case 1: for (int j = 0; j < r; ++j) copy(r, j); break;
+        case 2: rowPass(H - r, 0, r); break;
+        case 3:
+          for (int c = 0; c + 2 <= r; ++c) copy(r + 1 + c, r - 1 - c);
+          rowPass(r, 0, 1);
+          break;
+        case 4: for (int c = 0; c < r; ++c) copy(r + c, r - 1 - c); break;
+        default: break;  // rows of borderValue
+      }
+    }
+    for (int q = 0; q < F; ++q) {
+      const int64_t left = H - r - static_cast<int64_t>(q) * k;
+      const int n = left < k ? static_cast<int>(left) : k;
+      rowPass(next, 2 * r, n);
+      next += n;
+      if (n < k) {  // the context reaches below the last region row
+        const int e = 2 * r + n;
+        if (bottom_) {
+          rowPass(next, e, k - n);
+          next += k - n;
+        } else {
+          belowRegion(e, k - n, wrap);
+          wrap += k - n;
+        }
+      }
+      columnPass(k);
+      for (int j = 0; j < 2 * r; ++j) std::swap(rows_[j], rows_[k + j]);
+    }
+    if (bottom_) {
+      rowPass(next, 2 * r, L);
+    } else {
+      if (L > r) rowPass(next, 2 * r, L - r);
+      belowRegion(L + r, r, wrap);
+    }
+    columnPass(L);
+  }
+
+  // Entries e .. e + count - 1 take the rows below the region by the
+  // vertical type; entry e - 1 holds the last region row. A wrap border
+  // filters region rows from `wrapped` on.
+  void belowRegion(int e, int count, int wrapped) {
+    for (int j = 0; j < count; ++j) {
+      switch (vType_) {
+        case 0: fill(e + j); break;
+        case 1: copy(e - 1, e + j); break;
+        case 3: copy(e - 2 - j, e + j); break;
+        case 4: copy(e - 1 - j, e + j); break;
+        default: break;
+      }
+    }
+    if (vType_ == 2) {
+      // Rows already wrapped in an earlier strip are in place.
+      const int done = wrapped < count ? wrapped : count;
+      rowPass(wrapped, e + done, count - done);
+    }
+  }
+
+  const float* src_;
+  int srcStep_;
+  float* dst_;
+  int dstStep_;
+  int W_, H_, k_, r_, m_;
+  bool top_, bottom_;
+  float value_;
+  int vType_ = 0, rowType_ = 0;
+  float* taps_;
+  uint8_t* rowArea_;
+  uint8_t* colArea_;
+  float** rows_;
+};
+
+// The query's figure in 64 bits, -1 when an inner query refuses its size.
+int64_t gaussBufferBytes(int W, int k) {
+  Layout layout;
+  if (!layoutFor(W, k, k, &layout)) return -1;
+  const int64_t kk = k;
+  return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk +
+         192 + layout.rowPassBytes + 32;
+}
+
+}  // namespace
+
+StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pSize) {
+  if (!pSize) return StatusNullPointer;
+  if (pxl::badSize(roiSize)) return StatusBadSize;
+  if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
+  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
+  *pSize = static_cast<int>(bytes);
+  return StatusOk;
+}
+
+StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                         RoiSize roiSize, int kernelSize, float sigma,
+                                         BorderType borderType, float borderValue,
+                                         uint8_t* pBuffer) {
+  if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+  if (pxl::badSize(roiSize)) return StatusBadSize;
+  if (pxl::stepTooSmall(srcStep, roiSize.width, 1, 4) ||
+      pxl::stepTooSmall(dstStep, roiSize.width, 1, 4))
+    return StatusBadStep;
+  if (pxl::stepMisaligned(srcStep, 4) || pxl::stepMisaligned(dstStep, 4))
+    return StatusStepNotElementMultiple;
+  if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
+  const int base = borderType & ~0x30;
+  if (base < 0 || base > 4) return StatusBadArgument;
+  // A zero 2 sigma^2 (sigma 0, or so small that its square underflows) would
+  // make every tap 0 / 0.
+  if ((sigma + sigma) * sigma == 0.0f) return StatusBadArgument;
+  // No buffer of a size beyond the int range can have come from the query.
+  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
+  const int m = roiSize.height < kernelSize ? roiSize.height : kernelSize;
+  Layout layout;
+  layoutFor(roiSize.width, m, kernelSize, &layout);
+  GaussFilter(pSrc, srcStep, pDst, dstStep, roiSize, kernelSize, borderType, borderValue, pBuffer,
+              layout)
+      .run(sigma);
+  return StatusOk;
+}
