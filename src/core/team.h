@@ -32,9 +32,11 @@ inline int teamRequest(int cap = INT32_MAX) {
 }
 
 // The split every thread of a team agrees on: height / T rows each, the last
-// thread also taking the remainder.
-inline Stripe stripeOf(int thread, int team, int height) {
-  const int perThread = height / team;
+// thread also taking the remainder. With rowMultiple > 1 every stripe but the
+// last holds a multiple of that many rows, for kernels that work on groups
+// of rows from their first one.
+inline Stripe stripeOf(int thread, int team, int height, int rowMultiple = 1) {
+  const int perThread = height / team / rowMultiple * rowMultiple;
   const int rows = perThread + (thread == team - 1 ? height - team * perThread : 0);
   return Stripe{thread * perThread, rows, thread, team};
 }
@@ -44,14 +46,14 @@ inline Stripe stripeOf(int thread, int team, int height) {
 // or reduced team still covers every row. The same kernel serves the
 // single-thread path: call it with stripeOf(0, 1, height).
 template <class Kernel>
-void forEachStripe(int request, int height, Kernel&& kernel) {
+void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1) {
   int team = 1;
 #pragma omp parallel num_threads(std::max(request, 1))
   {
 #pragma omp master
     team = owncvGetNumThreads();
 #pragma omp barrier
-    const Stripe s = stripeOf(owncvGetIdThreads(), team, height);
+    const Stripe s = stripeOf(owncvGetIdThreads(), team, height, rowMultiple);
     if (s.rows > 0) kernel(s);
   }
 }

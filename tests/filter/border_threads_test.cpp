@@ -35,14 +35,14 @@ std::vector<uint8_t> run(const Export& e, const Case& c, int m, int border, int 
   return c.dst.pixels();
 }
 
-// Equal, but for the float routes whose band seams may add in another
+// Equal, but for the float route whose band seams may add in another
 // order: the fused 3x3 filters (a band's last row comes from the column
-// kernel) and the 5x5 box (its column kernel pairs rows from each call's
-// start). There the values agree to a few units of the last place.
+// kernel). There the values agree to a few units of the last place. The 5x5
+// box pairs rows from each band's start, and bands hold even row counts, so
+// it stays exact (H = 1030 gives odd halves and thirds).
 bool seamsMayDiffer(const Export& e, int m) {
   if (e.type != Type::F32) return false;
-  const bool fused = m == 3 && e.filter != Filter::Laplacian && e.filter != Filter::Lowpass;
-  return fused || (e.filter == Filter::Lowpass && m == 5);
+  return m == 3 && e.filter != Filter::Laplacian && e.filter != Filter::Lowpass;
 }
 
 void expectSame(const Export& e, int m, const std::vector<uint8_t>& one,
