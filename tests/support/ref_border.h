@@ -1,5 +1,6 @@
 // Scalar references of the Sobel, Scharr, Laplacian and lowpass filters with
-// border, read from their description: the image extended by the border
+// border (the Sobel derivatives along and across x, negated, and second),
+// read from their description: the image extended by the border
 // rules (rows above and below by type or from memory, pixels left and right
 // by the row rules), then the m x m mask, exact for integer results; for
 // 32f the filtered rows and column sums in the single-precision order of the
@@ -16,7 +17,18 @@
 
 namespace refborder {
 
-enum class Filter { Laplacian, Lowpass, ScharrHoriz, ScharrVert, SobelCross, SobelHoriz };
+enum class Filter {
+  Laplacian,
+  Lowpass,
+  ScharrHoriz,
+  ScharrVert,
+  SobelCross,
+  SobelHoriz,
+  SobelVert,
+  SobelNegVert,
+  SobelHorizSecond,
+  SobelVertSecond
+};
 
 // One two-pass step: row taps (along x), column taps (along y), kernel-table
 // slots, and the fused kind (-1: none).
@@ -27,7 +39,8 @@ struct Pass {
 
 inline std::vector<Pass> passesOf(Filter f, int m) {
   const std::vector<int> sob3{1, 2, 1}, sob5{1, 4, 6, 4, 1}, dx3{-1, 0, 1}, dx5{-1, -2, 0, 2, 1},
-      neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3};
+      neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x3{1, -2, 1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3},
+      sobNeg3{-1, -2, -1}, sobNeg5{-1, -4, -6, -4, -1};
   switch (f) {
     case Filter::Laplacian:
       if (m == 3) return {{{1, 0, 1}, {1, 1, 1}, 10, 7, -1}};
@@ -41,6 +54,15 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
       return m == 3 ? std::vector<Pass>{{neg3, dx3, 2, 1, 2}} : std::vector<Pass>{{neg5, dx5, 3, 4, -1}};
     case Filter::SobelHoriz:
       return m == 3 ? std::vector<Pass>{{sob3, dx3, 6, 1, 0}} : std::vector<Pass>{{sob5, dx5, 7, 4, -1}};
+    case Filter::SobelVert:
+      return m == 3 ? std::vector<Pass>{{neg3, sob3, 2, 2, 3}} : std::vector<Pass>{{neg5, sob5, 3, 3, -1}};
+    case Filter::SobelNegVert:  // the negating column slots
+      return m == 3 ? std::vector<Pass>{{neg3, sobNeg3, 2, 11, 4}}
+                    : std::vector<Pass>{{neg5, sobNeg5, 3, 12, -1}};
+    case Filter::SobelHorizSecond:
+      return m == 3 ? std::vector<Pass>{{sob3, d2x3, 6, 5, 5}} : std::vector<Pass>{{sob5, d2x5, 7, 6, -1}};
+    case Filter::SobelVertSecond:
+      return m == 3 ? std::vector<Pass>{{d2x3, sob3, 4, 2, 6}} : std::vector<Pass>{{d2x5, sob5, 5, 3, -1}};
   }
   return {};
 }
@@ -256,14 +278,19 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
     out[static_cast<size_t>(H - 1) * W + x] = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, 0.0f);
 }
 
+// Float filters whose fused pass gives way to the two-pass route on bands of
+// 2^20 pixels and more; the other fused ones take it at every size.
+inline bool largeBandTwoPass32f(Filter f) { return f == Filter::SobelHorizSecond; }
+
 // The 32f filter of one band (the whole image); dst gives the destination
 // rows' addresses, whose alignment decides some orders.
 inline std::vector<float> filter32f(const float* src, int srcStep, int W, int H, Filter f, int m,
                                     int border, float v, const float* dst, int dstStep) {
   border = effectiveBorder(border);
   std::vector<float> out(static_cast<size_t>(W) * H, 0.0f);
+  const bool large = int64_t{W} * H >= (int64_t{1} << 20);
   for (const Pass& p : passesOf(f, m)) {
-    if (p.fused >= 0)
+    if (p.fused >= 0 && !(large && largeBandTwoPass32f(f)))
       fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
     else
       twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
