@@ -8,9 +8,11 @@
 // split with several teams; the checks and the queries' figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -212,24 +214,29 @@ const refborder::Filter kFilters[4] = {refborder::Filter::SobelVert, refborder::
 
 // A float call on fractional pixels against the single-precision reference
 // of the path that serves it (fused rows with a two-pass last row, or the
-// two-pass strips), bit for bit; the first difference is reported.
-void checkFloatOrder(int kind, int W, int H, int m, int border, uint32_t seed) {
+// two-pass strips), bit for bit, on one band or on `team` bands of even
+// row counts (the last takes the remainder); the first difference is
+// reported.
+void checkFloatOrder(int kind, int W, int H, int m, int border, uint32_t seed, int team = 1) {
   const Exports& e = kExports[kind];
   Case<float, float> c(W, H, m, border, e.q32, seed, false);
   const float v = -37.3f;
   ASSERT_EQ(e.f32(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, m == 3 ? 33 : 55,
                   border, v, c.buffer.data()),
             StatusOk);
-  const std::vector<float> want = refborder::filter32f(c.region(), c.src.step(), W, H,
-                                                       kFilters[kind], m, border, v, c.dst.data(),
-                                                       c.dst.step());
+  std::vector<std::pair<int, int>> bands;
+  const int per = H / team / 2 * 2;
+  for (int t = 0; t < team; ++t) bands.push_back({t * per, t == team - 1 ? H - t * per : per});
+  const std::vector<float> want = refborder::filter32fBands(
+      c.region(), c.src.step(), W, H, kFilters[kind], m, border, v, c.dst.data(), c.dst.step(),
+      bands);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const float got = c.dst.row(y)[x], ref = want[size_t(y) * W + x];
       if (std::memcmp(&got, &ref, 4) != 0) {
         ADD_FAILURE() << kKindNames[kind] << " W=" << W << " H=" << H << " m=" << m
-                      << " border=0x" << std::hex << border << std::dec << " x=" << x
-                      << " y=" << y << ": " << got << " != " << ref;
+                      << " border=0x" << std::hex << border << std::dec << " bands=" << team
+                      << " x=" << x << " y=" << y << ": " << got << " != " << ref;
         return;
       }
     }
@@ -324,6 +331,40 @@ TEST(SobelVertBorder, BandsOnATeamMatchReference) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+// Fractional floats on a team, bit for bit: every band runs its own driver
+// (a fused band's last row comes from the column kernel, flags open the
+// neighbours' rows, wrap reaches across the image), and float
+// SobelHorizSecond takes the two-pass route on bands of 2^20 pixels and
+// more, the fused one on smaller bands.
+TEST(SobelVertBorder, FloatBandsBitExactInThePathsOrder) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  struct Split {
+    int limit, team, W, H;  // the team granted: min(H / 128, 8, limit, team)
+  };
+  const Split splits[] = {{2, 2, 256, 300}, {3, 3, 300, 389}, {8, 8, 257, 1030}};
+  const int borders[] = {0, 1, 2, 3, 4, 6, 0x41, 0x82};
+  int n = 0;
+  for (const Split& s : splits) {
+    fakecore::setThreadLimit(s.limit);
+    fakecore::setTeamSize(s.team);
+    const int bands = std::min({s.H / 128, 8, s.limit, s.team});
+    for (int kind = 0; kind < 4; ++kind)
+      for (int m : {3, 5}) {
+        checkFloatOrder(kind, s.W, s.H, m, borders[n++ % 8], s.W + kind, bands);
+        if (HasFailure()) return;
+      }
+  }
+  fakecore::setThreadLimit(4);
+  for (int team : {2, 4}) {  // 4096 x 512: bands of 2^20 or 2^19 pixels
+    fakecore::setTeamSize(team);
+    checkFloatOrder(2, 4096, 512, 3, 2, 11, team);
+    if (HasFailure()) return;
+  }
+  fakecore::setTeamSize(2);  // always fused
+  checkFloatOrder(0, 4096, 512, 3, 3, 12, 2);
 }
 
 TEST(SobelVertBorder, ChecksInOrderWriteNothing) {
