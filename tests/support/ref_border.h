@@ -176,7 +176,7 @@ using Rows = std::vector<std::vector<float>>;
 
 inline int alignUp4(int x) { return (x + 3) & ~3; }
 
-// Image row y filtered by the row kernel `slot` (the Laplacian's two parts).
+// Band row y filtered by the row kernel `slot` (the Laplacian's two parts).
 inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
                                        const Pass& p, int border, float v, Place at) {
   const int r = sourceRow(y, H, border, at), hBorder = border & 0xCF;
