@@ -96,6 +96,7 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
                                                buf);
       return pxliFilterLowpassBorder_8u_C1R(s8, srcStep, static_cast<uint8_t*>(dst), dstStep,
                                             roi, mask, border, v8, buf);
+    default: break;  // the Sobel derivatives across x have their own tests
   }
 #undef PXL_BY_TYPE
 #undef PXL_SCHARR
@@ -127,6 +128,7 @@ inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
       if (e.type == Type::F32) return pxliFilterSobelHorizGetBufferSize_32f_C1R(roi, mask, size);
       if (e.type == Type::U16S) return pxliFilterSobelHorizGetBufferSize_8u16s_C1R(roi, mask, size);
       return pxliFilterSobelHorizGetBufferSize_8u8s_C1R(roi, mask, size);
+    default: break;
   }
   return -1000;
 }

@@ -2,13 +2,17 @@
 // with border (32f, 8u16s, 8u8s; 3x3 and 5x5) against the exact reference:
 // every border type, the flags and BorderInMemory, widths 1..70 in guarded
 // images with the pixels the flags open and no more, work buffers of exactly
-// the queried size holding garbage; the large-image switch; the row-band
+// the queried size holding garbage; fractional floats bit for bit against
+// the sums in the order of the path that serves the call; the large-image
+// switch; the row-band
 // split with several teams; the checks and the queries' figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
+#include "support/ref_border.h"
 #include "support/ref_fixed8u.h"
 #include "support/ref_sobelvert.h"
 
@@ -203,6 +208,68 @@ TEST(SobelVertBorder, EveryWidth) {
         }
 }
 
+const refborder::Filter kFilters[4] = {refborder::Filter::SobelVert, refborder::Filter::SobelNegVert,
+                                        refborder::Filter::SobelHorizSecond,
+                                        refborder::Filter::SobelVertSecond};
+
+// A float call on fractional pixels against the single-precision reference
+// of the path that serves it (fused rows with a two-pass last row, or the
+// two-pass strips), bit for bit, on one band or on `team` bands of even
+// row counts (the last takes the remainder); the first difference is
+// reported.
+void checkFloatOrder(int kind, int W, int H, int m, int border, uint32_t seed, int team = 1) {
+  const Exports& e = kExports[kind];
+  Case<float, float> c(W, H, m, border, e.q32, seed, false);
+  const float v = -37.3f;
+  ASSERT_EQ(e.f32(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, m == 3 ? 33 : 55,
+                  border, v, c.buffer.data()),
+            StatusOk);
+  std::vector<std::pair<int, int>> bands;
+  const int per = H / team / 2 * 2;
+  for (int t = 0; t < team; ++t) bands.push_back({t * per, t == team - 1 ? H - t * per : per});
+  const std::vector<float> want = refborder::filter32fBands(
+      c.region(), c.src.step(), W, H, kFilters[kind], m, border, v, c.dst.data(), c.dst.step(),
+      bands);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const float got = c.dst.row(y)[x], ref = want[size_t(y) * W + x];
+      if (std::memcmp(&got, &ref, 4) != 0) {
+        ADD_FAILURE() << kKindNames[kind] << " W=" << W << " H=" << H << " m=" << m
+                      << " border=0x" << std::hex << border << std::dec << " bands=" << team
+                      << " x=" << x << " y=" << y << ": " << got << " != " << ref;
+        return;
+      }
+    }
+  ASSERT_TRUE(c.dst.paddingIntact());
+}
+
+// Every width 1..70 (both fused kernels, every vector tail and destination
+// alignment) and the short heights where the fused driver's last row, the
+// one-row band and the strips' final column call matter, with every border
+// code in turn: each width meets every code, each height many.
+TEST(SobelVertBorder, FloatsBitExactInThePathsOrder) {
+  fakecore::Scope core;
+  fakecore::setThreadLimit(1);
+  const int codes = sizeof kBorders / sizeof kBorders[0];
+  for (int kind = 0; kind < 4; ++kind)
+    for (int m : {3, 5})
+      for (int W = 1; W <= 70; ++W)
+        for (int H = 1; H <= 6; ++H)
+          for (int j = 0; j < 3; ++j) {
+            checkFloatOrder(kind, W, H, m, kBorders[(3 * H + j + W + kind) % codes],
+                            1000 * kind + 10 * W + H);
+            if (HasFailure()) return;
+          }
+  // Taller images: strips of the two-pass route and a short last strip.
+  for (int kind = 0; kind < 4; ++kind)
+    for (int m : {3, 5})
+      for (int H : {17, 18, 19, 35, 40})
+        for (int border : {0, 3, 6, 0x34}) {
+          checkFloatOrder(kind, 37, H, m, border, 77 * H + kind);
+          if (HasFailure()) return;
+        }
+}
+
 // Fractional floats: the float sums are within rounding of the exact sum.
 TEST(SobelVertBorder, FloatsWithinRounding) {
   fakecore::Scope core;
@@ -232,6 +299,11 @@ TEST(SobelVertBorder, LargeImageSwitch) {
     checkOne(2, F16s, 1024, H, 3, 0x32, 4);
     checkOne(2, F32, 1024, H, 3, 3, 5);
     checkOne(3, F16s, 1024, H, 3, 2, 6);
+    // Floats bit for bit: SobelHorizSecond changes its order at the switch,
+    // the other float filters stay fused.
+    checkFloatOrder(2, 1024, H, 3, 3, 7);
+    checkFloatOrder(H == 1024 ? 0 : 1, 1024, H, 3, 1, 8);
+    checkFloatOrder(3, 1024, H, 3, 0x10001, 9);
   }
 }
 
@@ -259,6 +331,40 @@ TEST(SobelVertBorder, BandsOnATeamMatchReference) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+// Fractional floats on a team, bit for bit: every band runs its own driver
+// (a fused band's last row comes from the column kernel, flags open the
+// neighbours' rows, wrap reaches across the image), and float
+// SobelHorizSecond takes the two-pass route on bands of 2^20 pixels and
+// more, the fused one on smaller bands.
+TEST(SobelVertBorder, FloatBandsBitExactInThePathsOrder) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  struct Split {
+    int limit, team, W, H;  // the team granted: min(H / 128, 8, limit, team)
+  };
+  const Split splits[] = {{2, 2, 256, 300}, {3, 3, 300, 389}, {8, 8, 257, 1030}};
+  const int borders[] = {0, 1, 2, 3, 4, 6, 0x41, 0x82};
+  int n = 0;
+  for (const Split& s : splits) {
+    fakecore::setThreadLimit(s.limit);
+    fakecore::setTeamSize(s.team);
+    const int bands = std::min({s.H / 128, 8, s.limit, s.team});
+    for (int kind = 0; kind < 4; ++kind)
+      for (int m : {3, 5}) {
+        checkFloatOrder(kind, s.W, s.H, m, borders[n++ % 8], s.W + kind, bands);
+        if (HasFailure()) return;
+      }
+  }
+  fakecore::setThreadLimit(4);
+  for (int team : {2, 4}) {  // 4096 x 512: bands of 2^20 or 2^19 pixels
+    fakecore::setTeamSize(team);
+    checkFloatOrder(2, 4096, 512, 3, 2, 11, team);
+    if (HasFailure()) return;
+  }
+  fakecore::setTeamSize(2);  // always fused
+  checkFloatOrder(0, 4096, 512, 3, 3, 12, 2);
 }
 
 TEST(SobelVertBorder, ChecksInOrderWriteNothing) {

@@ -1,5 +1,6 @@
 // Scalar references of the Sobel, Scharr, Laplacian and lowpass filters with
-// border, read from their description: the image extended by the border
+// border (the Sobel derivatives along and across x, negated, and second),
+// read from their description: the image extended by the border
 // rules (rows above and below by type or from memory, pixels left and right
 // by the row rules), then the m x m mask, exact for integer results; for
 // 32f the filtered rows and column sums in the single-precision order of the
@@ -7,7 +8,9 @@
 // two-pass last row).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "support/ref_filter32f_fixed.h"
@@ -16,7 +19,18 @@
 
 namespace refborder {
 
-enum class Filter { Laplacian, Lowpass, ScharrHoriz, ScharrVert, SobelCross, SobelHoriz };
+enum class Filter {
+  Laplacian,
+  Lowpass,
+  ScharrHoriz,
+  ScharrVert,
+  SobelCross,
+  SobelHoriz,
+  SobelVert,
+  SobelNegVert,
+  SobelHorizSecond,
+  SobelVertSecond
+};
 
 // One two-pass step: row taps (along x), column taps (along y), kernel-table
 // slots, and the fused kind (-1: none).
@@ -27,7 +41,8 @@ struct Pass {
 
 inline std::vector<Pass> passesOf(Filter f, int m) {
   const std::vector<int> sob3{1, 2, 1}, sob5{1, 4, 6, 4, 1}, dx3{-1, 0, 1}, dx5{-1, -2, 0, 2, 1},
-      neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3};
+      neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x3{1, -2, 1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3},
+      sobNeg3{-1, -2, -1}, sobNeg5{-1, -4, -6, -4, -1};
   switch (f) {
     case Filter::Laplacian:
       if (m == 3) return {{{1, 0, 1}, {1, 1, 1}, 10, 7, -1}};
@@ -41,6 +56,15 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
       return m == 3 ? std::vector<Pass>{{neg3, dx3, 2, 1, 2}} : std::vector<Pass>{{neg5, dx5, 3, 4, -1}};
     case Filter::SobelHoriz:
       return m == 3 ? std::vector<Pass>{{sob3, dx3, 6, 1, 0}} : std::vector<Pass>{{sob5, dx5, 7, 4, -1}};
+    case Filter::SobelVert:
+      return m == 3 ? std::vector<Pass>{{neg3, sob3, 2, 2, 3}} : std::vector<Pass>{{neg5, sob5, 3, 3, -1}};
+    case Filter::SobelNegVert:  // the negating column slots
+      return m == 3 ? std::vector<Pass>{{neg3, sobNeg3, 2, 11, 4}}
+                    : std::vector<Pass>{{neg5, sobNeg5, 3, 12, -1}};
+    case Filter::SobelHorizSecond:
+      return m == 3 ? std::vector<Pass>{{sob3, d2x3, 6, 5, 5}} : std::vector<Pass>{{sob5, d2x5, 7, 6, -1}};
+    case Filter::SobelVertSecond:
+      return m == 3 ? std::vector<Pass>{{d2x3, sob3, 4, 2, 6}} : std::vector<Pass>{{d2x5, sob5, 5, 3, -1}};
   }
   return {};
 }
@@ -61,13 +85,19 @@ inline int effectiveBorder(int border) { return (border & 15) == 6 ? 0xF0 : bord
 
 constexpr int kConstantRow = -1000000;
 
-// The band row that image row y (-a <= y < H + a) is made from, or
+// Where a band lies in the image it belongs to: its first row and the
+// image's height (rows < 0: the band is the whole image).
+struct Place {
+  int first = 0, rows = -1;
+};
+
+// The band row that band row y (-a <= y < H + a) is made from, or
 // kConstantRow. Above and below: from memory under 0x10 / 0x20; else
-// constant, replicate, wrap (the band is the whole image), mirror (3, edge
-// row not repeated; 4, repeated), bouncing between the band's edges (a
-// one-row band repeats it) unless the other side is in memory, where one
-// reflection runs on into it.
-inline int sourceRow(int y, int H, int border) {
+// constant, replicate, wrap (over the whole image's rows, relative to the
+// band), mirror (3, edge row not repeated; 4, repeated), bouncing between
+// the band's edges (a one-row band repeats it) unless the other side is in
+// memory, where one reflection runs on into it.
+inline int sourceRow(int y, int H, int border, Place at = {}) {
   if (y >= 0 && y < H) return y;
   const bool above = y < 0;
   const bool open = border & (above ? 0x10 : 0x20);
@@ -77,7 +107,10 @@ inline int sourceRow(int y, int H, int border) {
   switch (type) {
     case 0: return kConstantRow;
     case 1: return above ? 0 : H - 1;
-    case 2: return ((y % H) + H) % H;
+    case 2: {
+      const int rows = at.rows < 0 ? H : at.rows;
+      return ((at.first + y) % rows + rows) % rows - at.first;
+    }
     default: break;
   }
   const bool repeat = type == 4;
@@ -143,10 +176,10 @@ using Rows = std::vector<std::vector<float>>;
 
 inline int alignUp4(int x) { return (x + 3) & ~3; }
 
-// Image row y filtered by the row kernel `slot` (the Laplacian's two parts).
+// Band row y filtered by the row kernel `slot` (the Laplacian's two parts).
 inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
-                                       const Pass& p, int border, float v) {
-  const int r = sourceRow(y, H, border), hBorder = border & 0xCF;
+                                       const Pass& p, int border, float v, Place at) {
+  const int r = sourceRow(y, H, border, at), hBorder = border & 0xCF;
   std::vector<float> out(2 * alignUp4(W) + 4, 0.0f);
   float tapSum = 0.0f;
   for (int t : p.row) tapSum += static_cast<float>(t);
@@ -184,18 +217,19 @@ inline std::vector<std::pair<int, int>> columnCalls(int H, int m) {
 
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 
-inline const float* dstRow(const float* dst, int dstStep, int y) {
-  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(dst) +
-                                        static_cast<ptrdiff_t>(dstStep) * y);
+inline const float* rowAt(const float* p, int step, int y) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(p) +
+                                        static_cast<ptrdiff_t>(step) * y);
 }
 
 // One two-pass pass over the band into out (prev: the values a 5x5
 // Laplacian second pass adds to).
 inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
-                       float v, const float* dst, int dstStep, std::vector<float>& out) {
+                       float v, const float* dst, int dstStep, std::vector<float>& out,
+                       Place at) {
   const int m = static_cast<int>(p.col.size()), a = m / 2;
   Rows rows;
-  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v));
+  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v, at));
   std::vector<int> pairRow(H, 0);
   for (auto [first, count] : columnCalls(H, m))
     for (int i = 0; i + 1 < count; i += 2) {
@@ -207,7 +241,7 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
     const int top = pair == 2 ? y - 1 : y;  // a pair's second row uses its first's window
     const float* r[6];
     for (int i = 0; i < 6; ++i) r[i] = rows[std::min(top + i, H + 2 * a)].data();
-    const bool al = aligned16(dstRow(dst, dstStep, y));
+    const bool al = aligned16(rowAt(dst, dstStep, y));
     for (int x = 0; x < W; ++x) {
       float& o = out[static_cast<size_t>(y) * W + x];
       o = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, o, pair);
@@ -219,7 +253,7 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
 // made by the row kernel), row H-1 by the column kernel from the last two
 // fused rows and the row below.
 inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
-                     float v, const float* dst, int dstStep, std::vector<float>& out) {
+                     float v, const float* dst, int dstStep, std::vector<float>& out, Place at) {
   const int hBorder = border & 0xCF, kind = p.fused;
   const bool whole = W >= 33;
   const int blocks = 4 * ((W - 1) / 4);
@@ -234,9 +268,9 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
     return r;
   };
   Rows R;  // R[y + 1] = filtered row y
-  R.push_back(rowKernelRow(src, srcStep, W, H, -1, p, border, v));
+  R.push_back(rowKernelRow(src, srcStep, W, H, -1, p, border, v, at));
   if (H == 1) {
-    R.push_back(rowKernelRow(src, srcStep, W, H, 0, p, border, v));
+    R.push_back(rowKernelRow(src, srcStep, W, H, 0, p, border, v, at));
   } else {
     for (int y = 0; y < H; ++y) R.push_back(fusedRow(y));
     for (int y = 0; y + 1 < H; ++y)
@@ -249,24 +283,51 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
   }
   // The row below: replicate takes the last filtered row as it is.
   const bool replicateBelow = !(border & 0x20) && (border & 15) == 1;
-  R.push_back(replicateBelow ? R[H] : rowKernelRow(src, srcStep, W, H, H, p, border, v));
+  R.push_back(replicateBelow ? R[H] : rowKernelRow(src, srcStep, W, H, H, p, border, v, at));
   const float* r[3] = {R[H - 1].data(), R[H].data(), R[H + 1].data()};
-  const bool al = aligned16(dstRow(dst, dstStep, H - 1));
+  const bool al = aligned16(rowAt(dst, dstStep, H - 1));
   for (int x = 0; x < W; ++x)
     out[static_cast<size_t>(H - 1) * W + x] = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, 0.0f);
 }
 
-// The 32f filter of one band (the whole image); dst gives the destination
-// rows' addresses, whose alignment decides some orders.
+// Float filters whose fused pass gives way to the two-pass route on bands of
+// 2^20 pixels and more; the other fused ones take it at every size.
+inline bool largeBandTwoPass32f(Filter f) { return f == Filter::SobelHorizSecond; }
+
+// The 32f filter of one band (by default the whole image); dst gives the
+// destination rows' addresses, whose alignment decides some orders.
 inline std::vector<float> filter32f(const float* src, int srcStep, int W, int H, Filter f, int m,
-                                    int border, float v, const float* dst, int dstStep) {
+                                    int border, float v, const float* dst, int dstStep,
+                                    Place at = {}) {
   border = effectiveBorder(border);
   std::vector<float> out(static_cast<size_t>(W) * H, 0.0f);
+  const bool large = int64_t{W} * H >= (int64_t{1} << 20);
   for (const Pass& p : passesOf(f, m)) {
-    if (p.fused >= 0)
-      fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
+    if (p.fused >= 0 && !(large && largeBandTwoPass32f(f)))
+      fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out, at);
     else
-      twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
+      twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out, at);
+  }
+  return out;
+}
+
+// The 32f filter of an image cut into row bands (first row, rows; in order,
+// covering it): each band filtered on its own, with the rows of its
+// neighbours read from memory (flag 0x10 below the first band, 0x20 above
+// the last) and the wrap border over the whole image.
+inline std::vector<float> filter32fBands(const float* src, int srcStep, int W, int H, Filter f,
+                                         int m, int border, float v, const float* dst,
+                                         int dstStep,
+                                         const std::vector<std::pair<int, int>>& bands) {
+  std::vector<float> out(static_cast<size_t>(W) * H);
+  border = effectiveBorder(border);
+  for (size_t t = 0; t < bands.size(); ++t) {
+    const auto [first, rows] = bands[t];
+    const int code = border | (t > 0 ? 0x10 : 0) | (t + 1 < bands.size() ? 0x20 : 0);
+    const std::vector<float> band = filter32f(
+        rowAt(src, srcStep, first), srcStep, W, rows, f, m, code, v, rowAt(dst, dstStep, first),
+        dstStep, Place{first, H});
+    std::copy(band.begin(), band.end(), out.begin() + static_cast<size_t>(first) * W);
   }
   return out;
 }
