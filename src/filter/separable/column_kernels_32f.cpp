@@ -18,9 +18,10 @@ inline T rowAt(const float* const* r, int i, int64_t x) { return ld<T>(r[i] + x)
 bool largeOutput(RoiSize roi) { return static_cast<int64_t>(roi.width) * roi.height >= 131072; }
 
 // Every output row: the body over whole groups of `group` columns (computed
-// four at a time), the last W mod group columns by `tail`. With
-// `checkSources` the source rows must be aligned too for aligned stores.
-template <class Body, class Tail>
+// Wide columns at a time while enough remain, then four at a time), the last
+// W mod group columns by `tail`. With `checkSources` the source rows must be
+// aligned too for aligned stores.
+template <class Wide = __m128, class Body, class Tail>
 StatusCode columnRows(const float* const* ppSrc, float* pDst, int dstStep, RoiSize roi, int k,
                       int group, bool checkSources, const Body& body, const Tail& tail) {
   const int W = roi.width;
@@ -32,8 +33,11 @@ StatusCode columnRows(const float* const* ppSrc, float* pDst, int dstStep, RoiSi
     bool aligned = aligned16(d);
     for (int i = 0; checkSources && aligned && i < k; ++i) aligned = aligned16(r[i]);
     const Store st = !aligned ? Store::Plain : large ? Store::Stream : Store::Aligned;
-    for (int64_t x = 0; x < bodyEnd; x += 4) store4(d + x, body.template operator()<__m128>(r, x), st);
-    for (int64_t x = bodyEnd; x < W; ++x) d[x] = tail(r, x);
+    int64_t x = 0;
+    for (; x + widthOf<Wide>() <= bodyEnd; x += widthOf<Wide>())
+      store4(d + x, body.template operator()<Wide>(r, x), st);
+    for (; x < bodyEnd; x += 4) store4(d + x, body.template operator()<__m128>(r, x), st);
+    for (; x < W; ++x) d[x] = tail(r, x);
   }
   _mm_sfence();
   return StatusOk;
@@ -143,6 +147,8 @@ StatusCode ownFilterColumnPipeline_32f_C1R_5x5(const float* const* ppSrc, float*
 StatusCode ownFilterColumnPipeline_32f_C1R_X(const float* const* ppSrc, float* pDst,
                                              int dstStep, RoiSize roi, const float* pKernel,
                                              int kernelSize) {
-  return columnRows(ppSrc, pDst, dstStep, roi, kernelSize, 8, false, ColXBody{pKernel, kernelSize},
-                    ColXTail{pKernel, kernelSize});
+  // Thirty-two columns per pass over the kernel rows: eight independent
+  // chains, and each source row's cache lines used whole before moving on.
+  return columnRows<Vecs<8>>(ppSrc, pDst, dstStep, roi, kernelSize, 8, false,
+                             ColXBody{pKernel, kernelSize}, ColXTail{pKernel, kernelSize});
 }
