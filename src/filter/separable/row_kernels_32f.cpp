@@ -121,9 +121,12 @@ struct TapsX {
   }
 };
 
-// The block of outputs the any-size kernels compute together: sixteen
-// outputs, four independent chains, enough to hide the latency of the adds.
-using WideX = Vecs<4>;
+// The blocks of outputs the any-size kernels compute together, as
+// independent chains: enough to hide the latency of the adds without
+// running out of registers. The tap-order chains add once per tap and
+// want more of them than the triples, which add twice per three taps.
+using WideSeq = Vecs<6>;
+using WideTriples = Vecs<3>;
 
 template <int St>
 struct TapXSeq : TapsX {  // +0, then + p0, + p1, ... in tap order
@@ -303,8 +306,8 @@ StatusCode ownFilterRowBorderPipeline_32f_C1R_X(const float* pSrc, int srcStep, 
   const bool routine = W > 16 && W > k;
   return forEachRowWithEdge(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, borderValue, edge,
                             [&](const float* p, float* d, const float* e, int r) {
-                              writeRow(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
-                                if (routine) uniformRun<WideX>(s, o, n, triples, false);
+                              writeRow<true>(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
+                                if (routine) uniformRun<WideTriples>(s, o, n, triples, false);
                                 else uniformRun(s, o, n, seq, false);
                               });
                             });
@@ -346,6 +349,6 @@ StatusCode ownFilterRowBorderPipeline_32f_C3R_X(const float* pSrc, int srcStep, 
   float* e = g + 2 * k;
   const TapXSeq<1> edgeFn{{pKernel, kb, k}};
   const TapXSeq<3> innerFn{{pKernel, kb, k}};
-  return filterRowsC3<WideX>(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, pBorderValue, g,
+  return filterRowsC3<WideSeq>(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, pBorderValue, g,
                              e, edgeFn, innerFn, false);
 }
