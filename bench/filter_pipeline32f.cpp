@@ -1,6 +1,6 @@
 // A separable float filter run as the row pass then the column pass, for a
-// 5x5 and a 15-tap kernel. Each pass reads and writes one float image, so
-// the memcpy baseline for 8 x W x H bytes is its yardstick.
+// 5x5, a 15-tap and a 31-tap kernel. Each pass reads and writes one float
+// image, so the memcpy baseline for 8 x W x H bytes is its yardstick.
 #include <algorithm>
 #include <vector>
 
@@ -51,7 +51,7 @@ void BM_SeparablePipeline32f(benchmark::State& state) {
 
 void shapes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
-    for (int k : {5, 15})
+    for (int k : {5, 15, 31})
       for (int threads : {1, 0}) b->Args({w, h, threads, k});
   b->ArgNames({"w", "h", "threads", "k"})->UseRealTime();
 }

@@ -39,14 +39,20 @@ StatusCode forEachRowWithEdge(const float* pSrc, int srcStep, float** ppDst, Roi
 }
 
 // One row's outputs: edgeFn on the edge windows, inner(p, d + a, n) on the
-// interior.
-template <class EdgeFn, class Inner>
+// interior. With VectorEdges the edge outputs are computed four at a time
+// (worth it for long kernels, whose edges hold many outputs).
+template <bool VectorEdges = false, class EdgeFn, class Inner>
 inline void writeRow(const float* p, float* d, const float* e, int r, const RowSplit& s, int a,
                      const EdgeFn& edgeFn, Inner&& inner) {
-  for (int x = 0; x < s.left; ++x) d[x] = edgeFn.template operator()<float>(e + x);
-  if (s.interior > 0) inner(p, d + a, s.interior);
   float* dr = d + s.left + s.interior;
-  for (int i = 0; i < s.right; ++i) dr[i] = edgeFn.template operator()<float>(e + r + i);
+  if constexpr (VectorEdges) {
+    uniformRun(e, d, s.left, edgeFn, false);
+    uniformRun(e + r, dr, s.right, edgeFn, false);
+  } else {
+    for (int x = 0; x < s.left; ++x) d[x] = edgeFn.template operator()<float>(e + x);
+    for (int i = 0; i < s.right; ++i) dr[i] = edgeFn.template operator()<float>(e + r + i);
+  }
+  if (s.interior > 0) inner(p, d + a, s.interior);
 }
 
 // Interior rule of the 3- and 5-tap one-channel routines: when the image

@@ -117,9 +117,16 @@ struct TapsX {
   template <class T>
   T tap(int j) const {
     if constexpr (std::is_same_v<T, float>) return k[j];
-    else return kb[j];
+    else return rep<T>(kb[j]);
   }
 };
+
+// The blocks of outputs the any-size kernels compute together, as
+// independent chains: enough to hide the latency of the adds without
+// running out of registers. The tap-order chains add once per tap and
+// want more of them than the triples, which add twice per three taps.
+using WideSeq = Vecs<6>;
+using WideTriples = Vecs<3>;
 
 template <int St>
 struct TapXSeq : TapsX {  // +0, then + p0, + p1, ... in tap order
@@ -173,7 +180,7 @@ int gatherChannel(const float* row, int W, int k, int c, float* g) {
 // channel's own edge row, the interior by innerFn over the interleaved row
 // (windows three floats apart). g holds 2k floats, e three edge rows of
 // 3(k-1) floats each.
-template <class EdgeFn, class InnerFn>
+template <class Wide = __m128, class EdgeFn, class InnerFn>
 StatusCode filterRowsC3(const float* pSrc, int srcStep, float** ppDst, RoiSize roi, int k, int a,
                         int borderType, const float* pBorderValue, float* g, float* e,
                         const EdgeFn& edgeFn, const InnerFn& innerFn, bool stream) {
@@ -199,7 +206,8 @@ StatusCode filterRowsC3(const float* pSrc, int srcStep, float** ppDst, RoiSize r
         dr[3 * i + c] = edgeFn.template operator()<float>(ec + r + i);
     }
     if (s.interior > 0)
-      streamed |= uniformRun(p, d + 3 * a, 3 * static_cast<int64_t>(s.interior), innerFn, stream);
+      streamed |=
+          uniformRun<Wide>(p, d + 3 * a, 3 * static_cast<int64_t>(s.interior), innerFn, stream);
   }
   if (streamed) _mm_sfence();
   return StatusOk;
@@ -298,8 +306,8 @@ StatusCode ownFilterRowBorderPipeline_32f_C1R_X(const float* pSrc, int srcStep, 
   const bool routine = W > 16 && W > k;
   return forEachRowWithEdge(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, borderValue, edge,
                             [&](const float* p, float* d, const float* e, int r) {
-                              writeRow(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
-                                if (routine) uniformRun(s, o, n, triples, false);
+                              writeRow<true>(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
+                                if (routine) uniformRun<WideTriples>(s, o, n, triples, false);
                                 else uniformRun(s, o, n, seq, false);
                               });
                             });
@@ -341,6 +349,6 @@ StatusCode ownFilterRowBorderPipeline_32f_C3R_X(const float* pSrc, int srcStep, 
   float* e = g + 2 * k;
   const TapXSeq<1> edgeFn{{pKernel, kb, k}};
   const TapXSeq<3> innerFn{{pKernel, kb, k}};
-  return filterRowsC3(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, pBorderValue, g, e,
-                      edgeFn, innerFn, false);
+  return filterRowsC3<WideSeq>(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, pBorderValue, g,
+                             e, edgeFn, innerFn, false);
 }

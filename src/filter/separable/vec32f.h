@@ -1,8 +1,8 @@
 // Small helpers shared by the float row and column kernels. Each formula is
-// written once as a template over T = float (one output) or T = __m128 (four
-// neighbouring outputs); GCC's vector arithmetic on __m128 gives the same
-// single-precision operations in the same order, so a vector lane and the
-// scalar form round alike.
+// written once as a template over T = float (one output), T = __m128 (four
+// neighbouring outputs) or T = Vecs<N> (4N outputs); GCC's vector arithmetic
+// on __m128 gives the same single-precision operations in the same order, so
+// a vector lane and the scalar form round alike.
 #pragma once
 
 #include <xmmintrin.h>
@@ -11,8 +11,47 @@
 
 namespace pxl::sep {
 
+// N vectors side by side: 4N neighbouring outputs computed as N independent
+// chains of the same operations. Each output keeps its order of additions;
+// the chains only let the CPU overlap them.
+template <int N>
+struct Vecs {
+  __m128 v[N];
+  static Vecs all(__m128 x) {
+    Vecs r;
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) r.v[i] = x;
+    return r;
+  }
+  static Vecs ld(const float* p) {
+    Vecs r;
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) r.v[i] = _mm_loadu_ps(p + 4 * i);
+    return r;
+  }
+  static Vecs bc(float v) { return all(_mm_set1_ps(v)); }
+};
+
+template <int N>
+inline Vecs<N> operator+(Vecs<N> a, const Vecs<N>& b) {
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) a.v[i] = a.v[i] + b.v[i];
+  return a;
+}
+
+template <int N>
+inline Vecs<N> operator*(Vecs<N> a, const Vecs<N>& b) {
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) a.v[i] = a.v[i] * b.v[i];
+  return a;
+}
+
+// Floats per value of form T.
 template <class T>
-inline T ld(const float* p);
+constexpr int widthOf() { return sizeof(T) / sizeof(float); }
+
+template <class T>
+inline T ld(const float* p) { return T::ld(p); }
 template <>
 inline float ld<float>(const float* p) { return *p; }
 template <>
@@ -20,11 +59,17 @@ inline __m128 ld<__m128>(const float* p) { return _mm_loadu_ps(p); }
 
 // A constant in every lane.
 template <class T>
-inline T bc(float v);
+inline T bc(float v) { return T::bc(v); }
 template <>
 inline float bc<float>(float v) { return v; }
 template <>
 inline __m128 bc<__m128>(float v) { return _mm_set1_ps(v); }
+
+// A vector of four lanes repeated across a vector form.
+template <class T>
+inline T rep(__m128 x) { return T::all(x); }
+template <>
+inline __m128 rep<__m128>(__m128 x) { return x; }
 
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
@@ -44,11 +89,19 @@ inline void store4(float* p, __m128 v, Store s) {
   else _mm_storeu_ps(p, v);
 }
 
+template <int N>
+inline void store4(float* p, const Vecs<N>& v, Store s) {
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) store4(p + 4 * i, v.v[i], s);
+}
+
 // Outputs d[0..n-1] that all follow one order: fn.template operator()<T>(s + i)
 // gives output i (T = __m128: outputs i..i+3). With `stream` the first
 // outputs up to a 16-byte boundary are written singly and the groups with
-// non-temporal stores. Returns whether it streamed.
-template <class Fn>
+// non-temporal stores. Wide (__m128 or Vecs<N>) is the block of outputs
+// computed together while enough remain; then groups of four, then singles.
+// Returns whether it streamed.
+template <class Wide = __m128, class Fn>
 inline bool uniformRun(const float* s, float* d, int64_t n, const Fn& fn, bool stream) {
   int64_t i = 0;
   if (stream)
@@ -58,6 +111,8 @@ inline bool uniformRun(const float* s, float* d, int64_t n, const Fn& fn, bool s
     }
   stream = stream && aligned16(d + i) && n - i >= 4;
   const Store st = stream ? Store::Stream : Store::Plain;
+  constexpr int wide = widthOf<Wide>();
+  for (; n - i >= wide; i += wide) store4(d + i, fn.template operator()<Wide>(s + i), st);
   for (; n - i >= 4; i += 4) store4(d + i, fn.template operator()<__m128>(s + i), st);
   for (; i < n; ++i) d[i] = fn.template operator()<float>(s + i);
   return stream;
