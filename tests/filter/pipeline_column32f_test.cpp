@@ -61,6 +61,38 @@ TEST(PipelineColumn32f, MatchesReference) {
       }
 }
 
+// Wide rows and row counts of both parities: the any-size kernel works on
+// pairs of output rows in blocks of many columns, then a last single row.
+TEST(PipelineColumn32f, WideRowsMatchReference) {
+  fakecore::Scope core;
+  uint8_t token[32];
+  for (int k : {7, 15, 31})
+    for (int ch : {1, 3})
+      for (int W : {71, 97, 130, 517})
+        for (int H : {1, 2, 5, 6}) {
+          std::vector<float> kn(k);
+          pxltest::fillRandom(kn.data(), k, 70 + k, -2.0, 2.0);
+          const int n = H + k - 1, wf = W * ch;
+          GuardedBuffer src(static_cast<size_t>(n) * (wf + 3) * 4);
+          float* base = reinterpret_cast<float*>(src.data());
+          pxltest::fillRandom(base, static_cast<size_t>(n) * (wf + 3), 5 * W + k + H);
+          std::vector<const float*> pp(n);
+          for (int i = 0; i < n; ++i) pp[i] = base + static_cast<size_t>(i) * (wf + 3) + (i % 3);
+          GuardedImage<float> dst(W, H, ch, (wf + 1) * 4);
+          const StatusCode st =
+              ch == 1 ? pxliFilterColumnPipeline_32f_C1R(pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, token)
+                      : pxliFilterColumnPipeline_32f_C3R(pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, token);
+          ASSERT_EQ(st, StatusOk);
+          std::vector<float> want(wf);
+          for (int y = 0; y < H; ++y) {
+            pxlref::columnRow(pp.data() + y, want.data(), wf, kn.data(), k);
+            ASSERT_EQ(0, std::memcmp(want.data(), dst.row(y), wf * 4))
+                << "ch=" << ch << " k=" << k << " W=" << W << " H=" << H << " y=" << y;
+          }
+          ASSERT_TRUE(dst.paddingIntact());
+        }
+}
+
 // Outer rows added first by the symmetric 3-row form: 1 + 1 + 2^24 exactly.
 TEST(PipelineColumn32f, SymmetricFormAddsOuterRowsFirst) {
   const float big = 16777216.0f;

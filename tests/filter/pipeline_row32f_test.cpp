@@ -120,6 +120,29 @@ TEST(PipelineRow32f, ThreeChannelsMatchReference) {
   }
 }
 
+// Rows wider than the narrow sweep reach the wide blocks of the any-size
+// kernels (several chains per step) and their ends.
+TEST(PipelineRow32f, WideRowsMatchReference) {
+  fakecore::Scope core;
+  fakecore::setThreadLimit(1);
+  const float v3[3] = {1.5f, -2.25f, 1000.0f};
+  for (bool fits : {true, false}) {
+    fakecore::setCacheSize(fits ? (64 << 20) : 16);
+    for (int k : {7, 15, 31, 33})
+      for (int ch : {1, 3}) {
+        const std::vector<float> kn = randomKernel(k, 500 + k);
+        for (int W : {71, 97, 128, 255, 1030}) {
+          RowCase c(W, 2, ch, k, 13 * W + k + ch);
+          for (int a : {0, k / 2, k - 1})
+            for (int border = 0; border <= 4; ++border) {
+              ASSERT_EQ(c.run(kn.data(), k, a, border, -7.5f, v3), StatusOk);
+              c.expectMatches(kn.data(), k, a, border, -7.5f, v3, fits, ch == 1 ? "C1" : "C3");
+            }
+        }
+      }
+  }
+}
+
 // Paths that round differently really do: the same sum in another order.
 TEST(PipelineRow32f, PathOrdersDifferWhereTheyShould) {
   fakecore::Scope core;
