@@ -3,6 +3,8 @@
 // mask, and the row-band split of large images.
 #include "core/pxl_internal.h"
 
+#include <tmmintrin.h>
+
 #include <cstdint>
 
 #include "core/threads.h"
@@ -55,6 +57,34 @@ void laplacianBand(const Im& im, const Band& b, int m) {
   runPass(im, b, P::laplacian5b());
 }
 
+// One row of the 16s temporary scaled by 1 / divisor, clamped to -128..127
+// and truncated toward zero; sixteen values per step, the same float
+// arithmetic in the vector blocks and the tail.
+void truncateRowTo8s(const int16_t* t, int8_t* d, int width, float scale) {
+  const __m128 s = _mm_set1_ps(scale), lo = _mm_set1_ps(-128.0f), hi = _mm_set1_ps(127.0f);
+  auto convert = [&](__m128i v) {
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), s), lo), hi));
+  };
+  auto widen = [&](__m128i v, __m128i& low, __m128i& high) {
+    low = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+    high = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+  };
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m128i a0, a1, b0, b1;
+    widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x)), a0, a1);
+    widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x + 8)), b0, b1);
+    const __m128i lowHalf = _mm_packs_epi32(convert(a0), convert(a1));
+    const __m128i highHalf = _mm_packs_epi32(convert(b0), convert(b1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packs_epi16(lowHalf, highHalf));
+  }
+  for (; x < width; ++x) {
+    float v = static_cast<float>(t[x]) * scale;
+    v = v > 127.0f ? 127.0f : (v < -128.0f ? -128.0f : v);
+    d[x] = static_cast<int8_t>(v);
+  }
+}
+
 // The 5x5 Laplacian to 8s: both passes into a 16s temporary image at the
 // start of the buffer (rows of alignUp16(W) values), then each band's rows
 // scaled by 1 / divisor, clamped to -128..127 and truncated toward zero.
@@ -73,15 +103,8 @@ StatusCode laplacian5To8s(const uint8_t* pSrc, int srcStep, int8_t* pDst, int ds
            [&](int first, int rows, int code, uint8_t* buffer) {
              const Band b{first, rows, code, buffer};
              laplacianBand<Image<uint8_t, int16_t>, P16>(im, b, 5);
-             for (int y = first; y < first + rows; ++y) {
-               const int16_t* t = rowAt(tmp, tmpStep, y);
-               int8_t* d = rowAt(pDst, dstStep, y);
-               for (int x = 0; x < roi.width; ++x) {
-                 float v = static_cast<float>(t[x]) * scale;
-                 v = v > 127.0f ? 127.0f : (v < -128.0f ? -128.0f : v);
-                 d[x] = static_cast<int8_t>(v);
-               }
-             }
+             for (int y = first; y < first + rows; ++y)
+               truncateRowTo8s(rowAt(tmp, tmpStep, y), rowAt(pDst, dstStep, y), roi.width, scale);
            });
   return StatusOk;
 }
