@@ -39,7 +39,7 @@ inline void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
 }
 
 // n >= 64.
-[[gnu::noinline]] void copyLong(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
+inline void copyLong(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
   if (!aligned16(d)) {
     alignDestination(s, d, n);
     if (n < 64) {
@@ -60,8 +60,8 @@ inline void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
     copyMisaligned(s, d, n);
 }
 
-// The whole byte copy; inlined into the routines so that short runs cost no
-// further call.
+// The whole byte copy. Its ordinary paths are inlined into every routine, so
+// a call costs one level; only runs that ask the probe leave the function.
 inline void copyBytes(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
   if (n < 64)
     copyShort(s, d, n);
@@ -104,25 +104,32 @@ inline void fillBlocks(uint8_t* d, size_t n, __m128i v) {
   if (n > 0) st(d + n - 16, v);
 }
 
+// Destination aligned, n > 512 KiB: streams when the cache is known and at
+// most n, otherwise ordinary stores.
+[[gnu::noinline]] void fillLarge(uint8_t* d, size_t n, __m128i v, CacheProbe probe) {
+  const int64_t size = probe();
+  if (size >= 0 && static_cast<int64_t>(n) >= size)
+    fillStream(d, n, v);
+  else
+    fillBlocks(d, n, v);
+}
+
 // n >= 16: one unaligned 16-byte store covers the bytes up to the
 // destination's next 16-byte boundary.
-[[gnu::noinline]] void fillLong(uint8_t* d, size_t n, __m128i v, CacheProbe probe) {
+inline void fillLong(uint8_t* d, size_t n, __m128i v, CacheProbe probe) {
   if (!aligned16(d)) {
     st(d, v);
     const size_t k = 16 - (addr(d) & 15);
     d += k;
     n -= k;
   }
-  if (n > kFillStreamAbove) {
-    const int64_t size = probe();
-    if (size >= 0 && static_cast<int64_t>(n) >= size) {
-      fillStream(d, n, v);
-      return;
-    }
-  }
-  fillBlocks(d, n, v);
+  if (n > kFillStreamAbove)
+    fillLarge(d, n, v, probe);
+  else
+    fillBlocks(d, n, v);
 }
 
+// The whole byte fill, inlined like the copy.
 inline void fillBytes(uint8_t value, uint8_t* d, size_t n, CacheProbe probe) {
   if (n < 16)
     setShort(d, n, value * 0x0101010101010101ull);
