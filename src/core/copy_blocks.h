@@ -22,17 +22,6 @@ inline void st(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128
 inline void sta(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void stnt(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
 
-template <size_t N>
-inline void piece(const uint8_t* s, uint8_t* d) {
-  if constexpr (N == 16) {
-    st(d, ld(s));
-  } else {
-    uint8_t v[N];
-    std::memcpy(v, s, N);
-    std::memcpy(d, v, N);
-  }
-}
-
 // n < 64. Every source byte is loaded before any store, in at most two
 // (possibly overlapping) pieces per size class, so a short copy costs a few
 // branches whatever n is.
