@@ -89,12 +89,13 @@ inline void copyAlignedUp(const uint8_t* s, uint8_t* d, size_t n) {
 // the end to the start.
 inline void copyAlignedDown(const uint8_t* s, uint8_t* d, size_t n) {
   const size_t whole = n & ~size_t{63};
-  copyLast64(s + whole, d + whole, n & 63);
-  for (size_t i = whole; i > 0; i -= 64) {
-    const uint8_t* sb = s + i - 64;
-    uint8_t* db = d + i - 64;
-    const __m128i a = lda(sb + 48), b = lda(sb + 32), c = lda(sb + 16), e = lda(sb);
-    sta(db + 48, a); sta(db + 32, b); sta(db + 16, c); sta(db, e);
+  const uint8_t* se = s + whole;
+  uint8_t* de = d + whole;
+  copyLast64(se, de, n & 63);
+  for (size_t k = whole >> 6; k > 0; --k) {
+    se -= 64; de -= 64;
+    const __m128i a = lda(se + 48), b = lda(se + 32), c = lda(se + 16), e = lda(se);
+    sta(de + 48, a); sta(de + 32, b); sta(de + 16, c); sta(de, e);
   }
 }
 
