@@ -22,25 +22,41 @@ inline void st(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128
 inline void sta(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void stnt(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
 
-template <size_t N>
-inline void piece(const uint8_t* s, uint8_t* d) {
-  if constexpr (N == 16) {
-    st(d, ld(s));
-  } else {
-    uint8_t v[N];
-    std::memcpy(v, s, N);
-    std::memcpy(d, v, N);
+// n < 64. Every source byte is loaded before any store, in at most two
+// (possibly overlapping) pieces per size class, so a short copy costs a few
+// branches whatever n is.
+inline void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
+  if (n >= 16) {
+    if (n >= 32) {
+      const __m128i a = ld(s), b = ld(s + 16), c = ld(s + n - 32), e = ld(s + n - 16);
+      st(d, a); st(d + 16, b); st(d + n - 32, c); st(d + n - 16, e);
+    } else {
+      const __m128i a = ld(s), b = ld(s + n - 16);
+      st(d, a); st(d + n - 16, b);
+    }
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8); std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8); std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4); std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4); std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    const uint8_t a = s[0], b = s[n / 2], c = s[n - 1];
+    d[0] = a; d[n / 2] = b; d[n - 1] = c;
   }
 }
 
-// n < 64: 32, 16, 8 and 4 bytes from the start as the bits of n say, then the
-// last 0 to 3 bytes from the end downwards.
-inline void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
-  if (n & 32) { piece<16>(s, d); piece<16>(s + 16, d + 16); s += 32; d += 32; }
-  if (n & 16) { piece<16>(s, d); s += 16; d += 16; }
-  if (n & 8) { piece<8>(s, d); s += 8; d += 8; }
-  if (n & 4) { piece<4>(s, d); s += 4; d += 4; }
-  for (size_t i = n & 3; i > 0; --i) d[i - 1] = s[i - 1];
+// The last r < 64 bytes of a run of at least 64 bytes whose start lies 64 or
+// more bytes before s + r: the 64 bytes ending there, which rewrites up to 63
+// bytes already copied with the same values.
+inline void copyLast64(const uint8_t* s, uint8_t* d, size_t r) {
+  if (r == 0) return;
+  const ptrdiff_t back = static_cast<ptrdiff_t>(r) - 64;
+  s += back; d += back;
+  const __m128i a = ld(s), b = ld(s + 16), c = ld(s + 32), e = ld(s + 48);
+  st(d, a); st(d + 16, b); st(d + 32, c); st(d + 48, e);
 }
 
 // Destination not 16-byte aligned, n >= 16: one unaligned 16-byte copy, then
@@ -62,24 +78,21 @@ inline void blocks64(const uint8_t*& s, uint8_t*& d, size_t& n, Load load) {
   }
 }
 
-// Both aligned, ascending: 64-byte blocks, then the short pieces.
+// Both aligned, n >= 64, ascending: 64-byte blocks, then the last bytes.
 inline void copyAlignedUp(const uint8_t* s, uint8_t* d, size_t n) {
   blocks64(s, d, n, lda);
-  copyShort(s, d, n);
+  copyLast64(s, d, n);
 }
 
-// Both aligned, descending: the pieces the low six bits of n leave over,
-// each from the current end, then 64-byte blocks from the end to the start.
+// Both aligned, n >= 64, descending: the last 64 bytes when n is not a
+// multiple of 64 (leaving a multiple of 64 to do), then 64-byte blocks from
+// the end to the start.
 inline void copyAlignedDown(const uint8_t* s, uint8_t* d, size_t n) {
-  const uint8_t* se = s + n;
-  uint8_t* de = d + n;
-  if (n & 1) { se -= 1; de -= 1; *de = *se; }
-  if (n & 2) { se -= 2; de -= 2; piece<2>(se, de); }
-  if (n & 4) { se -= 4; de -= 4; piece<4>(se, de); }
-  if (n & 8) { se -= 8; de -= 8; piece<8>(se, de); }
-  if (n & 16) { se -= 16; de -= 16; sta(de, lda(se)); }
-  if (n & 32) { se -= 32; de -= 32; sta(de + 16, lda(se + 16)); sta(de, lda(se)); }
-  for (size_t k = n >> 6; k > 0; --k) {
+  const size_t whole = n & ~size_t{63};
+  const uint8_t* se = s + whole;
+  uint8_t* de = d + whole;
+  copyLast64(se, de, n & 63);
+  for (size_t k = whole >> 6; k > 0; --k) {
     se -= 64; de -= 64;
     const __m128i a = lda(se + 48), b = lda(se + 32), c = lda(se + 16), e = lda(se);
     sta(de + 48, a); sta(de + 32, b); sta(de + 16, c); sta(de, e);
@@ -115,7 +128,7 @@ inline void copyMisaligned(const uint8_t* s, uint8_t* d, size_t n) {
     default: break;
   }
   blocks64(s, d, n, ld);
-  copyShort(s, d, n);
+  copyLast64(s, d, n);
 }
 
 // One read of every 64-byte line of [s, s + n), from offset `first` in steps

@@ -14,12 +14,59 @@ constexpr size_t kFill32StreamAbove = 262144;
 
 // With both addresses aligned, the page-offset difference picks the
 // direction that keeps loads clear of 4 KiB aliasing with recent stores.
-void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
+inline void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
   const ptrdiff_t diff = static_cast<ptrdiff_t>(addr(s) & 4095) - static_cast<ptrdiff_t>(addr(d) & 4095);
   if ((diff > 0 && diff <= 160) || diff < -3936)
     copyAlignedUp(s, d, n);
   else
     copyAlignedDown(s, d, n);
+}
+
+// Destination aligned, n >= 2^20: streams when the cache is known and at
+// most twice n, otherwise the ordinary copy. Kept out of line so that the
+// probe call costs the short paths nothing.
+[[gnu::noinline]] void copyLarge(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
+  const int64_t size = probe();
+  if (size >= 0 && static_cast<int64_t>(n) >= size / 2) {
+    n = streamUnits(s, d, n);
+    _mm_sfence();
+    copyShort(s, d, n);
+  } else if (aligned16(s)) {
+    copyAligned(s, d, n);
+  } else {
+    copyMisaligned(s, d, n);
+  }
+}
+
+// n >= 64.
+inline void copyLong(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
+  if (!aligned16(d)) {
+    alignDestination(s, d, n);
+    if (n < 64) {
+      copyShort(s, d, n);
+      return;
+    }
+    // The same misalignment on both sides: aligned now, never streams.
+    if (aligned16(s)) {
+      copyAligned(s, d, n);
+      return;
+    }
+  }
+  if (n >= kCopyStreamMin)
+    copyLarge(s, d, n, probe);
+  else if (aligned16(s))
+    copyAligned(s, d, n);
+  else
+    copyMisaligned(s, d, n);
+}
+
+// The whole byte copy. Its ordinary paths are inlined into every routine, so
+// a call costs one level; only runs that ask the probe leave the function.
+inline void copyBytes(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
+  if (n < 64)
+    copyShort(s, d, n);
+  else
+    copyLong(s, d, n, probe);
 }
 
 template <size_t N>
@@ -28,45 +75,72 @@ void put(uint8_t* d, uint64_t pattern) {
 }
 
 // n < 16, possibly overlapping stores.
-void setShort(uint8_t* d, size_t n, uint64_t pattern) {
+inline void setShort(uint8_t* d, size_t n, uint64_t pattern) {
   if (n >= 8) {
-    if (n > 8) put<8>(d, pattern);
+    put<8>(d, pattern);
     put<8>(d + n - 8, pattern);
   } else if (n >= 4) {
-    if (n > 4) put<4>(d, pattern);
+    put<4>(d, pattern);
     put<4>(d + n - 4, pattern);
-  } else {
-    for (size_t i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(pattern);
+  } else if (n > 0) {
+    d[0] = d[n / 2] = d[n - 1] = static_cast<uint8_t>(pattern);
   }
 }
 
-// Destination aligned: 64-byte blocks, up to three 16-byte stores, and the
-// 0 to 15 bytes left.
-void fillBlocks(uint8_t* d, size_t n, __m128i v) {
+// Destination aligned, and the run started 16 bytes or more before d + n:
+// 64-byte blocks, up to three 16-byte stores, and the 0 to 15 bytes left as
+// one 16-byte store ending at the run's end (over bytes already set).
+inline void fillBlocks(uint8_t* d, size_t n, __m128i v) {
   for (; n >= 64; d += 64, n -= 64) { sta(d, v); sta(d + 16, v); sta(d + 32, v); sta(d + 48, v); }
   for (; n >= 16; d += 16, n -= 16) sta(d, v);
-  setShort(d, n, static_cast<uint64_t>(_mm_cvtsi128_si64(v)));
+  if (n > 0) st(d + n - 16, v);
 }
 
-void fillStream(uint8_t* d, size_t n, __m128i v) {
+// The same, every whole 16-byte unit with non-temporal stores, then a fence
+// before the ordinary store of the last bytes.
+[[gnu::noinline]] void fillStream(uint8_t* d, size_t n, __m128i v) {
   for (; n >= 16; d += 16, n -= 16) stnt(d, v);
   _mm_sfence();
-  setShort(d, n, static_cast<uint64_t>(_mm_cvtsi128_si64(v)));
+  if (n > 0) st(d + n - 16, v);
 }
 
-// 32-bit fill of c >= 1 elements at a 4-byte aligned address.
-void set32Aligned(uint32_t value, uint8_t* d, size_t c, CacheProbe probe) {
-  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-  const uint64_t pair = value * 0x0000000100000001ull;
-  if (c <= kFill32StreamAbove) {
-    if (c == 1) { std::memcpy(d, &value, 4); return; }
-    if (c < 4) { setShort(d, 4 * c, pair); return; }
+// Destination aligned, n > 512 KiB: streams when the cache is known and at
+// most n, otherwise ordinary stores.
+[[gnu::noinline]] void fillLarge(uint8_t* d, size_t n, __m128i v, CacheProbe probe) {
+  const int64_t size = probe();
+  if (size >= 0 && static_cast<int64_t>(n) >= size)
+    fillStream(d, n, v);
+  else
+    fillBlocks(d, n, v);
+}
+
+// n >= 16: one unaligned 16-byte store covers the bytes up to the
+// destination's next 16-byte boundary.
+inline void fillLong(uint8_t* d, size_t n, __m128i v, CacheProbe probe) {
+  if (!aligned16(d)) {
     st(d, v);
-    const size_t advance = 16 - (addr(d) & 15);
-    fillBlocks(d + advance, 4 * c - advance, v);
-    return;
+    const size_t k = 16 - (addr(d) & 15);
+    d += k;
+    n -= k;
   }
+  if (n > kFillStreamAbove)
+    fillLarge(d, n, v, probe);
+  else
+    fillBlocks(d, n, v);
+}
+
+// The whole byte fill, inlined like the copy.
+inline void fillBytes(uint8_t value, uint8_t* d, size_t n, CacheProbe probe) {
+  if (n < 16)
+    setShort(d, n, value * 0x0101010101010101ull);
+  else
+    fillLong(d, n, _mm_set1_epi8(static_cast<char>(value)), probe);
+}
+
+// 32-bit fill of c > 262,144 elements at a 4-byte aligned address.
+[[gnu::noinline]] void set32Large(uint32_t value, uint8_t* d, size_t c, CacheProbe probe) {
   for (; !aligned16(d); d += 4, --c) std::memcpy(d, &value, 4);
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
   const int64_t size = probe();
   if (size >= 0 && static_cast<int64_t>(c) > size / 4)
     fillStream(d, 4 * c, v);
@@ -74,77 +148,21 @@ void set32Aligned(uint32_t value, uint8_t* d, size_t c, CacheProbe probe) {
     fillBlocks(d, 4 * c, v);
 }
 
-}  // namespace
-
-uint8_t* ownsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, size_t byteCount, CacheProbe probe) {
-  const uint8_t* s = pSrc;
-  uint8_t* d = pDst;
-  size_t n = byteCount;
-  if (n < 64) {
-    copyShort(s, d, n);
-    return pDst;
+// 32-bit fill of c >= 1 elements at a 4-byte aligned address.
+inline void set32Aligned(uint32_t value, uint8_t* d, size_t c, CacheProbe probe) {
+  if (c > kFill32StreamAbove) {
+    set32Large(value, d, c, probe);
+  } else if (c < 4) {
+    setShort(d, 4 * c, value * 0x0000000100000001ull);
+  } else {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    st(d, v);
+    const size_t advance = 16 - (addr(d) & 15);
+    fillBlocks(d + advance, 4 * c - advance, v);
   }
-  if (!aligned16(d)) {
-    alignDestination(s, d, n);
-    if (n < 64) {
-      copyShort(s, d, n);
-      return pDst;
-    }
-    // The same misalignment on both sides: aligned now, never streams.
-    if (aligned16(s)) {
-      copyAligned(s, d, n);
-      return pDst;
-    }
-  }
-  if (n >= kCopyStreamMin) {
-    const int64_t size = probe();
-    if (size >= 0 && static_cast<int64_t>(n) >= size / 2) {
-      n = streamUnits(s, d, n);
-      _mm_sfence();
-      copyShort(s, d, n);
-      return pDst;
-    }
-  }
-  if (aligned16(s))
-    copyAligned(s, d, n);
-  else
-    copyMisaligned(s, d, n);
-  return pDst;
 }
 
-uint8_t* ownsSet_8u(uint8_t value, uint8_t* pDst, size_t byteCount, CacheProbe probe) {
-  const uint64_t pattern = value * 0x0101010101010101ull;
-  uint8_t* d = pDst;
-  size_t n = byteCount;
-  if (n < 16) {
-    setShort(d, n, pattern);
-    return pDst;
-  }
-  if (!aligned16(d)) {
-    const size_t k = 16 - (addr(d) & 15);
-    if (k & 1) { put<1>(d, pattern); d += 1; }
-    if (k & 2) { put<2>(d, pattern); d += 2; }
-    if (k & 4) { put<4>(d, pattern); d += 4; }
-    if (k & 8) { put<8>(d, pattern); d += 8; }
-    n -= k;
-  }
-  const __m128i v = _mm_set1_epi8(static_cast<char>(value));
-  if (n > kFillStreamAbove) {
-    const int64_t size = probe();
-    if (size >= 0 && static_cast<int64_t>(n) >= size) {
-      fillStream(d, n, v);
-      return pDst;
-    }
-  }
-  fillBlocks(d, n, v);
-  return pDst;
-}
-
-uint8_t* ownsZero_8u(uint8_t* pDst, size_t byteCount, CacheProbe probe) {
-  return ownsSet_8u(0, pDst, byteCount, probe);
-}
-
-int32_t* ownsSet_32s(int32_t value, int32_t* pDst, size_t count, CacheProbe probe) {
+inline void set32(int32_t value, int32_t* pDst, size_t count, CacheProbe probe) {
   uint8_t* d = reinterpret_cast<uint8_t*>(pDst);
   const uint32_t v = static_cast<uint32_t>(value);
   switch (addr(d) & 3) {
@@ -162,6 +180,27 @@ int32_t* ownsSet_32s(int32_t value, int32_t* pDst, size_t count, CacheProbe prob
       for (size_t i = 0; i < count; ++i) std::memcpy(d + 4 * i, &v, 4);
       break;
   }
+}
+
+}  // namespace
+
+uint8_t* ownsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, size_t byteCount, CacheProbe probe) {
+  copyBytes(pSrc, pDst, byteCount, probe);
+  return pDst;
+}
+
+uint8_t* ownsSet_8u(uint8_t value, uint8_t* pDst, size_t byteCount, CacheProbe probe) {
+  fillBytes(value, pDst, byteCount, probe);
+  return pDst;
+}
+
+uint8_t* ownsZero_8u(uint8_t* pDst, size_t byteCount, CacheProbe probe) {
+  fillBytes(0, pDst, byteCount, probe);
+  return pDst;
+}
+
+int32_t* ownsSet_32s(int32_t value, int32_t* pDst, size_t count, CacheProbe probe) {
+  set32(value, pDst, count, probe);
   return pDst;
 }
 
@@ -173,8 +212,8 @@ template <class T>
 StatusCode copyElements(const T* pSrc, T* pDst, int len) {
   if (!pSrc || !pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  ownsCopy_8u(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
-              static_cast<size_t>(len) * sizeof(T));
+  copyBytes(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+            static_cast<size_t>(len) * sizeof(T), ownGetCacheSizeCpuid);
   return StatusOk;
 }
 
@@ -182,7 +221,7 @@ template <class T>
 StatusCode zeroElements(T* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  ownsZero_8u(reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T));
+  fillBytes(0, reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T), ownGetCacheSizeCpuid);
   return StatusOk;
 }
 
@@ -195,14 +234,14 @@ StatusCode pxlsCopy_32f(const float* pSrc, float* pDst, int len) { return copyEl
 StatusCode pxlsSet_8u(uint8_t value, uint8_t* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  ownsSet_8u(value, pDst, static_cast<size_t>(len));
+  fillBytes(value, pDst, static_cast<size_t>(len), ownGetCacheSizeCpuid);
   return StatusOk;
 }
 
 StatusCode pxlsSet_32s(int32_t value, int32_t* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  ownsSet_32s(value, pDst, static_cast<size_t>(len));
+  set32(value, pDst, static_cast<size_t>(len), ownGetCacheSizeCpuid);
   return StatusOk;
 }
 
