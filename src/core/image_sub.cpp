@@ -7,6 +7,7 @@
 #include "core/any_address.h"
 #include "core/checks.h"
 #include "core/image_copy.h"
+#include "core/saturate.h"
 #include "core/team.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct SubShiftLeft {
   explicit SubShiftLeft(int k) : k(k), count(_mm_cvtsi32_si128(k)) {}
   uint8_t operator()(uint8_t a, uint8_t b) const {
     const int v = (b > a ? b - a : 0) << k;
-    return v > 255 ? 255 : uint8_t(v);
+    return pxl::saturate<uint8_t>(v);
   }
   __m128i operator()(__m128i a, __m128i b) const {
     const __m128i d = _mm_subs_epu8(b, a), z = _mm_setzero_si128();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/any_address.h"
+#include "core/saturate.h"
 #include "core/vector_copy.h"
 
 namespace {
@@ -47,9 +48,7 @@ struct Mul16 {
     p1 = _mm_unpackhi_epi16(lo, hi);
   }
   int32_t product(int16_t x) const { return int32_t{x} * value; }
-  static int16_t sat(int32_t p) {
-    return static_cast<int16_t>(p < -32768 ? -32768 : p > 32767 ? 32767 : p);
-  }
+  static int16_t sat(int32_t p) { return pxl::saturate<int16_t>(p); }
   int16_t value;
   __m128i vv;
 };

@@ -3,12 +3,12 @@
 // pipeline scratch queries, the cache rule and the constant border row.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "core/checks.h"
 #include "core/pxl_internal.h"
+#include "core/saturate.h"
 #include "core/threads.h"
 #include "filter/border/kernel_tables.h"
 
@@ -88,7 +88,7 @@ struct Form8uRows {
   static Row constant(const Tap* taps, int n, Src v) {
     int s = 0;
     for (int i = 0; i < n; ++i) s += taps[i];
-    return static_cast<Row>(std::clamp(s * static_cast<int>(v), -32768, 32767));
+    return pxl::saturate<Row>(s * static_cast<int>(v));
   }
 };
 

@@ -1,5 +1,7 @@
 #include "filter/border/fused_driver.h"
 
+#include <algorithm>
+
 #include "filter/border/driver_forms.h"
 
 namespace pxl::border {

@@ -6,10 +6,11 @@
 
 #include <tmmintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "core/saturate.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ struct To8s {
   template <class K>
   void one(const Rows<K>& rows, ptrdiff_t x, int8_t* d) const {
     const float v = static_cast<float>(static_cast<int16_t>(rows.template sum<int>(x))) * inv;
-    *d = static_cast<int8_t>(std::clamp(_mm_cvtss_si32(_mm_set_ss(v)), -128, 127));
+    *d = pxl::saturate<int8_t>(_mm_cvtss_si32(_mm_set_ss(v)));
   }
 };
 
@@ -184,7 +185,7 @@ struct ToBox8u {
   template <class K>
   void one(const Rows<K>& rows, ptrdiff_t x, uint8_t* d) const {
     const int t = static_cast<int16_t>(rows.template sum<int>(x) + Bias);
-    *d = static_cast<uint8_t>(std::clamp((t * Mul) >> (16 + ExtraShift), 0, 255));
+    *d = pxl::saturate<uint8_t>((t * Mul) >> (16 + ExtraShift));
   }
 };
 using ToAvr3 = ToBox8u<5, 7280, 0>;   // round(s / 9) for s in 0 .. 2295
