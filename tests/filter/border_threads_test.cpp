@@ -1,13 +1,8 @@
-// Row bands on a thread team give the single call's image: exactly for
-// integer results and the two-pass float filters, and for the fused float
-// filters up to the last bit of the rows the column kernel finishes. Also
-// the large-image switch of two 8u16s filters and the in-place float
-// lowpass.
+// Row bands on a thread team give the single call's image bit for bit,
+// float results included. Also the large-image switch of two 8u16s filters
+// and the in-place float lowpass.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,33 +30,12 @@ std::vector<uint8_t> run(const Export& e, const Case& c, int m, int border, int 
   return c.dst.pixels();
 }
 
-// Equal, but for the float route whose band seams may add in another
-// order: the fused 3x3 filters (a band's last row comes from the column
-// kernel). There the values agree to a few units of the last place. The 5x5
-// box pairs rows from each band's start, and bands hold even row counts, so
-// it stays exact (H = 1030 gives odd halves and thirds).
-bool seamsMayDiffer(const Export& e, int m) {
-  if (e.type != Type::F32) return false;
-  return m == 3 && e.filter != Filter::Laplacian && e.filter != Filter::Lowpass;
-}
-
+// Every result, float ones included, equals the single call bit for bit.
+// The 5x5 box pairs rows from each band's start, and bands hold even row
+// counts; H = 1030 gives odd halves and thirds.
 void expectSame(const Export& e, int m, const std::vector<uint8_t>& one,
                 const std::vector<uint8_t>& many, const std::string& what) {
-  if (!seamsMayDiffer(e, m)) {
-    EXPECT_EQ(one, many) << e.name << " m=" << m << " " << what;
-    return;
-  }
-  ASSERT_EQ(one.size(), many.size());
-  const float* a = reinterpret_cast<const float*>(one.data());
-  const float* b = reinterpret_cast<const float*>(many.data());
-  int differ = 0;
-  for (size_t i = 0; i < one.size() / 4; ++i)
-    if (a[i] != b[i]) {
-      ++differ;
-      ASSERT_LE(std::fabs(a[i] - b[i]), 4e-5f * std::fabs(a[i]) + 1e-4f)
-          << e.name << " m=" << m << " " << what << " at " << i;
-    }
-  if (getenv("PXL_VERBOSE") && differ) printf("%s m=%d %s: %d differ\n", e.name, m, what.c_str(), differ);
+  EXPECT_EQ(one, many) << e.name << " m=" << m << " " << what;
 }
 
 TEST(BorderThreads, BandsEqualOneBand) {
@@ -99,7 +73,7 @@ TEST(BorderThreads, GateEdges) {
   }
 }
 
-// 8u16s ScharrHoriz and 3x3 SobelCross take the generic driver for bands
+// 8u16s ScharrHoriz and 3x3 SobelCross take the generic driver for calls
 // of 2^20 pixels and more: the same values on both sides.
 TEST(BorderThreads, LargeImageRule) {
   fakecore::Scope scope;
@@ -116,7 +90,7 @@ TEST(BorderThreads, LargeImageRule) {
         ASSERT_EQ(0, std::memcmp(c.dst.row(y), std::vector<int16_t>(sums.begin() + y * 1024, sums.begin() + (y + 1) * 1024).data(), 2048))
             << name << " H=" << H << " row " << y;
     }
-    // 4096 x 512: two bands of 2^20 pixels (generic), four of 2^19 (fused).
+    // 4096 x 512: the generic route, whatever the bands.
     Case c(*e, 4096, 512, 2, 4);
     const std::vector<uint8_t> one = run(*e, c, 3, 1, 1, 1);
     EXPECT_EQ(one, run(*e, c, 3, 1, 4, 2)) << name;

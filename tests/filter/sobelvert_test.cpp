@@ -214,9 +214,8 @@ const refborder::Filter kFilters[4] = {refborder::Filter::SobelVert, refborder::
 
 // A float call on fractional pixels against the single-precision reference
 // of the path that serves it (fused rows with a two-pass last row, or the
-// two-pass strips), bit for bit, on one band or on `team` bands of even
-// row counts (the last takes the remainder); the first difference is
-// reported.
+// two-pass strips), bit for bit; `team` names the bands the call is cut
+// into, which must not change a bit. The first difference is reported.
 void checkFloatOrder(int kind, int W, int H, int m, int border, uint32_t seed, int team = 1) {
   const Exports& e = kExports[kind];
   Case<float, float> c(W, H, m, border, e.q32, seed, false);
@@ -224,12 +223,8 @@ void checkFloatOrder(int kind, int W, int H, int m, int border, uint32_t seed, i
   ASSERT_EQ(e.f32(c.region(), c.src.step(), c.dst.data(), c.dst.step(), {W, H}, m == 3 ? 33 : 55,
                   border, v, c.buffer.data()),
             StatusOk);
-  std::vector<std::pair<int, int>> bands;
-  const int per = H / team / 2 * 2;
-  for (int t = 0; t < team; ++t) bands.push_back({t * per, t == team - 1 ? H - t * per : per});
-  const std::vector<float> want = refborder::filter32fBands(
-      c.region(), c.src.step(), W, H, kFilters[kind], m, border, v, c.dst.data(), c.dst.step(),
-      bands);
+  const std::vector<float> want = refborder::filter32f(
+      c.region(), c.src.step(), W, H, kFilters[kind], m, border, v, c.dst.data(), c.dst.step());
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const float got = c.dst.row(y)[x], ref = want[size_t(y) * W + x];
@@ -333,11 +328,11 @@ TEST(SobelVertBorder, BandsOnATeamMatchReference) {
   }
 }
 
-// Fractional floats on a team, bit for bit: every band runs its own driver
-// (a fused band's last row comes from the column kernel, flags open the
-// neighbours' rows, wrap reaches across the image), and float
-// SobelHorizSecond takes the two-pass route on bands of 2^20 pixels and
-// more, the fused one on smaller bands.
+// Fractional floats on a team, bit for bit against the single call's
+// order: the route is the whole call's (float SobelHorizSecond takes the
+// two-pass route from 2^20 pixels on, however the bands are cut), and a
+// band's rows next to its neighbours come out as the single call makes
+// them, under flags that open the neighbours' rows and wrap across the image.
 TEST(SobelVertBorder, FloatBandsBitExactInThePathsOrder) {
   fakecore::Scope core;
   fakecore::setCoresOnDie(8);
@@ -358,7 +353,7 @@ TEST(SobelVertBorder, FloatBandsBitExactInThePathsOrder) {
       }
   }
   fakecore::setThreadLimit(4);
-  for (int team : {2, 4}) {  // 4096 x 512: bands of 2^20 or 2^19 pixels
+  for (int team : {2, 4}) {  // 4096 x 512: 2^21 pixels, two-pass whatever the bands
     fakecore::setTeamSize(team);
     checkFloatOrder(2, 4096, 512, 3, 2, 11, team);
     if (HasFailure()) return;

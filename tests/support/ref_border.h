@@ -85,19 +85,12 @@ inline int effectiveBorder(int border) { return (border & 15) == 6 ? 0xF0 : bord
 
 constexpr int kConstantRow = -1000000;
 
-// Where a band lies in the image it belongs to: its first row and the
-// image's height (rows < 0: the band is the whole image).
-struct Place {
-  int first = 0, rows = -1;
-};
-
 // The band row that band row y (-a <= y < H + a) is made from, or
 // kConstantRow. Above and below: from memory under 0x10 / 0x20; else
-// constant, replicate, wrap (over the whole image's rows, relative to the
-// band), mirror (3, edge row not repeated; 4, repeated), bouncing between
+// constant, replicate, wrap, mirror (3, edge row not repeated; 4, repeated), bouncing between
 // the band's edges (a one-row band repeats it) unless the other side is in
 // memory, where one reflection runs on into it.
-inline int sourceRow(int y, int H, int border, Place at = {}) {
+inline int sourceRow(int y, int H, int border) {
   if (y >= 0 && y < H) return y;
   const bool above = y < 0;
   const bool open = border & (above ? 0x10 : 0x20);
@@ -107,10 +100,7 @@ inline int sourceRow(int y, int H, int border, Place at = {}) {
   switch (type) {
     case 0: return kConstantRow;
     case 1: return above ? 0 : H - 1;
-    case 2: {
-      const int rows = at.rows < 0 ? H : at.rows;
-      return ((at.first + y) % rows + rows) % rows - at.first;
-    }
+    case 2: return (y % H + H) % H;
     default: break;
   }
   const bool repeat = type == 4;
@@ -178,8 +168,8 @@ inline int alignUp4(int x) { return (x + 3) & ~3; }
 
 // Band row y filtered by the row kernel `slot` (the Laplacian's two parts).
 inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
-                                       const Pass& p, int border, float v, Place at) {
-  const int r = sourceRow(y, H, border, at), hBorder = border & 0xCF;
+                                       const Pass& p, int border, float v) {
+  const int r = sourceRow(y, H, border), hBorder = border & 0xCF;
   std::vector<float> out(2 * alignUp4(W) + 4, 0.0f);
   float tapSum = 0.0f;
   for (int t : p.row) tapSum += static_cast<float>(t);
@@ -225,11 +215,10 @@ inline const float* rowAt(const float* p, int step, int y) {
 // One two-pass pass over the band into out (prev: the values a 5x5
 // Laplacian second pass adds to).
 inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
-                       float v, const float* dst, int dstStep, std::vector<float>& out,
-                       Place at) {
+                       float v, const float* dst, int dstStep, std::vector<float>& out) {
   const int m = static_cast<int>(p.col.size()), a = m / 2;
   Rows rows;
-  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v, at));
+  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v));
   std::vector<int> pairRow(H, 0);
   for (auto [first, count] : columnCalls(H, m))
     for (int i = 0; i + 1 < count; i += 2) {
@@ -253,7 +242,7 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
 // made by the row kernel), row H-1 by the column kernel from the last two
 // fused rows and the row below.
 inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p, int border,
-                     float v, const float* dst, int dstStep, std::vector<float>& out, Place at) {
+                     float v, const float* dst, int dstStep, std::vector<float>& out) {
   const int hBorder = border & 0xCF, kind = p.fused;
   const bool whole = W >= 33;
   const int blocks = 4 * ((W - 1) / 4);
@@ -268,9 +257,9 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
     return r;
   };
   Rows R;  // R[y + 1] = filtered row y
-  R.push_back(rowKernelRow(src, srcStep, W, H, -1, p, border, v, at));
+  R.push_back(rowKernelRow(src, srcStep, W, H, -1, p, border, v));
   if (H == 1) {
-    R.push_back(rowKernelRow(src, srcStep, W, H, 0, p, border, v, at));
+    R.push_back(rowKernelRow(src, srcStep, W, H, 0, p, border, v));
   } else {
     for (int y = 0; y < H; ++y) R.push_back(fusedRow(y));
     for (int y = 0; y + 1 < H; ++y)
@@ -283,7 +272,7 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
   }
   // The row below: replicate takes the last filtered row as it is.
   const bool replicateBelow = !(border & 0x20) && (border & 15) == 1;
-  R.push_back(replicateBelow ? R[H] : rowKernelRow(src, srcStep, W, H, H, p, border, v, at));
+  R.push_back(replicateBelow ? R[H] : rowKernelRow(src, srcStep, W, H, H, p, border, v));
   const float* r[3] = {R[H - 1].data(), R[H].data(), R[H + 1].data()};
   const bool al = aligned16(rowAt(dst, dstStep, H - 1));
   for (int x = 0; x < W; ++x)
@@ -297,37 +286,15 @@ inline bool largeBandTwoPass32f(Filter f) { return f == Filter::SobelHorizSecond
 // The 32f filter of one band (by default the whole image); dst gives the
 // destination rows' addresses, whose alignment decides some orders.
 inline std::vector<float> filter32f(const float* src, int srcStep, int W, int H, Filter f, int m,
-                                    int border, float v, const float* dst, int dstStep,
-                                    Place at = {}) {
+                                    int border, float v, const float* dst, int dstStep) {
   border = effectiveBorder(border);
   std::vector<float> out(static_cast<size_t>(W) * H, 0.0f);
   const bool large = int64_t{W} * H >= (int64_t{1} << 20);
   for (const Pass& p : passesOf(f, m)) {
     if (p.fused >= 0 && !(large && largeBandTwoPass32f(f)))
-      fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out, at);
+      fused32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
     else
-      twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out, at);
-  }
-  return out;
-}
-
-// The 32f filter of an image cut into row bands (first row, rows; in order,
-// covering it): each band filtered on its own, with the rows of its
-// neighbours read from memory (flag 0x10 below the first band, 0x20 above
-// the last) and the wrap border over the whole image.
-inline std::vector<float> filter32fBands(const float* src, int srcStep, int W, int H, Filter f,
-                                         int m, int border, float v, const float* dst,
-                                         int dstStep,
-                                         const std::vector<std::pair<int, int>>& bands) {
-  std::vector<float> out(static_cast<size_t>(W) * H);
-  border = effectiveBorder(border);
-  for (size_t t = 0; t < bands.size(); ++t) {
-    const auto [first, rows] = bands[t];
-    const int code = border | (t > 0 ? 0x10 : 0) | (t + 1 < bands.size() ? 0x20 : 0);
-    const std::vector<float> band = filter32f(
-        rowAt(src, srcStep, first), srcStep, W, rows, f, m, code, v, rowAt(dst, dstStep, first),
-        dstStep, Place{first, H});
-    std::copy(band.begin(), band.end(), out.begin() + static_cast<size_t>(first) * W);
+      twoPass32f(src, srcStep, W, H, p, border, v, dst, dstStep, out);
   }
   return out;
 }

@@ -72,16 +72,21 @@ struct Band {
   RoiSize size(RoiSize roi) const { return RoiSize{roi.width, rows}; }
 };
 
-// Bands of at least this many pixels take the generic driver where a filter
+// Calls of at least this many pixels take the generic driver where a filter
 // has the large-image rule (the two 16s drivers give the same values; the
-// float ones may differ in the last bit).
-constexpr int64_t kLargeBand = int64_t{1} << 20;
+// float ones may differ in the last bit). The choice is the whole call's,
+// so every band of a split call takes the same route.
+constexpr int64_t kLargeImage = int64_t{1} << 20;
+
+inline bool fusedRoute(int fused, bool largeGeneric, RoiSize image) {
+  return fused >= 0 && !(largeGeneric && int64_t{image.width} * image.height >= kLargeImage);
+}
 
 inline void runPass(const Image<float, float>& im, const Band& b, const Pass32f& p,
                     bool largeGeneric = false) {
   const float* src = rowAt(im.pSrc, im.srcStep, b.first);
   float* dst = rowAt(im.pDst, im.dstStep, b.first);
-  if (p.fused >= 0 && !(largeGeneric && int64_t{im.roi.width} * b.rows >= kLargeBand))
+  if (fusedRoute(p.fused, largeGeneric, im.roi))
     ownFilterConvolution_32f_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
                                      p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
                                      p.colSlot, p.fused, im.pSrc, im.roi);
@@ -95,9 +100,7 @@ inline void runPass(const Image<uint8_t, int16_t>& im, const Band& b, const Pass
                     bool largeGeneric = false) {
   const uint8_t* src = rowAt(im.pSrc, im.srcStep, b.first);
   int16_t* dst = rowAt(im.pDst, im.dstStep, b.first);
-  const bool fused =
-      p.fused >= 0 && !(largeGeneric && int64_t{im.roi.width} * b.rows >= kLargeBand);
-  if (fused)
+  if (fusedRoute(p.fused, largeGeneric, im.roi))
     ownFilterConvolution_8u16s_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row,
                                        p.m, p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
                                        p.colSlot, p.fused, im.pSrc, im.roi);

@@ -21,6 +21,13 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   const int type = borderType & 15, hBorder = borderType & 0xCF;
   const bool openAbove = borderType & 0x10, openBelow = borderType & 0x20;
   const int cacheFlag = bandCacheFlag(roi, F::kCacheShift);
+  // Rows in memory that belong to a neighbouring band of the same call (not
+  // rows the caller opened beyond the image): those must come out as the
+  // single call makes them.
+  const int64_t first = (reinterpret_cast<const uint8_t*>(pSrc) -
+                         reinterpret_cast<const uint8_t*>(pSrcImage)) / srcStep;
+  const bool seamAbove = openAbove && first > 0;
+  const bool seamBelow = openBelow && first + H < imageSize.height;
 
   const int64_t rowPipe = F::rowPipe(roi, n);
   const int64_t colPipe = F::colPipe(roi, 3);
@@ -32,13 +39,23 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
     slot[via] = dataRow(d);
     F::row(rowSlot, src, slot + via, pBuffer, srcStep, 1, RoiSize{W, 1}, hBorder, borderValue);
   };
+  // A neighbour's row filtered by the fused kernel itself (a call of no
+  // rows), so a band's first row sees the sums the single call gives it.
+  auto fusedInto = [&](const typename F::Src* src, int d) {
+    slot[6] = slot[8] = nullptr;
+    slot[7] = dataRow(d);
+    F::fused(fusedSlot, src, srcStep, pDst, dstStep, slot + 6, pBuffer, RoiSize{W, 0}, hBorder,
+             borderValue, 1);
+  };
   auto constantInto = [&](int d) {
     std::fill(dataRow(d), dataRow(d) + W, F::constant(pKernelRow, n, borderValue));
     return dataRow(d);
   };
 
   // The filtered row above the band, in data row 0.
-  if (openAbove) {
+  if (seamAbove) {
+    fusedInto(srcRow(pSrc, srcStep, -1), 0);
+  } else if (openAbove) {
     filterInto(srcRow(pSrc, srcStep, -1), 0, 0);
   } else if (type == 0) {
     constantInto(0);
@@ -52,6 +69,14 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   slot[2] = dataRow(0);
   slot[3] = dataRow(3);
   slot[4] = dataRow(4);
+
+  // Below a seam the kernel writes every row of the band, its last one as
+  // the single call writes it.
+  if (seamBelow) {
+    F::fused(fusedSlot, pSrc, srcStep, pDst, dstStep, slot + 2, pBuffer, RoiSize{W, H}, hBorder,
+             borderValue, cacheFlag);
+    return StatusOk;
+  }
 
   int constRow = 4, otherRow = 5;
   if (H > 1) {

@@ -2,15 +2,20 @@
 //
 // Same arguments as the generic driver (separable_driver.h), both kernel
 // sizes 3, plus fusedKernelIndex (FusedDerivativeIndex) after
-// colKernelIndex. It makes the filtered row above the band (by the border
-// rules of the generic driver, replicate filtering row 0 itself), lets the
-// fused kernel write destination rows 0 .. H-2 in one pass, makes the row
-// below and writes row H-1 with the column kernel at colKernelIndex from the
-// last two filtered rows the fused kernel hands back. rowKernelIndex and
-// colKernelIndex name the same filter as fusedKernelIndex. The 8u16s form is
-// exact, so its result equals the generic driver's; the 32f form's last row
-// comes from the two-pass order and may differ from a fused row in the last
-// bit.
+// colKernelIndex. It makes the filtered row above the band and lets the
+// fused kernel write the destination rows in one pass. A band's rows next
+// to a neighbouring band of the same call (the band lies inside pSrcImage,
+// with flag 0x10 / 0x20) come out as in the single call: the row above is
+// filtered by the fused kernel itself, and the kernel writes all H rows,
+// reading row H from memory. Elsewhere the row above and below follow the
+// border rules and flags of the generic driver (replicate filtering row 0
+// itself); there the kernel writes rows 0 .. H-2 and the column kernel at
+// colKernelIndex writes row H-1 from the last two filtered rows the kernel
+// hands back and the row below.
+// rowKernelIndex and colKernelIndex name the same filter as
+// fusedKernelIndex. The 8u16s form is exact, so its result equals the
+// generic driver's; the 32f form's last image row comes from the two-pass
+// order and may differ from a fused row in the last bit.
 //
 // Work area: the row and column pipeline scratch as in the generic driver,
 // then 39 row pointers (32-byte aligned) and six rows of alignUp16(W)

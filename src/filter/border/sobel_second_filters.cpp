@@ -1,6 +1,6 @@
 // The second Sobel derivatives along y (SobelHorizSecond) and along x
 // (SobelVertSecond), with border. Their 3x3 forms take the fused driver
-// below 2^20 pixels per band and the generic one above, except the float
+// below 2^20 pixels per call and the generic one above, except the float
 // SobelVertSecond, which is always fused; the 8u8s and every 5x5 filter
 // take the generic driver.
 #include "core/pxl_internal.h"

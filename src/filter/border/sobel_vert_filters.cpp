@@ -1,6 +1,6 @@
 // The Sobel derivative across x and its negation, with border. The 3x3 float
 // filters always take the fused driver, the 3x3 8u16s ones below 2^20 pixels
-// per band (the generic driver gives the same values above), the 8u8s and
+// per call (the generic driver gives the same values above), the 8u8s and
 // every 5x5 filter the generic driver.
 #include "core/pxl_internal.h"
 

@@ -1,6 +1,8 @@
-// The dispatchers: bands of at least 33 pixels (W - anchor >= 32) with rows
-// to produce take the whole-image kernel of the border form; the others the
-// per-pixel path.
+// The dispatchers: bands of at least 33 pixels (W - anchor >= 32) take the
+// whole-image kernel of the border form; the others the per-pixel path. A
+// call of no rows filters source row 0 into ppRows[1] and writes nothing:
+// the band driver makes a band's row above that way, so the row carries
+// the sums it has inside the kernel, whatever the band cut.
 #include <cstdint>
 
 #include "filter/fused/fused_narrow.h"
@@ -20,7 +22,7 @@ StatusCode dispatch(const FusedKernel_32f* table, const float* pSrc, int srcStep
                     int dstStep, float** ppRows, float* pBuffer, int xAnchor, RoiSize roi,
                     int borderType, float borderValue, int cacheFlag) {
   const int32_t n = roi.width - xAnchor;
-  if (n < 32 || roi.height < 1)
+  if (n < 32)
     return narrow_32f<K>(pSrc, srcStep, pDst, dstStep, ppRows, pBuffer, xAnchor, roi, borderType,
                          borderValue);
   const int64_t W = roi.width;
@@ -35,7 +37,7 @@ StatusCode dispatch(const FusedKernel_8u16s* table, const uint8_t* pSrc, int src
                     int dstStep, int16_t** ppRows, uint8_t* pBuffer, int xAnchor, RoiSize roi,
                     int borderType, uint8_t borderValue, int cacheFlag) {
   const int32_t n = roi.width - xAnchor;
-  if (n < 32 || roi.height < 1)
+  if (n < 32)
     return narrow_8u16s<K>(pSrc, srcStep, pDst, dstStep, ppRows, pBuffer, xAnchor, roi, borderType,
                            borderValue);
   const int64_t W = roi.width;

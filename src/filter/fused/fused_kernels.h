@@ -4,6 +4,7 @@
 //
 // A band call produces H destination rows from source rows 0..H. The row
 // above (filtered) arrives in ppRows[0]; ppRows[1] and ppRows[2] are free.
+// With H = 0 the call only filters source row 0 into ppRows[1].
 // On return ppRows[0] names the buffer of filtered row H-1 and ppRows[1]
 // that of row H; ppRows[2] is left as it was. Every row buffer holds at
 // least W elements and starts on a 16-byte boundary. Only the left and

@@ -1,0 +1,164 @@
+// Every float border filter gives the same bits for every team size and
+// band cut: images on both sides of the 2^20-pixel route switch and odd
+// heights, every border type (and the caller's own in-memory flags), both
+// masks, teams of 1, 2, 3, 7 and 15.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/pxl_internal.h"
+#include "support/fake_core.h"
+#include "support/guarded_buffer.h"
+#include "support/random_image.h"
+
+namespace {
+
+using Filter = StatusCode (*)(const float*, int, float*, int, RoiSize, int mask, int border,
+                              uint8_t*);
+using Query = StatusCode (*)(RoiSize, int mask, int*);
+
+struct FloatExport {
+  const char* name;
+  Filter run;
+  Query query;
+  std::vector<int> masks;  // 33 / 55; for the Gaussian the tap count
+  bool rowFlagsOnly = false;  // takes types 0..4 and the row flags alone
+  int border(int b) const {
+    if (!rowFlagsOnly) return b;
+    return (b & 15) > 4 ? 1 : b & 0x37;
+  }
+};
+
+#define PXL_MASKED(F)                                                                      \
+  FloatExport {                                                                            \
+    #F,                                                                                    \
+        [](const float* s, int ss, float* d, int ds, RoiSize r, int m, int b, uint8_t* p) { \
+          return pxliFilter##F##Border_32f_C1R(s, ss, d, ds, r, m, b, -3.25f, p);          \
+        },                                                                                 \
+        [](RoiSize r, int m, int* n) { return pxliFilter##F##GetBufferSize_32f_C1R(r, m, n); }, \
+    {                                                                                      \
+      33, 55                                                                               \
+    }                                                                                      \
+  }
+#define PXL_UNMASKED(F)                                                                    \
+  FloatExport {                                                                            \
+    #F,                                                                                    \
+        [](const float* s, int ss, float* d, int ds, RoiSize r, int, int b, uint8_t* p) {  \
+          return pxliFilter##F##Border_32f_C1R(s, ss, d, ds, r, b, -3.25f, p);             \
+        },                                                                                 \
+        [](RoiSize r, int, int* n) { return pxliFilter##F##GetBufferSize_32f_C1R(r, n); }, \
+    {                                                                                      \
+      33                                                                                   \
+    }                                                                                      \
+  }
+
+const std::vector<FloatExport>& floatExports() {
+  static const std::vector<FloatExport> all = {
+      PXL_MASKED(Laplacian),
+      PXL_MASKED(Lowpass),
+      PXL_UNMASKED(ScharrHoriz),
+      PXL_UNMASKED(ScharrVert),
+      PXL_MASKED(SobelCross),
+      PXL_MASKED(SobelHoriz),
+      PXL_MASKED(SobelVert),
+      PXL_MASKED(SobelNegVert),
+      PXL_MASKED(SobelHorizSecond),
+      PXL_MASKED(SobelVertSecond),
+      {"Gauss",
+       [](const float* s, int ss, float* d, int ds, RoiSize r, int k, int b, uint8_t* p) {
+         return pxliFilterGaussBorder_32f_C1R(s, ss, d, ds, r, k, 1.7f, b, -3.25f, p);
+       },
+       [](RoiSize r, int k, int* n) { return pxliFilterGaussGetBufferSize_32f_C1R(r, k, n); },
+       {5, 15},
+       true},
+  };
+  return all;
+}
+
+#undef PXL_MASKED
+#undef PXL_UNMASKED
+
+// A fractional source with readable pixels around the region (two columns
+// on each side, eight rows above and below: the caller's in-memory flags
+// may open them, for the Gaussian up to 7 rows) and a padded destination.
+struct Image {
+  static constexpr int kRows = 8;
+  int W, H;
+  pxltest::GuardedImage<float> src, dst;
+  Image(int w, int h, uint32_t seed)
+      : W(w), H(h), src(w + 4, h + 2 * kRows, 1, (w + 4) * 4 + 4), dst(w, h, 1, w * 4 + 12) {
+    for (int y = 0; y < H + 2 * kRows; ++y)
+      pxltest::fillRandom(src.row(y), W + 4, seed * 977 + y, -50.0, 50.0);
+  }
+  const float* region() const { return src.row(kRows) + 2; }
+};
+
+// The filter's output for one team size, with a garbage-filled work buffer
+// sized for the machine's thread limit.
+std::vector<float> run(const FloatExport& e, Image& im, int mask, int border, int team) {
+  fakecore::setTeamSize(team);
+  int size = 0;
+  EXPECT_EQ(e.query({im.W, im.H}, mask, &size), StatusOk);
+  pxltest::GuardedBuffer buf(size);
+  pxltest::fillGarbage(buf.data(), size, static_cast<uint32_t>(team * 7 + border));
+  EXPECT_EQ(e.run(im.region(), im.src.step(), im.dst.data(), im.dst.step(), {im.W, im.H}, mask,
+                  border, buf.data()),
+            StatusOk)
+      << e.name;
+  return im.dst.pixels();
+}
+
+void expectTeamsAgree(const FloatExport& e, Image& im, int mask, int border,
+                      const std::vector<int>& teams) {
+  const std::vector<float> one = run(e, im, mask, border, 1);
+  for (int team : teams) {
+    const std::vector<float> many = run(e, im, mask, border, team);
+    ASSERT_EQ(one.size(), many.size());
+    size_t at = 0;
+    while (at < one.size() && std::memcmp(&one[at], &many[at], 4) == 0) ++at;
+    ASSERT_EQ(at, one.size()) << e.name << " " << im.W << "x" << im.H << " mask " << mask
+                              << " border 0x" << std::hex << border << std::dec << " team "
+                              << team << ": first difference at x=" << at % im.W
+                              << " y=" << at / im.W << " " << one[at] << " != " << many[at];
+  }
+}
+
+class FloatTeams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fakecore::reset();
+    fakecore::setThreadLimit(15);
+    fakecore::setCoresOnDie(15);
+  }
+  void TearDown() override { fakecore::reset(); }
+};
+
+// 1024 x 1024 takes the two-pass route where a filter switches at 2^20
+// pixels, 1024 x 1023 stays fused; 1021 x 1029 cuts bands of odd sizes.
+TEST_F(FloatTeams, SameBitsOnBothSidesOfTheRouteSwitch) {
+  struct Size { int W, H; };
+  const int borders[] = {0, 1, 2, 3, 4, 6, 0x43, 0xB1};
+  int n = 0;
+  for (const Size s : {Size{1024, 1024}, Size{1024, 1023}, Size{1021, 1029}}) {
+    Image im(s.W, s.H, static_cast<uint32_t>(s.W + s.H));
+    for (const FloatExport& e : floatExports())
+      for (int mask : e.masks)
+        for (int k = 0; k < 2; ++k) {
+          expectTeamsAgree(e, im, mask, e.border(borders[n++ % 8]), {2, 3, 7, 15});
+          if (HasFatalFailure()) return;
+        }
+  }
+}
+
+// A frame of 12 million pixels: many bands of uneven height.
+TEST_F(FloatTeams, SameBitsOnALargeFrame) {
+  Image im(4097, 3001, 5);
+  for (const FloatExport& e : floatExports()) {
+    expectTeamsAgree(e, im, e.masks.front(), 3, {3, 15});
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
