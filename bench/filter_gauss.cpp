@@ -1,6 +1,8 @@
-// The float Gaussian border filter on a 4096 x 4096 image with 5, 15 and 31
-// taps, one thread and the whole team (only its row passes may fork). It
-// reads and writes one float image: the yardstick is the copy of 8 W H bytes.
+// The float Gaussian border filter on 1920 x 1080 and 4096 x 4096 images
+// with 5, 15 and 31 taps, one thread, four and the whole team (large images
+// are cut into row bands). It reads and writes one float image: the
+// yardstick is the copy of 8 W H bytes.
+#include <utility>
 #include <vector>
 
 #include "bench_util.h"
@@ -26,8 +28,9 @@ void BM_GaussBorder32f(benchmark::State& state) {
 }
 
 void shapes(benchmark::internal::Benchmark* b) {
-  for (int k : {5, 15, 31})
-    for (int threads : {1, 0}) b->Args({4096, 4096, threads, k});
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
+    for (int k : {5, 15, 31})
+      for (int threads : {1, 4, 0}) b->Args({w, h, threads, k});
   b->ArgNames({"w", "h", "threads", "k"})->UseRealTime();
 }
 

@@ -25,7 +25,8 @@ PXLCORE_API int pxlGetNumCoresOnDie(void);
 /* Writes the thread limit (at least 1) and returns 0. Always writes. */
 PXLCORE_API int pxlGetNumThreads(int* pNumThreads);
 /* Threads to request for a team: the OpenMP runtime's current count, between
- * 1 and the thread limit. */
+ * 1 and the thread limit, and no more than the cores that other processes
+ * have left idle over the last tenth of a second or so (at least 1). */
 PXLCORE_API int ownGetNumThreads(void);
 
 #ifdef __cplusplus

@@ -58,11 +58,53 @@ int64_t cacheSizeFromCpuid(const CpuidRegs& leaf0, const CpuidRegs& leaf2) {
   return -1;
 }
 
+int64_t cacheSizeFromParameters(const CpuidRegs* subleaves, int count) {
+  int64_t largest = -1;
+  for (int i = 0; i < count; ++i) {
+    const CpuidRegs& r = subleaves[i];
+    const uint32_t type = r.eax & 31;
+    if (type == 0) break;          // no more caches
+    if (type == 2) continue;       // instructions only
+    const int64_t ways = ((r.ebx >> 22) & 0x3FF) + 1;
+    const int64_t partitions = ((r.ebx >> 12) & 0x3FF) + 1;
+    const int64_t line = (r.ebx & 0xFFF) + 1;
+    const int64_t sets = static_cast<int64_t>(r.ecx) + 1;
+    const int64_t bytes = ways * partitions * line * sets;
+    if (bytes > largest) largest = bytes;
+  }
+  return largest;
+}
+
+namespace {
+
+// Up to 16 subleaves of a deterministic cache-parameter leaf.
+int64_t sizeFromParameterLeaf(uint32_t leaf) {
+  CpuidRegs subleaves[16];
+  int n = 0;
+  for (; n < 16; ++n) {
+    CpuidRegs& r = subleaves[n];
+    __cpuid_count(leaf, n, r.eax, r.ebx, r.ecx, r.edx);
+    if ((r.eax & 31) == 0) break;
+  }
+  return cacheSizeFromParameters(subleaves, n);
+}
+
+}  // namespace
+
 int64_t ownGetCacheSizeCpuid() {
   CpuidRegs leaf0{}, leaf2{};
   __cpuid(0, leaf0.eax, leaf0.ebx, leaf0.ecx, leaf0.edx);
   // A processor without leaf 2 would answer it with another leaf's data.
   if (leaf0.eax < 2) return -1;
   __cpuid(2, leaf2.eax, leaf2.ebx, leaf2.ecx, leaf2.edx);
-  return cacheSizeFromCpuid(leaf0, leaf2);
+  int64_t size = cacheSizeFromCpuid(leaf0, leaf2);
+  // No descriptor (other vendors, or descriptors that point to leaf 4): the
+  // deterministic cache parameters, leaf 4 or the extended leaf 0x8000001D.
+  if (size < 0 && leaf0.eax >= 4) size = sizeFromParameterLeaf(4);
+  if (size < 0) {
+    CpuidRegs ext{};
+    __cpuid(0x80000000u, ext.eax, ext.ebx, ext.ecx, ext.edx);
+    if (ext.eax >= 0x8000001Du) size = sizeFromParameterLeaf(0x8000001Du);
+  }
+  return size;
 }

@@ -1,6 +1,8 @@
 // The processor's largest cache, read from its own CPUID leaf-2 cache
-// descriptors. The vector and image copy kernels take their streaming
-// decisions from it rather than from the core services.
+// descriptors, or where those name none from the deterministic cache
+// parameters (leaf 4, or 0x8000001D on processors that report those). The
+// vector and image copy kernels take their streaming decisions from it
+// rather than from the core services.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,12 @@ struct CpuidRegs {
 // them: the size in bytes, or -1 when there is none (another vendor, a leaf 2
 // that must be run more than once, no descriptor of the table).
 int64_t cacheSizeFromCpuid(const CpuidRegs& leaf0, const CpuidRegs& leaf2);
+
+// The largest data or unified cache among `count` subleaves of a
+// deterministic cache-parameter leaf (EAX bits 0-4 the type, 0 ending the
+// list; EBX ways, partitions and line size less one; ECX sets less one), in
+// bytes, or -1 when there is none.
+int64_t cacheSizeFromParameters(const CpuidRegs* subleaves, int count);
 
 // Runs CPUID afresh on every call; keeps nothing. -1 when no size is found.
 int64_t ownGetCacheSizeCpuid();

@@ -99,6 +99,16 @@ inline void copyAlignedDown(const uint8_t* s, uint8_t* d, size_t n) {
   }
 }
 
+// Both aligned, n >= 64: ascending, the fast direction, unless the
+// destination starts inside the source, where only a descending walk copies
+// the source as it was.
+inline void copyAlignedInOrder(const uint8_t* s, uint8_t* d, size_t n) {
+  if (addr(d) > addr(s) && addr(d) - addr(s) < n)
+    copyAlignedDown(s, d, n);
+  else
+    copyAlignedUp(s, d, n);
+}
+
 // Source at offset O (4, 8 or 12) within its 16-byte block: destination
 // words joined from neighbouring aligned source words. The first aligned
 // word starts inside the range (after one unaligned 16-byte copy) and the

@@ -10,17 +10,6 @@ namespace {
 constexpr int64_t kStreamTotalMin = int64_t{1} << 20;
 constexpr int64_t kFillStreamAbove = 524288;
 
-// Both addresses aligned: a destination page offset 1 to 160 bytes beyond
-// the source's (modulo 4 KiB) is copied from its end, so that loads do not
-// alias the stores just made.
-void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
-  const ptrdiff_t diff = static_cast<ptrdiff_t>(addr(s) & 4095) - static_cast<ptrdiff_t>(addr(d) & 4095);
-  if (diff >= 3936 || (diff >= -160 && diff <= -1))
-    copyAlignedDown(s, d, n);
-  else
-    copyAlignedUp(s, d, n);
-}
-
 // n >= 64, ordinary stores.
 void copyRow(const uint8_t* s, uint8_t* d, size_t n) {
   if (!aligned16(d)) {
@@ -31,7 +20,7 @@ void copyRow(const uint8_t* s, uint8_t* d, size_t n) {
     }
   }
   if (aligned16(s))
-    copyAligned(s, d, n);
+    copyAlignedInOrder(s, d, n);
   else
     copyMisaligned(s, d, n);
 }

@@ -12,16 +12,6 @@ constexpr size_t kCopyStreamMin = size_t{1} << 20;
 constexpr size_t kFillStreamAbove = 524288;
 constexpr size_t kFill32StreamAbove = 262144;
 
-// With both addresses aligned, the page-offset difference picks the
-// direction that keeps loads clear of 4 KiB aliasing with recent stores.
-inline void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
-  const ptrdiff_t diff = static_cast<ptrdiff_t>(addr(s) & 4095) - static_cast<ptrdiff_t>(addr(d) & 4095);
-  if ((diff > 0 && diff <= 160) || diff < -3936)
-    copyAlignedUp(s, d, n);
-  else
-    copyAlignedDown(s, d, n);
-}
-
 // Destination aligned, n >= 2^20: streams when the cache is known and at
 // most twice n, otherwise the ordinary copy. Kept out of line so that the
 // probe call costs the short paths nothing.
@@ -32,7 +22,7 @@ inline void copyAligned(const uint8_t* s, uint8_t* d, size_t n) {
     _mm_sfence();
     copyShort(s, d, n);
   } else if (aligned16(s)) {
-    copyAligned(s, d, n);
+    copyAlignedInOrder(s, d, n);
   } else {
     copyMisaligned(s, d, n);
   }
@@ -48,14 +38,14 @@ inline void copyLong(const uint8_t* s, uint8_t* d, size_t n, CacheProbe probe) {
     }
     // The same misalignment on both sides: aligned now, never streams.
     if (aligned16(s)) {
-      copyAligned(s, d, n);
+      copyAlignedInOrder(s, d, n);
       return;
     }
   }
   if (n >= kCopyStreamMin)
     copyLarge(s, d, n, probe);
   else if (aligned16(s))
-    copyAligned(s, d, n);
+    copyAlignedInOrder(s, d, n);
   else
     copyMisaligned(s, d, n);
 }

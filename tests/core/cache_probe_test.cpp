@@ -1,6 +1,8 @@
 // The cache probe's decision from the registers a processor reports.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/cache_probe.h"
 
 namespace {
@@ -38,6 +40,39 @@ TEST(CacheProbe, DecidesFromTheDescriptors) {
   for (const Case& c : cases) EXPECT_EQ(c.size, cacheSizeFromCpuid(c.leaf0, c.leaf2)) << c.what;
 }
 
+// One subleaf of a deterministic cache-parameter leaf: type (1 data,
+// 2 instructions, 3 unified), ways, partitions, line bytes and sets.
+constexpr CpuidRegs param(uint32_t type, uint32_t ways, uint32_t partitions, uint32_t line,
+                          uint32_t sets) {
+  return CpuidRegs{type, ((ways - 1) << 22) | ((partitions - 1) << 12) | (line - 1), sets - 1, 0};
+}
+
+TEST(CacheProbe, DecidesFromTheCacheParameters) {
+  const CpuidRegs l1d = param(1, 8, 1, 64, 64);      // 32 KiB data
+  const CpuidRegs l1i = param(2, 8, 1, 64, 64);      // 32 KiB instructions
+  const CpuidRegs l2 = param(3, 8, 1, 64, 1024);     // 512 KiB unified
+  const CpuidRegs l3 = param(3, 16, 1, 64, 32768);   // 32 MiB unified
+  const CpuidRegs big_i = param(2, 16, 1, 64, 65536);  // 64 MiB, instructions only
+  const CpuidRegs none{0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<CpuidRegs> leaves;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"the usual three levels", {l1d, l1i, l2, l3, none}, 32 * MiB},
+      {"largest wherever it stands", {l3, l1d, l2}, 32 * MiB},
+      {"instruction caches do not count", {l1d, big_i, l2}, 512 * KiB},
+      {"the list ends at type 0", {l1d, none, l3}, 32 * KiB},
+      {"partitions multiply", {param(3, 12, 2, 64, 4096)}, 6 * MiB},
+      {"nothing reported", {none}, -1},
+      {"no subleaves", {}, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.size, cacheSizeFromParameters(c.leaves.data(), static_cast<int>(c.leaves.size())))
+        << c.what;
+}
+
 // 43 pairs ordered by size, largest first, then the closing pair.
 TEST(CacheProbe, TableRunsFromLargestToSmallest) {
   const auto size = [](uint8_t code) { return static_cast<int64_t>(code >> 4) << ((code & 15) + 18); };
@@ -53,6 +88,7 @@ TEST(CacheProbe, TableRunsFromLargestToSmallest) {
 }
 
 // On this machine: a size of at least 512 KiB or none, the same every time.
+// Every processor of this century reports its caches one way or another.
 TEST(CacheProbe, ProcessorAnswerIsStable) {
   const int64_t first = ownGetCacheSizeCpuid();
   EXPECT_TRUE(first == -1 || first >= 512 * KiB);

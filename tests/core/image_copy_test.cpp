@@ -60,8 +60,8 @@ TEST(ImageCopy, EveryWidthOfEveryForm) {
 }
 
 // The row engine at every source and destination alignment, for row lengths
-// on both sides of 64 and of the shifted-word loop's reserve, and with the
-// page-offset relations that make aligned rows run backwards.
+// on both sides of 64 and of the shifted-word loop's reserve, and aligned
+// rows at every page-offset relation.
 TEST(ImageCopy, EngineAtEveryAlignment) {
   for (int rowBytes : {1, 15, 63, 64, 65, 79, 80, 81, 143, 144, 300}) {
     const int h = 3, srcStep = rowBytes + 37, dstStep = rowBytes + 21;
@@ -80,7 +80,7 @@ TEST(ImageCopy, EngineAtEveryAlignment) {
     }
   }
   // Both aligned: the destination page offset 1..160 bytes beyond the
-  // source's (backwards) and not (forwards), across each limit.
+  // source's and not; ascending either way.
   pxltest::GuardedBuffer srcBuf(4 * 4096), dstBuf(4 * 4096);
   const auto pageOf = [](uint8_t* p) { return p + ((4096 - (reinterpret_cast<uintptr_t>(p) & 4095)) & 4095); };
   for (int d : {0, -16, -160, -176, 16, 3936, 3920}) {

@@ -48,8 +48,9 @@ TEST(VectorCopy, EveryLengthAndOffset) {
   }
 }
 
-// With both addresses aligned, the page-offset difference d = src - dst
-// (mod 4096) picks the direction; each side of every limit gives the bytes.
+// Aligned copies run ascending whatever the page offsets of the two
+// buffers (d = src - dst mod 4096), and descending where the destination
+// starts inside the source, which then arrives as it was.
 TEST(VectorCopy, BothDirectionsOfTheAlignedCopy) {
   pxltest::GuardedBuffer srcBuf(5 * 4096), dstBuf(5 * 4096);
   const auto pageOf = [](uint8_t* p) {
@@ -70,6 +71,18 @@ TEST(VectorCopy, BothDirectionsOfTheAlignedCopy) {
       for (uint8_t* q = t + n; q < dstBuf.data() + dstBuf.size(); ++q) ASSERT_EQ(0x33, *q);
     }
   }
+}
+
+TEST(VectorCopy, DestinationInsideTheSource) {
+  for (size_t shift : {64u, 128u, 4096u})
+    for (size_t n : {4096u, 2 * 4096u + 64u, 3 * 4096u}) {
+      pxltest::GuardedBuffer buf(n + shift + 16);
+      uint8_t* s = buf.data() + ((16 - (reinterpret_cast<uintptr_t>(buf.data()) & 15)) & 15);
+      pxltest::fillGarbage(s, n, static_cast<uint32_t>(n + shift));
+      const std::vector<uint8_t> before(s, s + n);
+      ownsCopy_8u(s, s + shift, n);
+      ASSERT_EQ(0, std::memcmp(before.data(), s + shift, n)) << "shift " << shift << " n " << n;
+    }
 }
 
 TEST(VectorCopy, OntoItselfLeavesTheData) {

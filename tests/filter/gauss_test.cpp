@@ -221,6 +221,37 @@ TEST(GaussBorder, ThreadedRowPassesFitTheBuffer) {
   }
 }
 
+// Large images are cut into row bands on a team: the output equals one
+// band's bit for bit for every team, on both sides of the gate (width 256,
+// 2 x 128 rows, or 2 x (2k + 2) rows for long kernels), with odd heights,
+// every border type, the caller's row flags and the wrap across the image.
+TEST(GaussBorder, BandsOnATeamEqualOneBand) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  struct Shape { int W, H, k, border; };
+  const Shape shapes[] = {
+      {256, 256, 5, 1},   {255, 400, 5, 2},   {256, 255, 5, 3},  {300, 1031, 3, 0},
+      {260, 777, 15, 4},  {257, 613, 31, 2},  {256, 1000, 9, 0x31}, {270, 523, 7, 0x12},
+      {256, 263, 65, 3},  {256, 264, 65, 1},  {300, 999, 11, 0x20},
+  };
+  for (const Shape& s : shapes) {
+    fakecore::setThreadLimit(1);
+    fakecore::setTeamSize(1);
+    GaussCase one(s.W, s.H, s.k, s.border, s.W + s.H);
+    ASSERT_EQ(one.run(2.5f, -7.0f), StatusOk);
+    for (int team : {1, 2, 3, 8}) {
+      fakecore::setThreadLimit(8);
+      fakecore::setTeamSize(team);
+      GaussCase many(s.W, s.H, s.k, s.border, s.W + s.H);
+      ASSERT_EQ(many.run(2.5f, -7.0f), StatusOk);
+      ASSERT_EQ(one.dst.pixels(), many.dst.pixels())
+          << s.W << "x" << s.H << " k=" << s.k << " border=0x" << std::hex << s.border << std::dec
+          << " team " << team;
+      ASSERT_TRUE(many.dst.paddingIntact());
+    }
+  }
+}
+
 TEST(GaussBorder, ChecksInOrderWriteNothing) {
   fakecore::Scope core;
   fakecore::setThreadLimit(1);
@@ -288,6 +319,12 @@ TEST(GaussBorder, QueryFiguresAndChecks) {
   fakecore::setThreadLimit(4);
   ASSERT_EQ(pxliFilterGaussGetBufferSize_32f_C1R({100, 50}, 5, &size), StatusOk);
   EXPECT_EQ(size, 10224);
+  // An image cut into bands holds one slice per thread of the limit.
+  fakecore::setCoresOnDie(8);
+  int one = -1;
+  ASSERT_EQ(pxliFilterGaussGetBufferSize_32f_C1R({256, 255}, 5, &one), StatusOk);  // one band
+  ASSERT_EQ(pxliFilterGaussGetBufferSize_32f_C1R({256, 256}, 5, &size), StatusOk);
+  EXPECT_EQ(size, 4 * one);
   size = -1;
   EXPECT_EQ(pxliFilterGaussGetBufferSize_32f_C1R({100, 50}, 5, nullptr), StatusNullPointer);
   EXPECT_EQ(pxliFilterGaussGetBufferSize_32f_C1R({0, 50}, 4, &size), StatusBadSize);

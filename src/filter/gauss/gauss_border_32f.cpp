@@ -4,14 +4,23 @@
 // (from memory under the flags, else by the border type) and hands the
 // column pass an array of row pointers, entry i naming the row-filtered
 // image row s - r + i for the strip starting at output row s.
+//
+// Large images are cut into row bands on a team, each with its own ring in
+// its slice of the buffer. A band reads the rows of its neighbours from
+// memory, as the flags do; every row's filtered values depend on that row
+// alone and every output row on its window alone, so a band's rows carry
+// the single call's bits.
 #include "core/pxl_internal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "core/checks.h"
+#include "core/threads.h"
 #include "core/vector_copy.h"
+#include "filter/border/band_threading.h"
 #include "filter/gauss/gauss_kernel.h"
 
 namespace {
@@ -61,16 +70,21 @@ bool layoutFor(int W, int passRows, int k, Layout* out) {
   return true;
 }
 
+// One band: rows first .. first + roi.height - 1 of an image of imageHeight
+// rows (the whole image when first is 0 and the heights agree); src and dst
+// name the band's first row.
 class GaussFilter {
  public:
   GaussFilter(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi, int k,
-              int borderType, float borderValue, uint8_t* buffer, const Layout& layout)
+              int borderType, float borderValue, uint8_t* buffer, const Layout& layout,
+              int first, int imageHeight)
       : src_(src), srcStep_(srcStep), dst_(dst), dstStep_(dstStep), W_(roi.width),
         H_(roi.height), k_(k), r_(k / 2), m_(roi.height < k ? roi.height : k),
+        first_(first), imageH_(imageHeight),
         top_((borderType & 0x10) != 0), bottom_((borderType & 0x20) != 0),
         value_(borderValue) {
     const int base = borderType & ~0x30;
-    vType_ = (H_ == 1 && base != 0) ? 1 : base;
+    vType_ = (imageH_ == 1 && base != 0) ? 1 : base;
     rowType_ = (W_ == 1 && base != 0) ? 1 : base;
     // Regions in order, each on a 16-byte boundary, the pointers on 32.
     float* upper = alignUpPtr<float>(buffer, 16);
@@ -149,7 +163,7 @@ class GaussFilter {
     if (!top_) {
       switch (vType_) {
         case 1: for (int j = 0; j < r; ++j) copy(r, j); break;
-        case 2: rowPass(H - r, 0, r); break;
+        case 2: rowPass(imageH_ - r - first_, 0, r); break;
         case 3:
           for (int c = 0; c + 2 <= r; ++c) copy(r + 1 + c, r - 1 - c);
           rowPass(r, 0, 1);
@@ -187,7 +201,7 @@ class GaussFilter {
 
   // Entries e .. e + count - 1 take the rows below the region by the
   // vertical type; entry e - 1 holds the last region row. A wrap border
-  // filters region rows from `wrapped` on.
+  // filters the image's rows from `wrapped` on.
   void belowRegion(int e, int count, int wrapped) {
     for (int j = 0; j < count; ++j) {
       switch (vType_) {
@@ -201,7 +215,7 @@ class GaussFilter {
     if (vType_ == 2) {
       // Rows already wrapped in an earlier strip are in place.
       const int done = wrapped < count ? wrapped : count;
-      rowPass(wrapped, e + done, count - done);
+      rowPass(wrapped - first_, e + done, count - done);
     }
   }
 
@@ -210,6 +224,7 @@ class GaussFilter {
   float* dst_;
   int dstStep_;
   int W_, H_, k_, r_, m_;
+  int first_, imageH_;
   bool top_, bottom_;
   float value_;
   int vType_ = 0, rowType_ = 0;
@@ -219,13 +234,26 @@ class GaussFilter {
   float** rows_;
 };
 
-// The query's figure in 64 bits, -1 when an inner query refuses its size.
-int64_t gaussBufferBytes(int W, int k) {
+// One band's bytes in 64 bits, -1 when an inner query refuses its size.
+int64_t bandBytes(int W, int k) {
   Layout layout;
   if (!layoutFor(W, k, k, &layout)) return -1;
   const int64_t kk = k;
   return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk +
          192 + layout.rowPassBytes + 32;
+}
+
+// Bands hold at least this many rows (every band filters at least 2k rows,
+// so its ring and its mirrored rows never reach past a neighbour).
+int bandRows(int k) { return std::max(128, 2 * k + 2); }
+
+// The query's figure: one band's bytes, or a slice of them for every thread
+// of the limit when the image is cut into bands. -1 when a size is refused.
+int64_t gaussBufferBytes(RoiSize roi, int k, int threadLimit) {
+  const int64_t band = bandBytes(roi.width, k);
+  if (band < 0) return -1;
+  const bool split = pxl::border::splitGate(threadLimit, roi, 2 * bandRows(k));
+  return split ? band * threadLimit : band;
 }
 
 }  // namespace
@@ -234,7 +262,7 @@ StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize,
   if (!pSize) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
   if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
-  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  const int64_t bytes = gaussBufferBytes(roiSize, kernelSize, owncvGetMaxNumThreads());
   if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
   *pSize = static_cast<int>(bytes);
   return StatusOk;
@@ -258,13 +286,20 @@ StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* 
   // make every tap 0 / 0.
   if ((sigma + sigma) * sigma == 0.0f) return StatusBadArgument;
   // No buffer of a size beyond the int range can have come from the query.
-  const int64_t bytes = gaussBufferBytes(roiSize.width, kernelSize);
+  const int threadLimit = owncvGetMaxNumThreads();
+  const int64_t bytes = gaussBufferBytes(roiSize, kernelSize, threadLimit);
   if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
   const int m = roiSize.height < kernelSize ? roiSize.height : kernelSize;
   Layout layout;
   layoutFor(roiSize.width, m, kernelSize, &layout);
-  GaussFilter(pSrc, srcStep, pDst, dstStep, roiSize, kernelSize, borderType, borderValue, pBuffer,
-              layout)
-      .run(sigma);
+  const int rows = bandRows(kernelSize);
+  pxl::border::runBands(threadLimit, roiSize, borderType, pBuffer, bytes, 2 * rows, rows,
+                        [&](int first, int height, int code, uint8_t* buffer) {
+                          GaussFilter(pxl::rowAt(pSrc, srcStep, first), srcStep,
+                                      pxl::rowAt(pDst, dstStep, first), dstStep,
+                                      {roiSize.width, height}, kernelSize, code, borderValue,
+                                      buffer, layout, first, roiSize.height)
+                              .run(sigma);
+                        });
   return StatusOk;
 }
