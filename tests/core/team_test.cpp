@@ -92,8 +92,12 @@ TEST(RowSplit, RowMultipleKeepsEveryStripeButTheLastAligned) {
     for (int t = 0; t < c.team; ++t) {
       const Stripe s = pxl::stripeOf(t, c.team, c.height, c.multiple);
       EXPECT_EQ(s.rows, c.rows[t]) << c.team << " " << c.height << " " << t;
-      if (t + 1 < c.team) EXPECT_EQ(s.rows % c.multiple, 0);
-      if (s.rows > 0) EXPECT_EQ(s.firstRow, first);
+      if (t + 1 < c.team) {
+        EXPECT_EQ(s.rows % c.multiple, 0);
+      }
+      if (s.rows > 0) {
+        EXPECT_EQ(s.firstRow, first);
+      }
       first += s.rows;
     }
     EXPECT_EQ(first, c.height);

@@ -68,9 +68,10 @@ TEST(BorderChecks, OrderAndCodes) {
                dstStep, RoiSize{c.W, c.H}, c.mask, c.border, 0.0, c.divisor,
                c.nullBuf ? nullptr : buf.data());
       EXPECT_EQ(got, want) << e.name << ": " << c.what;
-      if (want != 0)
+      if (want != 0) {
         EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](uint8_t b) { return b == 0x5A; }))
             << e.name << ": " << c.what << " wrote";
+      }
     }
 }
 
@@ -131,7 +132,9 @@ TEST(BorderQueries, Failures) {
     EXPECT_EQ(query(e, {0, 4}, 33, &size), -6) << e.name;
     EXPECT_EQ(query(e, {4, 0}, 44, &size), -6) << e.name;
     EXPECT_EQ(query(e, {4, 4}, 44, &size), e.hasMask ? -33 : 0) << e.name;
-    if (e.hasMask) EXPECT_EQ(size, 12345) << e.name;
+    if (e.hasMask) {
+      EXPECT_EQ(size, 12345) << e.name;
+    }
     // Sizes beyond the int range are refused, and so is the filter call.
     fakecore::setThreadLimit(64);
     size = 12345;

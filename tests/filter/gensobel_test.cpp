@@ -39,7 +39,9 @@ TEST(GenSobelKernel, EverySizeAndOrderMatchesThePolynomial) {
           const double tol = exact ? 0.0 : 4e-6 * static_cast<double>(onTheWay);
           ASSERT_LE(std::fabs(f[j + 1] - static_cast<double>(want[j])), tol)
               << "n=" << n << " d=" << d << " sign=" << sign << " j=" << j;
-          if (want[j] == 0 && exact) EXPECT_FALSE(std::signbit(f[j + 1]));
+          if (want[j] == 0 && exact) {
+            EXPECT_FALSE(std::signbit(f[j + 1]));
+          }
         }
 
         std::vector<int16_t> s(n + 2, 777);

@@ -40,33 +40,35 @@ struct Pass {
 };
 
 inline std::vector<Pass> passesOf(Filter f, int m) {
-  const std::vector<int> sob3{1, 2, 1}, sob5{1, 4, 6, 4, 1}, dx3{-1, 0, 1}, dx5{-1, -2, 0, 2, 1},
+  using Taps = std::vector<int>;
+  const Taps sob3{1, 2, 1}, sob5{1, 4, 6, 4, 1}, dx3{-1, 0, 1}, dx5{-1, -2, 0, 2, 1},
       neg3{1, 0, -1}, neg5{1, 2, 0, -2, -1}, d2x3{1, -2, 1}, d2x5{1, 0, -2, 0, 1}, sch{3, 10, 3},
-      sobNeg3{-1, -2, -1}, sobNeg5{-1, -4, -6, -4, -1};
+      sobNeg3{-1, -2, -1}, sobNeg5{-1, -4, -6, -4, -1}, box3{1, 1, 1}, box5{1, 1, 1, 1, 1};
+  std::vector<Pass> out;
+  // The 3x3 mask's pass, else the 5x5 mask's.
+  const auto by = [&](const Pass& three, const Pass& five) { out.push_back(m == 3 ? three : five); };
   switch (f) {
     case Filter::Laplacian:
-      if (m == 3) return {{{1, 0, 1}, {1, 1, 1}, 10, 7, -1}};
-      return {{sob5, d2x5, 7, 6, -1}, {d2x5, sob5, 5, 8, -1}};
-    case Filter::Lowpass:
-      return m == 3 ? std::vector<Pass>{{{1, 1, 1}, {1, 1, 1}, 8, 9, -1}}
-                    : std::vector<Pass>{{{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, 9, 10, -1}};
-    case Filter::ScharrHoriz: return {{sch, dx3, 1, 1, 1}};
-    case Filter::ScharrVert: return {{dx3, sch, 0, 0, 7}};
-    case Filter::SobelCross:
-      return m == 3 ? std::vector<Pass>{{neg3, dx3, 2, 1, 2}} : std::vector<Pass>{{neg5, dx5, 3, 4, -1}};
-    case Filter::SobelHoriz:
-      return m == 3 ? std::vector<Pass>{{sob3, dx3, 6, 1, 0}} : std::vector<Pass>{{sob5, dx5, 7, 4, -1}};
-    case Filter::SobelVert:
-      return m == 3 ? std::vector<Pass>{{neg3, sob3, 2, 2, 3}} : std::vector<Pass>{{neg5, sob5, 3, 3, -1}};
+      if (m == 3) {
+        out.push_back(Pass{Taps{1, 0, 1}, box3, 10, 7, -1});
+      } else {
+        out.push_back(Pass{sob5, d2x5, 7, 6, -1});
+        out.push_back(Pass{d2x5, sob5, 5, 8, -1});
+      }
+      break;
+    case Filter::Lowpass: by(Pass{box3, box3, 8, 9, -1}, Pass{box5, box5, 9, 10, -1}); break;
+    case Filter::ScharrHoriz: out.push_back(Pass{sch, dx3, 1, 1, 1}); break;
+    case Filter::ScharrVert: out.push_back(Pass{dx3, sch, 0, 0, 7}); break;
+    case Filter::SobelCross: by(Pass{neg3, dx3, 2, 1, 2}, Pass{neg5, dx5, 3, 4, -1}); break;
+    case Filter::SobelHoriz: by(Pass{sob3, dx3, 6, 1, 0}, Pass{sob5, dx5, 7, 4, -1}); break;
+    case Filter::SobelVert: by(Pass{neg3, sob3, 2, 2, 3}, Pass{neg5, sob5, 3, 3, -1}); break;
     case Filter::SobelNegVert:  // the negating column slots
-      return m == 3 ? std::vector<Pass>{{neg3, sobNeg3, 2, 11, 4}}
-                    : std::vector<Pass>{{neg5, sobNeg5, 3, 12, -1}};
-    case Filter::SobelHorizSecond:
-      return m == 3 ? std::vector<Pass>{{sob3, d2x3, 6, 5, 5}} : std::vector<Pass>{{sob5, d2x5, 7, 6, -1}};
-    case Filter::SobelVertSecond:
-      return m == 3 ? std::vector<Pass>{{d2x3, sob3, 4, 2, 6}} : std::vector<Pass>{{d2x5, sob5, 5, 3, -1}};
+      by(Pass{neg3, sobNeg3, 2, 11, 4}, Pass{neg5, sobNeg5, 3, 12, -1});
+      break;
+    case Filter::SobelHorizSecond: by(Pass{sob3, d2x3, 6, 5, 5}, Pass{sob5, d2x5, 7, 6, -1}); break;
+    case Filter::SobelVertSecond: by(Pass{d2x3, sob3, 4, 2, 6}, Pass{d2x5, sob5, 5, 3, -1}); break;
   }
-  return {};
+  return out;
 }
 
 // The m x m weights, top row first: the sum of the passes' outer products,

@@ -236,7 +236,7 @@ class GaussFilter {
 
 // One band's bytes in 64 bits, -1 when an inner query refuses its size.
 int64_t bandBytes(int W, int k) {
-  Layout layout;
+  Layout layout{};
   if (!layoutFor(W, k, k, &layout)) return -1;
   const int64_t kk = k;
   return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk +
@@ -290,7 +290,7 @@ StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* 
   const int64_t bytes = gaussBufferBytes(roiSize, kernelSize, threadLimit);
   if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
   const int m = roiSize.height < kernelSize ? roiSize.height : kernelSize;
-  Layout layout;
+  Layout layout{};
   layoutFor(roiSize.width, m, kernelSize, &layout);
   const int rows = bandRows(kernelSize);
   pxl::border::runBands(threadLimit, roiSize, borderType, pBuffer, bytes, 2 * rows, rows,

@@ -75,7 +75,12 @@ void fixedColumn(const float* const* ppSrc, float* pDst, int dstStep, RoiSize ro
     const int64_t bodyEnd = step ? W - W % step : 0;
     const Store st = storeFor(aligned, cacheFlag);
     for (int64_t x = 0; x < bodyEnd; x += 4)
+// __m128 carries may_alias, which a template argument drops; every load
+// here goes through an intrinsic, so nothing depends on it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
       store4(d + x, K::Body(At<__m128>{ppSrc + y, d, x, half}), st);
+#pragma GCC diagnostic pop
     for (int64_t x = bodyEnd; x < W; ++x) d[x] = K::Tail(At<float>{ppSrc + y, d, x, half});
   }
   if (!cacheFlag) _mm_sfence();
