@@ -13,6 +13,7 @@
 
 #include "core/checks.h"
 #include "core/team.h"
+#include "statistics/samples.h"
 #include "statistics/simd_gather.h"
 
 namespace {
@@ -153,19 +154,13 @@ RowExtremes<T> rowExtremes(const T* row, const uint8_t* mask, int width, int c) 
 
 template <class T, int C, bool Masked>
 struct Search {
-  const T* src;
-  int srcStep;
-  const uint8_t* mask;
-  int maskStep;
-  int width;
-  int c;
+  Samples<T> in;
 
   // Phase 1 on rows [first, first + rows): a row is recorded only when it
   // holds a strictly new extreme, so the first row holding it wins.
   void band(int first, int rows, Extremes<T>& e) const {
     for (int y = first; y < first + rows; ++y) {
-      const RowExtremes<T> r = rowExtremes<T, C, Masked>(
-          rowAt(src, srcStep, y), Masked ? rowAt(mask, maskStep, y) : nullptr, width, c);
+      const RowExtremes<T> r = rowExtremes<T, C, Masked>(in.row(y), in.maskRow(y), in.width, in.c);
       if (!r.found) continue;
       if (!e.found) {
         e = {r.min, r.max, y, y, 1};
@@ -185,13 +180,13 @@ struct Search {
   // Phase 2: the first taking part column of row y holding v. When none
   // does (only a NaN-filled search can miss), the first taking part column.
   int column(int y, ValueOf<T> v) const {
-    const T* r = rowAt(src, srcStep, y);
-    const uint8_t* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
+    const T* r = in.row(y);
+    const uint8_t* m = in.maskRow(y);
     int first = -1;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < in.width; ++x) {
       if (Masked && !m[x]) continue;
       if (first < 0) first = x;
-      if (Domain<T>::value(r[static_cast<int64_t>(x) * C + c]) == v) return x;
+      if (Domain<T>::value(r[static_cast<int64_t>(x) * C + in.c]) == v) return x;
     }
     return first < 0 ? 0 : first;
   }
@@ -230,7 +225,8 @@ StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
   if (pxl::stepMisaligned(srcStep, E)) return StatusStepNotElementMultiple;
   if (C == 3 && (coi < 1 || coi > 3)) return StatusBadChannelOfInterest;
 
-  const Search<T, C, Masked> s{pSrc, srcStep, pMask, maskStep, roi.width, C == 3 ? coi - 1 : 0};
+  const Search<T, C, Masked> s{
+      {pSrc, srcStep, Masked ? pMask : nullptr, maskStep, roi.width, C == 3 ? coi - 1 : 0}};
   // Without a mask every band takes part and starts from the type's range.
   const Extremes<T> init = Masked ? Extremes<T>{0, 0, 0, 0, 0}
                                   : Extremes<T>{Domain<T>::kHigh, Domain<T>::kLow, 0, 0, 1};
