@@ -114,6 +114,19 @@ TEST(IntegralUpright, ThirtyTwoBitCellsWrap) {
   EXPECT_LT(d.back(), 0);
   EXPECT_EQ(static_cast<uint32_t>(d.back()), static_cast<uint32_t>(total));
   EXPECT_EQ(static_cast<uint32_t>(q.back()), static_cast<uint32_t>(255ull * total));
+  // Rows of 70,000 squares of 255 pass 2^32 within one row prefix.
+  const int w2 = 70000;
+  GuardedImage<uint8_t> wide(w2, 2);
+  std::memset(wide.data(), 255, 2 * w2);
+  std::vector<int32_t> d2(static_cast<size_t>(w2 + 1) * 3), q2(d2.size());
+  ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(wide.data(), w2, d2.data(), 4 * (w2 + 1), q2.data(),
+                                      4 * (w2 + 1), {w2, 2}, 0, 0), 0);
+  for (int r = 1; r <= 2; ++r)
+    for (int j = 0; j <= w2; j += 997) {
+      const uint64_t n = static_cast<uint64_t>(r) * j;
+      ASSERT_EQ(static_cast<uint32_t>(d2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(255 * n));
+      ASSERT_EQ(static_cast<uint32_t>(q2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(65025 * n));
+    }
 }
 
 // Above 2^24 the float cells round the exact row prefix once, then add the

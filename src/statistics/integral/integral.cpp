@@ -5,6 +5,8 @@
 // double squared sums hold exact integers.
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <type_traits>
 
@@ -72,6 +74,64 @@ struct SqrOut {
 template <>
 struct SqrOut<void> {};
 
+// Four cells from their exact 32-bit row prefixes and the cells above.
+inline void storeCells(int32_t* out, const int32_t* above, __m128i p) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above))));
+}
+inline void storeCells(float* out, const float* above, __m128i p) {
+  _mm_storeu_ps(out, _mm_add_ps(_mm_cvtepi32_ps(p), _mm_loadu_ps(above)));
+}
+inline void storeCells(double* out, const double* above, __m128i p) {
+  _mm_storeu_pd(out, _mm_add_pd(_mm_cvtepi32_pd(p), _mm_loadu_pd(above)));
+  _mm_storeu_pd(out + 2, _mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), _mm_loadu_pd(above + 2)));
+}
+
+// Running prefixes of four 32-bit lanes: lane i gains lanes 0..i-1.
+inline __m128i prefix4(__m128i v) {
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+  return _mm_add_epi32(v, _mm_slli_si128(v, 8));
+}
+
+// One upright output row: cells 1..w of row y+1 from source row y (its
+// pixels, or their squares) and row y. Sixteen pixels per step keep their
+// prefixes in 32-bit lanes, which is exact when the row's total fits (and
+// is the required modulo-2^32 sum for 32-bit cells); otherwise the row
+// goes one pixel at a time with a 64-bit prefix.
+template <class Cell, bool Squares>
+void uprightRow(const uint8_t* s, const Cell* above, Cell* out, int w) {
+  constexpr int64_t kMaxPixel = Squares ? 255 * 255 : 255;
+  const bool lanesExact = std::is_same_v<Cell, int32_t> || kMaxPixel * w <= INT32_MAX;
+  int x = 0;
+  int64_t p = 0;
+  if (lanesExact) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = zero;
+    auto lanes = [&](__m128i v32) {  // prefix of four values, plus the carry in
+      const __m128i r = _mm_add_epi32(prefix4(v32), carry);
+      carry = _mm_shuffle_epi32(r, 0xFF);
+      return r;
+    };
+    for (; x + 16 <= w; x += 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
+      if constexpr (Squares) {
+        lo = _mm_mullo_epi16(lo, lo);  // 255^2 still fits an unsigned word
+        hi = _mm_mullo_epi16(hi, hi);
+      }
+      storeCells(out + x + 1, above + x + 1, lanes(_mm_unpacklo_epi16(lo, zero)));
+      storeCells(out + x + 5, above + x + 5, lanes(_mm_unpackhi_epi16(lo, zero)));
+      storeCells(out + x + 9, above + x + 9, lanes(_mm_unpacklo_epi16(hi, zero)));
+      storeCells(out + x + 13, above + x + 13, lanes(_mm_unpackhi_epi16(hi, zero)));
+    }
+    p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  }
+  for (; x < w; ++x) {
+    p += Squares ? s[x] * s[x] : s[x];
+    out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
+  }
+}
+
 template <class Cell, class Sq>
 void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq,
                      int w, int h, Cell val) {
@@ -81,27 +141,13 @@ void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq
     for (int j = 0; j <= w; ++j) sq.p[j] = sq.val;
   for (int y = 0; y < h; ++y) {
     const uint8_t* s = rowAt(src, srcStep, y);
-    const Cell* above = rowAt(dst, dstStep, y);
     Cell* out = rowAt(dst, dstStep, y + 1);
     out[0] = val;
-    int64_t p = 0;
+    uprightRow<Cell, false>(s, rowAt(dst, dstStep, y), out, w);
     if constexpr (kSq) {
-      const Sq* sqAbove = rowAt(sq.p, sq.step, y);
       Sq* sqOut = rowAt(sq.p, sq.step, y + 1);
       sqOut[0] = sq.val;
-      int64_t q = 0;
-      for (int x = 0; x < w; ++x) {
-        const int v = s[x];
-        p += v;
-        q += v * v;
-        out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
-        sqOut[x + 1] = CellMath<Sq>::up(q, sqAbove[x + 1]);
-      }
-    } else {
-      for (int x = 0; x < w; ++x) {
-        p += s[x];
-        out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
-      }
+      uprightRow<Sq, true>(s, rowAt(sq.p, sq.step, y), sqOut, w);
     }
   }
 }
