@@ -73,6 +73,22 @@ inline __m128i unselectedLanes(const uint8_t* m) {
   }
 }
 
+// Nonzero bytes among m[0..n-1], sixteen at a time.
+inline int64_t selectedIn(const uint8_t* m, int64_t n) {
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  __m128i acc = zero;
+  int64_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i off = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), zero);
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_andnot_si128(off, one), zero));
+  }
+  alignas(16) int64_t lanes[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+  int64_t count = lanes[0] + lanes[1];
+  for (; x < n; ++x) count += m[x] != 0;
+  return count;
+}
+
 // a where the lane is selected, b where it is not.
 inline __m128i pick(__m128i unselected, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_andnot_si128(unselected, a), _mm_and_si128(unselected, b));

@@ -27,8 +27,18 @@ inline __m128 load4(const float* row, int64_t x, int c) {
   return _mm_castsi128_ps(loadSamples<4, C>(row, x, c));
 }
 
-// The four lanes of the unselected pixels among mask bytes m[0..3].
-inline __m128 unselected4(const uint8_t* m) { return _mm_castsi128_ps(unselectedLanes<4>(m)); }
+// The lanes of the unselected pixels among mask bytes m[0..7]: pixels 0-3
+// in lo, 4-7 in hi.
+struct Unselected8 {
+  __m128 lo, hi;
+  explicit Unselected8(const uint8_t* m) {
+    const __m128i off = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)),
+                                       _mm_setzero_si128());
+    const __m128i words = _mm_unpacklo_epi8(off, off);
+    lo = _mm_castsi128_ps(_mm_unpacklo_epi16(words, words));
+    hi = _mm_castsi128_ps(_mm_unpackhi_epi16(words, words));
+  }
+};
 
 // Pixels 2, 3, 0, 1 of a group in lanes 0-3.
 inline __m128 swapHalves(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }

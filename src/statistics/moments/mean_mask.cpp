@@ -40,16 +40,13 @@ MaskedSum floatBandC1(const float* src, int step, const uint8_t* mask, int maskS
     const uint8_t* m = rowAt(mask, maskStep, y);
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      const __m128 off0 = unselected4(m + x), off1 = unselected4(m + x + 4);
-      p = _mm_add_ps(p, _mm_andnot_ps(off0, _mm_loadu_ps(r + x)));
-      p = _mm_add_ps(p, _mm_andnot_ps(off1, _mm_loadu_ps(r + x + 4)));
-      n += 8 - __builtin_popcount(_mm_movemask_ps(off0)) - __builtin_popcount(_mm_movemask_ps(off1));
+      const Unselected8 off(m + x);
+      p = _mm_add_ps(p, _mm_andnot_ps(off.lo, _mm_loadu_ps(r + x)));
+      p = _mm_add_ps(p, _mm_andnot_ps(off.hi, _mm_loadu_ps(r + x + 4)));
     }
     for (; x < w; ++x)
-      if (m[x]) {
-        p = addLane0(p, r[x]);
-        ++n;
-      }
+      if (m[x]) p = addLane0(p, r[x]);
+    n += selectedIn(m, w);
   }
   alignas(16) float l[4];
   _mm_store_ps(l, p);

@@ -244,16 +244,13 @@ FloatSums sumSqMasked(const float* src, int step, const uint8_t* mask, int maskS
     const uint8_t* m = rowAt(mask, maskStep, y);
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      const __m128 off0 = unselected4(m + x), off1 = unselected4(m + x + 4);
-      a.add(_mm_andnot_ps(off0, load4<C>(r, x, c)));
-      a.add(_mm_andnot_ps(off1, load4<C>(r, x + 4, c)));
-      n += 8 - __builtin_popcount(_mm_movemask_ps(off0)) - __builtin_popcount(_mm_movemask_ps(off1));
+      const Unselected8 off(m + x);
+      a.add(_mm_andnot_ps(off.lo, load4<C>(r, x, c)));
+      a.add(_mm_andnot_ps(off.hi, load4<C>(r, x + 4, c)));
     }
     for (; x < w; ++x)
-      if (m[x]) {
-        a.add1(r[x * C + c]);
-        ++n;
-      }
+      if (m[x]) a.add1(r[x * C + c]);
+    n += selectedIn(m, w);
     t.take(a);
   }
   count = n;
@@ -324,8 +321,9 @@ double deviationsMasked(const float* src, int step, const uint8_t* mask, int mas
     const uint8_t* mk = rowAt(mask, maskStep, y);
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      const __m128 d0 = _mm_andnot_ps(unselected4(mk + x), dev2(load4<C>(r, x, c), m));
-      const __m128 d1 = _mm_andnot_ps(unselected4(mk + x + 4), dev2(load4<C>(r, x + 4, c), m));
+      const Unselected8 off(mk + x);
+      const __m128 d0 = _mm_andnot_ps(off.lo, dev2(load4<C>(r, x, c), m));
+      const __m128 d1 = _mm_andnot_ps(off.hi, dev2(load4<C>(r, x + 4, c), m));
       a = _mm_add_ps(a, C == 1 ? d0 : d1);
       a = _mm_add_ps(a, C == 1 ? d1 : d0);
     }
