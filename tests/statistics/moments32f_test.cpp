@@ -13,8 +13,8 @@
 #include "support/fake_core.h"
 #include "support/random_image.h"
 #include "support/ref_moments32f.h"
-#include "support/stats_forms.h"
-#include "support/stats_images.h"
+#include "support/imgstat_forms.h"
+#include "support/imgstat_images.h"
 
 namespace {
 

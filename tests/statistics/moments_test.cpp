@@ -13,8 +13,8 @@
 #include "core/pxl_internal.h"
 #include "support/fake_core.h"
 #include "support/ref_moments.h"
-#include "support/stats_forms.h"
-#include "support/stats_images.h"
+#include "support/imgstat_forms.h"
+#include "support/imgstat_images.h"
 
 namespace {
 

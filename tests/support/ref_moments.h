@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "support/stats_forms.h"
+#include "support/imgstat_forms.h"
 
 namespace pxlref {
 

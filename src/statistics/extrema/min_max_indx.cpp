@@ -13,8 +13,8 @@
 
 #include "core/checks.h"
 #include "core/team.h"
-#include "statistics/samples.h"
-#include "statistics/simd_gather.h"
+#include "statistics/samples/samples.h"
+#include "statistics/samples/simd_gather.h"
 
 namespace {
 

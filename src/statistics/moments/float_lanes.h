@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "statistics/simd_gather.h"
+#include "statistics/samples/simd_gather.h"
 
 namespace pxl::stats {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "statistics/simd_gather.h"
+#include "statistics/samples/simd_gather.h"
 
 namespace pxl::stats {
 

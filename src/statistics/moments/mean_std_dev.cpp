@@ -14,7 +14,7 @@
 #include "statistics/moments/float_lanes.h"
 #include "statistics/moments/integer_sums.h"
 #include "statistics/moments/moments_frame.h"
-#include "statistics/samples.h"
+#include "statistics/samples/samples.h"
 
 namespace {
 
