@@ -153,6 +153,19 @@ inline int32_t scaleRound(double sd, double scale) {
   return static_cast<int32_t>(v);
 }
 
+// Every output pixel from the corners of its window: out(j) = f(sum corners,
+// squared corners, j) along each row.
+template <class Cell, class Sq, class Out, class F>
+void eachWindow(const Cell* src, int srcStep, const Sq* sqr, int sqrStep, Out* dst, int dstStep,
+                RoiSize roi, const Window& win, F f) {
+  for (int i = 0; i < roi.height; ++i) {
+    const Corners<Cell> c = cornersOf(src, srcStep, win, i);
+    const Corners<Sq> q = cornersOf(sqr, sqrStep, win, i);
+    Out* out = rowAt(dst, dstStep, i);
+    for (int64_t j = 0; j < roi.width; ++j) out[j] = f(c, q, j);
+  }
+}
+
 // ---- Checks ---------------------------------------------------------------
 
 StatusCode checkRect(const void* src, int srcStep, const void* sqr, int sqrStep, int sqrElem,
@@ -219,24 +232,20 @@ StatusCode pxliRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 4, pDst, dstStep, roiSize, rect, false))
     return st;
-  const Window win = uprightWindow(rect);
   const float area = static_cast<float>(areaOf(rect, false));
   const double scale = std::ldexp(1.0, -scaleFactor);
-  for (int i = 0; i < roiSize.height; ++i) {
-    const Corners<int32_t> c = cornersOf(pSrc, srcStep, win, i);
-    const Corners<int32_t> q = cornersOf(pSqr, sqrStep, win, i);
-    int32_t* out = rowAt(pDst, dstStep, i);
-    for (int64_t j = 0; j < roiSize.width; ++j) {
-      const float s = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j]));
-      const float qq = static_cast<float>(wrapSum(q.tl[j], q.tr[j], q.bl[j], q.br[j]));
-      const float mean = s / area;
-      float var = qq / area - mean * mean;
-      if (var < 0.0f) var = 0.0f;
-      out[j] = scaleRound(std::sqrt(static_cast<double>(var)), scale);
-    }
-  }
+  eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, uprightWindow(rect),
+             [&](const Corners<int32_t>& c, const Corners<int32_t>& q, int64_t j) {
+               const float s = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j]));
+               const float qq = static_cast<float>(wrapSum(q.tl[j], q.tr[j], q.bl[j], q.br[j]));
+               const float mean = s / area;
+               const float var = qq / area - mean * mean;
+               return scaleRound(std::sqrt(static_cast<double>(var < 0.0f ? 0.0f : var)), scale);
+             });
   return StatusOk;
 }
+
+// Tilted corners: tl = top, tr = right, bl = left, br = bottom.
 
 StatusCode pxliTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr,
                                         int sqrStep, float* pDst, int dstStep, RoiSize roiSize,
@@ -244,22 +253,15 @@ StatusCode pxliTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep, const do
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 8, pDst, dstStep, roiSize, rect, true))
     return st;
-  const Window win = tiltedWindow(rect);
   const double area = static_cast<double>(areaOf(rect, true));
-  for (int i = 0; i < roiSize.height; ++i) {
-    const Corners<float> c = cornersOf(pSrc, srcStep, win, i);
-    const Corners<double> q = cornersOf(pSqr, sqrStep, win, i);
-    float* out = rowAt(pDst, dstStep, i);
-    for (int64_t j = 0; j < roiSize.width; ++j) {
-      // tl = top, tr = right, bl = left, br = bottom.
-      const double s = ((static_cast<double>(c.br[j]) - c.bl[j]) - c.tr[j]) + c.tl[j];
-      const double qq = ((q.br[j] - q.bl[j]) - q.tr[j]) + q.tl[j];
-      const double mean = s / area;
-      double var = qq / area - mean * mean;
-      if (var < 0.0) var = 0.0;
-      out[j] = std::sqrt(static_cast<float>(var));
-    }
-  }
+  eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, tiltedWindow(rect),
+             [&](const Corners<float>& c, const Corners<double>& q, int64_t j) {
+               const double s = ((static_cast<double>(c.br[j]) - c.bl[j]) - c.tr[j]) + c.tl[j];
+               const double qq = ((q.br[j] - q.bl[j]) - q.tr[j]) + q.tl[j];
+               const double mean = s / area;
+               const double var = qq / area - mean * mean;
+               return std::sqrt(static_cast<float>(var < 0.0 ? 0.0 : var));
+             });
   return StatusOk;
 }
 
@@ -269,22 +271,16 @@ StatusCode pxliTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, con
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 8, pDst, dstStep, roiSize, rect, true))
     return st;
-  const Window win = tiltedWindow(rect);
   const float areaF = static_cast<float>(areaOf(rect, true));
   const double area = areaF;
-  for (int i = 0; i < roiSize.height; ++i) {
-    const Corners<int32_t> c = cornersOf(pSrc, srcStep, win, i);
-    const Corners<double> q = cornersOf(pSqr, sqrStep, win, i);
-    float* out = rowAt(pDst, dstStep, i);
-    for (int64_t j = 0; j < roiSize.width; ++j) {
-      const float s = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j]));
-      const double mean = s / areaF;
-      const double qq = ((q.br[j] - q.bl[j]) - q.tr[j]) + q.tl[j];
-      double var = qq / area - mean * mean;
-      if (var < 0.0) var = 0.0;
-      out[j] = std::sqrt(static_cast<float>(var));
-    }
-  }
+  eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, tiltedWindow(rect),
+             [&](const Corners<int32_t>& c, const Corners<double>& q, int64_t j) {
+               const float s = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j]));
+               const double mean = s / areaF;
+               const double qq = ((q.br[j] - q.bl[j]) - q.tr[j]) + q.tl[j];
+               const double var = qq / area - mean * mean;
+               return std::sqrt(static_cast<float>(var < 0.0 ? 0.0 : var));
+             });
   return StatusOk;
 }
 
@@ -294,20 +290,17 @@ StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, con
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 4, pDst, dstStep, roiSize, rect, true))
     return st;
-  const Window win = tiltedWindow(rect);
   const float area = static_cast<float>(areaOf(rect, true));
   const double scale = std::ldexp(1.0, -scaleFactor);
-  for (int i = 0; i < roiSize.height; ++i) {
-    const Corners<int32_t> c = cornersOf(pSrc, srcStep, win, i);
-    const Corners<int32_t> q = cornersOf(pSqr, sqrStep, win, i);
-    int32_t* out = rowAt(pDst, dstStep, i);
-    for (int64_t j = 0; j < roiSize.width; ++j) {
-      const double mean = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j])) / area;
-      const double meanSq = static_cast<float>(wrapSum(q.tl[j], q.tr[j], q.bl[j], q.br[j])) / area;
-      double var = meanSq - mean * mean;
-      if (var < 0.0) var = 0.0;
-      out[j] = scaleRound(static_cast<double>(std::sqrt(static_cast<float>(var))), scale);
-    }
-  }
+  eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, tiltedWindow(rect),
+             [&](const Corners<int32_t>& c, const Corners<int32_t>& q, int64_t j) {
+               const double mean =
+                   static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j])) / area;
+               const double meanSq =
+                   static_cast<float>(wrapSum(q.tl[j], q.tr[j], q.bl[j], q.br[j])) / area;
+               const double var = meanSq - mean * mean;
+               const float sd = std::sqrt(static_cast<float>(var < 0.0 ? 0.0 : var));
+               return scaleRound(static_cast<double>(sd), scale);
+             });
   return StatusOk;
 }
