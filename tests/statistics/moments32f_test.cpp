@@ -99,6 +99,9 @@ TEST(MeanStdDev32f, EveryTraversalToTheBit) {
       {69, 73, 3, GuardedBuffer::Tight::End},    {257, 300, 3, GuardedBuffer::Tight::Start},
       {256, 300, 0, GuardedBuffer::Tight::Start}, {300, 400, 0, GuardedBuffer::Tight::Start},
       {401, 170, 1, GuardedBuffer::Tight::End},  {363, 362, 4, GuardedBuffer::Tight::Start},
+      // Narrow rows past the small-image size: aligned rows whose body is empty.
+      {3, 2000, 1, GuardedBuffer::Tight::Start}, {2, 3000, 2, GuardedBuffer::Tight::End},
+      {1, 6000, 3, GuardedBuffer::Tight::Start},
   };
   for (Layout l : {Layout::C1R, Layout::C1MR, Layout::C3CR, Layout::C3CMR})
     for (const Shape& sh : shapes)
