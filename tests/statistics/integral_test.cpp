@@ -46,7 +46,7 @@ void expectNoPaddingWrite(const GuardedImage<T>& img) {
 }
 
 TEST(IntegralUpright, AllFormsMatchPrefixSums) {
-  for (int w : {1, 2, 3, 7, 16, 17, 33, 70}) {
+  for (int w = 1; w <= 70; ++w) {
     for (int h : {1, 2, 5}) {
       Src s(w, h, w % 3 + 1, 100 + w * 7 + h);
       const auto sum = pxlref::uprightSums(s.pixel(), w, h, kId);

@@ -91,7 +91,7 @@ const Layout kLayouts[] = {Layout::C1R, Layout::C1MR, Layout::C3CR, Layout::C3CM
 template <class T>
 void sweepSmall() {
   for (Layout l : kLayouts)
-    for (int w : {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49, 70})
+    for (int w = 1; w <= 70; w += w < 34 ? 1 : 3)
       for (int h : {1, 2, 3})
         for (MaskKind mk : {MaskKind::Random, MaskKind::Full, MaskKind::Empty, MaskKind::Sparse}) {
           if (!masked(l) && mk != MaskKind::Random) continue;
