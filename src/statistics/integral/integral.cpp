@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -104,9 +105,18 @@ void uprightRow(const uint8_t* s, const Cell* above, Cell* out, int w) {
   const bool lanesExact = std::is_same_v<Cell, int32_t> || kMaxPixel * w <= INT32_MAX;
   int x = 0;
   int64_t p = 0;
+  auto one = [&] {
+    p += Squares ? s[x] * s[x] : s[x];
+    out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
+  };
   if (lanesExact) {
+    // Single pixels up to the first output cell on a 16-byte boundary, so
+    // the vector stores do not straddle cache lines.
+    const auto mis = reinterpret_cast<uintptr_t>(out + 1) & 15u;
+    const int head = std::min<int>(w, static_cast<int>((16 - mis) % 16 / sizeof(Cell)));
+    for (; x < head; ++x) one();
     const __m128i zero = _mm_setzero_si128();
-    __m128i carry = zero;
+    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(p)));
     auto lanes = [&](__m128i v32) {  // prefix of four values, plus the carry in
       const __m128i r = _mm_add_epi32(prefix4(v32), carry);
       carry = _mm_shuffle_epi32(r, 0xFF);
@@ -126,10 +136,7 @@ void uprightRow(const uint8_t* s, const Cell* above, Cell* out, int w) {
     }
     p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
-  for (; x < w; ++x) {
-    p += Squares ? s[x] * s[x] : s[x];
-    out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
-  }
+  for (; x < w; ++x) one();
 }
 
 template <class Cell, class Sq>
