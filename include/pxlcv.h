@@ -350,6 +350,194 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
 
 /* ---- Integral images and statistics ---------------------------------------- */
 
+/* Integral images of an 8u image (roiSize is the source region).
+ * Upright: (w+1) x (h+1) cells; row 0 and column 0 hold val (valSqr in the
+ * squared output); cell (r, j) holds val + the sum of the pixels of rows
+ * 0..r-1 and columns 0..j-1 (squared pixels in the squared output).
+ * Tilted (45 degrees): (w+2) x (h+2) cells; rows 0 and 1 hold val; row r >= 2
+ * holds, away from the left edge, val + the sum of the triangle whose apex is
+ * pixels j-1 and j of source row r-2, widening by one pixel on each side per
+ * row upwards (pixels right of the source count as zero).
+ * 32s cells wrap modulo 2^32; 32f cells round each row prefix once and add the
+ * cell above in single precision (tilted: each cell evaluated in double and
+ * rounded once); 64f squared cells are exact integer sums added in double.
+ * Statuses: -8 a null pointer; -6 width or height below 1; -14 srcStep < w,
+ * dstStep below 4w+4 (tilted 4w+8) or sqrStep below one row of squared cells
+ * (4 or 8 bytes each); -108 dstStep or sqrStep not a multiple of its element
+ * size. Rows are not counted: the caller supplies h+1 (tilted h+2) rows. */
+PXLCV_API StatusCode pxliIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+    int dstStep, RoiSize roiSize, int32_t val);
+PXLCV_API StatusCode pxliIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float val);
+PXLCV_API StatusCode pxliSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+    int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize, int32_t val, int32_t valSqr);
+PXLCV_API StatusCode pxliSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+    int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, int32_t val, double valSqr);
+PXLCV_API StatusCode pxliSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+    int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, float val, double valSqr);
+PXLCV_API StatusCode pxliTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+    int dstStep, RoiSize roiSize, int32_t val);
+PXLCV_API StatusCode pxliTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float val);
+PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep,
+    int32_t* pDst, int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize, int32_t val,
+    int32_t valSqr);
+PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep,
+    int32_t* pDst, int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, int32_t val,
+    double valSqr);
+PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep,
+    float* pDst, int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, float val,
+    double valSqr);
+
+/* Standard deviation of the pixels in a window that moves with each output
+ * pixel, read off an integral image (pSrc) and a squared integral image
+ * (pSqr) of the same source. Output pixel (j, i) of the W x H region takes
+ * the upright window of rect.width x rect.height pixels whose top-left pixel
+ * is (rect.x + j, rect.y + i), or the tilted window whose top corner is the
+ * cell (row rect.x + rect.y + i, column rect.x - rect.y + j) of the tilted
+ * images, rect.width steps down-right and rect.height steps down-left
+ * (2 x width x height pixels). The caller keeps every corner inside the
+ * integral images. Negative variances from rounding give 0. The Sfs forms
+ * multiply by 2^-scaleFactor, round half up and saturate to int32.
+ * Statuses: -8 a null pointer; -6 W or H below 1; -14 srcStep below 4N,
+ * dstStep below 4W or sqrStep below 8N (64f) or 4N (32s), where
+ * N = W + rect.x + rect.width (tilted: rect.x + rect.y + rect.width +
+ * rect.height + W - 1); -108 a step that is not a multiple of its element
+ * size; -6 rect.x or rect.y negative, rect.width or rect.height below 1, or
+ * (tilted) a window reaching left of column 0 (rect.x - rect.y < rect.height). */
+PXLCV_API StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr,
+    int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+PXLCV_API StatusCode pxliRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+PXLCV_API StatusCode pxliRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pSqr, int sqrStep, int32_t* pDst, int dstStep, RoiSize roiSize,
+    ImageRect rect, int scaleFactor);
+PXLCV_API StatusCode pxliTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep,
+    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+PXLCV_API StatusCode pxliTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+PXLCV_API StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pSqr, int sqrStep, int32_t* pDst, int dstStep, RoiSize roiSize,
+    ImageRect rect, int scaleFactor);
+
+/* Mean of the pixels whose mask byte is nonzero (C3CMR: channel coi, 1..3, of
+ * interleaved three-channel pixels); 0 when no pixel is selected. *pMean is
+ * written only on success. Statuses: -8 pSrc, pMask or pMean null; -6 width
+ * or height below 1; -14 srcStep below one row or maskStep below the width;
+ * -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
+ * outside 1..3. */
+PXLCV_API StatusCode pxliMean_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pMean);
+PXLCV_API StatusCode pxliMean_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pMean);
+PXLCV_API StatusCode pxliMean_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pMean);
+PXLCV_API StatusCode pxliMean_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pMean);
+PXLCV_API StatusCode pxliMean_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pMean);
+PXLCV_API StatusCode pxliMean_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pMean);
+PXLCV_API StatusCode pxliMean_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pMean);
+PXLCV_API StatusCode pxliMean_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pMean);
+
+/* Mean and population standard deviation (divided by n) of the pixels of the
+ * region: all of them (C1R), those whose mask byte is nonzero (C1MR), channel
+ * coi (1..3) of interleaved three-channel pixels (C3CR), or both (C3CMR).
+ * With no pixel selected both are 0. A null pMean or pStdDev is not written.
+ * Statuses: -8 pSrc or pMask null; -6 width or height below 1; -14 srcStep
+ * below one row or maskStep below the width; -108 (16u, 32f) srcStep not a
+ * multiple of the element size; -52 coi outside 1..3. */
+PXLCV_API StatusCode pxliMean_StdDev_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C1R(const int8_t* pSrc, int srcStep, RoiSize roiSize,
+    double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8u_C1MR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C1MR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_16u_C1MR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C1MR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8u_C3CR(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C3CR(const int8_t* pSrc, int srcStep, RoiSize roiSize,
+    int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_16u_C3CR(const uint16_t* pSrc, int srcStep,
+    RoiSize roiSize, int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C3CR(const float* pSrc, int srcStep, RoiSize roiSize,
+    int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8u_C3CMR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
+    double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C3CMR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
+    double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_16u_C3CMR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
+    double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
+    double* pStdDev);
+
+/* Smallest and largest value of the region (C1MR, C3CMR: of the pixels whose
+ * mask byte is nonzero; C3CR, C3CMR: of channel coi, 1..3) and the position
+ * (column, row) of the first occurrence of each in raster order. 32f values
+ * start from the infinities, so an infinite extreme is reported; NaN pixels
+ * take no part. With no pixel selected the values are 0 and the positions
+ * (0, 0). Null outputs are not written. Statuses: -8 pSrc or pMask null; -6
+ * width or height below 1; -14 srcStep below one row or maskStep below the
+ * width; -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
+ * outside 1..3. */
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C1R(const int8_t* pSrc, int srcStep, RoiSize roiSize,
+    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C1MR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
+    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C1MR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
+    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_16u_C1MR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
+    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C1MR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
+    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C3CR(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C3CR(const int8_t* pSrc, int srcStep, RoiSize roiSize,
+    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_16u_C3CR(const uint16_t* pSrc, int srcStep,
+    RoiSize roiSize, int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+    ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CR(const float* pSrc, int srcStep, RoiSize roiSize,
+    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C3CMR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C3CMR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_16u_C3CMR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+
 /* ---- Masked norms ------------------------------------------------------------- */
 
 /* ---- Background and motion ---------------------------------------------------- */

@@ -1,0 +1,280 @@
+// Integral images against exact sums: upright cells against prefix sums
+// (32s modulo 2^32), tilted cells against brute-force triangles, the edge
+// rules of the first and last columns, the float rounding rule, and the
+// argument checks. Sources and outputs live in guarded buffers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/pxl_internal.h"
+#include "support/guarded_buffer.h"
+#include "support/random_image.h"
+#include "support/ref_integral.h"
+
+namespace {
+
+using pxltest::GuardedImage;
+
+struct Src {
+  GuardedImage<uint8_t> img;
+  Src(int w, int h, int pad, uint32_t seed, int lo = 0, int hi = 255) : img(w, h, 1, w + pad) {
+    std::mt19937 g(seed);
+    std::uniform_int_distribution<int> d(lo, hi);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.at(x, y) = static_cast<uint8_t>(d(g));
+  }
+  auto pixel() const {
+    return [this](int x, int y) { return static_cast<int>(img.at(x, y)); };
+  }
+};
+
+const auto kId = [](int v) { return static_cast<int64_t>(v); };
+const auto kSq = [](int v) { return static_cast<int64_t>(v) * v; };
+
+// Output images of exactly the documented number of rows, with an odd
+// padding in elements, so a stray row or column faults or shows.
+template <class T>
+GuardedImage<T> outImage(int cols, int rows, int padElems) {
+  return GuardedImage<T>(cols, rows, 1, static_cast<int>((cols + padElems) * sizeof(T)));
+}
+
+template <class T>
+void expectNoPaddingWrite(const GuardedImage<T>& img) {
+  EXPECT_TRUE(img.paddingIntact());
+}
+
+TEST(IntegralUpright, AllFormsMatchPrefixSums) {
+  for (int w = 1; w <= 70; ++w) {
+    for (int h : {1, 2, 5}) {
+      Src s(w, h, w % 3 + 1, 100 + w * 7 + h);
+      const auto sum = pxlref::uprightSums(s.pixel(), w, h, kId);
+      const auto sq = pxlref::uprightSums(s.pixel(), w, h, kSq);
+      const int32_t val = -17;
+      auto d32 = outImage<int32_t>(w + 1, h + 1, 1);
+      auto q32 = outImage<int32_t>(w + 1, h + 1, 3);
+      auto d32b = outImage<int32_t>(w + 1, h + 1, 2);
+      auto q64 = outImage<double>(w + 1, h + 1, 1);
+      auto f32 = outImage<float>(w + 1, h + 1, 1);
+      auto f32b = outImage<float>(w + 1, h + 1, 5);
+      auto q64b = outImage<double>(w + 1, h + 1, 2);
+      const RoiSize roi{w, h};
+      ASSERT_EQ(pxliIntegral_8u32s_C1R(s.img.data(), s.img.step(), d32.data(), d32.step(), roi, val), 0);
+      ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(s.img.data(), s.img.step(), d32b.data(), d32b.step(),
+                                          q32.data(), q32.step(), roi, val, 9), 0);
+      ASSERT_EQ(pxliIntegral_8u32f_C1R(s.img.data(), s.img.step(), f32.data(), f32.step(), roi, 0.5f), 0);
+      ASSERT_EQ(pxliSqrIntegral_8u32f64f_C1R(s.img.data(), s.img.step(), f32b.data(), f32b.step(),
+                                             q64b.data(), q64b.step(), roi, 0.5f, 0.25), 0);
+      auto d32c = outImage<int32_t>(w + 1, h + 1, 1);
+      ASSERT_EQ(pxliSqrIntegral_8u32s64f_C1R(s.img.data(), s.img.step(), d32c.data(), d32c.step(),
+                                             q64.data(), q64.step(), roi, val, 0.25), 0);
+      for (int r = 0; r <= h; ++r)
+        for (int j = 0; j <= w; ++j) {
+          const int64_t e = sum.at(r, j), eq = sq.at(r, j);
+          ASSERT_EQ(d32.at(j, r), val + e) << w << "x" << h << " " << r << "," << j;
+          ASSERT_EQ(d32b.at(j, r), val + e);
+          ASSERT_EQ(d32c.at(j, r), val + e);
+          ASSERT_EQ(q32.at(j, r), 9 + eq);
+          ASSERT_EQ(q64.at(j, r), 0.25 + static_cast<double>(eq));
+          ASSERT_EQ(q64b.at(j, r), 0.25 + static_cast<double>(eq));
+          // Sums stay far below 2^24 here, so the float cells are exact.
+          ASSERT_EQ(f32.at(j, r), 0.5f + static_cast<float>(e));
+          ASSERT_EQ(f32b.at(j, r), 0.5f + static_cast<float>(e));
+        }
+      expectNoPaddingWrite(d32);
+      expectNoPaddingWrite(q32);
+      expectNoPaddingWrite(q64);
+      expectNoPaddingWrite(f32b);
+    }
+  }
+}
+
+TEST(IntegralUpright, OffsetIsAddedOnceNotPerRow) {
+  GuardedImage<uint8_t> s(2, 2);
+  std::memset(s.data(), 1, 4);
+  auto d = outImage<int32_t>(3, 3, 0);
+  ASSERT_EQ(pxliIntegral_8u32s_C1R(s.data(), 2, d.data(), d.step(), {2, 2}, 5), 0);
+  EXPECT_EQ(d.at(0, 2), 5);
+  EXPECT_EQ(d.at(1, 2), 7);
+  EXPECT_EQ(d.at(2, 2), 9);
+}
+
+// 4096 x 2200 pixels of 255 total 2,297,856,000 > 2^31: the 32s cells wrap
+// and hold the unsigned sums modulo 2^32.
+TEST(IntegralUpright, ThirtyTwoBitCellsWrap) {
+  const int w = 4096, h = 2200;
+  GuardedImage<uint8_t> s(w, h);
+  std::memset(s.data(), 255, static_cast<size_t>(w) * h);
+  std::vector<int32_t> d(static_cast<size_t>(w + 1) * (h + 1));
+  std::vector<int32_t> q(d.size());
+  ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(s.data(), w, d.data(), 4 * (w + 1), q.data(), 4 * (w + 1),
+                                      {w, h}, 0, 0), 0);
+  const uint64_t total = 255ull * w * h;
+  EXPECT_LT(d.back(), 0);
+  EXPECT_EQ(static_cast<uint32_t>(d.back()), static_cast<uint32_t>(total));
+  EXPECT_EQ(static_cast<uint32_t>(q.back()), static_cast<uint32_t>(255ull * total));
+  // Rows of 70,000 squares of 255 pass 2^32 within one row prefix.
+  const int w2 = 70000;
+  GuardedImage<uint8_t> wide(w2, 2);
+  std::memset(wide.data(), 255, 2 * w2);
+  std::vector<int32_t> d2(static_cast<size_t>(w2 + 1) * 3), q2(d2.size());
+  ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(wide.data(), w2, d2.data(), 4 * (w2 + 1), q2.data(),
+                                      4 * (w2 + 1), {w2, 2}, 0, 0), 0);
+  for (int r = 1; r <= 2; ++r)
+    for (int j = 0; j <= w2; j += 997) {
+      const uint64_t n = static_cast<uint64_t>(r) * j;
+      ASSERT_EQ(static_cast<uint32_t>(d2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(255 * n));
+      ASSERT_EQ(static_cast<uint32_t>(q2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(65025 * n));
+    }
+}
+
+// Above 2^24 the float cells round the exact row prefix once, then add the
+// cell above in single precision.
+TEST(IntegralUpright, FloatCellsRoundThePrefixThenAddTheCellAbove) {
+  const int w = 70000, h = 3;
+  GuardedImage<uint8_t> s(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.at(x, y) = static_cast<uint8_t>((x * 37 + y * 11) % 251);
+  std::vector<float> d(static_cast<size_t>(w + 1) * (h + 1)), e(d.size());
+  std::vector<double> q(d.size());
+  ASSERT_EQ(pxliIntegral_8u32f_C1R(s.data(), w, d.data(), 4 * (w + 1), {w, h}, 3.0f), 0);
+  ASSERT_EQ(pxliSqrIntegral_8u32f64f_C1R(s.data(), w, e.data(), 4 * (w + 1), q.data(), 8 * (w + 1),
+                                         {w, h}, 3.0f, 0.0), 0);
+  for (int r = 1; r <= h; ++r) {
+    int64_t p = 0, qq = 0;
+    double exactAbove = 0;
+    for (int x = 0; x < w; ++x) {
+      p += s.at(x, r - 1);
+      qq += s.at(x, r - 1) * s.at(x, r - 1);
+      const float above = d[static_cast<size_t>(r - 1) * (w + 1) + x + 1];
+      const float want = static_cast<float>(p) + above;
+      ASSERT_EQ(d[static_cast<size_t>(r) * (w + 1) + x + 1], want);
+      ASSERT_EQ(e[static_cast<size_t>(r) * (w + 1) + x + 1], want);
+      exactAbove = q[static_cast<size_t>(r - 1) * (w + 1) + x + 1];
+      ASSERT_EQ(q[static_cast<size_t>(r) * (w + 1) + x + 1], static_cast<double>(qq) + exactAbove);
+    }
+  }
+}
+
+// Tilted cells: full triangles wherever the triangle stays right of the
+// left edge; every cell, edge columns included, against the documented
+// first- and last-column rules evaluated on exact integers.
+struct TiltedRef {
+  pxlref::Cells c;
+  template <class Pix, class F>
+  TiltedRef(Pix pixel, int w, int h, F f, int64_t val)
+      : c{h + 2, w + 2, std::vector<int64_t>(static_cast<size_t>(h + 2) * (w + 2), val)} {
+    for (int r = 2; r < h + 2; ++r) {
+      auto at = [&](int rr, int j) { return c.at(rr, j); };
+      auto s = [&](int x) { return f(pixel(x, r - 2)); };
+      std::vector<int64_t> row(w + 2);
+      row[0] = at(r - 1, 1);
+      for (int j = 1; j <= w; ++j) {
+        // The apex row holds pixels j-1 and j (the latter only inside).
+        row[j] = at(r - 1, j - 1) + at(r - 1, j + 1) - at(r - 2, j) + s(j - 1) + (j < w ? s(j) : 0);
+      }
+      row[w + 1] = at(r - 1, w);
+      for (int j = 0; j < w + 2; ++j) c.v[static_cast<size_t>(r) * (w + 2) + j] = row[j];
+    }
+  }
+};
+
+TEST(IntegralTilted, AllFormsMatchTrianglesAndEdgeRules) {
+  for (int w : {1, 2, 3, 8, 19, 40}) {
+    for (int h : {1, 2, 6, 23}) {
+      Src s(w, h, (w + h) % 4, 900 + w * 13 + h);
+      const RoiSize roi{w, h};
+      const int32_t val = 1000;
+      auto d32 = outImage<int32_t>(w + 2, h + 2, 1);
+      auto d32b = outImage<int32_t>(w + 2, h + 2, 2);
+      auto q32 = outImage<int32_t>(w + 2, h + 2, 3);
+      auto d32c = outImage<int32_t>(w + 2, h + 2, 0);
+      auto q64 = outImage<double>(w + 2, h + 2, 1);
+      auto f32 = outImage<float>(w + 2, h + 2, 1);
+      auto f32b = outImage<float>(w + 2, h + 2, 3);
+      auto q64b = outImage<double>(w + 2, h + 2, 0);
+      const uint8_t* p = s.img.data();
+      const int st = s.img.step();
+      ASSERT_EQ(pxliTiltedIntegral_8u32s_C1R(p, st, d32.data(), d32.step(), roi, val), 0);
+      ASSERT_EQ(pxliTiltedSqrIntegral_8u32s_C1R(p, st, d32b.data(), d32b.step(), q32.data(),
+                                                q32.step(), roi, val, -4), 0);
+      ASSERT_EQ(pxliTiltedSqrIntegral_8u32s64f_C1R(p, st, d32c.data(), d32c.step(), q64.data(),
+                                                   q64.step(), roi, val, 2.0), 0);
+      ASSERT_EQ(pxliTiltedIntegral_8u32f_C1R(p, st, f32.data(), f32.step(), roi, 1000.0f), 0);
+      ASSERT_EQ(pxliTiltedSqrIntegral_8u32f64f_C1R(p, st, f32b.data(), f32b.step(), q64b.data(),
+                                                   q64b.step(), roi, 1000.0f, 2.0), 0);
+      const TiltedRef sum(s.pixel(), w, h, kId, 0), sq(s.pixel(), w, h, kSq, 0);
+      for (int r = 0; r < h + 2; ++r)
+        for (int j = 0; j < w + 2; ++j) {
+          const int64_t e = sum.c.at(r, j), eq = sq.c.at(r, j);
+          if (r >= 2 && j - 1 - (r - 2) >= 0) {
+            ASSERT_EQ(e, pxlref::triangle(s.pixel(), w, r, j, kId)) << r << "," << j;
+            ASSERT_EQ(eq, pxlref::triangle(s.pixel(), w, r, j, kSq));
+          }
+          ASSERT_EQ(d32.at(j, r), val + e) << w << "x" << h << " cell " << r << "," << j;
+          ASSERT_EQ(d32b.at(j, r), val + e);
+          ASSERT_EQ(d32c.at(j, r), val + e);
+          ASSERT_EQ(q32.at(j, r), -4 + eq);
+          ASSERT_EQ(q64.at(j, r), 2.0 + static_cast<double>(eq));
+          ASSERT_EQ(q64b.at(j, r), 2.0 + static_cast<double>(eq));
+          ASSERT_EQ(f32.at(j, r), 1000.0f + static_cast<float>(e));
+          ASSERT_EQ(f32b.at(j, r), 1000.0f + static_cast<float>(e));
+        }
+      expectNoPaddingWrite(d32);
+      expectNoPaddingWrite(q32);
+      expectNoPaddingWrite(f32b);
+    }
+  }
+}
+
+TEST(IntegralTilted, SmallTables) {
+  GuardedImage<uint8_t> one(1, 1);
+  one.at(0, 0) = 9;
+  auto t = outImage<int32_t>(3, 3, 0);
+  ASSERT_EQ(pxliTiltedIntegral_8u32s_C1R(one.data(), 1, t.data(), t.step(), {1, 1}, 0), 0);
+  const int32_t want[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 9, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(t.at(j, r), want[r][j]);
+  auto u = outImage<int32_t>(2, 2, 0);
+  ASSERT_EQ(pxliIntegral_8u32s_C1R(one.data(), 1, u.data(), u.step(), {1, 1}, 0), 0);
+  EXPECT_EQ(u.at(0, 0), 0);
+  EXPECT_EQ(u.at(1, 0), 0);
+  EXPECT_EQ(u.at(0, 1), 0);
+  EXPECT_EQ(u.at(1, 1), 9);
+}
+
+TEST(IntegralChecks, StatusesInOrderAndNothingWritten) {
+  GuardedImage<uint8_t> s(4, 3);
+  std::vector<int32_t> d(64, 7);
+  std::vector<double> q(64, 7);
+  const RoiSize roi{4, 3};
+  struct Case {
+    const char* what;
+    StatusCode want;
+    StatusCode got;
+  };
+  const Case cases[] = {
+      {"null src", -8, pxliIntegral_8u32s_C1R(nullptr, 4, d.data(), 20, roi, 0)},
+      {"null dst", -8, pxliIntegral_8u32s_C1R(s.data(), 4, nullptr, 20, roi, 0)},
+      {"null sqr", -8, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, nullptr, 40, roi, 0, 0)},
+      {"width 0", -6, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, {0, 3}, 0)},
+      {"height 0", -6, pxliTiltedIntegral_8u32s_C1R(s.data(), 4, d.data(), 24, {4, 0}, 0)},
+      {"src step short", -14, pxliIntegral_8u32s_C1R(s.data(), 3, d.data(), 20, roi, 0)},
+      {"dst step 4w+3", -14, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 19, roi, 0)},
+      {"dst step 4w+6", -108, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 22, roi, 0)},
+      {"tilted dst 4w+4", -14, pxliTiltedIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, roi, 0)},
+      {"64f sqr short", -14, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 36, roi, 0, 0)},
+      {"64f sqr 4-aligned", -108, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 44, roi, 0, 0)},
+      {"tilted 64f sqr short", -14, pxliTiltedSqrIntegral_8u32f64f_C1R(s.data(), 4, reinterpret_cast<float*>(d.data()), 24, q.data(), 40, roi, 0, 0)},
+      {"32s sqr misaligned", -108, pxliSqrIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, d.data(), 21, roi, 0, 0)},
+      {"negative src step", -14, pxliIntegral_8u32f_C1R(s.data(), -4, reinterpret_cast<float*>(d.data()), 20, roi, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  for (int32_t v : d) EXPECT_EQ(v, 7);
+  for (double v : q) EXPECT_EQ(v, 7);
+  // Rows without gaps are accepted.
+  EXPECT_EQ(pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, roi, 0), 0);
+}
+
+}  // namespace
