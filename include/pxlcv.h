@@ -332,6 +332,80 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
 
 /* ---- Edges and lines ------------------------------------------------------- */
 
+/* Canny edges from caller-made derivative images (x and y derivative of one
+ * picture): the L1 magnitude |dx| + |dy| is kept where it exceeds low (16s:
+ * m > low; 32f: m >= low), pixels that are not a maximum across the edge in
+ * one of four directions (tan 22.5 and tan 67.5 degree sectors) are dropped,
+ * and edges grow by 8-connected hysteresis from the kept maxima above high
+ * (strictly). pDst receives 255 on edges and 0 elsewhere in its region.
+ * 0 <= low <= high. pBuffer holds at least pxliCannyGetSize's bytes for the
+ * same size. Statuses: -8 a null pointer; -6 a size below 1 or an image whose
+ * work buffer would pass 2 GiB; -14 a derivative step below one row (2w or
+ * 4w bytes) or a destination step below w; -108 a derivative step that is not
+ * a whole number of elements; -5 low < 0 or low > high. Nothing is written
+ * on an error. One thread. */
+PXLCV_API StatusCode pxliCannyGetSize(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliCanny_16s8u_C1R(const int16_t* pSrcDx, int srcDxStep,
+    const int16_t* pSrcDy, int srcDyStep, uint8_t* pDstEdges, int dstEdgeStep, RoiSize roiSize,
+    float lowThresh, float highThresh, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliCanny_32f8u_C1R(const float* pSrcDx, int srcDxStep,
+    const float* pSrcDy, int srcDyStep, uint8_t* pDstEdges, int dstEdgeStep, RoiSize roiSize,
+    float lowThresh, float highThresh, uint8_t* pBuffer);
+
+/* A line in polar form: signed distance rho from the region's first pixel (x
+ * to the right, y downwards) and angle theta of its normal in radians, from
+ * the x axis towards the y axis. */
+typedef struct HoughLinePolar { float rho; float theta; } HoughLinePolar;
+
+/* Work-buffer bytes of the Hough transforms for roiSize, the steps delta
+ * (rho, theta; both above 0) and maxLineCount lines. Statuses: -8, -6 (a size
+ * below 1), -5 (a step not above 0); +12 when the size passes 2^31 - 1 (then
+ * nothing is written). */
+PXLCV_API StatusCode pxliHoughLineGetSize_8u_C1R(RoiSize roiSize, HoughLinePolar delta,
+    int maxLineCount, int* pBufSize);
+/* Straight lines of a binary image (every nonzero pixel votes) by the Hough
+ * transform: the bins of distance step delta.rho and angle step delta.theta
+ * (angles 0 .. 3.14159) with more than threshold votes that are maxima of
+ * their row of distances and of the neighbouring angles; the maxLineCount
+ * strongest, strongest first (ties: smaller angle, then smaller distance),
+ * into pLine, their number into pLineCount. Statuses: -8; -14 a step below
+ * one row; -6 a size or maxLineCount below 1; -5 a step not above 0, delta.rho
+ * above width + height or so small that a distance bin would pass 32 bits,
+ * delta.theta above 3.14159 or so small that the angles pass 32 bits,
+ * threshold below 1. One thread. */
+PXLCV_API StatusCode pxliHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    HoughLinePolar delta, int threshold, HoughLinePolar* pLine, int maxLineCount, int* pLineCount,
+    uint8_t* pBuffer);
+/* The same restricted to distances dstRoi[0].rho .. dstRoi[1].rho and angles
+ * dstRoi[0].theta .. dstRoi[1].theta; the angle bounds are clamped to
+ * 0 .. 3.14159 and written back. A reversed range sets *pLineCount to 0 and
+ * returns -7. */
+PXLCV_API StatusCode pxliHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+    RoiSize roiSize, HoughLinePolar* pLine, HoughLinePolar dstRoi[2], int maxLineCount,
+    int* pLineCount, HoughLinePolar delta, int threshold, uint8_t* pBuffer);
+
+/* One channel from three: per pixel the largest channel (NormInf; 32f: of
+ * the absolute values), the mean (NormL1; 8u ((s x 1365 + 2048) >> 12), 16u
+ * ((s x 5461 + 8192) >> 14), 32f the plain sum of absolute values) or the root
+ * mean square (NormL2; 8u and 16u rounded half up, 32f the plain square root
+ * of the sum of squares). Statuses: -8, -6, -14 (a step below one row), -108
+ * (16u: an odd step; 32f: a step not a multiple of 4), -5 (another norm).
+ * Splits its rows over threads only when called inside a parallel region. */
+PXLCV_API StatusCode pxliGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, NormCode norm);
+PXLCV_API StatusCode pxliGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep,
+    uint16_t* pDst, int dstStep, RoiSize roiSize, NormCode norm);
+PXLCV_API StatusCode pxliGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, NormCode norm);
+
+/* Direction angles in degrees of the vectors (pSrcX[i], pSrcY[i]),
+ * counter-clockwise from the positive x axis, by a quadratic on the octant's
+ * ratio: within about 0.14 degrees, results from about -0.1405 to 360.1405
+ * (the vector (1, 0) gives -0.1405). pDst may be either source. Statuses: -8,
+ * -6 (len below 1). */
+PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX, float* pDst,
+    int len);
+
 /* ---- Pyramids ---------------------------------------------------------------- */
 
 /* ---- Tracking and sub-pixel geometry ------------------------------------- */
