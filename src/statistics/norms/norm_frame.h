@@ -12,6 +12,7 @@
 #include "core/team.h"
 #include "core/threads.h"
 #include "statistics/norms/norm_kernels.h"
+#include "statistics/norms/norm_simd.h"
 
 namespace pxl::norms {
 
@@ -66,7 +67,7 @@ template <Norm N, Of O, class T, int Ch>
 StatusCode normRun(Gate gate, const Images<T>& im, RoiSize roi, double* pNorm) {
   const int height = roi.height;
   auto band = [&im](const Stripe& s, Partial& p) {
-    p = reduceBand<N, O, T, Ch>(im, s.firstRow, s.rows);
+    p = simd::band<N, O, T, Ch>(im, s.firstRow, s.rows);
   };
   Partial r{0.0, 0.0};
   if (forks(gate, roi)) {

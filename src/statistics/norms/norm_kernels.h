@@ -1,14 +1,14 @@
-// Band kernels of the masked norms: one template over the norm (infinity, L1,
-// L2), what is measured (an image, a difference, a difference relative to the
-// second image), the element type and the layout (one channel, or one channel
-// of interest among three). A kernel reduces a band of rows to a partial
-// record; the frame merges the records of a team in thread order.
+// What the masked-norm kernels share: the norm (infinity, L1, L2), what is
+// measured (an image, a difference, a difference relative to the second
+// image), the partial record of a band, and the scalar view of one pixel that
+// the kernels use after the last vector block of a row.
 //
 // Integer data are reduced exactly (64-bit sums, so no row wraps). The 16u L2
 // and 32f L1/L2 sums are formed in single precision in fixed groups, widened
-// to double per group or per row; those groups are part of the result and
-// are the same in the vector and the scalar code below.
+// to double per group or per row; those groups are part of the result.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -102,15 +102,7 @@ inline F maxps(F running, F v) {
   return running > v ? running : v;
 }
 
-// Float maxima run in four lanes, pixel j of each whole group of four in lane
-// j mod 4, the rest of a row in lane 0; the lanes are joined at the end.
-template <class Row, class Get>
-inline void maxLanes(const Row& row, int width, Get get, float (&lane)[4]) {
-  const int whole = width & ~3;
-  for (int j = 0; j < whole; ++j) lane[j & 3] = maxps(lane[j & 3], get(row, j));
-  for (int j = whole; j < width; ++j) lane[0] = maxps(lane[0], get(row, j));
-}
-
+// The four lanes of a float maximum joined at the end of a band.
 inline float joinLanes(const float (&lane)[4]) {
   float r = lane[0];
   for (int i = 1; i < 4; ++i) r = maxps(r, lane[i]);
@@ -139,46 +131,13 @@ constexpr Route routeOf() {
   return Ch == 1 ? Route::Groups4 : Route::Groups8;
 }
 
-// Single-precision lanes of one row (term(j) is the pixel's |v| or v * v, 0
-// when unselected), then s0 + s2 and s1 + s3 widened into the totals.
-template <Route R, bool kLateMerge, class Term>
-inline void rowSum32f(int width, int c, Term term, double& t0, double& t1) {
-  float s[4] = {0.f, 0.f, 0.f, 0.f};
-  int j = 0;
-  if constexpr (R == Route::Split8) {
-    float b[4] = {0.f, 0.f, 0.f, 0.f};
-    for (; width - j >= 8; j += 8)
-      for (int k = 0; k < 4; ++k) {
-        s[k] += term(j + k);
-        b[k] += term(j + 4 + k);
-      }
-    if constexpr (!kLateMerge)
-      for (int k = 0; k < 4; ++k) s[k] += b[k];
-    if (width - j >= 4) {
-      for (int k = 0; k < 4; ++k) s[k] += term(j + k);
-      j += 4;
-    }
-    for (; j < width; ++j) s[0] += term(j);
-    if constexpr (kLateMerge)
-      for (int k = 0; k < 4; ++k) s[k] += b[k];
-  } else {
-    const int whole = R == Route::Groups8 ? width & ~7 : width & ~3;
-    for (; j < whole; ++j) {
-      const int lane = R == Route::Rotated4 ? (3 * (j & 3) + c) & 3 : j & 3;
-      s[lane] += term(j);
-    }
-    for (; j < width; ++j) s[0] += term(j);
-  }
-  t0 += static_cast<double>(s[0] + s[2]);
-  t1 += static_cast<double>(s[1] + s[3]);
-}
-
-// A band total rounded to single precision. The rounding is part of the
-// result; a vectorised pair of these conversions has been seen to lose it, so
-// each goes through memory on its own.
+// A band total rounded to single precision: the rounding is part of the
+// result. It is written with the conversion instructions themselves, since
+// GCC 12 at -O2 and above was seen to drop a plain float cast of these
+// totals.
 inline double toSingle(double total) {
-  volatile float f = static_cast<float>(total);
-  return static_cast<double>(f);
+  const __m128 f = _mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(total));
+  return _mm_cvtsd_f64(_mm_cvtss_sd(_mm_setzero_pd(), f));
 }
 
 // ---- 16u L2 sums ----------------------------------------------------------
@@ -205,127 +164,6 @@ constexpr Groups16 groupsOf() {
   if constexpr (O == Of::Image) return Groups16::Seq32;
   if constexpr (O == Of::Diff) return Groups16::Seq16;
   return Groups16::Rel16;
-}
-
-template <Groups16 G, class Value>
-inline void rowSum16u(int width, Value value, double& total) {
-  auto sq = [&](int x) { return square32f(value(x)); };
-  int j = 0;
-  if constexpr (G == Groups16::Seq32 || G == Groups16::Seq16) {
-    for (int block = G == Groups16::Seq32 ? 32 : 16; block >= 4; block /= 2)
-      for (; width - j >= block; j += block)
-        for (int k = 0; k < 4; ++k) {
-          float lane = sq(j + k);
-          for (int t = k + 4; t < block; t += 4) lane += sq(j + t);
-          total += static_cast<double>(lane);
-        }
-  } else if constexpr (G == Groups16::Pairs8) {
-    for (; width - j >= 8; j += 8)
-      for (int p = 0; p < 4; ++p) total += static_cast<double>(sq(j + p) + sq(j + p + 4));
-  } else if constexpr (G == Groups16::Halves8) {
-    for (; width - j >= 8; j += 8) {
-      total += static_cast<double>((sq(j) + sq(j + 4)) + (sq(j + 2) + sq(j + 6)));
-      total += static_cast<double>((sq(j + 1) + sq(j + 5)) + (sq(j + 3) + sq(j + 7)));
-    }
-    for (; j < width; ++j) {
-      const double v = value(j);
-      total += v * v;
-    }
-    return;
-  } else {
-    for (; width - j >= 16; j += 16) {
-      float lane[4];
-      for (int k = 0; k < 4; ++k)
-        lane[k] = (sq(j + k) + sq(j + k + 4)) + (sq(j + k + 8) + sq(j + k + 12));
-      total += static_cast<double>(lane[0] + lane[2]);
-      total += static_cast<double>(lane[1] + lane[3]);
-    }
-    for (; width - j >= 4; j += 4) {
-      total += static_cast<double>(sq(j) + sq(j + 2));
-      total += static_cast<double>(sq(j + 1) + sq(j + 3));
-    }
-  }
-  for (; j < width; ++j) total += static_cast<double>(sq(j));
-}
-
-// ---- The band kernel -------------------------------------------------------
-
-template <Norm N, Of O, class T, int Ch>
-Partial reduceBand(const Images<T>& im, int firstRow, int rows) {
-  using Row = RowView<T, Ch, O>;
-  constexpr bool kRel = O == Of::Rel;
-  const int w = im.width;
-  auto rowOf = [&](int y) {
-    const int64_t r = firstRow + static_cast<int64_t>(y);
-    return Row{rowAt(im.a, im.aStep, r), O == Of::Image ? nullptr : rowAt(im.b, im.bStep, r),
-               rowAt(im.m, im.mStep, r), im.channel};
-  };
-  auto num = [](const Row& row, int x) { return row.value(x); };
-  auto den = [](const Row& row, int x) { return row.reference(x); };
-
-  if constexpr (N == Norm::Inf && std::is_floating_point_v<T>) {
-    float ln[4] = {0.f, 0.f, 0.f, 0.f}, ld[4] = {0.f, 0.f, 0.f, 0.f};
-    for (int y = 0; y < rows; ++y) {
-      const Row row = rowOf(y);
-      maxLanes(row, w, num, ln);
-      if constexpr (kRel) maxLanes(row, w, den, ld);
-    }
-    return {joinLanes(ln), joinLanes(ld)};
-  } else if constexpr (N == Norm::Inf) {
-    uint32_t mn = 0, md = 0;
-    for (int y = 0; y < rows; ++y) {
-      const Row row = rowOf(y);
-      for (int x = 0; x < w; ++x) {
-        const uint32_t v = row.value(x);
-        mn = v > mn ? v : mn;
-        if constexpr (kRel) {
-          const uint32_t e = row.reference(x);
-          md = e > md ? e : md;
-        }
-      }
-    }
-    return {static_cast<double>(mn), static_cast<double>(md)};
-  } else if constexpr (std::is_floating_point_v<T>) {
-    constexpr Route R = routeOf<N, O, Ch>();
-    constexpr bool kLate = N == Norm::L2;
-    double n0 = 0, n1 = 0, d0 = 0, d1 = 0;
-    for (int y = 0; y < rows; ++y) {
-      const Row row = rowOf(y);
-      auto term = [&](auto get) {
-        return [&row, get](int x) {
-          const float v = get(row, x);
-          return N == Norm::L2 ? v * v : v;
-        };
-      };
-      rowSum32f<R, kLate>(w, im.channel, term(num), n0, n1);
-      if constexpr (kRel) rowSum32f<R, kLate>(w, im.channel, term(den), d0, d1);
-    }
-    return {toSingle(n0 + n1), toSingle(d0 + d1)};
-  } else if constexpr (N == Norm::L2 && std::is_same_v<T, uint16_t>) {
-    constexpr Groups16 G = groupsOf<O, Ch>();
-    double tn = 0, td = 0;
-    for (int y = 0; y < rows; ++y) {
-      const Row row = rowOf(y);
-      rowSum16u<G>(w, [&row](int x) { return row.value(x); }, tn);
-      if constexpr (kRel) rowSum16u<G>(w, [&row](int x) { return row.reference(x); }, td);
-    }
-    return {tn, td};
-  } else {
-    // Exact integer sums of |v| or v * v.
-    uint64_t sn = 0, sd = 0;
-    for (int y = 0; y < rows; ++y) {
-      const Row row = rowOf(y);
-      for (int x = 0; x < w; ++x) {
-        const uint64_t v = row.value(x);
-        sn += N == Norm::L2 ? v * v : v;
-        if constexpr (kRel) {
-          const uint64_t e = row.reference(x);
-          sd += N == Norm::L2 ? e * e : e;
-        }
-      }
-    }
-    return {static_cast<double>(sn), static_cast<double>(sd)};
-  }
 }
 
 }  // namespace pxl::norms
