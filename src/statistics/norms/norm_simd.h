@@ -46,6 +46,15 @@ constexpr GatherTable<V> makeGatherTable() {
 inline constexpr GatherTable<16> CONST_TABLE = makeGatherTable<16>();
 inline constexpr GatherTable<8> CONST_TABLE_16 = makeGatherTable<8>();
 
+template <class T>
+inline const auto& gatherTableOf() {
+  if constexpr (sizeof(T) == 1) {
+    return CONST_TABLE;
+  } else {
+    return CONST_TABLE_16;
+  }
+}
+
 template <int V>
 inline __m128i gather(const void* p, const GatherTable<V>& t, int c) {
   const __m128i* q = static_cast<const __m128i*>(p);
@@ -67,62 +76,39 @@ struct IntBlock {
   __m128i v, e;
 };
 
-// 16 pixels of 8-bit data (lanes in gathered order for three channels).
+// One block of integer data: 16 pixels of 8-bit or 8 of 16u data, lanes in
+// gathered order for three channels. The measured value is |a| or |a - b|
+// as an unsigned lane, the reference |b|.
 template <class T, int Ch, Of O>
-inline IntBlock<T> load8(const RowView<T, Ch, O>& r, int x) {
-  __m128i a, b = _mm_setzero_si128(), m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.m + x));
+inline IntBlock<T> loadInt(const RowView<T, Ch, O>& r, int x) {
+  constexpr bool kByte = sizeof(T) == 1;
+  constexpr bool kSigned = std::is_same_v<T, int8_t>;
+  const auto& table = gatherTableOf<T>();
+  const __m128i* mp = reinterpret_cast<const __m128i*>(r.m + x);
+  __m128i a, b = _mm_setzero_si128(), m = kByte ? _mm_loadu_si128(mp) : _mm_loadl_epi64(mp);
   if constexpr (Ch == 1) {
     a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.a + x));
     if constexpr (O != Of::Image) b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.b + x));
   } else {
-    a = gather(r.a + 3 * x, CONST_TABLE, r.c);
-    if constexpr (O != Of::Image) b = gather(r.b + 3 * x, CONST_TABLE, r.c);
-    m = shuffleMask(m, CONST_TABLE, r.c);
+    a = gather(r.a + 3 * x, table, r.c);
+    if constexpr (O != Of::Image) b = gather(r.b + 3 * x, table, r.c);
+    m = shuffleMask(m, table, r.c);
   }
-  const __m128i off = _mm_cmpeq_epi8(m, _mm_setzero_si128());
-  IntBlock<T> out;
-  constexpr bool kSigned = std::is_same_v<T, int8_t>;
-  if constexpr (O == Of::Image) {
-    out.v = kSigned ? _mm_abs_epi8(a) : a;
-    out.e = _mm_setzero_si128();
-  } else {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i off = kByte ? _mm_cmpeq_epi8(m, z) : _mm_cmpeq_epi16(_mm_unpacklo_epi8(m, m), z);
+  auto absDiff = [](__m128i p, __m128i q) {
+    return kByte ? _mm_or_si128(_mm_subs_epu8(p, q), _mm_subs_epu8(q, p))
+                 : _mm_or_si128(_mm_subs_epu16(p, q), _mm_subs_epu16(q, p));
+  };
+  IntBlock<T> out{kSigned ? _mm_abs_epi8(a) : a, kSigned ? _mm_abs_epi8(b) : b};
+  if constexpr (O != Of::Image) {
     if constexpr (kSigned) {
       // Biased by 0x80 the signed order becomes the unsigned one.
       const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-      const __m128i ua = _mm_xor_si128(a, bias), ub = _mm_xor_si128(b, bias);
-      out.v = _mm_or_si128(_mm_subs_epu8(ua, ub), _mm_subs_epu8(ub, ua));
-      out.e = _mm_abs_epi8(b);
+      out.v = absDiff(_mm_xor_si128(a, bias), _mm_xor_si128(b, bias));
     } else {
-      out.v = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
-      out.e = b;
+      out.v = absDiff(a, b);
     }
-  }
-  out.v = _mm_andnot_si128(off, out.v);
-  out.e = _mm_andnot_si128(off, out.e);
-  return out;
-}
-
-// 8 pixels of 16u data.
-template <int Ch, Of O>
-inline IntBlock<uint16_t> load16(const RowView<uint16_t, Ch, O>& r, int x) {
-  __m128i a, b = _mm_setzero_si128(), m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.m + x));
-  if constexpr (Ch == 1) {
-    a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.a + x));
-    if constexpr (O != Of::Image) b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.b + x));
-  } else {
-    a = gather(r.a + 3 * x, CONST_TABLE_16, r.c);
-    if constexpr (O != Of::Image) b = gather(r.b + 3 * x, CONST_TABLE_16, r.c);
-    m = shuffleMask(m, CONST_TABLE_16, r.c);
-  }
-  m = _mm_unpacklo_epi8(m, m);
-  const __m128i off = _mm_cmpeq_epi16(m, _mm_setzero_si128());
-  IntBlock<uint16_t> out;
-  if constexpr (O == Of::Image) {
-    out.v = a;
-    out.e = _mm_setzero_si128();
-  } else {
-    out.v = _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
-    out.e = b;
   }
   out.v = _mm_andnot_si128(off, out.v);
   out.e = _mm_andnot_si128(off, out.e);
@@ -216,12 +202,7 @@ Partial intBand(const Images<T>& im, int firstRow, int rows) {
                   rowAt(im.m, im.mStep, r), im.channel};
     int x = 0;
     for (; w - x >= V; x += V) {
-      IntBlock<T> b;
-      if constexpr (V == 16) {
-        b = load8(row, x);
-      } else {
-        b = load16(row, x);
-      }
+      const IntBlock<T> b = loadInt(row, x);
       an.add(b.v);
       if constexpr (kRel) ad.add(b.e);
     }
@@ -299,7 +280,7 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
         for (; w - x >= block; x += block) {
           __m128 lane = _mm_setzero_ps();
           for (int i = 0; i < block; i += 8) {
-            const Squares q = squares(load16(row, x + i).v);
+            const Squares q = squares(loadInt(row, x + i).v);
             lane = i == 0 ? q.lo : _mm_add_ps(lane, q.lo);
             lane = _mm_add_ps(lane, q.hi);
           }
@@ -312,7 +293,7 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
       }
     } else if constexpr (G == Groups16::Rel16) {
       for (; w - x >= 16; x += 16) {
-        const IntBlock<uint16_t> b0 = load16(row, x), b1 = load16(row, x + 8);
+        const IntBlock<uint16_t> b0 = loadInt(row, x), b1 = loadInt(row, x + 8);
         auto fold = [](__m128i v0, __m128i v1, __m128d& t) {
           const Squares q0 = squares(v0), q1 = squares(v1);
           widen2(halves(_mm_add_ps(_mm_add_ps(q0.lo, q0.hi), _mm_add_ps(q1.lo, q1.hi))), t);
@@ -326,7 +307,7 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
       }
     } else {
       for (; w - x >= 8; x += 8) {
-        const IntBlock<uint16_t> b = load16(row, x);
+        const IntBlock<uint16_t> b = loadInt(row, x);
         // Lane j: gathered positions j and j + 4.
         const Squares q = squares(b.v);
         if constexpr (G == Groups16::Pairs8) {
