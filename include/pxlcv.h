@@ -369,8 +369,8 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
  * StatusBadSize (width or height below 1), StatusBadStep (srcStep below one
  * ROI row), StatusStepNotElementMultiple (16u srcStep odd, 32f not a
  * multiple of 4), StatusBadStep (maskStep below the width),
- * StatusBadChannelOfInterest (coi outside 1..3). *pNorm is written only on
- * success. */
+ * StatusBadChannelOfInterest (coi outside 1..3). *pNorm is written unless a
+ * check fails. */
 PXLCV_API StatusCode pxliNorm_Inf_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
     int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,

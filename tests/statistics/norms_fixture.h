@@ -26,6 +26,8 @@ struct Case {
   int coi = 1;
   uint32_t seed = 1;
   int team = 1;  // the split the reference follows
+  // Which end of the images touches a guard page.
+  pxltest::GuardedBuffer::Tight tight = pxltest::GuardedBuffer::Tight::End;
 };
 
 struct Outcome {
@@ -57,9 +59,9 @@ inline void fillMask(const pxltest::GuardedImage<uint8_t>& m, MaskKind kind, uin
 template <class T>
 struct Scene {
   Scene(const Member& mem, const Case& c)
-      : a(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T))),
-        b(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T))),
-        m(c.width, c.height, 1, c.width + c.pad + 1) {
+      : a(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
+        b(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
+        m(c.width, c.height, 1, c.width + c.pad + 1, c.tight) {
     pxltest::fillRandom(a, c.seed);
     pxltest::fillRandom(b, c.seed + 1000);
     fillMask(m, c.mask, c.seed + 2000);

@@ -22,6 +22,9 @@ TEST(NormsSweep, EveryMemberEveryWidthMatchesTheReference) {
       c.coi = 1 + w % 3;
       c.seed = static_cast<uint32_t>(w * 31 + static_cast<int>(mem.type));
       expectAgree(mem, c);
+      // The same with the first byte of every image right after a guard page.
+      c.tight = pxltest::GuardedBuffer::Tight::Start;
+      expectAgree(mem, c);
     }
   }
 }
