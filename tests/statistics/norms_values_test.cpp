@@ -260,7 +260,7 @@ TEST(NormsValues, EightBitRowsBeyondThirtyTwoBitSums) {
   std::memset(a.data(), 255, w);
   std::memset(m.data(), 1, w);
   fakecore::Scope scope;
-  fakecore::setThreadLimit(64);  // stays in the calling thread
+  fakecore::setThreadLimit(1024);  // stays in the calling thread
   double r = 0;
   pxliNorm_L1_8u_C1MR(a.data(), w, m.data(), w, {w, 1}, &r);
   EXPECT_EQ(r, 255.0 * w);
@@ -269,6 +269,17 @@ TEST(NormsValues, EightBitRowsBeyondThirtyTwoBitSums) {
   pxliNormDiff_L1_8u_C1MR(a.data(), w, z.data(), w, m.data(), w, {w, 1}, &r);
   EXPECT_EQ(r, 255.0 * w);
   pxliNormRel_L1_8u_C1MR(z.data(), w, a.data(), w, m.data(), w, {w, 1}, &r);
+  EXPECT_EQ(r, 1.0);
+  // 8s: 16,777,217 pixels at -128 pass 2^31 as well.
+  const int ws = 16777217;
+  GuardedImage<int8_t> s(ws, 1), zs(ws, 1);
+  GuardedImage<uint8_t> ms(ws, 1);
+  std::memset(s.data(), 0x80, ws);
+  std::memset(zs.data(), 0, ws);
+  std::memset(ms.data(), 1, ws);
+  pxliNorm_L1_8s_C1MR(s.data(), ws, ms.data(), ws, {ws, 1}, &r);
+  EXPECT_EQ(r, 128.0 * ws);
+  pxliNormRel_L1_8s_C1MR(zs.data(), ws, s.data(), ws, ms.data(), ws, {ws, 1}, &r);
   EXPECT_EQ(r, 1.0);
 }
 
