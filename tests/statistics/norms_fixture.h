@@ -28,6 +28,9 @@ struct Case {
   int team = 1;  // the split the reference follows
   // Which end of the images touches a guard page.
   pxltest::GuardedBuffer::Tight tight = pxltest::GuardedBuffer::Tight::End;
+  // false: the images keep the buffers' marker bytes (every pixel selected),
+  // for tests that do not look at the value.
+  bool fill = true;
 };
 
 struct Outcome {
@@ -62,6 +65,7 @@ struct Scene {
       : a(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
         b(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
         m(c.width, c.height, 1, c.width + c.pad + 1, c.tight) {
+    if (!c.fill) return;
     pxltest::fillRandom(a, c.seed);
     pxltest::fillRandom(b, c.seed + 1000);
     fillMask(m, c.mask, c.seed + 2000);
@@ -100,6 +104,15 @@ inline Outcome runCase(const Member& mem, const Case& c) {
   return withType(mem.type, [&](auto tag) {
     using T = decltype(tag);
     return Scene<T>(mem, c).run(mem, c);
+  });
+}
+
+// The export alone, for tests that look only at its side effects.
+inline StatusCode runExport(const Member& mem, const Case& c) {
+  return withType(mem.type, [&](auto tag) {
+    using T = decltype(tag);
+    double out = 0;
+    return mem.call(Scene<T>(mem, c).call(c, &out));
   });
 }
 

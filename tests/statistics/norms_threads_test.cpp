@@ -32,7 +32,9 @@ Case shaped(int64_t pixels, bool below, uint32_t seed) {
   return c;
 }
 
-void expectGate(const Member& m, int limit, int cores, int64_t pixels, bool below) {
+// Whether the member forks is seen from the block a team of 40 allocates;
+// with `compare` the result is also checked against the reference split.
+void expectGate(const Member& m, int limit, int cores, int64_t pixels, bool below, bool compare) {
   fakecore::setThreadLimit(limit);
   fakecore::setCoresOnDie(cores);
   fakecore::setTeamSize(40);
@@ -40,7 +42,12 @@ void expectGate(const Member& m, int limit, int cores, int64_t pixels, bool belo
   const bool fork = forksAt(m, int64_t(c.width) * c.height, limit, cores);
   c.team = fork ? 40 : 1;
   const int64_t before = fakecore::allocationCalls();
-  expectAgree(m, c);
+  if (compare) {
+    expectAgree(m, c);
+  } else {
+    c.fill = false;
+    EXPECT_GE(runExport(m, c), 0) << m.name;
+  }
   EXPECT_EQ(fakecore::allocationCalls() - before, fork ? 1 : 0)
       << m.name << " limit " << limit << " cores " << cores << " pixels " << c.width * int64_t(c.height);
   EXPECT_EQ(fakecore::liveBlocks(), 0);
@@ -49,18 +56,20 @@ void expectGate(const Member& m, int limit, int cores, int64_t pixels, bool belo
 TEST(NormsThreads, EveryMemberForksFromItsThreshold) {
   fakecore::Scope scope;
   for (const Member& m : members())
-    for (int limit : {1, 3}) {
+    for (int limit : {1, 2, 3, 8}) {
+      // Values are compared for limits 1 and 3; 2 and 8 only show the gate.
+      const bool compare = limit == 1 || limit == 3;
       const int64_t at = int64_t(limit) << shiftOf(m);
       for (bool below : {true, false}) {
-        expectGate(m, limit, 4, at, below);
-        if (m.gate == GateKind::Cores) expectGate(m, limit, 1, at, below);
+        expectGate(m, limit, 4, at, below, compare);
+        if (m.gate == GateKind::Cores) expectGate(m, limit, 1, at, below, compare);
       }
       if (m.gate == GateKind::TwoLevel) {
         // One core on the die: from n x 2^17 only; several: from n x 2^15.
         for (bool below : {true, false}) {
-          expectGate(m, limit, 4, int64_t(limit) << 15, below);
-          expectGate(m, limit, 1, int64_t(limit) << 15, below);
-          expectGate(m, limit, 1, int64_t(limit) << 17, below);
+          expectGate(m, limit, 4, int64_t(limit) << 15, below, compare);
+          expectGate(m, limit, 1, int64_t(limit) << 15, below, compare);
+          expectGate(m, limit, 1, int64_t(limit) << 17, below, compare);
         }
       }
     }
