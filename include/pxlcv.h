@@ -614,6 +614,219 @@ PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep,
 
 /* ---- Masked norms ------------------------------------------------------------- */
 
+/* Norms over the pixels whose mask byte is non-zero (pMask: one byte per
+ * pixel, maskStep bytes between rows, in both layouts). C1MR images have one
+ * channel; C3CMR images have three interleaved channels of which only channel
+ * coi (1..3) is read. Values: 8u v, 8s |v| (-128 counts 128), 16u v, 32f |v|.
+ *   Inf  the largest value selected (0 when none is)
+ *   L1   the sum of the values selected
+ *   L2   the square root of the sum of their squares
+ * Integer data are reduced exactly (below 2^53). 16u L2 squares are formed
+ * and grouped in single precision; 32f sums are single precision within a
+ * row and double across rows, and the total is rounded to single precision
+ * before the square root. Large images are split by rows among threads;
+ * integer results do not depend on the split, 32f sums may differ in the
+ * last bits with the team size.
+ * Statuses, first failing check: StatusNullPointer (a null pointer),
+ * StatusBadSize (width or height below 1), StatusBadStep (srcStep below one
+ * ROI row), StatusStepNotElementMultiple (16u srcStep odd, 32f not a
+ * multiple of 4), StatusBadStep (maskStep below the width),
+ * StatusBadChannelOfInterest (coi outside 1..3). *pNorm is written unless a
+ * check fails. */
+PXLCV_API StatusCode pxliNorm_Inf_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_Inf_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L1_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+
+/* Norms of the difference d = |a - b| of two images of one type and layout
+ * (the same channel coi of both), over the selected pixels: Inf the largest
+ * d, L1 the sum of d, L2 the square root of the sum of d^2; 0 when the mask
+ * selects nothing. 8s differences are exact (127 and -128 give 255); 32f d
+ * is the single-precision difference with its sign cleared (it may overflow
+ * to infinity). NaN or infinity at unselected pixels never reaches the
+ * result. Arithmetic, threads and statuses as the norms above, with the
+ * two-source check order: StatusNullPointer, StatusBadSize, StatusBadStep
+ * (src1Step, then src2Step below one ROI row, then maskStep below the
+ * width), StatusStepNotElementMultiple (16u: src1Step | src2Step odd; 32f:
+ * not a multiple of 4), StatusBadChannelOfInterest. */
+PXLCV_API StatusCode pxliNormDiff_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_8s_C1MR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_8s_C3CMR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_Inf_32f_C3CMR(const float* pSrc1, int src1Step,
+    const float* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_8s_C3CMR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_8s_C3CMR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+
+/* Relative norms N / D over the selected pixels: Inf max |a - b| / max |b|,
+ * L1 sum |a - b| / sum |b|, L2 sqrt(sum (a - b)^2 / sum b^2), in double.
+ * When D is 0 the result is NaN (N also 0), +infinity (N > 0) or -infinity
+ * (a NaN N) and the status is StatusWarnDivisionByZero (+6). 32f N and D are
+ * rounded to single precision before the division. Checks as the norms of a
+ * difference. */
+PXLCV_API StatusCode pxliNormRel_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_8s_C3CMR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_8s_C3CMR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_8s_C3CMR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int coi, double* pNorm);
+PXLCV_API StatusCode pxliNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+
 /* ---- Background and motion ---------------------------------------------------- */
 
 /* ---- Object detection and restoration ---------------------------------------- */
