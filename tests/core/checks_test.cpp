@@ -1,5 +1,6 @@
 // Shared argument checks work in 64-bit arithmetic.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 
@@ -26,12 +27,17 @@ TEST(Checks, StepAlignmentAndSizes) {
 }
 
 TEST(Checks, RowAddressesUsePointerWidth) {
-  alignas(8) static uint8_t base[16];
-  // A step x row product beyond 32 bits is formed in pointer width.
+  // A step x row product beyond 32 bits is formed in pointer width, inside a
+  // reserved (never touched) range of 4 GiB and a page.
+  const size_t span = (size_t{1} << 32) + 4096;
+  void* range = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (range == MAP_FAILED) GTEST_SKIP() << "no 4 GiB of address space to reserve";
+  const uint8_t* base = static_cast<const uint8_t*>(range);
   const uint8_t* far = pxl::rowAt(base, 1 << 20, 1 << 12);
   EXPECT_EQ(far - base, ptrdiff_t(1) << 32);
   const float* back = pxl::rowAt(reinterpret_cast<const float*>(base + 8), -8, 1);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(back), base);
+  munmap(range, span);
 }
 
 }  // namespace

@@ -15,12 +15,16 @@ TEST(TeamQueries, OutsideAndInsideARegionOfFour) {
   EXPECT_EQ(owncvGetNumThreads(), 1);
   EXPECT_EQ(owncvGetIdThreads(), 0);
   std::vector<int> sizes(4, -1), ids(4, -1);
+  int granted = 0;
 #pragma omp parallel num_threads(4)
   {
     const int id = omp_get_thread_num();
     sizes[id] = owncvGetNumThreads();
     ids[id] = owncvGetIdThreads();
+#pragma omp master
+    granted = omp_get_num_threads();
   }
+  if (granted < 4) GTEST_SKIP() << "needs a team of 4; the runtime granted " << granted;
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(sizes[i], 4);
     EXPECT_EQ(ids[i], i);

@@ -27,7 +27,23 @@ std::vector<Stripe> stripesOf(int request, int height) {
   return seen;
 }
 
+// The team the runtime grants for a request (it may grant fewer threads).
+int grantedTeam(int request) {
+  int n = 0;
+#pragma omp parallel num_threads(request)
+  {
+#pragma omp master
+    n = omp_get_num_threads();
+  }
+  return n;
+}
+
+#define PXL_NEEDS_TEAM(n)                                                                 \
+  if (grantedTeam(n) < (n))                                                               \
+    GTEST_SKIP() << "needs a team of " << (n) << "; the runtime granted " << grantedTeam(n)
+
 TEST(RowSplit, ThreeThreadsTenRows) {
+  PXL_NEEDS_TEAM(3);
   const auto s = stripesOf(3, 10);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].firstRow, 0);
@@ -40,6 +56,7 @@ TEST(RowSplit, ThreeThreadsTenRows) {
 }
 
 TEST(RowSplit, MoreThreadsThanRowsGivesAllRowsToTheLast) {
+  PXL_NEEDS_TEAM(8);
   const auto s = stripesOf(8, 5);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].thread, 7);
