@@ -1,0 +1,236 @@
+// The histogram foreground model: the automatic thresholds, the decisions
+// of untrained and trained tables, background learning, a synthetic video
+// in one and three channels, and the checks of every call.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/pxl_internal.h"
+#include "motion/synthetic_video.h"
+#include "support/fake_core.h"
+
+namespace {
+
+const int kModel = 0;
+
+// A model over w x h pixels of `ch` channels, created from `first`.
+struct Model {
+  Model(int ch, int w, int h, const std::vector<uint8_t>& first) : ch(ch), w(w), h(h) {
+    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R(first.data(), w, {w, h}, &kModel, &s)
+                      : pxliForegroundHistogramInitAlloc_8u_C3R(first.data(), 3 * w, {w, h}, &kModel, &s),
+              StatusOk);
+  }
+  Model(int ch, int w, int h, uint8_t v) : Model(ch, w, h, std::vector<uint8_t>(size_t(w) * h * ch, v)) {}
+  ~Model() {
+    if (s) {
+      EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(s), StatusOk);
+    }
+  }
+  std::vector<uint8_t> classify(const std::vector<uint8_t>& f) {
+    std::vector<uint8_t> out(size_t(w) * h, 0x5A);
+    EXPECT_EQ(ch == 1 ? pxliForegroundHistogram_8u_C1R(f.data(), w, out.data(), w, {w, h}, s)
+                      : pxliForegroundHistogram_8u_C3R(f.data(), 3 * w, out.data(), w, {w, h}, s),
+              StatusOk);
+    return out;
+  }
+  std::vector<uint8_t> update(const std::vector<uint8_t>& f, const std::vector<uint8_t>& mask) {
+    std::vector<uint8_t> ref(size_t(w) * h * ch, 0x5A);
+    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramUpdate_8u_C1R(f.data(), w, mask.data(), w, ref.data(), w, {w, h}, s)
+                      : pxliForegroundHistogramUpdate_8u_C3R(f.data(), 3 * w, mask.data(), w, ref.data(), 3 * w, {w, h}, s),
+              StatusOk);
+    return ref;
+  }
+  // Classification, then the update with its own mask.
+  std::vector<uint8_t> step(const std::vector<uint8_t>& f) {
+    const auto m = classify(f);
+    update(f, m);
+    return m;
+  }
+  std::vector<uint8_t> frame(uint8_t v) const { return std::vector<uint8_t>(size_t(w) * h * ch, v); }
+  std::vector<uint8_t> none() const { return std::vector<uint8_t>(size_t(w) * h, 0); }
+  int ch, w, h;
+  ForegroundHistogramState* s = nullptr;
+};
+
+TEST(ForegroundHistogram, ThresholdsFromTheDifferenceHistograms) {
+  for (int ch : {1, 3}) {
+    // Nothing changed: thresholds of 10, an empty mask.
+    Model still(ch, 16, 8, 60);
+    EXPECT_EQ(still.classify(still.frame(60)), still.none());
+    // Half the pixels 100 brighter: s[0] = 50 is the threshold, and exactly
+    // those pixels change (untrained co-occurrences: foreground).
+    Model half(ch, 16, 8, 60);
+    auto f = half.frame(60);
+    std::vector<uint8_t> want(16 * 8, 0);
+    for (int i = 0; i < 16 * 8; i += 2) {
+      want[i] = 255;
+      for (int c = 0; c < ch; ++c) f[i * ch + c] = 160;
+    }
+    EXPECT_EQ(half.classify(f), want);
+    // Every pixel 30 brighter: every deviation is 0, the threshold 10.
+    Model all(ch, 16, 8, 60);
+    EXPECT_EQ(all.classify(all.frame(90)), std::vector<uint8_t>(16 * 8, 255));
+    // 8 brighter: below the threshold of 10.
+    Model small(ch, 16, 8, 60);
+    EXPECT_EQ(small.classify(small.frame(68)), small.none());
+  }
+  // Three channels: each channel has its own threshold; a change in one
+  // channel alone marks the pixel.
+  Model m(3, 8, 8, 50);
+  auto f = m.frame(50);
+  for (int i = 0; i < 64; i += 4) f[i * 3 + 2] = 200;
+  std::vector<uint8_t> want(64, 0);
+  for (int i = 0; i < 64; i += 4) want[i] = 255;
+  EXPECT_EQ(m.classify(f), want);
+}
+
+TEST(ForegroundHistogram, ChangedAgainstTheBackgroundOnlyWithAnUntrainedColourTable) {
+  for (int ch : {1, 3}) {
+    Model m(ch, 8, 4, 50);
+    // The caller marks everything foreground: the background keeps 50, the
+    // previous frame becomes 150.
+    const auto ref = m.update(m.frame(150), std::vector<uint8_t>(32, 255));
+    EXPECT_EQ(ref, m.frame(50));
+    // Against the previous frame nothing changed; against the background
+    // all did, and an untrained colour table says background.
+    EXPECT_EQ(m.classify(m.frame(150)), m.none());
+  }
+}
+
+TEST(ForegroundHistogram, BackgroundBlendsStillPixelsAndTruncates) {
+  for (int ch : {1, 3}) {
+    Model m(ch, 5, 3, 100);
+    // Change masks are clear at creation, so every pixel is still.
+    EXPECT_EQ(m.update(m.frame(109), m.none()), m.frame(100));
+    Model n(ch, 5, 3, 100);
+    EXPECT_EQ(n.update(n.frame(200), n.none()), n.frame(110));
+    // A pixel the caller calls foreground keeps its background.
+    std::vector<uint8_t> mask(15, 0);
+    mask[7] = 1;
+    auto want = n.frame(119);  // trunc(0.9 x 110 + 0.1 x 200) = 119
+    for (int c = 0; c < ch; ++c) want[7 * ch + c] = 110;
+    EXPECT_EQ(n.update(n.frame(200), mask), want);
+  }
+}
+
+TEST(ForegroundHistogram, TrainedTablesDecide) {
+  for (int ch : {1, 3}) {
+    Model m(ch, 8, 8, 80);
+    // A still scene trains both tables of every pixel as background.
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(m.step(m.frame(80)), m.none()) << i;
+    // A far new value on a quarter of the pixels: the trained co-occurrence
+    // table has no matching entry, so those pixels are foreground.
+    auto f = m.frame(80);
+    std::vector<uint8_t> want(64, 0);
+    for (int i = 0; i < 64; i += 4) {
+      want[i] = 255;
+      for (int c = 0; c < ch; ++c) f[i * ch + c] = 200;
+    }
+    EXPECT_EQ(m.classify(f), want);
+    // Learnt as foreground; the next frame holds still at the new value: no
+    // frame change, a background change, and the trained colour table knows
+    // only 80: still foreground.
+    m.update(f, want);
+    EXPECT_EQ(m.classify(f), want);
+  }
+}
+
+// The square is foreground once the tables are trained, the rest
+// background; the background image stays the texture.
+void video(int ch) {
+  motiontest::Video v(64, 48, ch);
+  const int w = 64, h = 48;
+  Model m(ch, w, h, v.frame(0, w * ch, 2, false));
+  for (int n = 1; n <= 90; ++n) {
+    const bool withSquare = n > 40;  // forty frames of background to learn
+    const auto f = v.frame(n, w * ch, 2, withSquare);
+    const auto mask = m.classify(f);
+    const auto ref = m.update(f, mask);
+    if (n < 45 || v.squareX(n) < 0 || v.squareX(n) + v.square > w) continue;
+    int fgInSquare = 0, fgOutside = 0, squarePixels = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool in = v.inSquare(n, x, y);
+        squarePixels += in;
+        (in ? fgInSquare : fgOutside) += mask[y * w + x] == 255;
+        ASSERT_TRUE(mask[y * w + x] == 0 || mask[y * w + x] == 255);
+        if (in) continue;
+        for (int c = 0; c < ch; ++c)
+          ASSERT_NEAR(ref[(y * w + x) * ch + c], v.base(x, y, c), 3) << n << " " << x << "," << y;
+      }
+    EXPECT_EQ(fgInSquare, squarePixels) << "frame " << n;
+    EXPECT_LE(fgOutside, 10) << "frame " << n;
+  }
+}
+
+TEST(ForegroundHistogram, MovingSquareOverNoisyBackgroundOneChannel) { video(1); }
+TEST(ForegroundHistogram, MovingSquareOverNoisyBackgroundThreeChannels) { video(3); }
+
+TEST(ForegroundHistogram, CreationChecksAndAllocationFailures) {
+  fakecore::Scope scope;
+  const std::vector<uint8_t> f(30 * 4, 9);
+  static int markerStorage;
+  auto* const marker = reinterpret_cast<ForegroundHistogramState*>(&markerStorage);
+  ForegroundHistogramState* s = marker;
+  struct Case { const char* what; StatusCode got, want; };
+  const Case cases[] = {
+      {"null frame", pxliForegroundHistogramInitAlloc_8u_C1R(nullptr, 10, {10, 4}, &kModel, &s), StatusNullPointer},
+      {"null model", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 30, {10, 4}, nullptr, &s), StatusNullPointer},
+      {"null result", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, nullptr), StatusNullPointer},
+      {"size", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 0}, &kModel, &s), StatusBadSize},
+      {"step", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 9, {10, 4}, &kModel, &s), StatusBadStep},
+      {"step C3", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 29, {10, 4}, &kModel, &s), StatusBadStep},
+      // 3,400,000 pixels of 640-byte co-occurrence tables: beyond one block.
+      {"too large", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 6000, {2000, 1700}, &kModel, &s), StatusNoMemory},
+      {"far too large", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), INT32_MAX, {INT32_MAX, INT32_MAX}, &kModel, &s), StatusNoMemory},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(fakecore::allocationCalls(), 0);
+  EXPECT_EQ(s, marker);
+  for (int n = 0; n < 8; ++n) {
+    const int64_t live = fakecore::liveBlocks();
+    fakecore::failAllocationAfter(n);
+    EXPECT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s), StatusNoMemory) << n;
+    EXPECT_EQ(s, marker);
+    EXPECT_EQ(fakecore::liveBlocks(), live);
+  }
+  fakecore::failAllocationAfter(-1);
+  const int64_t live = fakecore::liveBlocks();
+  ASSERT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s), StatusOk);
+  EXPECT_EQ(fakecore::liveBlocks(), live + 8);
+  EXPECT_EQ(pxliForegroundHistogramFree_8u_C1R(s), StatusOk);
+  EXPECT_EQ(fakecore::liveBlocks(), live);
+  EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(nullptr), StatusNullPointer);
+}
+
+TEST(ForegroundHistogram, CallChecksComeBeforeAnyChange) {
+  Model m1(1, 8, 4, 50), m3(3, 8, 4, 50);
+  const auto f = m3.frame(200);
+  std::vector<uint8_t> out(8 * 4 * 3, 1), mask(8 * 4, 0);
+  uint8_t* o = out.data();
+  const uint8_t* k = mask.data();
+  struct Case { const char* what; StatusCode got, want; };
+  const Case cases[] = {
+      {"null frame", pxliForegroundHistogram_8u_C1R(nullptr, 8, o, 8, {8, 4}, m1.s), StatusNullPointer},
+      {"null dst", pxliForegroundHistogram_8u_C3R(f.data(), 24, nullptr, 8, {8, 4}, m3.s), StatusNullPointer},
+      {"null state", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, nullptr), StatusNullPointer},
+      {"size", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {0, 4}, m1.s), StatusBadSize},
+      {"step", pxliForegroundHistogram_8u_C3R(f.data(), 23, o, 8, {8, 4}, m3.s), StatusBadStep},
+      {"other channels", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, m3.s), StatusBadArgument},
+      {"other size", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 5}, m1.s), StatusBadSize},
+      {"update null mask", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, nullptr, 8, o, 8, {8, 4}, m1.s), StatusNullPointer},
+      {"update null ref", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, nullptr, 24, {8, 4}, m3.s), StatusNullPointer},
+      {"update null state", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, k, 8, o, 8, {8, 4}, nullptr), StatusNullPointer},
+      {"update size", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, -4}, m3.s), StatusBadSize},
+      {"update step", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 7, k, 8, o, 8, {8, 4}, m1.s), StatusBadStep},
+      {"update other channels", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, 4}, m1.s), StatusBadArgument},
+      {"update other size", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {4, 4}, m3.s), StatusBadSize},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  for (uint8_t b : out) ASSERT_EQ(b, 1);
+  // The states are untouched: the first frame again is still background.
+  EXPECT_EQ(m1.classify(m1.frame(50)), m1.none());
+  EXPECT_EQ(m3.update(m3.frame(50), m3.none()), m3.frame(50));
+}
+
+}  // namespace
