@@ -206,7 +206,7 @@ void teams(RoiSize roi) {
           if (!exists<S>(k, masked)) continue;
           for (int skew : {0, 4}) {
             const int off[4] = {0, 0, skew, skew};
-            AccumImages<S> im(roi, off, skew ? 1 : 0, uint32_t(team + cache), false);
+            AccumImages<S> im(roi, off, skew ? 1 : 0, uint32_t(team) * 31u + uint32_t(cache), false);
             ASSERT_TRUE(accumulates(im, k, masked, 0.25f))
                 << roi.width << "x" << roi.height << " team " << team << " cache " << cache
                 << " kind " << int(k) << " masked " << masked;
