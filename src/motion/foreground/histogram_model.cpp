@@ -227,9 +227,9 @@ void learn(Entry<N>* t, const TableRule& rule, const uint8_t* feature, float a, 
   int used = 0;
   for (; used < rule.principal && t[used].p != 0.0f; ++used) sum += t[used].p, sumBg += t[used].pb;
   if (sum > kTrainedLevel) trained = 1;
-  // With a prior of 1 the renormalisation would divide by zero and fill
-  // the table with infinities; the table is left as it is then.
-  if (sum - sumBg * prior > kTrainedLevel && prior != 1.0f) {
+  // Mostly foreground mass: re-estimate the background share of every
+  // principal entry from the prior.
+  if (sum - sumBg * prior > kTrainedLevel) {
     for (int j = 0; j < used; ++j) t[j].pb = (t[j].p - t[j].pb * prior) / (1.0f - prior);
     if (rule.flip) prior = 1.0f - prior;
   }
