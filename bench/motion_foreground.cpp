@@ -28,7 +28,8 @@ void BM_ForegroundGaussian(benchmark::State& state) {
   const auto f0 = noisyFrame(w, h, C, 1), f1 = noisyFrame(w, h, C, 2);
   std::vector<uint8_t> ref(size_t(w) * h * C), mask(size_t(w) * h);
   ForegroundGaussianState* s = nullptr;
-  auto init = C == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R : pxliForegroundGaussianInitAlloc_8u_C3R;
+  auto init =
+      C == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R : pxliForegroundGaussianInitAlloc_8u_C3R;
   auto update = C == 1 ? pxliForegroundGaussian_8u_C1R : pxliForegroundGaussian_8u_C3R;
   init(f0.data(), w * C, {w, h}, &kModel, &s);
   int n = 0;
@@ -49,9 +50,11 @@ void BM_ForegroundHistogram(benchmark::State& state) {
   const auto f0 = noisyFrame(w, h, C, 1), f1 = noisyFrame(w, h, C, 2);
   std::vector<uint8_t> ref(size_t(w) * h * C), mask(size_t(w) * h);
   ForegroundHistogramState* s = nullptr;
-  auto init = C == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R : pxliForegroundHistogramInitAlloc_8u_C3R;
+  auto init =
+      C == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R : pxliForegroundHistogramInitAlloc_8u_C3R;
   auto classify = C == 1 ? pxliForegroundHistogram_8u_C1R : pxliForegroundHistogram_8u_C3R;
-  auto update = C == 1 ? pxliForegroundHistogramUpdate_8u_C1R : pxliForegroundHistogramUpdate_8u_C3R;
+  auto update =
+      C == 1 ? pxliForegroundHistogramUpdate_8u_C1R : pxliForegroundHistogramUpdate_8u_C3R;
   init(f0.data(), w * C, {w, h}, &kModel, &s);
   int n = 0;
   for (auto _ : state) {

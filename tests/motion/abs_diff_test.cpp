@@ -19,8 +19,8 @@ StatusCode absDiff(const RawImage<uint8_t>& a, const RawImage<uint8_t>& b, RawIm
                    RoiSize r) {
   return pxliAbsDiff_8u_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), r);
 }
-StatusCode absDiff(const RawImage<uint16_t>& a, const RawImage<uint16_t>& b,
-                   RawImage<uint16_t>& d, RoiSize r) {
+StatusCode absDiff(const RawImage<uint16_t>& a, const RawImage<uint16_t>& b, RawImage<uint16_t>& d,
+                   RoiSize r) {
   return pxliAbsDiff_16u_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), r);
 }
 StatusCode absDiff(const RawImage<float>& a, const RawImage<float>& b, RawImage<float>& d,
@@ -39,8 +39,10 @@ StatusCode absDiffC(const RawImage<float>& a, RawImage<float>& d, RoiSize r, dou
 
 template <class T>
 T constantOf(double v) {
-  if constexpr (std::is_floating_point_v<T>) return static_cast<T>(v);
-  else return static_cast<T>(pxlref::clampConstant<T>(static_cast<int>(v)));
+  if constexpr (std::is_floating_point_v<T>)
+    return static_cast<T>(v);
+  else
+    return static_cast<T>(pxlref::clampConstant<T>(static_cast<int>(v)));
 }
 
 // One call of the two-source (constant: value given) form on images with the
@@ -60,7 +62,8 @@ template <class T>
   if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
   for (int y = 0; y < roi.height; ++y)
     for (int x = 0; x < roi.width; ++x) {
-      const T want = pxlref::absDiff(a.get(x, y), constant ? constantOf<T>(*constant) : b.get(x, y));
+      const T want =
+          pxlref::absDiff(a.get(x, y), constant ? constantOf<T>(*constant) : b.get(x, y));
       const T got = d.get(x, y);
       if (std::memcmp(&want, &got, sizeof(T)) != 0)
         return ::testing::AssertionFailure()
@@ -122,10 +125,13 @@ TEST(AbsDiff, FloatSignsInfinitiesAndNaN) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float big = std::numeric_limits<float>::max();
-  struct Case { float a, b; uint32_t bits; };
+  struct Case {
+    float a, b;
+    uint32_t bits;
+  };
   const Case cases[] = {
-      {3.0f, 3.0f, 0x00000000u},    {-0.0f, 0.0f, 0x00000000u}, {-0.0f, -0.0f, 0x00000000u},
-      {1.0f, 4.0f, 0x40400000u},    {inf, inf, 0x7FC00000u},    {big, -big, 0x7F800000u},
+      {3.0f, 3.0f, 0x00000000u}, {-0.0f, 0.0f, 0x00000000u}, {-0.0f, -0.0f, 0x00000000u},
+      {1.0f, 4.0f, 0x40400000u}, {inf, inf, 0x7FC00000u},    {big, -big, 0x7F800000u},
       {-inf, 2.0f, 0x7F800000u},
   };
   // Enough elements for the vector body and a scalar tail: every pixel holds
@@ -152,7 +158,10 @@ TEST(AbsDiff, ChecksInOrderAndNothingWritten) {
   uint8_t* p = img.data();
   auto* p16 = reinterpret_cast<uint16_t*>(p);
   auto* pf = reinterpret_cast<float*>(p);
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
       {"null before size", pxliAbsDiff_8u_C1R(p, 8, p, 8, nullptr, 8, {0, 1}), StatusNullPointer},
       {"null constant form", pxliAbsDiffC_32f_C1R(nullptr, 8, pf, 8, {1, 1}, 0), StatusNullPointer},
@@ -163,15 +172,19 @@ TEST(AbsDiff, ChecksInOrderAndNothingWritten) {
       {"short first", pxliAbsDiff_8u_C1R(p, 3, p, 8, p, 8, {4, 1}), StatusBadStep},
       {"short destination", pxliAbsDiff_8u_C1R(p, 4, p, 4, p, 3, {4, 1}), StatusBadStep},
       {"odd and short", pxliAbsDiff_16u_C1R(p16, 7, p16, 8, p16, 8, {4, 1}), StatusBadStep},
-      {"odd and long", pxliAbsDiff_16u_C1R(p16, 9, p16, 8, p16, 8, {4, 1}), StatusStepNotElementMultiple},
-      {"odd last step", pxliAbsDiffC_16u_C1R(p16, 8, p16, 9, {4, 1}, 3), StatusStepNotElementMultiple},
+      {"odd and long", pxliAbsDiff_16u_C1R(p16, 9, p16, 8, p16, 8, {4, 1}),
+       StatusStepNotElementMultiple},
+      {"odd last step", pxliAbsDiffC_16u_C1R(p16, 8, p16, 9, {4, 1}, 3),
+       StatusStepNotElementMultiple},
       {"32f short", pxliAbsDiff_32f_C1R(pf, 16, pf, 15, pf, 16, {4, 1}), StatusBadStep},
-      {"32f not whole", pxliAbsDiff_32f_C1R(pf, 16, pf, 18, pf, 16, {4, 1}), StatusStepNotElementMultiple},
+      {"32f not whole", pxliAbsDiff_32f_C1R(pf, 16, pf, 18, pf, 16, {4, 1}),
+       StatusStepNotElementMultiple},
       {"32f constant short", pxliAbsDiffC_32f_C1R(pf, 16, pf, 12, {4, 1}, 1), StatusBadStep},
       {"C3 299 bytes", pxliAbsDiff_8u_C3R(p, 300, p, 299, p, 300, {100, 1}), StatusBadStep},
       // 3 x width beyond 32 bits: a short step, not a wrapped width.
       {"C3 wide", pxliAbsDiff_8u_C3R(p, 64, p, 64, p, 64, {0x55555556, 1}), StatusBadStep},
-      {"C3 wide 2", pxliAbsDiff_8u_C3R(p, INT32_MAX, p, INT32_MAX, p, INT32_MAX, {0x40000000, 1}), StatusBadStep},
+      {"C3 wide 2", pxliAbsDiff_8u_C3R(p, INT32_MAX, p, INT32_MAX, p, INT32_MAX, {0x40000000, 1}),
+       StatusBadStep},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (int i = 0; i < 64 * 4; ++i) ASSERT_EQ(img.bytePtr()[i], 0xA5);
@@ -183,8 +196,9 @@ TEST(AbsDiff, ThreeChannelsIsTheInterleavedRow) {
   for (int w : {1, 5, 16, 33, 100}) {
     RawImage<uint8_t> a(3 * w, 3, 3 * w + 1, 3), b(3 * w, 3, 3 * w, 0), d(3 * w, 3, 3 * w + 2, 5);
     pxltest::fillMotion(a, w), pxltest::fillMotion(b, w + 1), pxltest::fillMotion(d, w + 2);
-    ASSERT_EQ(pxliAbsDiff_8u_C3R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), {w, 3}),
-              StatusOk);
+    ASSERT_EQ(
+        pxliAbsDiff_8u_C3R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), {w, 3}),
+        StatusOk);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 3 * w; ++x)
         ASSERT_EQ(d.get(x, y), pxlref::absDiff(a.get(x, y), b.get(x, y))) << w << " " << x;
@@ -222,8 +236,9 @@ TEST(AbsDiff, ADestinationThatIsASourceIsReadBeforeItIsWritten) {
   std::vector<float> want;
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 37; ++x) want.push_back(pxlref::absDiff(a.get(x, y), b.get(x, y)));
-  ASSERT_EQ(pxliAbsDiff_32f_C1R(a.data(), a.step(), b.data(), b.step(), a.data(), a.step(), {37, 2}),
-            StatusOk);
+  ASSERT_EQ(
+      pxliAbsDiff_32f_C1R(a.data(), a.step(), b.data(), b.step(), a.data(), a.step(), {37, 2}),
+      StatusOk);
   const auto got = a.pixels();
   for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(pxltest::sameFloat(got[i], want[i]));
 }

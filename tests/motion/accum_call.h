@@ -18,39 +18,46 @@ using pxltest::RawImage;
 template <class S>
 struct Exports;
 
-#define PXL_ACCUM_EXPORTS(S, suffix, has32fPlain)                                          \
-  template <>                                                                              \
-  struct Exports<S> {                                                                      \
-    static StatusCode one(AccumKind k, const S* s, int ss, float* a, int as, RoiSize r,    \
-                          float alpha) {                                                   \
-      switch (k) {                                                                         \
-        case AccumKind::Add: return addPlain(s, ss, a, as, r);                             \
-        case AccumKind::Square: return pxliAddSquare_##suffix##_C1IR(s, ss, a, as, r);     \
-        case AccumKind::Weighted: return pxliAddWeighted_##suffix##_C1IR(s, ss, a, as, r, alpha); \
-        default: return pxliAddProduct_##suffix##_C1IR(s, ss, s, ss, a, as, r);            \
-      }                                                                                    \
-    }                                                                                      \
-    static StatusCode product(const S* s1, int s1s, const S* s2, int s2s, float* a, int as, \
-                              RoiSize r) {                                                 \
-      return pxliAddProduct_##suffix##_C1IR(s1, s1s, s2, s2s, a, as, r);                   \
-    }                                                                                      \
-    static StatusCode oneMasked(AccumKind k, const S* s, int ss, const uint8_t* m, int ms, \
-                                float* a, int as, RoiSize r, float alpha) {                \
-      switch (k) {                                                                         \
-        case AccumKind::Add: return pxliAdd_##suffix##_C1IMR(s, ss, m, ms, a, as, r);      \
-        case AccumKind::Square: return pxliAddSquare_##suffix##_C1IMR(s, ss, m, ms, a, as, r); \
-        case AccumKind::Weighted:                                                          \
-          return pxliAddWeighted_##suffix##_C1IMR(s, ss, m, ms, a, as, r, alpha);          \
-        default: return pxliAddProduct_##suffix##_C1IMR(s, ss, s, ss, m, ms, a, as, r);    \
-      }                                                                                    \
-    }                                                                                      \
-    static StatusCode productMasked(const S* s1, int s1s, const S* s2, int s2s,            \
-                                    const uint8_t* m, int ms, float* a, int as, RoiSize r) { \
-      return pxliAddProduct_##suffix##_C1IMR(s1, s1s, s2, s2s, m, ms, a, as, r);           \
-    }                                                                                      \
-    static StatusCode addPlain(const S* s, int ss, float* a, int as, RoiSize r) {          \
-      return has32fPlain(s, ss, a, as, r);                                                 \
-    }                                                                                      \
+#define PXL_ACCUM_EXPORTS(S, suffix, has32fPlain)                                                 \
+  template <>                                                                                     \
+  struct Exports<S> {                                                                             \
+    static StatusCode one(AccumKind k, const S* s, int ss, float* a, int as, RoiSize r,           \
+                          float alpha) {                                                          \
+      switch (k) {                                                                                \
+        case AccumKind::Add:                                                                      \
+          return addPlain(s, ss, a, as, r);                                                       \
+        case AccumKind::Square:                                                                   \
+          return pxliAddSquare_##suffix##_C1IR(s, ss, a, as, r);                                  \
+        case AccumKind::Weighted:                                                                 \
+          return pxliAddWeighted_##suffix##_C1IR(s, ss, a, as, r, alpha);                         \
+        default:                                                                                  \
+          return pxliAddProduct_##suffix##_C1IR(s, ss, s, ss, a, as, r);                          \
+      }                                                                                           \
+    }                                                                                             \
+    static StatusCode product(const S* s1, int s1s, const S* s2, int s2s, float* a, int as,       \
+                              RoiSize r) {                                                        \
+      return pxliAddProduct_##suffix##_C1IR(s1, s1s, s2, s2s, a, as, r);                          \
+    }                                                                                             \
+    static StatusCode oneMasked(AccumKind k, const S* s, int ss, const uint8_t* m, int ms,        \
+                                float* a, int as, RoiSize r, float alpha) {                       \
+      switch (k) {                                                                                \
+        case AccumKind::Add:                                                                      \
+          return pxliAdd_##suffix##_C1IMR(s, ss, m, ms, a, as, r);                                \
+        case AccumKind::Square:                                                                   \
+          return pxliAddSquare_##suffix##_C1IMR(s, ss, m, ms, a, as, r);                          \
+        case AccumKind::Weighted:                                                                 \
+          return pxliAddWeighted_##suffix##_C1IMR(s, ss, m, ms, a, as, r, alpha);                 \
+        default:                                                                                  \
+          return pxliAddProduct_##suffix##_C1IMR(s, ss, s, ss, m, ms, a, as, r);                  \
+      }                                                                                           \
+    }                                                                                             \
+    static StatusCode productMasked(const S* s1, int s1s, const S* s2, int s2s, const uint8_t* m, \
+                                    int ms, float* a, int as, RoiSize r) {                        \
+      return pxliAddProduct_##suffix##_C1IMR(s1, s1s, s2, s2s, m, ms, a, as, r);                  \
+    }                                                                                             \
+    static StatusCode addPlain(const S* s, int ss, float* a, int as, RoiSize r) {                 \
+      return has32fPlain(s, ss, a, as, r);                                                        \
+    }                                                                                             \
   };
 
 #define PXL_PLAIN_ADD(suffix) pxliAdd_##suffix##_C1IR
@@ -94,8 +101,8 @@ struct AccumImages {
     if (k == AccumKind::Product)
       return masked ? E::productMasked(s1.data(), s1.step(), s2.data(), s2.step(), mask.data(),
                                        mask.step(), acc.data(), acc.step(), roi)
-                    : E::product(s1.data(), s1.step(), s2.data(), s2.step(), acc.data(),
-                                 acc.step(), roi);
+                    : E::product(s1.data(), s1.step(), s2.data(), s2.step(), acc.data(), acc.step(),
+                                 roi);
     return masked ? E::oneMasked(k, s1.data(), s1.step(), mask.data(), mask.step(), acc.data(),
                                  acc.step(), roi, alpha)
                   : E::one(k, s1.data(), s1.step(), acc.data(), acc.step(), roi, alpha);
@@ -126,8 +133,7 @@ struct AccumImages {
 
 // Runs one call and compares the accumulator bit by bit.
 template <class S>
-::testing::AssertionResult accumulates(AccumImages<S>& im, AccumKind k, bool masked,
-                                       float alpha) {
+::testing::AssertionResult accumulates(AccumImages<S>& im, AccumKind k, bool masked, float alpha) {
   const std::vector<float> want = im.expected(k, masked, alpha);
   const StatusCode st = im.call(k, masked, alpha);
   if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;

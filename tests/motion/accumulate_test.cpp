@@ -19,8 +19,7 @@ template <class S>
 void sweep(bool masked) {
   fakecore::Scope scope;
   fakecore::setTeamSize(3);
-  const int offsets[][4] = {{0, 0, 0, 0}, {0, 0, 0, 4}, {4, 8, 1, 0}, {12, 4, 3, 8},
-                            {8, 8, 0, 12}};
+  const int offsets[][4] = {{0, 0, 0, 0}, {0, 0, 0, 4}, {4, 8, 1, 0}, {12, 4, 3, 8}, {8, 8, 0, 12}};
   for (AccumKind k : kKinds) {
     if (!exists<S>(k, masked)) continue;
     for (int w = 1; w <= 70; ++w)
@@ -99,8 +98,7 @@ TEST(Accumulate, ExactAndRoundedCases) {
   for (int x = 0; x < 6; ++x) a.set(x, 0, av[x]), b.set(x, 0, bv[x]), acc.set(x % 5, 0, 0.0f);
   RawImage<float> acc6(6, 1);
   for (int x = 0; x < 6; ++x) acc6.set(x, 0, 0.0f);
-  ASSERT_EQ(pxliAddProduct_8s32f_C1IR(a.data(), 6, b.data(), 6, acc6.data(), 24, {6, 1}),
-            StatusOk);
+  ASSERT_EQ(pxliAddProduct_8s32f_C1IR(a.data(), 6, b.data(), 6, acc6.data(), 24, {6, 1}), StatusOk);
   const float want[] = {16384, -16256, 16129, -1, 0, 16384};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(acc6.get(x, 0), want[x]) << x;
 
@@ -122,13 +120,15 @@ TEST(Accumulate, ExactAndRoundedCases) {
 TEST(Accumulate, ThreeImageBlend) {
   for (int w = 1; w <= 70; ++w)
     for (int off : {0, 4, 8, 12}) {
-      RawImage<float> a(w, 3, 4 * w + 4, off), b(w, 3, 4 * w, (off + 4) % 16), d(w, 3, 4 * w + 8, 8);
+      RawImage<float> a(w, 3, 4 * w + 4, off), b(w, 3, 4 * w, (off + 4) % 16),
+          d(w, 3, 4 * w + 8, 8);
       pxltest::fillMotion(a, w), pxltest::fillMotion(b, w + 1), pxltest::fillMotion(d, w + 2);
       const float alpha = 0.3f;
       std::vector<float> want;
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < w; ++x)
-          want.push_back(pxlref::accumulate(AccumKind::Weighted, b.get(x, y), a.get(x, y), 0, alpha));
+          want.push_back(
+              pxlref::accumulate(AccumKind::Weighted, b.get(x, y), a.get(x, y), 0, alpha));
       ASSERT_EQ(pxliAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(),
                                         {w, 3}, alpha),
                 StatusOk);
@@ -145,32 +145,46 @@ TEST(Accumulate, ChecksInOrderAndNothingWritten) {
   auto* s8 = reinterpret_cast<int8_t*>(p);
   auto* p16 = reinterpret_cast<uint16_t*>(p);
   auto* pf = reinterpret_cast<float*>(p);
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
       {"null source", pxliAdd_8u32f_C1IR(nullptr, 4, pf, 16, {0, 1}), StatusNullPointer},
       {"null mask", pxliAdd_8u32f_C1IMR(p, 4, nullptr, 4, pf, 16, {0, 1}), StatusNullPointer},
-      {"null second", pxliAddProduct_32f_C1IR(pf, 16, nullptr, 16, pf, 16, {1, 1}), StatusNullPointer},
-      {"null blend", pxliAddWeighted_32f_C1R(pf, 16, pf, 16, nullptr, 16, {1, 1}, 1), StatusNullPointer},
+      {"null second", pxliAddProduct_32f_C1IR(pf, 16, nullptr, 16, pf, 16, {1, 1}),
+       StatusNullPointer},
+      {"null blend", pxliAddWeighted_32f_C1R(pf, 16, pf, 16, nullptr, 16, {1, 1}, 1),
+       StatusNullPointer},
       {"width", pxliAddSquare_8s32f_C1IR(s8, 0, pf, 0, {0, 1}), StatusBadSize},
       {"height", pxliAddWeighted_16u32f_C1IMR(p16, 8, p, 4, pf, 16, {4, -1}, 1), StatusBadSize},
       {"8u source short", pxliAdd_8u32f_C1IR(p, 3, pf, 16, {4, 1}), StatusBadStep},
       {"8u odd source passes", pxliAdd_8u32f_C1IR(p, 5, pf, 16, {4, 1}), StatusOk},
       {"accumulator short", pxliAdd_8u32f_C1IR(p, 4, pf, 15, {4, 1}), StatusBadStep},
-      {"accumulator not whole", pxliAdd_8u32f_C1IR(p, 4, pf, 18, {4, 1}), StatusStepNotElementMultiple},
+      {"accumulator not whole", pxliAdd_8u32f_C1IR(p, 4, pf, 18, {4, 1}),
+       StatusStepNotElementMultiple},
       // Sources first: an odd second source step before a short accumulator.
-      {"16u odd before accumulator", pxliAddProduct_16u32f_C1IR(p16, 8, p16, 9, pf, 8, {4, 1}), StatusStepNotElementMultiple},
-      {"16u short before odd", pxliAddProduct_16u32f_C1IR(p16, 9, p16, 7, pf, 16, {4, 1}), StatusBadStep},
-      {"32f lengths before multiples", pxliAddSquare_32f_C1IR(pf, 17, pf, 12, {4, 1}), StatusBadStep},
-      {"32f source not whole", pxliAddProduct_32f_C1IR(pf, 16, pf, 18, pf, 16, {4, 1}), StatusStepNotElementMultiple},
+      {"16u odd before accumulator", pxliAddProduct_16u32f_C1IR(p16, 8, p16, 9, pf, 8, {4, 1}),
+       StatusStepNotElementMultiple},
+      {"16u short before odd", pxliAddProduct_16u32f_C1IR(p16, 9, p16, 7, pf, 16, {4, 1}),
+       StatusBadStep},
+      {"32f lengths before multiples", pxliAddSquare_32f_C1IR(pf, 17, pf, 12, {4, 1}),
+       StatusBadStep},
+      {"32f source not whole", pxliAddProduct_32f_C1IR(pf, 16, pf, 18, pf, 16, {4, 1}),
+       StatusStepNotElementMultiple},
       {"blend short", pxliAddWeighted_32f_C1R(pf, 16, pf, 16, pf, 12, {4, 1}, 1), StatusBadStep},
-      {"blend not whole", pxliAddWeighted_32f_C1R(pf, 17, pf, 16, pf, 16, {4, 1}, 1), StatusStepNotElementMultiple},
+      {"blend not whole", pxliAddWeighted_32f_C1R(pf, 17, pf, 16, pf, 16, {4, 1}, 1),
+       StatusStepNotElementMultiple},
       // Masked: 16u odd source before a short mask; mask before accumulator.
-      {"masked 16u odd", pxliAdd_16u32f_C1IMR(p16, 9, p, 3, pf, 16, {4, 1}), StatusStepNotElementMultiple},
+      {"masked 16u odd", pxliAdd_16u32f_C1IMR(p16, 9, p, 3, pf, 16, {4, 1}),
+       StatusStepNotElementMultiple},
       {"masked mask short", pxliAdd_8u32f_C1IMR(p, 4, p, 3, pf, 8, {4, 1}), StatusBadStep},
       {"masked accumulator", pxliAdd_8s32f_C1IMR(s8, 4, p, 4, pf, 15, {4, 1}), StatusBadStep},
       {"masked 32f mask short", pxliAdd_32f_C1IMR(pf, 18, p, 3, pf, 16, {4, 1}), StatusBadStep},
-      {"masked 32f not whole", pxliAddSquare_32f_C1IMR(pf, 18, p, 4, pf, 16, {4, 1}), StatusStepNotElementMultiple},
-      {"masked 32f accumulator", pxliAddWeighted_32f_C1IMR(pf, 16, p, 4, pf, 18, {4, 1}, 1), StatusStepNotElementMultiple},
+      {"masked 32f not whole", pxliAddSquare_32f_C1IMR(pf, 18, p, 4, pf, 16, {4, 1}),
+       StatusStepNotElementMultiple},
+      {"masked 32f accumulator", pxliAddWeighted_32f_C1IMR(pf, 16, p, 4, pf, 18, {4, 1}, 1),
+       StatusStepNotElementMultiple},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
@@ -183,9 +197,9 @@ TEST(Accumulate, FailedChecksLeaveTheAccumulatorAlone) {
   RawImage<uint8_t> m(8, 2);
   EXPECT_EQ(pxliAddWeighted_16u32f_C1IR(s.data(), 17, acc.data(), 36, {8, 2}, 0.5f),
             StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliAddProduct_16u32f_C1IMR(s.data(), 17, s.data(), 16, m.data(), 8, acc.data(), 36,
-                                        {8, 2}),
-            StatusStepNotElementMultiple);
+  EXPECT_EQ(
+      pxliAddProduct_16u32f_C1IMR(s.data(), 17, s.data(), 16, m.data(), 8, acc.data(), 36, {8, 2}),
+      StatusStepNotElementMultiple);
   EXPECT_EQ(pxliAddSquare_16u32f_C1IR(s.data(), 16, acc.data(), 36, {9, 2}), StatusBadStep);
   const auto after = acc.pixels();
   for (size_t i = 0; i < after.size(); ++i) ASSERT_TRUE(pxltest::sameFloat(before[i], after[i]));
@@ -199,20 +213,20 @@ void teams(RoiSize roi) {
   const std::pair<int, int> runs[] = {{1, INT32_MAX}, {2, 0}, {3, INT32_MAX}, {7, 0}};
   for (auto [team, cache] : runs) {
     fakecore::setTeamSize(team);
-      fakecore::failCacheQuery(cache == 0);
-      fakecore::setCacheSize(cache);
-      for (bool masked : {false, true})
-        for (AccumKind k : kKinds) {
-          if (!exists<S>(k, masked)) continue;
-          for (int skew : {0, 4}) {
-            const int off[4] = {0, 0, skew, skew};
-            AccumImages<S> im(roi, off, skew ? 1 : 0, uint32_t(team) * 31u + uint32_t(cache), false);
-            ASSERT_TRUE(accumulates(im, k, masked, 0.25f))
-                << roi.width << "x" << roi.height << " team " << team << " cache " << cache
-                << " kind " << int(k) << " masked " << masked;
-          }
+    fakecore::failCacheQuery(cache == 0);
+    fakecore::setCacheSize(cache);
+    for (bool masked : {false, true})
+      for (AccumKind k : kKinds) {
+        if (!exists<S>(k, masked)) continue;
+        for (int skew : {0, 4}) {
+          const int off[4] = {0, 0, skew, skew};
+          AccumImages<S> im(roi, off, skew ? 1 : 0, uint32_t(team) * 31u + uint32_t(cache), false);
+          ASSERT_TRUE(accumulates(im, k, masked, 0.25f))
+              << roi.width << "x" << roi.height << " team " << team << " cache " << cache
+              << " kind " << int(k) << " masked " << masked;
         }
-    }
+      }
+  }
 }
 
 TEST(Accumulate, SameValuesWhateverTheTeamTheSplitAndTheStores) {

@@ -3,11 +3,14 @@
 // creation and update against the state, and allocation failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/pxl_internal.h"
 #include "motion/synthetic_video.h"
 #include "support/fake_core.h"
+#include "support/ref_foreground.h"
 
 namespace {
 
@@ -18,8 +21,9 @@ const int kModel = 0;  // the model record is only tested for null
 struct Model {
   Model(int ch, int w, int h, uint8_t first) : ch(ch), w(w), h(h) {
     const std::vector<uint8_t> f(size_t(w) * h * ch, first);
-    const StatusCode st = ch == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), w, {w, h}, &kModel, &s)
-                                  : pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 3 * w, {w, h}, &kModel, &s);
+    const StatusCode st =
+        ch == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), w, {w, h}, &kModel, &s)
+                : pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 3 * w, {w, h}, &kModel, &s);
     EXPECT_EQ(st, StatusOk);
   }
   ~Model() {
@@ -30,8 +34,10 @@ struct Model {
   StatusCode update(const uint8_t* f, int step) {
     ref.assign(size_t(w) * h * ch, 0x5A);
     mask.assign(size_t(w) * h, 0x5A);
-    return ch == 1 ? pxliForegroundGaussian_8u_C1R(f, step, ref.data(), w, mask.data(), w, {w, h}, s)
-                   : pxliForegroundGaussian_8u_C3R(f, step, ref.data(), 3 * w, mask.data(), w, {w, h}, s);
+    return ch == 1
+               ? pxliForegroundGaussian_8u_C1R(f, step, ref.data(), w, mask.data(), w, {w, h}, s)
+               : pxliForegroundGaussian_8u_C3R(f, step, ref.data(), 3 * w, mask.data(), w, {w, h},
+                                               s);
   }
   // Updates with a constant frame; returns (background of pixel 0, mask of
   // pixel 0) after checking that every pixel agrees.
@@ -104,15 +110,18 @@ void video(int ch) {
   const int step = 64 * ch + 5;
   ForegroundGaussianState* s = nullptr;
   const auto first = v.frame(0, step, 2, false);
-  ASSERT_EQ(ch == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R(first.data(), step, {64, 48}, &kModel, &s)
-                    : pxliForegroundGaussianInitAlloc_8u_C3R(first.data(), step, {64, 48}, &kModel, &s),
+  ASSERT_EQ(ch == 1
+                ? pxliForegroundGaussianInitAlloc_8u_C1R(first.data(), step, {64, 48}, &kModel, &s)
+                : pxliForegroundGaussianInitAlloc_8u_C3R(first.data(), step, {64, 48}, &kModel, &s),
             StatusOk);
   std::vector<uint8_t> ref(64 * 48 * ch), mask(64 * 48);
   for (int n = 1; n <= 60; ++n) {
     const bool withSquare = n > 20;  // twenty frames of background first
     const auto f = v.frame(n, step, 2, withSquare);
-    ASSERT_EQ(ch == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), step, ref.data(), 64, mask.data(), 64, {64, 48}, s)
-                      : pxliForegroundGaussian_8u_C3R(f.data(), step, ref.data(), 192, mask.data(), 64, {64, 48}, s),
+    ASSERT_EQ(ch == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), step, ref.data(), 64, mask.data(),
+                                                      64, {64, 48}, s)
+                      : pxliForegroundGaussian_8u_C3R(f.data(), step, ref.data(), 192, mask.data(),
+                                                      64, {64, 48}, s),
               StatusOk);
     if (n < 21 || v.squareX(n) < 0 || v.squareX(n) + v.square > 64) continue;
     int fgInSquare = 0, fgOutside = 0, squarePixels = 0;
@@ -138,20 +147,35 @@ TEST(ForegroundGaussian, CreationChecksAndAllocationFailures) {
   fakecore::Scope scope;
   const std::vector<uint8_t> f(30 * 4, 9);
   static int markerStorage;
-  ForegroundGaussianState* const marker = reinterpret_cast<ForegroundGaussianState*>(&markerStorage);
+  ForegroundGaussianState* const marker =
+      reinterpret_cast<ForegroundGaussianState*>(&markerStorage);
   ForegroundGaussianState* s = marker;
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
-      {"null frame", pxliForegroundGaussianInitAlloc_8u_C1R(nullptr, 10, {10, 4}, &kModel, &s), StatusNullPointer},
-      {"null model", pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 10, {10, 4}, nullptr, &s), StatusNullPointer},
-      {"null result", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, nullptr), StatusNullPointer},
-      {"width", pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 10, {0, 4}, &kModel, &s), StatusBadSize},
-      {"height", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, -1}, &kModel, &s), StatusBadSize},
-      {"step", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 29, {10, 4}, &kModel, &s), StatusBadStep},
+      {"null frame", pxliForegroundGaussianInitAlloc_8u_C1R(nullptr, 10, {10, 4}, &kModel, &s),
+       StatusNullPointer},
+      {"null model", pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 10, {10, 4}, nullptr, &s),
+       StatusNullPointer},
+      {"null result",
+       pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, nullptr),
+       StatusNullPointer},
+      {"width", pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 10, {0, 4}, &kModel, &s),
+       StatusBadSize},
+      {"height", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, -1}, &kModel, &s),
+       StatusBadSize},
+      {"step", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 29, {10, 4}, &kModel, &s),
+       StatusBadStep},
       // Blocks beyond one allocation are refused before anything is read
       // or allocated.
-      {"too large", pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 50000, {50000, 50000}, &kModel, &s), StatusNoMemory},
-      {"too large C3", pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 150000, {50000, 400}, &kModel, &s), StatusNoMemory},
+      {"too large",
+       pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), 50000, {50000, 50000}, &kModel, &s),
+       StatusNoMemory},
+      {"too large C3",
+       pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 150000, {50000, 400}, &kModel, &s),
+       StatusNoMemory},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(fakecore::allocationCalls(), 0);
@@ -161,7 +185,9 @@ TEST(ForegroundGaussian, CreationChecksAndAllocationFailures) {
   for (int n = 0; n < 4; ++n) {
     const int64_t live = fakecore::liveBlocks();
     fakecore::failAllocationAfter(n);
-    EXPECT_EQ(pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, &s), StatusNoMemory) << n;
+    EXPECT_EQ(pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, &s),
+              StatusNoMemory)
+        << n;
     EXPECT_EQ(s, marker);
     EXPECT_EQ(fakecore::liveBlocks(), live);
   }
@@ -176,18 +202,30 @@ TEST(ForegroundGaussian, UpdateChecksComeBeforeAnyChange) {
   std::vector<uint8_t> f(8 * 4 * 3, 50), ref(8 * 4 * 3, 1), dst(8 * 4, 1);
   uint8_t* r = ref.data();
   uint8_t* d = dst.data();
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
-      {"null frame", pxliForegroundGaussian_8u_C1R(nullptr, 8, r, 8, d, 8, {8, 4}, m1.s), StatusNullPointer},
-      {"null ref", pxliForegroundGaussian_8u_C1R(f.data(), 8, nullptr, 8, d, 8, {8, 4}, m1.s), StatusNullPointer},
-      {"null dst", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, nullptr, 8, {8, 4}, m3.s), StatusNullPointer},
-      {"null state", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {8, 4}, nullptr), StatusNullPointer},
+      {"null frame", pxliForegroundGaussian_8u_C1R(nullptr, 8, r, 8, d, 8, {8, 4}, m1.s),
+       StatusNullPointer},
+      {"null ref", pxliForegroundGaussian_8u_C1R(f.data(), 8, nullptr, 8, d, 8, {8, 4}, m1.s),
+       StatusNullPointer},
+      {"null dst", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, nullptr, 8, {8, 4}, m3.s),
+       StatusNullPointer},
+      {"null state", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {8, 4}, nullptr),
+       StatusNullPointer},
       {"size", pxliForegroundGaussian_8u_C1R(f.data(), 8, r, 8, d, 8, {8, 0}, m1.s), StatusBadSize},
-      {"step", pxliForegroundGaussian_8u_C3R(f.data(), 23, r, 24, d, 8, {8, 4}, m3.s), StatusBadStep},
-      {"C1 call, C3 state", pxliForegroundGaussian_8u_C1R(f.data(), 8, r, 8, d, 8, {8, 4}, m3.s), StatusBadArgument},
-      {"C3 call, C1 state", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {8, 4}, m1.s), StatusBadArgument},
-      {"larger region", pxliForegroundGaussian_8u_C1R(f.data(), 8, r, 8, d, 8, {8, 5}, m1.s), StatusBadSize},
-      {"smaller region", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {7, 4}, m3.s), StatusBadSize},
+      {"step", pxliForegroundGaussian_8u_C3R(f.data(), 23, r, 24, d, 8, {8, 4}, m3.s),
+       StatusBadStep},
+      {"C1 call, C3 state", pxliForegroundGaussian_8u_C1R(f.data(), 8, r, 8, d, 8, {8, 4}, m3.s),
+       StatusBadArgument},
+      {"C3 call, C1 state", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {8, 4}, m1.s),
+       StatusBadArgument},
+      {"larger region", pxliForegroundGaussian_8u_C1R(f.data(), 8, r, 8, d, 8, {8, 5}, m1.s),
+       StatusBadSize},
+      {"smaller region", pxliForegroundGaussian_8u_C3R(f.data(), 24, r, 24, d, 8, {7, 4}, m3.s),
+       StatusBadSize},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (uint8_t b : ref) ASSERT_EQ(b, 1);
@@ -201,5 +239,55 @@ TEST(ForegroundGaussian, UpdateChecksComeBeforeAnyChange) {
   for (int i = 0; i < 3; ++i) m.constant(100);
   EXPECT_EQ(m.constant(100), Out(100, 0));
 }
+
+}  // namespace
+
+namespace {
+
+// Random frames around a slowly drifting scene, 230 of them (through the
+// window update): every background byte and mask byte equals the
+// reference's, one and three channels.
+template <int C>
+void againstReference() {
+  const int w = 23, h = 7;
+  std::mt19937 gen(C * 11 + 1);
+  auto frame = [&](int n) {
+    std::vector<uint8_t> f(size_t(w) * h * C);
+    for (size_t i = 0; i < f.size(); ++i) {
+      const uint32_t r = gen();
+      const int base = int(i * 37 % 200) + (n / 50) * 3;
+      f[i] = uint8_t(r % 13 == 0 ? r >> 24 : std::min(255, base + int(r % 7)));
+    }
+    return f;
+  };
+  const auto first = frame(0);
+  ForegroundGaussianState* s = nullptr;
+  ASSERT_EQ(C == 1
+                ? pxliForegroundGaussianInitAlloc_8u_C1R(first.data(), w * C, {w, h}, &kModel, &s)
+                : pxliForegroundGaussianInitAlloc_8u_C3R(first.data(), w * C, {w, h}, &kModel, &s),
+            StatusOk);
+  std::vector<pxlref::GaussianPixel<C>> ref;
+  for (int k = 0; k < w * h; ++k) ref.emplace_back(first.data() + C * k);
+  std::vector<uint8_t> bg(size_t(w) * h * C), mask(size_t(w) * h);
+  for (int n = 1; n <= 230; ++n) {
+    const auto f = frame(n);
+    ASSERT_EQ(
+        C == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), w, bg.data(), w, mask.data(), w, {w, h}, s)
+               : pxliForegroundGaussian_8u_C3R(f.data(), 3 * w, bg.data(), 3 * w, mask.data(), w,
+                                               {w, h}, s),
+        StatusOk);
+    for (int k = 0; k < w * h; ++k) {
+      uint8_t want[C];
+      ASSERT_EQ(mask[k], ref[k].update(f.data() + C * k, n, want))
+          << "frame " << n << " pixel " << k;
+      for (int c = 0; c < C; ++c)
+        ASSERT_EQ(bg[C * k + c], want[c]) << "frame " << n << " pixel " << k;
+    }
+  }
+  EXPECT_EQ(pxliForegroundGaussianFree_8u_C1R(s), StatusOk);
+}
+
+TEST(ForegroundGaussian, RandomVideoMatchesTheReferenceOneChannel) { againstReference<1>(); }
+TEST(ForegroundGaussian, RandomVideoMatchesTheReferenceThreeChannels) { againstReference<3>(); }
 
 }  // namespace

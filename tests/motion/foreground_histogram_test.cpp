@@ -3,11 +3,14 @@
 // in one and three channels, and the checks of every call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/pxl_internal.h"
 #include "motion/synthetic_video.h"
 #include "support/fake_core.h"
+#include "support/ref_foreground.h"
 
 namespace {
 
@@ -16,11 +19,13 @@ const int kModel = 0;
 // A model over w x h pixels of `ch` channels, created from `first`.
 struct Model {
   Model(int ch, int w, int h, const std::vector<uint8_t>& first) : ch(ch), w(w), h(h) {
-    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R(first.data(), w, {w, h}, &kModel, &s)
-                      : pxliForegroundHistogramInitAlloc_8u_C3R(first.data(), 3 * w, {w, h}, &kModel, &s),
-              StatusOk);
+    EXPECT_EQ(
+        ch == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R(first.data(), w, {w, h}, &kModel, &s)
+                : pxliForegroundHistogramInitAlloc_8u_C3R(first.data(), 3 * w, {w, h}, &kModel, &s),
+        StatusOk);
   }
-  Model(int ch, int w, int h, uint8_t v) : Model(ch, w, h, std::vector<uint8_t>(size_t(w) * h * ch, v)) {}
+  Model(int ch, int w, int h, uint8_t v)
+      : Model(ch, w, h, std::vector<uint8_t>(size_t(w) * h * ch, v)) {}
   ~Model() {
     if (s) {
       EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(s), StatusOk);
@@ -35,8 +40,10 @@ struct Model {
   }
   std::vector<uint8_t> update(const std::vector<uint8_t>& f, const std::vector<uint8_t>& mask) {
     std::vector<uint8_t> ref(size_t(w) * h * ch, 0x5A);
-    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramUpdate_8u_C1R(f.data(), w, mask.data(), w, ref.data(), w, {w, h}, s)
-                      : pxliForegroundHistogramUpdate_8u_C3R(f.data(), 3 * w, mask.data(), w, ref.data(), 3 * w, {w, h}, s),
+    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramUpdate_8u_C1R(f.data(), w, mask.data(), w,
+                                                             ref.data(), w, {w, h}, s)
+                      : pxliForegroundHistogramUpdate_8u_C3R(f.data(), 3 * w, mask.data(), w,
+                                                             ref.data(), 3 * w, {w, h}, s),
               StatusOk);
     return ref;
   }
@@ -46,7 +53,9 @@ struct Model {
     update(f, m);
     return m;
   }
-  std::vector<uint8_t> frame(uint8_t v) const { return std::vector<uint8_t>(size_t(w) * h * ch, v); }
+  std::vector<uint8_t> frame(uint8_t v) const {
+    return std::vector<uint8_t>(size_t(w) * h * ch, v);
+  }
   std::vector<uint8_t> none() const { return std::vector<uint8_t>(size_t(w) * h, 0); }
   int ch, w, h;
   ForegroundHistogramState* s = nullptr;
@@ -172,17 +181,32 @@ TEST(ForegroundHistogram, CreationChecksAndAllocationFailures) {
   static int markerStorage;
   auto* const marker = reinterpret_cast<ForegroundHistogramState*>(&markerStorage);
   ForegroundHistogramState* s = marker;
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
-      {"null frame", pxliForegroundHistogramInitAlloc_8u_C1R(nullptr, 10, {10, 4}, &kModel, &s), StatusNullPointer},
-      {"null model", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 30, {10, 4}, nullptr, &s), StatusNullPointer},
-      {"null result", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, nullptr), StatusNullPointer},
-      {"size", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 0}, &kModel, &s), StatusBadSize},
-      {"step", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 9, {10, 4}, &kModel, &s), StatusBadStep},
-      {"step C3", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 29, {10, 4}, &kModel, &s), StatusBadStep},
+      {"null frame", pxliForegroundHistogramInitAlloc_8u_C1R(nullptr, 10, {10, 4}, &kModel, &s),
+       StatusNullPointer},
+      {"null model", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 30, {10, 4}, nullptr, &s),
+       StatusNullPointer},
+      {"null result",
+       pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, nullptr),
+       StatusNullPointer},
+      {"size", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 0}, &kModel, &s),
+       StatusBadSize},
+      {"step", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 9, {10, 4}, &kModel, &s),
+       StatusBadStep},
+      {"step C3", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 29, {10, 4}, &kModel, &s),
+       StatusBadStep},
       // 3,400,000 pixels of 640-byte co-occurrence tables: beyond one block.
-      {"too large", pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 6000, {2000, 1700}, &kModel, &s), StatusNoMemory},
-      {"far too large", pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), INT32_MAX, {INT32_MAX, INT32_MAX}, &kModel, &s), StatusNoMemory},
+      {"too large",
+       pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), 6000, {2000, 1700}, &kModel, &s),
+       StatusNoMemory},
+      {"far too large",
+       pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), INT32_MAX, {INT32_MAX, INT32_MAX}, &kModel,
+                                               &s),
+       StatusNoMemory},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(fakecore::allocationCalls(), 0);
@@ -190,7 +214,9 @@ TEST(ForegroundHistogram, CreationChecksAndAllocationFailures) {
   for (int n = 0; n < 8; ++n) {
     const int64_t live = fakecore::liveBlocks();
     fakecore::failAllocationAfter(n);
-    EXPECT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s), StatusNoMemory) << n;
+    EXPECT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s),
+              StatusNoMemory)
+        << n;
     EXPECT_EQ(s, marker);
     EXPECT_EQ(fakecore::liveBlocks(), live);
   }
@@ -209,22 +235,43 @@ TEST(ForegroundHistogram, CallChecksComeBeforeAnyChange) {
   std::vector<uint8_t> out(8 * 4 * 3, 1), mask(8 * 4, 0);
   uint8_t* o = out.data();
   const uint8_t* k = mask.data();
-  struct Case { const char* what; StatusCode got, want; };
+  struct Case {
+    const char* what;
+    StatusCode got, want;
+  };
   const Case cases[] = {
-      {"null frame", pxliForegroundHistogram_8u_C1R(nullptr, 8, o, 8, {8, 4}, m1.s), StatusNullPointer},
-      {"null dst", pxliForegroundHistogram_8u_C3R(f.data(), 24, nullptr, 8, {8, 4}, m3.s), StatusNullPointer},
-      {"null state", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, nullptr), StatusNullPointer},
+      {"null frame", pxliForegroundHistogram_8u_C1R(nullptr, 8, o, 8, {8, 4}, m1.s),
+       StatusNullPointer},
+      {"null dst", pxliForegroundHistogram_8u_C3R(f.data(), 24, nullptr, 8, {8, 4}, m3.s),
+       StatusNullPointer},
+      {"null state", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, nullptr),
+       StatusNullPointer},
       {"size", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {0, 4}, m1.s), StatusBadSize},
       {"step", pxliForegroundHistogram_8u_C3R(f.data(), 23, o, 8, {8, 4}, m3.s), StatusBadStep},
-      {"other channels", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, m3.s), StatusBadArgument},
-      {"other size", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 5}, m1.s), StatusBadSize},
-      {"update null mask", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, nullptr, 8, o, 8, {8, 4}, m1.s), StatusNullPointer},
-      {"update null ref", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, nullptr, 24, {8, 4}, m3.s), StatusNullPointer},
-      {"update null state", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, k, 8, o, 8, {8, 4}, nullptr), StatusNullPointer},
-      {"update size", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, -4}, m3.s), StatusBadSize},
-      {"update step", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 7, k, 8, o, 8, {8, 4}, m1.s), StatusBadStep},
-      {"update other channels", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, 4}, m1.s), StatusBadArgument},
-      {"update other size", pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {4, 4}, m3.s), StatusBadSize},
+      {"other channels", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 4}, m3.s),
+       StatusBadArgument},
+      {"other size", pxliForegroundHistogram_8u_C1R(f.data(), 8, o, 8, {8, 5}, m1.s),
+       StatusBadSize},
+      {"update null mask",
+       pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, nullptr, 8, o, 8, {8, 4}, m1.s),
+       StatusNullPointer},
+      {"update null ref",
+       pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, nullptr, 24, {8, 4}, m3.s),
+       StatusNullPointer},
+      {"update null state",
+       pxliForegroundHistogramUpdate_8u_C1R(f.data(), 8, k, 8, o, 8, {8, 4}, nullptr),
+       StatusNullPointer},
+      {"update size",
+       pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, -4}, m3.s),
+       StatusBadSize},
+      {"update step", pxliForegroundHistogramUpdate_8u_C1R(f.data(), 7, k, 8, o, 8, {8, 4}, m1.s),
+       StatusBadStep},
+      {"update other channels",
+       pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {8, 4}, m1.s),
+       StatusBadArgument},
+      {"update other size",
+       pxliForegroundHistogramUpdate_8u_C3R(f.data(), 24, k, 8, o, 24, {4, 4}, m3.s),
+       StatusBadSize},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (uint8_t b : out) ASSERT_EQ(b, 1);
@@ -232,5 +279,82 @@ TEST(ForegroundHistogram, CallChecksComeBeforeAnyChange) {
   EXPECT_EQ(m1.classify(m1.frame(50)), m1.none());
   EXPECT_EQ(m3.update(m3.frame(50), m3.none()), m3.frame(50));
 }
+
+}  // namespace
+
+namespace {
+
+// Untrained co-occurrence tables mark exactly the pixels that changed
+// against the previous frame: random pairs of frames against the threshold
+// recomputed for every tail, each channel on its own.
+template <int C>
+void thresholdsAgainstReference() {
+  std::mt19937 gen(C * 5 + 3);
+  for (int trial = 0; trial < 30; ++trial) {
+    const int w = 5 + int(gen() % 40), h = 1 + int(gen() % 12);
+    std::vector<uint8_t> a(size_t(w) * h * C), b(a.size());
+    const int spread = 1 + int(gen() % 255), jump = int(gen() % 120);
+    for (size_t i = 0; i < a.size(); ++i) {
+      a[i] = uint8_t(gen());
+      const int d = int(gen() % spread) - spread / 2 + (gen() % 5 == 0 ? jump : 0);
+      b[i] = uint8_t(std::clamp(int(a[i]) + d, 0, 255));
+    }
+    std::vector<uint8_t> want(size_t(w) * h, 0);
+    for (int c = 0; c < C; ++c) {
+      std::vector<int> diffs;
+      for (int k = 0; k < w * h; ++k) diffs.push_back(std::abs(a[C * k + c] - b[C * k + c]));
+      const double t = pxlref::changeThreshold(diffs);
+      for (int k = 0; k < w * h; ++k)
+        if (diffs[k] > t) want[k] = 255;
+    }
+    Model m(C, w, h, a);
+    ASSERT_EQ(m.classify(b), want) << "trial " << trial << " " << w << "x" << h;
+  }
+}
+
+TEST(ForegroundHistogram, ChangeThresholdsMatchTheReferenceOneChannel) {
+  thresholdsAgainstReference<1>();
+}
+TEST(ForegroundHistogram, ChangeThresholdsMatchTheReferenceThreeChannels) {
+  thresholdsAgainstReference<3>();
+}
+
+}  // namespace
+
+namespace {
+
+// A video of a textured scene with noise, flicker and a moving bright
+// square; the caller's mask is the model's own, changed as below.
+// Every classification and every background image equals the reference's.
+template <int C>
+void videoAgainstReference() {
+  const int w = 31, h = 17;
+  motiontest::Video v(w, h, C);
+  v.square = 6;
+  std::mt19937 gen(C + 40);
+  auto first = v.frame(0, w * C, 2, false);
+  Model m(C, w, h, first);
+  pxlref::HistogramModel<C> ref(first, w, h);
+  for (int n = 1; n <= 120; ++n) {
+    auto f = v.frame(n, w * C, 3, n > 30);
+    for (size_t i = 0; i < f.size(); i += 1 + gen() % 40) f[i] = uint8_t(gen());  // flicker
+    const auto mask = m.classify(f);
+    ASSERT_EQ(mask, ref.classify(f)) << "frame " << n;
+    // The caller calls the left columns foreground throughout (their
+    // tables fill with foreground mass and renormalise) and flips a few
+    // other pixels.
+    auto callers = mask;
+    for (size_t k = 0; k < callers.size(); ++k) {
+      if (int(k % w) < 5)
+        callers[k] = 1;
+      else if (gen() % 10 == 0)
+        callers[k] = callers[k] ? 0 : 7;
+    }
+    ASSERT_EQ(m.update(f, callers), ref.update(f, callers)) << "frame " << n;
+  }
+}
+
+TEST(ForegroundHistogram, VideoMatchesTheReferenceOneChannel) { videoAgainstReference<1>(); }
+TEST(ForegroundHistogram, VideoMatchesTheReferenceThreeChannels) { videoAgainstReference<3>(); }
 
 }  // namespace

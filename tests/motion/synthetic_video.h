@@ -35,7 +35,8 @@ struct Video {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < channels; ++c) {
-          const int v = withSquare && inSquare(n, x, y) ? 230 - 10 * c : base(x, y, c) + jitter(gen);
+          const int v =
+              withSquare && inSquare(n, x, y) ? 230 - 10 * c : base(x, y, c) + jitter(gen);
           f[static_cast<size_t>(step) * y + x * channels + c] = static_cast<uint8_t>(v);
         }
     return f;
