@@ -20,10 +20,10 @@ const int kModel = 0;  // the model record is only tested for null
 // that update it from a constant frame and read the outputs back.
 struct Model {
   Model(int ch, int w, int h, uint8_t first) : ch(ch), w(w), h(h) {
-    const std::vector<uint8_t> f(size_t(w) * h * ch, first);
+    const auto f = motiontest::output(w, h, ch, 3, first);
     const StatusCode st =
-        ch == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), w, {w, h}, &kModel, &s)
-                : pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 3 * w, {w, h}, &kModel, &s);
+        ch == 1 ? pxliForegroundGaussianInitAlloc_8u_C1R(f.data(), f.step(), {w, h}, &kModel, &s)
+                : pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), f.step(), {w, h}, &kModel, &s);
     EXPECT_EQ(st, StatusOk);
   }
   ~Model() {
@@ -31,19 +31,23 @@ struct Model {
       EXPECT_EQ(pxliForegroundGaussianFree_8u_C1R(s), StatusOk);
     }
   }
+  // Reads f and writes guarded outputs with padded rows.
   StatusCode update(const uint8_t* f, int step) {
-    ref.assign(size_t(w) * h * ch, 0x5A);
-    mask.assign(size_t(w) * h, 0x5A);
-    return ch == 1
-               ? pxliForegroundGaussian_8u_C1R(f, step, ref.data(), w, mask.data(), w, {w, h}, s)
-               : pxliForegroundGaussian_8u_C3R(f, step, ref.data(), 3 * w, mask.data(), w, {w, h},
-                                               s);
+    auto r = motiontest::output(w, h, ch, 5, 0x5A), m = motiontest::output(w, h, 1, 2, 0x5A);
+    const StatusCode st = ch == 1 ? pxliForegroundGaussian_8u_C1R(f, step, r.data(), r.step(),
+                                                                  m.data(), m.step(), {w, h}, s)
+                                  : pxliForegroundGaussian_8u_C3R(f, step, r.data(), r.step(),
+                                                                  m.data(), m.step(), {w, h}, s);
+    EXPECT_TRUE(r.paddingIntact() && m.paddingIntact());
+    ref = r.pixels();
+    mask = m.pixels();
+    return st;
   }
   // Updates with a constant frame; returns (background of pixel 0, mask of
   // pixel 0) after checking that every pixel agrees.
   std::pair<int, int> constant(uint8_t v) {
-    const std::vector<uint8_t> f(size_t(w) * h * ch, v);
-    EXPECT_EQ(update(f.data(), w * ch), StatusOk);
+    const auto f = motiontest::output(w, h, ch, 1, v);
+    EXPECT_EQ(update(f.data(), f.step()), StatusOk);
     for (size_t i = 0; i < ref.size(); ++i) EXPECT_EQ(ref[i], ref[0]);
     for (size_t i = 0; i < mask.size(); ++i) EXPECT_EQ(mask[i], mask[0]);
     return {ref[0], mask[0]};
@@ -107,32 +111,35 @@ TEST(ForegroundGaussian, ConstantInputThroughTheWindowUpdate) {
 // background image is the texture (within the noise) under the square.
 void video(int ch) {
   motiontest::Video v(64, 48, ch);
-  const int step = 64 * ch + 5;
+  const int w = 64, h = 48;
   ForegroundGaussianState* s = nullptr;
-  const auto first = v.frame(0, step, 2, false);
-  ASSERT_EQ(ch == 1
-                ? pxliForegroundGaussianInitAlloc_8u_C1R(first.data(), step, {64, 48}, &kModel, &s)
-                : pxliForegroundGaussianInitAlloc_8u_C3R(first.data(), step, {64, 48}, &kModel, &s),
-            StatusOk);
-  std::vector<uint8_t> ref(64 * 48 * ch), mask(64 * 48);
+  const auto first = motiontest::placed(v.frame(0, w * ch, 2, false), w, h, ch, 5);
+  ASSERT_EQ(
+      ch == 1
+          ? pxliForegroundGaussianInitAlloc_8u_C1R(first.data(), first.step(), {w, h}, &kModel, &s)
+          : pxliForegroundGaussianInitAlloc_8u_C3R(first.data(), first.step(), {w, h}, &kModel, &s),
+      StatusOk);
+  auto r = motiontest::output(w, h, ch, 3, 0), m = motiontest::output(w, h, 1, 1, 0);
   for (int n = 1; n <= 60; ++n) {
     const bool withSquare = n > 20;  // twenty frames of background first
-    const auto f = v.frame(n, step, 2, withSquare);
-    ASSERT_EQ(ch == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), step, ref.data(), 64, mask.data(),
-                                                      64, {64, 48}, s)
-                      : pxliForegroundGaussian_8u_C3R(f.data(), step, ref.data(), 192, mask.data(),
-                                                      64, {64, 48}, s),
+    const auto f = motiontest::placed(v.frame(n, w * ch, 2, withSquare), w, h, ch, 5);
+    ASSERT_EQ(ch == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), f.step(), r.data(), r.step(),
+                                                      m.data(), m.step(), {w, h}, s)
+                      : pxliForegroundGaussian_8u_C3R(f.data(), f.step(), r.data(), r.step(),
+                                                      m.data(), m.step(), {w, h}, s),
               StatusOk);
-    if (n < 21 || v.squareX(n) < 0 || v.squareX(n) + v.square > 64) continue;
+    ASSERT_TRUE(r.paddingIntact() && m.paddingIntact());
+    if (n < 21 || v.squareX(n) < 0 || v.squareX(n) + v.square > w) continue;
+    const auto ref = r.pixels(), mask = m.pixels();
     int fgInSquare = 0, fgOutside = 0, squarePixels = 0;
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
         const bool in = v.inSquare(n, x, y);
         squarePixels += in;
-        (in ? fgInSquare : fgOutside) += mask[y * 64 + x] == 255;
-        ASSERT_TRUE(mask[y * 64 + x] == 0 || mask[y * 64 + x] == 255);
+        (in ? fgInSquare : fgOutside) += mask[y * w + x] == 255;
+        ASSERT_TRUE(mask[y * w + x] == 0 || mask[y * w + x] == 255);
         for (int c = 0; c < ch; ++c)
-          ASSERT_NEAR(ref[(y * 64 + x) * ch + c], v.base(x, y, c), 3) << n << " " << x << "," << y;
+          ASSERT_NEAR(ref[(y * w + x) * ch + c], v.base(x, y, c), 3) << n << " " << x << "," << y;
       }
     EXPECT_EQ(fgInSquare, squarePixels) << "frame " << n;
     EXPECT_LE(fgOutside, 10) << "frame " << n;
@@ -268,14 +275,19 @@ void againstReference() {
             StatusOk);
   std::vector<pxlref::GaussianPixel<C>> ref;
   for (int k = 0; k < w * h; ++k) ref.emplace_back(first.data() + C * k);
-  std::vector<uint8_t> bg(size_t(w) * h * C), mask(size_t(w) * h);
+  auto bgImage = motiontest::output(w, h, C, 2, 0), maskImage = motiontest::output(w, h, 1, 3, 0);
   for (int n = 1; n <= 230; ++n) {
     const auto f = frame(n);
+    const auto src = motiontest::placed(f, w, h, C, 1);
     ASSERT_EQ(
-        C == 1 ? pxliForegroundGaussian_8u_C1R(f.data(), w, bg.data(), w, mask.data(), w, {w, h}, s)
-               : pxliForegroundGaussian_8u_C3R(f.data(), 3 * w, bg.data(), 3 * w, mask.data(), w,
-                                               {w, h}, s),
+        C == 1
+            ? pxliForegroundGaussian_8u_C1R(src.data(), src.step(), bgImage.data(), bgImage.step(),
+                                            maskImage.data(), maskImage.step(), {w, h}, s)
+            : pxliForegroundGaussian_8u_C3R(src.data(), src.step(), bgImage.data(), bgImage.step(),
+                                            maskImage.data(), maskImage.step(), {w, h}, s),
         StatusOk);
+    ASSERT_TRUE(bgImage.paddingIntact() && maskImage.paddingIntact());
+    const auto bg = bgImage.pixels(), mask = maskImage.pixels();
     for (int k = 0; k < w * h; ++k) {
       uint8_t want[C];
       ASSERT_EQ(mask[k], ref[k].update(f.data() + C * k, n, want))

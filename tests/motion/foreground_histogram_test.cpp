@@ -19,9 +19,10 @@ const int kModel = 0;
 // A model over w x h pixels of `ch` channels, created from `first`.
 struct Model {
   Model(int ch, int w, int h, const std::vector<uint8_t>& first) : ch(ch), w(w), h(h) {
+    const auto f = motiontest::placed(first, w, h, ch, 1);
     EXPECT_EQ(
-        ch == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R(first.data(), w, {w, h}, &kModel, &s)
-                : pxliForegroundHistogramInitAlloc_8u_C3R(first.data(), 3 * w, {w, h}, &kModel, &s),
+        ch == 1 ? pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), f.step(), {w, h}, &kModel, &s)
+                : pxliForegroundHistogramInitAlloc_8u_C3R(f.data(), f.step(), {w, h}, &kModel, &s),
         StatusOk);
   }
   Model(int ch, int w, int h, uint8_t v)
@@ -31,21 +32,29 @@ struct Model {
       EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(s), StatusOk);
     }
   }
-  std::vector<uint8_t> classify(const std::vector<uint8_t>& f) {
-    std::vector<uint8_t> out(size_t(w) * h, 0x5A);
-    EXPECT_EQ(ch == 1 ? pxliForegroundHistogram_8u_C1R(f.data(), w, out.data(), w, {w, h}, s)
-                      : pxliForegroundHistogram_8u_C3R(f.data(), 3 * w, out.data(), w, {w, h}, s),
-              StatusOk);
-    return out;
+  // Every call reads and writes guarded images with padded rows.
+  std::vector<uint8_t> classify(const std::vector<uint8_t>& frame) {
+    const auto f = motiontest::placed(frame, w, h, ch, 3);
+    auto out = motiontest::output(w, h, 1, 5, 0x5A);
+    EXPECT_EQ(
+        ch == 1
+            ? pxliForegroundHistogram_8u_C1R(f.data(), f.step(), out.data(), out.step(), {w, h}, s)
+            : pxliForegroundHistogram_8u_C3R(f.data(), f.step(), out.data(), out.step(), {w, h}, s),
+        StatusOk);
+    EXPECT_TRUE(out.paddingIntact());
+    return out.pixels();
   }
-  std::vector<uint8_t> update(const std::vector<uint8_t>& f, const std::vector<uint8_t>& mask) {
-    std::vector<uint8_t> ref(size_t(w) * h * ch, 0x5A);
-    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramUpdate_8u_C1R(f.data(), w, mask.data(), w,
-                                                             ref.data(), w, {w, h}, s)
-                      : pxliForegroundHistogramUpdate_8u_C3R(f.data(), 3 * w, mask.data(), w,
-                                                             ref.data(), 3 * w, {w, h}, s),
+  std::vector<uint8_t> update(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& mask) {
+    const auto f = motiontest::placed(frame, w, h, ch, 2);
+    const auto m = motiontest::placed(mask, w, h, 1, 4);
+    auto ref = motiontest::output(w, h, ch, 7, 0x5A);
+    EXPECT_EQ(ch == 1 ? pxliForegroundHistogramUpdate_8u_C1R(f.data(), f.step(), m.data(), m.step(),
+                                                             ref.data(), ref.step(), {w, h}, s)
+                      : pxliForegroundHistogramUpdate_8u_C3R(f.data(), f.step(), m.data(), m.step(),
+                                                             ref.data(), ref.step(), {w, h}, s),
               StatusOk);
-    return ref;
+    EXPECT_TRUE(ref.paddingIntact());
+    return ref.pixels();
   }
   // Classification, then the update with its own mask.
   std::vector<uint8_t> step(const std::vector<uint8_t>& f) {

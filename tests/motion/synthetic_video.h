@@ -3,10 +3,30 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "support/guarded_buffer.h"
+
 namespace motiontest {
+
+using Image8u = pxltest::GuardedImage<uint8_t>;
+
+// A packed image (w x ch bytes a row) in guarded memory, `pad` bytes of
+// marker after every row.
+inline Image8u placed(const std::vector<uint8_t>& packed, int w, int h, int ch, int pad) {
+  Image8u img(w, h, ch, w * ch + pad);
+  for (int y = 0; y < h; ++y) std::memcpy(img.row(y), &packed[size_t(y) * w * ch], size_t(w) * ch);
+  return img;
+}
+
+// A guarded output image whose pixels start as `fill`.
+inline Image8u output(int w, int h, int ch, int pad, uint8_t fill) {
+  Image8u img(w, h, ch, w * ch + pad);
+  for (int y = 0; y < h; ++y) std::memset(img.row(y), fill, size_t(w) * ch);
+  return img;
+}
 
 struct Video {
   int width, height, channels;
