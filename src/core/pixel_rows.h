@@ -33,14 +33,6 @@ inline void put(float* p, __m128 v) {
   else _mm_storeu_ps(p, v);
 }
 
-// Reads a vector of the destination that the same block then rewrites: an
-// aligned load where the block's stores are aligned.
-template <Store S>
-inline __m128 getDst(const float* p) {
-  if constexpr (S == Store::Unaligned) return _mm_loadu_ps(p);
-  else return _mm_load_ps(p);
-}
-
 inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
 // One row of `len` elements. Op provides

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "motion/model_alloc.h"
 #include "motion/synthetic_video.h"
 #include "support/fake_core.h"
 #include "support/ref_foreground.h"
@@ -187,20 +188,12 @@ TEST(ForegroundGaussian, CreationChecksAndAllocationFailures) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(fakecore::allocationCalls(), 0);
   EXPECT_EQ(s, marker);
-  // Every allocation failing in turn: -9, nothing leaked, the caller's
-  // pointer untouched.
-  for (int n = 0; n < 4; ++n) {
-    const int64_t live = fakecore::liveBlocks();
-    fakecore::failAllocationAfter(n);
-    EXPECT_EQ(pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, &s),
-              StatusNoMemory)
-        << n;
-    EXPECT_EQ(s, marker);
-    EXPECT_EQ(fakecore::liveBlocks(), live);
-  }
-  fakecore::failAllocationAfter(-1);
-  ASSERT_EQ(pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, &s), StatusOk);
-  EXPECT_EQ(pxliForegroundGaussianFree_8u_C3R(s), StatusOk);
+  motiontest::failEachAllocation<ForegroundGaussianState>(
+      4,
+      [&](ForegroundGaussianState** out) {
+        return pxliForegroundGaussianInitAlloc_8u_C3R(f.data(), 30, {10, 4}, &kModel, out);
+      },
+      pxliForegroundGaussianFree_8u_C3R);
   EXPECT_EQ(pxliForegroundGaussianFree_8u_C1R(nullptr), StatusNullPointer);
 }
 

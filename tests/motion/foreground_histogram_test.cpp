@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "motion/model_alloc.h"
 #include "motion/synthetic_video.h"
 #include "support/fake_core.h"
 #include "support/ref_foreground.h"
@@ -220,21 +221,12 @@ TEST(ForegroundHistogram, CreationChecksAndAllocationFailures) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(fakecore::allocationCalls(), 0);
   EXPECT_EQ(s, marker);
-  for (int n = 0; n < 8; ++n) {
-    const int64_t live = fakecore::liveBlocks();
-    fakecore::failAllocationAfter(n);
-    EXPECT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s),
-              StatusNoMemory)
-        << n;
-    EXPECT_EQ(s, marker);
-    EXPECT_EQ(fakecore::liveBlocks(), live);
-  }
-  fakecore::failAllocationAfter(-1);
-  const int64_t live = fakecore::liveBlocks();
-  ASSERT_EQ(pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, &s), StatusOk);
-  EXPECT_EQ(fakecore::liveBlocks(), live + 8);
-  EXPECT_EQ(pxliForegroundHistogramFree_8u_C1R(s), StatusOk);
-  EXPECT_EQ(fakecore::liveBlocks(), live);
+  motiontest::failEachAllocation<ForegroundHistogramState>(
+      8,
+      [&](ForegroundHistogramState** out) {
+        return pxliForegroundHistogramInitAlloc_8u_C1R(f.data(), 10, {10, 4}, &kModel, out);
+      },
+      pxliForegroundHistogramFree_8u_C1R);
   EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(nullptr), StatusNullPointer);
 }
 

@@ -10,13 +10,14 @@ using namespace pxl::accum;
 
 template <class S, class F>
 StatusCode inPlace(const S* src, int srcStep, float* acc, int accStep, RoiSize roi, const F& f) {
-  return accumulate(src, srcStep, nullptr, 0, acc, accStep, roi, f, false, 0);
+  return accumulate(src, srcStep, static_cast<const S*>(nullptr), 0, nullptr, 0, acc, accStep,
+                    roi, f, false, 0);
 }
 
 template <class S>
 StatusCode productInPlace(const S* s1, int step1, const S* s2, int step2, float* acc, int accStep,
                           RoiSize roi) {
-  return accumulateProduct(s1, step1, s2, step2, nullptr, 0, acc, accStep, roi, false, 0);
+  return accumulate(s1, step1, s2, step2, nullptr, 0, acc, accStep, roi, Product{}, false, 0);
 }
 
 }  // namespace

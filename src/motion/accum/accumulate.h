@@ -161,8 +161,9 @@ StatusCode steps(int width, std::initializer_list<int> sources, const int* maskS
   return motion::multiples(4, {all});
 }
 
-// The whole call after its checks: rows in a team from the team threshold,
-// streaming when `streamBytes` (bytes a pixel touches; 0: never) says so.
+// The whole call after its checks, spread by `plan` (team or not, bytes a
+// pixel touches for the streaming rule). `in` is the accumulator read,
+// `out` the one written: the same image in place.
 template <class S, class F, bool kMasked>
 void run(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask, int maskStep,
          const float* in, int inStep, float* out, int outStep, RoiSize roi, const F& f,
@@ -178,41 +179,32 @@ void run(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask, in
   });
 }
 
-// One- and two-source accumulations in place, plain (mask null) or masked.
+// An accumulation in place, plain or masked: checks, then the rows. The
+// second source is read only by two-source formulas; streamBytes is the
+// masked form's streaming factor (0: never streams).
 template <class S, class F>
-StatusCode accumulate(const S* src, int srcStep, const uint8_t* mask, int maskStep, float* acc,
-                      int accStep, RoiSize roi, const F& f, bool masked, int streamBytes) {
-  const StatusCode st = masked ? motion::pointersAndSize({src, mask, acc}, roi)
-                               : motion::pointersAndSize({src, acc}, roi);
-  if (st) return st;
-  if (const StatusCode s = steps<S>(roi.width, {srcStep}, masked ? &maskStep : nullptr, accStep))
-    return s;
-  if (masked)
-    run<S, F, true>(src, srcStep, static_cast<const S*>(nullptr), 0, mask, maskStep, acc,
-                    accStep, acc, accStep, roi, f, {true, streamBytes});
+StatusCode accumulate(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask,
+                      int maskStep, float* acc, int accStep, RoiSize roi, const F& f,
+                      bool masked, int streamBytes) {
+  constexpr bool kTwo = F::kSources == 2;
+  StatusCode st;
+  if (kTwo)
+    st = masked ? motion::pointersAndSize({s1, s2, mask, acc}, roi)
+                : motion::pointersAndSize({s1, s2, acc}, roi);
   else
-    run<S, F, false>(src, srcStep, static_cast<const S*>(nullptr), 0, nullptr, 0, acc, accStep,
-                     acc, accStep, roi, f, {true, 0});
-  return StatusOk;
-}
-
-template <class S>
-StatusCode accumulateProduct(const S* s1, int step1, const S* s2, int step2,
-                             const uint8_t* mask, int maskStep, float* acc, int accStep,
-                             RoiSize roi, bool masked, int streamBytes) {
-  const StatusCode st = masked ? motion::pointersAndSize({s1, s2, mask, acc}, roi)
-                               : motion::pointersAndSize({s1, s2, acc}, roi);
+    st = masked ? motion::pointersAndSize({s1, mask, acc}, roi)
+                : motion::pointersAndSize({s1, acc}, roi);
   if (st) return st;
-  if (const StatusCode s =
-          steps<S>(roi.width, {step1, step2}, masked ? &maskStep : nullptr, accStep))
-    return s;
-  const Product f;
+  const int* maskStepIf = masked ? &maskStep : nullptr;
+  st = kTwo ? steps<S>(roi.width, {step1, step2}, maskStepIf, accStep)
+            : steps<S>(roi.width, {step1}, maskStepIf, accStep);
+  if (st) return st;
   if (masked)
-    run<S, Product, true>(s1, step1, s2, step2, mask, maskStep, acc, accStep, acc, accStep, roi,
-                          f, {true, streamBytes});
+    run<S, F, true>(s1, step1, s2, step2, mask, maskStep, acc, accStep, acc, accStep, roi, f,
+                    {true, streamBytes});
   else
-    run<S, Product, false>(s1, step1, s2, step2, nullptr, 0, acc, accStep, acc, accStep, roi, f,
-                           {true, 0});
+    run<S, F, false>(s1, step1, s2, step2, nullptr, 0, acc, accStep, acc, accStep, roi, f,
+                     {true, 0});
   return StatusOk;
 }
 

@@ -12,7 +12,8 @@ using namespace pxl::accum;
 template <class S, class F>
 StatusCode masked(const S* src, int srcStep, const uint8_t* mask, int maskStep, float* acc,
                   int accStep, RoiSize roi, const F& f, int streamBytes) {
-  return accumulate(src, srcStep, mask, maskStep, acc, accStep, roi, f, true, streamBytes);
+  return accumulate(src, srcStep, static_cast<const S*>(nullptr), 0, mask, maskStep, acc, accStep,
+                    roi, f, true, streamBytes);
 }
 
 }  // namespace
@@ -36,8 +37,8 @@ PXL_MASKED_ONE(pxliAddSquare_32f_C1IMR, float, Square, 12)
   StatusCode name(const S* pSrc1, int src1Step, const S* pSrc2, int src2Step,              \
                   const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep,      \
                   RoiSize roiSize) {                                                       \
-    return accumulateProduct(pSrc1, src1Step, pSrc2, src2Step, pMask, maskStep, pSrcDst,   \
-                             srcDstStep, roiSize, true, stream);                           \
+    return accumulate(pSrc1, src1Step, pSrc2, src2Step, pMask, maskStep, pSrcDst,          \
+                      srcDstStep, roiSize, Product{}, true, stream);                        \
   }
 PXL_MASKED_PRODUCT(pxliAddProduct_8u32f_C1IMR, uint8_t, 7)
 PXL_MASKED_PRODUCT(pxliAddProduct_8s32f_C1IMR, int8_t, 7)
