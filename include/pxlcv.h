@@ -386,9 +386,9 @@ PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float*
  *   AddProduct   a + s1 * s2
  *   AddWeighted  (s - a) * alpha + a   (alpha any float, used as given)
  * Steps: 8u/8s sources at least width bytes, 16u at least 2 x width and even,
- * the accumulator at least 4 x width and a multiple of 4 (-14 too short,
- * -108 not a whole element; the 32f forms test every length, then every
- * multiple). Statuses: -8 null image, -6 width or height below 1, -14,
+ * 32f at least 4 x width, the accumulator at least 4 x width and a multiple
+ * of 4 (-14 too short, -108 not a whole element; the 32f forms test every
+ * length, then every multiple). Statuses: -8 null image, -6 width or height below 1, -14,
  * -108. pxliAddWeighted_32f_C1R writes (src1 - src2) * alpha + src2 into
  * pDst. Large images are split among threads without changing the result. */
 PXLCV_API StatusCode pxliAdd_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
