@@ -829,6 +829,191 @@ PXLCV_API StatusCode pxliNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, 
 
 /* ---- Background and motion ---------------------------------------------------- */
 
+/* Absolute differences. Every image has the size roiSize; steps are at least
+ * one row in bytes (-14), and for 16u and 32f a whole number of elements
+ * (-108). dst = |src1 - src2| (8u, 16u exact); the constant forms take
+ * dst = |src - value|, value clamped to the type's range (8u: 0..255, 16u:
+ * 0..65535) without a status. 32f: the single-precision difference with its
+ * sign bit cleared (equal inputs give +0.0, a NaN stays a NaN with the sign
+ * clear); the 32f constant is used as given. The three-channel form works
+ * on 3 x width interleaved elements. Statuses: -8 null image, -6 width or
+ * height below 1, -14, -108. Large images are split among threads; the
+ * result never depends on the split or on the store kind. */
+PXLCV_API StatusCode pxliAbsDiff_8u_C1R(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_8u_C3R(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_16u_C1R(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, uint16_t* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_32f_C1R(const float* pSrc1, int src1Step,
+    const float* pSrc2, int src2Step, float* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiffC_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, int value);
+PXLCV_API StatusCode pxliAbsDiffC_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, int value);
+PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float value);
+
+/* Accumulation into a 32f image in place (pSrcDst), in single precision,
+ * one rounded operation at a time, sources converted to float exactly:
+ *   Add          a + s
+ *   AddSquare    a + s * s
+ *   AddProduct   a + s1 * s2
+ *   AddWeighted  (s - a) * alpha + a   (alpha any float, used as given)
+ * Steps: 8u/8s sources at least width bytes, 16u at least 2 x width and even,
+ * 32f at least 4 x width, the accumulator at least 4 x width and a multiple
+ * of 4 (-14 too short, -108 not a whole element; the 32f forms test every
+ * length, then every multiple). Statuses: -8 null image, -6 width or height below 1, -14,
+ * -108. pxliAddWeighted_32f_C1R writes (src1 - src2) * alpha + src2 into
+ * pDst. Large images are split among threads without changing the result. */
+PXLCV_API StatusCode pxliAdd_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_8s32f_C1IR(const int8_t* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8u32f_C1IR(const uint8_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8s32f_C1IR(const int8_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_16u32f_C1IR(const uint16_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_8u32f_C1IR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_8s32f_C1IR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_16u32f_C1IR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_32f_C1IR(const float* pSrc1, int src1Step,
+    const float* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddWeighted_8u32f_C1IR(const uint8_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_8s32f_C1IR(const int8_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_16u32f_C1IR(const uint16_t* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1IR(const float* pSrc, int srcStep,
+    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1R(const float* pSrc1, int src1Step,
+    const float* pSrc2, int src2Step, float* pDst, int dstStep, RoiSize roiSize,
+    float alpha);
+
+/* Masked accumulation: the accumulations above at the pixels whose 8u mask
+ * byte is non-zero; every other accumulator pixel keeps its value bit for
+ * bit, whatever the sources hold. Steps: sources as above (all source
+ * lengths, then the 16u parity), the mask at least width, then the
+ * accumulator at least 4 x width, then a multiple of 4 (32f: every source
+ * step and the accumulator step). Statuses: -8, -6, -14, -108. */
+PXLCV_API StatusCode pxliAdd_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_32f_C1IMR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_32f_C1IMR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_8u32f_C1IMR(const uint8_t* pSrc1, int src1Step,
+    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_8s32f_C1IMR(const int8_t* pSrc1, int src1Step,
+    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_16u32f_C1IMR(const uint16_t* pSrc1, int src1Step,
+    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_32f_C1IMR(const float* pSrc1, int src1Step,
+    const float* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddWeighted_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    float alpha);
+PXLCV_API StatusCode pxliAddWeighted_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    float alpha);
+PXLCV_API StatusCode pxliAddWeighted_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1IMR(const float* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    float alpha);
+
+/* Motion history, in place on the 32f image pMHI: a pixel whose silhouette
+ * is non-zero (32f: s != 0, so a NaN counts as motion) becomes timestamp;
+ * otherwise one older than timestamp - mhiDuration (h < threshold) becomes
+ * +0.0; any other pixel, NaN included, keeps its value. Steps: silhouette
+ * at least width x element size, history at least 4 x width (-14), then
+ * 16u silhouette even, 32f a multiple of 4, history a multiple of 4 (-108).
+ * Statuses: -8, -6, -14, -108, then -11 for mhiDuration < 0 (NaN passes). */
+PXLCV_API StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette,
+    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
+    float mhiDuration);
+PXLCV_API StatusCode pxliUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette,
+    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
+    float mhiDuration);
+PXLCV_API StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette,
+    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
+    float mhiDuration);
+
+/* Gaussian-mixture foreground model of 8u frames (one or three interleaved
+ * channels): five Gaussian components a pixel, built from a first frame.
+ * pModel must not be null and is not read. Each update takes a frame of the
+ * creation size and writes the background (the mean of each pixel's leading
+ * component, rounded; three channels in the C3 form) to pRef and a mask of
+ * one byte a pixel to pDst (255 foreground, 0 background). Statuses: -8
+ * null pointer, -6 width or height below 1, -14 srcStep below one row;
+ * -9 (InitAlloc) when the model does not fit in memory or allocation fails
+ * (*ppState untouched); updates: -5 a state of the other channel count, -6
+ * another roiSize than at creation. Free: -8 for a null state. */
+typedef struct ForegroundGaussianState ForegroundGaussianState;
+PXLCV_API StatusCode pxliForegroundGaussianInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
+    RoiSize roiSize, const void* pModel, ForegroundGaussianState** ppState);
+PXLCV_API StatusCode pxliForegroundGaussianInitAlloc_8u_C3R(const uint8_t* pSrc, int srcStep,
+    RoiSize roiSize, const void* pModel, ForegroundGaussianState** ppState);
+PXLCV_API StatusCode pxliForegroundGaussian_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pRef, int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+    ForegroundGaussianState* pState);
+PXLCV_API StatusCode pxliForegroundGaussian_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pRef, int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+    ForegroundGaussianState* pState);
+PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C1R(ForegroundGaussianState* pState);
+PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C3R(ForegroundGaussianState* pState);
+
+/* Histogram foreground model of 8u frames (one or three interleaved
+ * channels): per pixel a colour table for still pixels and a co-occurrence
+ * table of (previous, current) colours for changed ones. Per frame: the
+ * classification writes a mask (one byte a pixel, 255 foreground) to pDst;
+ * then the update learns from the same frame and a mask of the caller's
+ * (0 background) and writes the background image to pRef. pModel must not
+ * be null and is not read. Statuses as the Gaussian-mixture model (-8, -6,
+ * -14, -9, -5 other channel count, -6 another roiSize than at creation). */
+typedef struct ForegroundHistogramState ForegroundHistogramState;
+PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C1R(const uint8_t* pSrc,
+    int srcStep, RoiSize roiSize, const void* pModel, ForegroundHistogramState** ppState);
+PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C3R(const uint8_t* pSrc,
+    int srcStep, RoiSize roiSize, const void* pModel, ForegroundHistogramState** ppState);
+PXLCV_API StatusCode pxliForegroundHistogram_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogram_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogramUpdate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, uint8_t* pRef, int refStep, RoiSize roiSize,
+    ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogramUpdate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    const uint8_t* pMask, int maskStep, uint8_t* pRef, int refStep, RoiSize roiSize,
+    ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C1R(ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState* pState);
+
 /* ---- Object detection and restoration ---------------------------------------- */
 
 #ifdef __cplusplus
