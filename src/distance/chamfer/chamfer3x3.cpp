@@ -1,0 +1,284 @@
+// 3x3 chamfer distance transforms: a forward raster pass (top-down, left to
+// right) and a backward one (bottom-up, right to left) over the destination,
+// which is the only state. Integer outputs compute in 32-bit integers and
+// saturate at their maximum; the float output forms each candidate by one
+// single-precision addition, its forward rows in groups of four pixels whose
+// carried sums fix the rounding.
+#include "core/pxl_internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+
+#include "distance/chamfer/chamfer_common.h"
+
+namespace {
+
+using namespace pxl::chamfer;
+
+// How the two costs relate, decided once per call.
+template <class C>
+struct Mode3 {
+  C a, b;      // side and diagonal costs (integers clamped to the ceiling)
+  bool diag;   // b < 2a: diagonal neighbours are candidates
+  bool jump;   // a > b on an image of at least 2 x 2: the edge rows also
+               // take the two-diagonal detour (x -/+ 2 in the same row)
+  C t;         // a pixel at or below t cannot be lowered
+  C s2;        // the cost of the two-step detour along the last row
+};
+
+// ---- integer outputs --------------------------------------------------------
+
+template <class T>
+void forward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
+  constexpr int32_t kMax = ceilingOf<T>();
+  const int W = im.width, H = im.height;
+  const int32_t a = m.a, b = m.b;
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* s = im.s(y);
+    T* d = im.d(y);
+    const T* u = y > 0 ? im.d(y - 1) : nullptr;
+    const bool lastJump = m.jump && y == H - 1;
+    for (int x = 0; x < W; ++x) {
+      if (s[x] == 0) {
+        d[x] = 0;
+        continue;
+      }
+      int32_t v = kMax;
+      if (x > 0) v = std::min(v, d[x - 1] + a);
+      if (lastJump && x >= 2) v = std::min(v, d[x - 2] + m.s2);
+      if (u) {
+        v = std::min(v, u[x] + a);
+        if (m.diag) {
+          if (x > 0) v = std::min(v, u[x - 1] + b);
+          if (x + 1 < W) v = std::min(v, u[x + 1] + b);
+        }
+      }
+      d[x] = static_cast<T>(v);
+    }
+  }
+}
+
+template <class T>
+void backward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
+  const int W = im.width, H = im.height;
+  const int32_t a = m.a, b = m.b;
+  {
+    T* d = im.d(H - 1);
+    for (int x = W - 2; x >= 0; --x) {
+      if (d[x] <= m.t) continue;
+      int32_t v = std::min<int32_t>(d[x], d[x + 1] + a);
+      if (m.jump && x + 2 < W) v = std::min(v, d[x + 2] + m.s2);
+      d[x] = static_cast<T>(v);
+    }
+  }
+  for (int y = H - 2; y >= 0; --y) {
+    T* d = im.d(y);
+    const T* l = im.d(y + 1);
+    for (int x = W - 1; x >= 0; --x) {
+      if (d[x] <= m.t) continue;
+      int32_t v = std::min<int32_t>(d[x], l[x] + a);
+      if (x + 1 < W) v = std::min(v, std::min(d[x + 1], l[x]) + a);
+      if (m.diag) {
+        if (x + 1 < W) v = std::min(v, l[x + 1] + b);
+        if (x > 0) v = std::min(v, l[x - 1] + b);
+      }
+      d[x] = static_cast<T>(v);
+    }
+  }
+}
+
+template <class T>
+StatusCode chamfer3x3Int(const uint8_t* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
+                         const int32_t* pMetrics) {
+  const StatusCode st = checkArgs(pSrc, srcStep, pDst, dstStep, roi, pMetrics, 2);
+  if (st != StatusOk) return st;
+  const int64_t a = pMetrics[0], b = pMetrics[1];
+  Mode3<int32_t> m;
+  m.a = clampCost<T>(a);
+  m.b = clampCost<T>(b);
+  m.diag = b < 2 * a;
+  m.jump = a > b && roi.width >= 2 && roi.height >= 2;
+  m.t = m.jump ? m.b : m.a;
+  m.s2 = clampCost<T>(2 * (m.jump ? b : a));
+  const Planes<T> im{pSrc, srcStep, pDst, dstStep, roi.width, roi.height};
+  forward3x3(im, m);
+  backward3x3(im, m);
+  return StatusOk;
+}
+
+// ---- float output -----------------------------------------------------------
+
+// Capped single-precision candidate.
+inline float add(float v, float c) { return std::min(v + c, FLT_MAX); }
+
+// The sums a group of four carries: k[0] = 0, k[i] = k[i-1] + a.
+struct Carry4 {
+  float k[5];
+  explicit Carry4(float a) {
+    k[0] = 0.0f;
+    for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
+  }
+};
+
+// Four pixels x..x+3 of a forward row from the candidates of the row above
+// (up[i], already capped): a zero pixel restarts the run, every other pixel
+// takes the smaller of its upper candidate, the run from the last zero
+// pixel of the group and the run from the pixel left of the group, each run
+// one addition of a carried multiple of a.
+inline void group4(const uint8_t* s, float* d, const float up[4], const Carry4& k) {
+  const float left = d[-1];
+  int zero = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (s[i] == 0) zero = i;
+    float v = std::min(up[i], add(left, k.k[i + 1]));
+    if (zero >= 0) v = std::min(v, k.k[i - zero]);
+    d[i] = v;
+  }
+}
+
+struct Row32f {
+  const uint8_t* s;
+  float* d;
+  const float* u;  // row above
+  int W;
+  float a, b;
+  // One pixel by the sequential rule, diagonal mode.
+  void diagPixel(int x) const {
+    if (s[x] == 0) {
+      d[x] = 0.0f;
+      return;
+    }
+    float v = add(u[x], a);
+    if (x > 0) v = std::min(v, std::min(add(d[x - 1], a), add(u[x - 1], b)));
+    if (x + 1 < W) v = std::min(v, add(u[x + 1], b));
+    d[x] = v;
+  }
+  void sidePixel(int x) const {
+    if (s[x] == 0) {
+      d[x] = 0.0f;
+      return;
+    }
+    float v = add(u[x], a);
+    if (x > 0) v = std::min(v, add(d[x - 1], a));
+    d[x] = v;
+  }
+};
+
+void firstRow32f(const uint8_t* s, float* d, int W, float a) {
+  d[0] = s[0] == 0 ? 0.0f : FLT_MAX;
+  for (int x = 1; x < W; ++x) d[x] = s[x] == 0 ? 0.0f : add(d[x - 1], a);
+}
+
+void forwardRowDiag32f(const Row32f& r, const Carry4& k) {
+  const int W = r.W;
+  int x = 0;
+  for (; x < std::min(4, W - 1); ++x) r.diagPixel(x);
+  for (; x + 4 <= W - 1; x += 4) {
+    float up[4];
+    for (int i = 0; i < 4; ++i) {
+      const int c = x + i;
+      up[i] = std::min(add(r.u[c], r.a), std::min(add(r.u[c - 1], r.b), add(r.u[c + 1], r.b)));
+    }
+    group4(r.s + x, r.d + x, up, k);
+  }
+  for (; x < W; ++x) r.diagPixel(x);
+}
+
+void forwardRowSide32f(const Row32f& r, const Carry4& k) {
+  const int W = r.W;
+  int x = 0;
+  for (; x < std::min(4, W); ++x) r.sidePixel(x);
+  for (; x + 4 <= W; x += 4) {
+    float up[4];
+    for (int i = 0; i < 4; ++i) up[i] = add(r.u[x + i], r.a);
+    group4(r.s + x, r.d + x, up, k);
+  }
+  for (; x < W; ++x) r.sidePixel(x);
+}
+
+// The last row once more, pixel by pixel, with the two-step candidate.
+void lastRowAgain32f(const Planes<float>& im, const Mode3<float>& m) {
+  const int y = im.height - 1;
+  const Row32f r{im.s(y), im.d(y), im.d(y - 1), im.width, m.a, m.b};
+  for (int x = 0; x < im.width; ++x) {
+    r.diagPixel(x);
+    if (x >= 2 && r.s[x] != 0) r.d[x] = std::min(r.d[x], add(r.d[x - 2], m.s2));
+  }
+}
+
+void backward32f(const Planes<float>& im, const Mode3<float>& m) {
+  const int W = im.width, H = im.height;
+  const float a = m.a, b = m.b;
+  {
+    float* d = im.d(H - 1);
+    for (int x = W - 2; x >= 0; --x) {
+      if (d[x] <= m.t) continue;
+      float v = std::min(d[x], d[x + 1] + a);
+      if (m.jump && x + 2 < W) v = std::min(v, d[x + 2] + m.s2);
+      d[x] = v;
+    }
+  }
+  for (int y = H - 2; y >= 0; --y) {
+    float* d = im.d(y);
+    const float* l = im.d(y + 1);
+    for (int x = W - 1; x >= 0; --x) {
+      if (d[x] <= m.t) continue;
+      float v = std::min(d[x], l[x] + a);
+      if (x + 1 < W) v = std::min(v, d[x + 1] + a);
+      if (m.diag) {
+        if (x + 1 < W) v = std::min(v, l[x + 1] + b);
+        if (x > 0) v = std::min(v, l[x - 1] + b);
+      }
+      d[x] = v;
+    }
+  }
+}
+
+}  // namespace
+
+StatusCode pxliDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                            int dstStep, RoiSize roiSize,
+                                            const int32_t* pMetrics) {
+  return chamfer3x3Int(pSrc, srcStep, pDst, dstStep, roiSize, pMetrics);
+}
+
+StatusCode pxliDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+                                             const int32_t* pMetrics) {
+  return pxliDistanceTransform_3x3_8u_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize,
+                                          pMetrics);
+}
+
+StatusCode pxliDistanceTransform_3x3_8u16u_C1R(const uint8_t* pSrc, int srcStep, uint16_t* pDst,
+                                               int dstStep, RoiSize roiSize,
+                                               const int32_t* pMetrics) {
+  return chamfer3x3Int(pSrc, srcStep, pDst, dstStep, roiSize, pMetrics);
+}
+
+StatusCode pxliDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                               int dstStep, RoiSize roiSize,
+                                               const float* pMetrics) {
+  const StatusCode st = checkArgs(pSrc, srcStep, pDst, dstStep, roiSize, pMetrics, 2);
+  if (st != StatusOk) return st;
+  const int W = roiSize.width, H = roiSize.height;
+  Mode3<float> m;
+  m.a = pMetrics[0];
+  m.b = pMetrics[1];
+  m.diag = m.b < m.a + m.a;
+  m.jump = m.a > m.b && W >= 2 && H >= 2;
+  m.t = m.jump ? m.b : m.a;
+  m.s2 = m.jump ? m.b + m.b : m.a + m.a;
+  const Planes<float> im{pSrc, srcStep, pDst, dstStep, W, H};
+  const Carry4 k(m.a);
+
+  firstRow32f(im.s(0), im.d(0), W, m.a);
+  for (int y = 1; y < H; ++y) {
+    const Row32f r{im.s(y), im.d(y), im.d(y - 1), W, m.a, m.b};
+    if (W == 1) r.sidePixel(0);
+    else if (m.diag) forwardRowDiag32f(r, k);
+    else forwardRowSide32f(r, k);
+  }
+  if (W >= 2 && H >= 2 && m.diag) lastRowAgain32f(im, m);
+  backward32f(im, m);
+  return StatusOk;
+}
