@@ -19,19 +19,9 @@ namespace {
 
 using pxltest::GuardedImage;
 using pxltest::distance::Binary;
+using pxltest::distance::randomBinary;
 using pxltest::distance::chamferSteps;
 using pxltest::distance::shortestPaths;
-
-// Random binary image: each pixel zero with probability `zeros`; non-zero
-// pixels take random values 1..255 (only zero or not matters).
-Binary randomBinary(int w, int h, double zeros, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  std::uniform_int_distribution<int> v(1, 255);
-  Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-  for (auto& p : b.px) p = u(gen) < zeros ? 0 : static_cast<uint8_t>(v(gen));
-  return b;
-}
 
 GuardedImage<uint8_t> sourceOf(const Binary& b, int extra = 0) {
   GuardedImage<uint8_t> s(b.w, b.h, 1, b.w + extra);

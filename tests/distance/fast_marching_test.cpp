@@ -23,16 +23,9 @@ namespace {
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 using pxltest::distance::Binary;
+using pxltest::distance::randomBinary;
 
 constexpr float kEdge = -1e-10f;
-
-Binary randomBinary(int w, int h, double zeros, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-  for (auto& p : b.px) p = u(gen) < zeros ? 0 : static_cast<uint8_t>(1 + gen() % 255);
-  return b;
-}
 
 // Blobs: discs of zero pixels, so the object has long smooth fronts.
 Binary blobs(int w, int h, int count, uint32_t seed) {
@@ -267,8 +260,11 @@ TEST(FastMarching, SeamAtItsLimits) {
 TEST(FastMarching, NaNRadius) {
   const Binary b = blobs(20, 20, 4, 9);
   const auto d = march(b, std::numeric_limits<float>::quiet_NaN());
-  for (size_t i = 0; i < d.size(); ++i)
-    if (b.px[i] == 0) EXPECT_TRUE(d[i] == 0.0f || d[i] == kEdge) << i;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (b.px[i] == 0) {
+      EXPECT_TRUE(d[i] == 0.0f || d[i] == kEdge) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -24,15 +24,8 @@ namespace {
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 using pxltest::distance::Binary;
+using pxltest::distance::randomBinary;
 using pxltest::distance::nearestZeroSquared;
-
-Binary randomBinary(int w, int h, double zeros, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-  for (auto& p : b.px) p = u(gen) < zeros ? 0 : static_cast<uint8_t>(1 + gen() % 255);
-  return b;
-}
 
 GuardedImage<uint8_t> sourceOf(const Binary& b) {
   GuardedImage<uint8_t> s(b.w, b.h, 1, b.w + 3);

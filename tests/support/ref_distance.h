@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <queue>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct Binary {
   std::vector<uint8_t> px;
   uint8_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
+
+// Each pixel zero with probability `zeros`, else a random value 1..255
+// (only zero or not matters), from a fixed seed.
+inline Binary randomBinary(int w, int h, double zeros, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
+  for (auto& p : b.px) p = u(gen) < zeros ? 0 : static_cast<uint8_t>(1 + gen() % 255);
+  return b;
+}
 
 struct Step {
   int dx, dy;
