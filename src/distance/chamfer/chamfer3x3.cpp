@@ -29,44 +29,72 @@ struct Mode3 {
 
 // ---- integer outputs --------------------------------------------------------
 
+// Each row in two steps: the candidates from the neighbouring row, which
+// vectorise, then the sequential run along the row. For integers this is
+// exactly the pixel-by-pixel rule, since min(u + a, v) + a and the other
+// sums are formed without rounding. Without diagonal mode the diagonal cost
+// is the ceiling, so those candidates never win.
+
+// Row y >= 1 of the forward pass, step one: d = 0 at zero pixels, else the
+// smallest candidate from row above (u), capped at kMax.
+template <class T>
+void fromRowAbove(const uint8_t* s, T* d, const T* u, int W, int32_t a, int32_t b) {
+  constexpr int32_t kMax = ceilingOf<T>();
+  auto put = [&](int x, int32_t v) { d[x] = s[x] == 0 ? T(0) : static_cast<T>(std::min(v, kMax)); };
+  if (W == 1) {
+    put(0, u[0] + a);
+    return;
+  }
+  put(0, std::min(u[0] + a, u[1] + b));
+  for (int x = 1; x < W - 1; ++x) put(x, std::min({u[x] + a, u[x - 1] + b, u[x + 1] + b}));
+  put(W - 1, std::min(u[W - 1] + a, u[W - 2] + b));
+}
+
+// Backward pass, step one: every pixel lowered by the row below (l).
+template <class T>
+void fromRowBelow(T* d, const T* l, int W, int32_t a, int32_t b) {
+  auto low = [&](int x, int32_t v) { d[x] = static_cast<T>(std::min<int32_t>(d[x], v)); };
+  if (W == 1) {
+    low(0, l[0] + a);
+    return;
+  }
+  low(0, std::min(l[0] + a, l[1] + b));
+  for (int x = 1; x < W - 1; ++x) low(x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
+  low(W - 1, std::min(l[W - 1] + a, l[W - 2] + b));
+}
+
 template <class T>
 void forward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
   constexpr int32_t kMax = ceilingOf<T>();
   const int W = im.width, H = im.height;
-  const int32_t a = m.a, b = m.b;
+  const int32_t a = m.a, b = m.diag ? m.b : kMax;
   for (int y = 0; y < H; ++y) {
     const uint8_t* s = im.s(y);
     T* d = im.d(y);
-    const T* u = y > 0 ? im.d(y - 1) : nullptr;
-    const bool lastJump = m.jump && y == H - 1;
-    for (int x = 0; x < W; ++x) {
-      if (s[x] == 0) {
-        d[x] = 0;
-        continue;
-      }
-      int32_t v = kMax;
-      if (x > 0) v = std::min(v, d[x - 1] + a);
-      if (lastJump && x >= 2) v = std::min(v, d[x - 2] + m.s2);
-      if (u) {
-        v = std::min(v, u[x] + a);
-        if (m.diag) {
-          if (x > 0) v = std::min(v, u[x - 1] + b);
-          if (x + 1 < W) v = std::min(v, u[x + 1] + b);
-        }
-      }
-      d[x] = static_cast<T>(v);
+    if (y == 0) {
+      for (int x = 0; x < W; ++x) d[x] = s[x] == 0 ? T(0) : T(kMax);
+    } else {
+      fromRowAbove(s, d, im.d(y - 1), W, a, b);
+    }
+    if (m.jump && y == H - 1) {
+      // The last row also takes the detour of two diagonal steps.
+      if (W > 1) d[1] = static_cast<T>(std::min<int32_t>(d[1], d[0] + a));
+      for (int x = 2; x < W; ++x)
+        d[x] = static_cast<T>(std::min({int32_t{d[x]}, d[x - 1] + a, d[x - 2] + m.s2}));
+    } else {
+      for (int x = 1; x < W; ++x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x - 1] + a));
     }
   }
 }
 
 template <class T>
 void backward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
+  constexpr int32_t kMax = ceilingOf<T>();
   const int W = im.width, H = im.height;
-  const int32_t a = m.a, b = m.b;
+  const int32_t a = m.a, b = m.diag ? m.b : kMax;
   {
     T* d = im.d(H - 1);
     for (int x = W - 2; x >= 0; --x) {
-      if (d[x] <= m.t) continue;
       int32_t v = std::min<int32_t>(d[x], d[x + 1] + a);
       if (m.jump && x + 2 < W) v = std::min(v, d[x + 2] + m.s2);
       d[x] = static_cast<T>(v);
@@ -74,17 +102,8 @@ void backward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
   }
   for (int y = H - 2; y >= 0; --y) {
     T* d = im.d(y);
-    const T* l = im.d(y + 1);
-    for (int x = W - 1; x >= 0; --x) {
-      if (d[x] <= m.t) continue;
-      int32_t v = std::min<int32_t>(d[x], l[x] + a);
-      if (x + 1 < W) v = std::min(v, std::min(d[x + 1], l[x]) + a);
-      if (m.diag) {
-        if (x + 1 < W) v = std::min(v, l[x + 1] + b);
-        if (x > 0) v = std::min(v, l[x - 1] + b);
-      }
-      d[x] = static_cast<T>(v);
-    }
+    fromRowBelow(d, im.d(y + 1), W, a, b);
+    for (int x = W - 2; x >= 0; --x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
   }
 }
 

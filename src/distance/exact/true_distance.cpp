@@ -73,6 +73,19 @@ inline int64_t floorDiv(int64_t n, int64_t d) {  // d > 0
   return q - ((n % d != 0) & (n < 0));
 }
 
+// floor(n / d) for d > 0, or any value of at least `cap` when it is at
+// least cap - 1. A double quotient is corrected by exact products, which
+// avoids a 64-bit division for the common case.
+inline int64_t floorQuotient(int64_t n, int64_t d, int64_t cap) {
+  const double q = static_cast<double>(n) / static_cast<double>(d);
+  if (q >= static_cast<double>(cap)) return cap;
+  if (q < -static_cast<double>(cap)) return floorDiv(n, d);
+  int64_t k = static_cast<int64_t>(std::floor(q));
+  while (k * d > n) --k;
+  while ((k + 1) * d <= n) ++k;
+  return k;
+}
+
 struct RowTables {
   int32_t* origin;  // parabola origins
   int32_t* start;   // first column each parabola is lowest at
@@ -100,7 +113,7 @@ void rowPass(const Aliased32* g, int w, const RowTables& t) {
     const int64_t i = t.origin[q];
     const int64_t gu = g[u], gi = g[i];
     const int64_t sep =
-        1 + floorDiv(int64_t{u} * u - i * i + gu * gu - gi * gi, 2 * (int64_t{u} - i));
+        1 + floorQuotient(int64_t{u} * u - i * i + gu * gu - gi * gi, 2 * (int64_t{u} - i), w);
     if (sep < w) {
       ++q;
       t.origin[q] = u;
