@@ -6,6 +6,8 @@
 // carried sums fix the rounding.
 #include "core/pxl_internal.h"
 
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
@@ -29,16 +31,136 @@ struct Mode3 {
 
 // ---- integer outputs --------------------------------------------------------
 
-// Each row in two steps: the candidates from the neighbouring row, which
-// vectorise, then the sequential run along the row. For integers this is
-// exactly the pixel-by-pixel rule, since min(u + a, v) + a and the other
-// sums are formed without rounding. Without diagonal mode the diagonal cost
-// is the ceiling, so those candidates never win.
+// Each row in two steps: the candidates from the neighbouring row, then the
+// run of side steps along the row, a min-plus scan. For integers this is
+// exactly the pixel-by-pixel rule, since every sum is exact and saturation
+// at the ceiling commutes with the minimum. Without diagonal mode the
+// diagonal cost is the ceiling, so those candidates never win. Blocks of 16
+// (8u) or 8 (16u) pixels use saturating vector sums; the ends of a row and
+// the pixels after the last whole block are scalar.
+
+template <class T>
+struct Lanes;
+
+template <>
+struct Lanes<uint8_t> {
+  static constexpr int n = 16;
+  static __m128i set1(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
+  static __m128i adds(__m128i a, __m128i b) { return _mm_adds_epu8(a, b); }
+  static __m128i min(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+  // All ones in the lanes of zero source pixels.
+  static __m128i zeros(const uint8_t* s) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
+  }
+  // Lanes moved k places up (towards higher x) or down, `fill` moved in.
+  template <int k>
+  static __m128i up(__m128i v, __m128i fill) { return _mm_alignr_epi8(v, fill, 16 - k); }
+  template <int k>
+  static __m128i down(__m128i v, __m128i fill) { return _mm_alignr_epi8(fill, v, k); }
+};
+
+template <>
+struct Lanes<uint16_t> {
+  static constexpr int n = 8;
+  static __m128i set1(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+  static __m128i adds(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
+  static __m128i min(__m128i a, __m128i b) { return _mm_subs_epu16(a, _mm_subs_epu16(a, b)); }
+  static __m128i zeros(const uint8_t* s) {
+    const __m128i m = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                     _mm_setzero_si128());
+    return _mm_unpacklo_epi8(m, m);
+  }
+  template <int k>
+  static __m128i up(__m128i v, __m128i fill) { return _mm_alignr_epi8(v, fill, 16 - 2 * k); }
+  template <int k>
+  static __m128i down(__m128i v, __m128i fill) { return _mm_alignr_epi8(fill, v, 2 * k); }
+};
+
+template <class T>
+__m128i load(const T* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+template <class T>
+void store(T* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Saturated step costs of one call: the side cost doubled per scan step,
+// and the runs from the pixel beyond a block, forward and backward.
+template <class T>
+struct RunCosts {
+  using L = Lanes<T>;
+  __m128i fill, a, b, step[4], carryF, carryB;
+  RunCosts(int32_t sa, int32_t sb) {
+    constexpr int32_t kMax = ceilingOf<T>();
+    fill = L::set1(kMax);
+    a = L::set1(sa);
+    b = L::set1(sb);
+    for (int k = 0; k < 4; ++k) step[k] = L::set1(std::min<int64_t>(int64_t{sa} << k, kMax));
+    alignas(16) T f[L::n], r[L::n];
+    for (int i = 0; i < L::n; ++i) {
+      f[i] = static_cast<T>(std::min<int64_t>(int64_t{sa} * (i + 1), kMax));
+      r[i] = static_cast<T>(std::min<int64_t>(int64_t{sa} * (L::n - i), kMax));
+    }
+    carryF = load(f);
+    carryB = load(r);
+  }
+};
+
+// Min-plus scans of a block: lane i takes the smallest lane j <= i (up) or
+// j >= i (down) plus (|i - j|) side costs.
+template <class T>
+__m128i scanUp(__m128i v, const RunCosts<T>& c) {
+  using L = Lanes<T>;
+  v = L::min(v, L::adds(L::template up<1>(v, c.fill), c.step[0]));
+  v = L::min(v, L::adds(L::template up<2>(v, c.fill), c.step[1]));
+  v = L::min(v, L::adds(L::template up<4>(v, c.fill), c.step[2]));
+  if constexpr (L::n == 16) v = L::min(v, L::adds(L::template up<8>(v, c.fill), c.step[3]));
+  return v;
+}
+
+template <class T>
+__m128i scanDown(__m128i v, const RunCosts<T>& c) {
+  using L = Lanes<T>;
+  v = L::min(v, L::adds(L::template down<1>(v, c.fill), c.step[0]));
+  v = L::min(v, L::adds(L::template down<2>(v, c.fill), c.step[1]));
+  v = L::min(v, L::adds(L::template down<4>(v, c.fill), c.step[2]));
+  if constexpr (L::n == 16) v = L::min(v, L::adds(L::template down<8>(v, c.fill), c.step[3]));
+  return v;
+}
+
+// d[x] = min(d[x], d[x-1] + a), left to right.
+template <class T>
+void runRight(T* d, int W, int32_t a, const RunCosts<T>& c) {
+  using L = Lanes<T>;
+  int x = 0;
+  int32_t carry = ceilingOf<T>();
+  for (; x + L::n <= W; x += L::n) {
+    const __m128i v = scanUp(load(d + x), c);
+    store(d + x, L::min(v, L::adds(L::set1(carry), c.carryF)));
+    carry = d[x + L::n - 1];
+  }
+  for (x = std::max(x, 1); x < W; ++x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x - 1] + a));
+}
+
+// d[x] = min(d[x], d[x+1] + a), right to left.
+template <class T>
+void runLeft(T* d, int W, int32_t a, const RunCosts<T>& c) {
+  using L = Lanes<T>;
+  int x = W;
+  int32_t carry = ceilingOf<T>();
+  for (; x >= L::n; x -= L::n) {
+    const __m128i v = scanDown(load(d + x - L::n), c);
+    store(d + x - L::n, L::min(v, L::adds(L::set1(carry), c.carryB)));
+    carry = d[x - L::n];
+  }
+  for (x = std::min(x, W - 1) - 1; x >= 0; --x)
+    d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
+}
 
 // Row y >= 1 of the forward pass, step one: d = 0 at zero pixels, else the
-// smallest candidate from row above (u), capped at kMax.
+// smallest candidate from row above (u), capped at the ceiling. Each block
+// reads its source pixels before it writes, so the source may be d.
 template <class T>
-void fromRowAbove(const uint8_t* s, T* d, const T* u, int W, int32_t a, int32_t b) {
+void fromRowAbove(const uint8_t* s, T* d, const T* u, int W, int32_t a, int32_t b,
+                  const RunCosts<T>& c) {
+  using L = Lanes<T>;
   constexpr int32_t kMax = ceilingOf<T>();
   auto put = [&](int x, int32_t v) { d[x] = s[x] == 0 ? T(0) : static_cast<T>(std::min(v, kMax)); };
   if (W == 1) {
@@ -46,20 +168,33 @@ void fromRowAbove(const uint8_t* s, T* d, const T* u, int W, int32_t a, int32_t 
     return;
   }
   put(0, std::min(u[0] + a, u[1] + b));
-  for (int x = 1; x < W - 1; ++x) put(x, std::min({u[x] + a, u[x - 1] + b, u[x + 1] + b}));
+  int x = 1;
+  for (; x + L::n <= W - 1; x += L::n) {
+    const __m128i side = L::adds(load(u + x), c.a);
+    const __m128i diag = L::adds(L::min(load(u + x - 1), load(u + x + 1)), c.b);
+    store(d + x, _mm_andnot_si128(L::zeros(s + x), L::min(side, diag)));
+  }
+  for (; x < W - 1; ++x) put(x, std::min({u[x] + a, u[x - 1] + b, u[x + 1] + b}));
   put(W - 1, std::min(u[W - 1] + a, u[W - 2] + b));
 }
 
 // Backward pass, step one: every pixel lowered by the row below (l).
 template <class T>
-void fromRowBelow(T* d, const T* l, int W, int32_t a, int32_t b) {
+void fromRowBelow(T* d, const T* l, int W, int32_t a, int32_t b, const RunCosts<T>& c) {
+  using L = Lanes<T>;
   auto low = [&](int x, int32_t v) { d[x] = static_cast<T>(std::min<int32_t>(d[x], v)); };
   if (W == 1) {
     low(0, l[0] + a);
     return;
   }
   low(0, std::min(l[0] + a, l[1] + b));
-  for (int x = 1; x < W - 1; ++x) low(x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
+  int x = 1;
+  for (; x + L::n <= W - 1; x += L::n) {
+    const __m128i side = L::adds(load(l + x), c.a);
+    const __m128i diag = L::adds(L::min(load(l + x - 1), load(l + x + 1)), c.b);
+    store(d + x, L::min(load(d + x), L::min(side, diag)));
+  }
+  for (; x < W - 1; ++x) low(x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
   low(W - 1, std::min(l[W - 1] + a, l[W - 2] + b));
 }
 
@@ -68,13 +203,14 @@ void forward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
   constexpr int32_t kMax = ceilingOf<T>();
   const int W = im.width, H = im.height;
   const int32_t a = m.a, b = m.diag ? m.b : kMax;
+  const RunCosts<T> c(a, b);
   for (int y = 0; y < H; ++y) {
     const uint8_t* s = im.s(y);
     T* d = im.d(y);
     if (y == 0) {
       for (int x = 0; x < W; ++x) d[x] = s[x] == 0 ? T(0) : T(kMax);
     } else {
-      fromRowAbove(s, d, im.d(y - 1), W, a, b);
+      fromRowAbove(s, d, im.d(y - 1), W, a, b, c);
     }
     if (m.jump && y == H - 1) {
       // The last row also takes the detour of two diagonal steps.
@@ -82,7 +218,7 @@ void forward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
       for (int x = 2; x < W; ++x)
         d[x] = static_cast<T>(std::min({int32_t{d[x]}, d[x - 1] + a, d[x - 2] + m.s2}));
     } else {
-      for (int x = 1; x < W; ++x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x - 1] + a));
+      runRight(d, W, a, c);
     }
   }
 }
@@ -92,6 +228,7 @@ void backward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
   constexpr int32_t kMax = ceilingOf<T>();
   const int W = im.width, H = im.height;
   const int32_t a = m.a, b = m.diag ? m.b : kMax;
+  const RunCosts<T> c(a, b);
   {
     T* d = im.d(H - 1);
     for (int x = W - 2; x >= 0; --x) {
@@ -102,8 +239,8 @@ void backward3x3(const Planes<T>& im, const Mode3<int32_t>& m) {
   }
   for (int y = H - 2; y >= 0; --y) {
     T* d = im.d(y);
-    fromRowBelow(d, im.d(y + 1), W, a, b);
-    for (int x = W - 2; x >= 0; --x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
+    fromRowBelow(d, im.d(y + 1), W, a, b, c);
+    runLeft(d, W, a, c);
   }
 }
 
