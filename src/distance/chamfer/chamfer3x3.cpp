@@ -103,25 +103,21 @@ struct RunCosts {
   }
 };
 
-// Min-plus scans of a block: lane i takes the smallest lane j <= i (up) or
-// j >= i (down) plus (|i - j|) side costs.
-template <class T>
-__m128i scanUp(__m128i v, const RunCosts<T>& c) {
-  using L = Lanes<T>;
-  v = L::min(v, L::adds(L::template up<1>(v, c.fill), c.step[0]));
-  v = L::min(v, L::adds(L::template up<2>(v, c.fill), c.step[1]));
-  v = L::min(v, L::adds(L::template up<4>(v, c.fill), c.step[2]));
-  if constexpr (L::n == 16) v = L::min(v, L::adds(L::template up<8>(v, c.fill), c.step[3]));
-  return v;
+// Min-plus scans of a block: lane i takes the smallest lane j <= i (Up) or
+// j >= i (down) plus |i - j| side costs.
+template <bool Up, int k, class T>
+__m128i moved(__m128i v, const RunCosts<T>& c) {
+  if constexpr (Up) return Lanes<T>::template up<k>(v, c.fill);
+  else return Lanes<T>::template down<k>(v, c.fill);
 }
 
-template <class T>
-__m128i scanDown(__m128i v, const RunCosts<T>& c) {
+template <bool Up, class T>
+__m128i scan(__m128i v, const RunCosts<T>& c) {
   using L = Lanes<T>;
-  v = L::min(v, L::adds(L::template down<1>(v, c.fill), c.step[0]));
-  v = L::min(v, L::adds(L::template down<2>(v, c.fill), c.step[1]));
-  v = L::min(v, L::adds(L::template down<4>(v, c.fill), c.step[2]));
-  if constexpr (L::n == 16) v = L::min(v, L::adds(L::template down<8>(v, c.fill), c.step[3]));
+  v = L::min(v, L::adds(moved<Up, 1>(v, c), c.step[0]));
+  v = L::min(v, L::adds(moved<Up, 2>(v, c), c.step[1]));
+  v = L::min(v, L::adds(moved<Up, 4>(v, c), c.step[2]));
+  if constexpr (L::n == 16) v = L::min(v, L::adds(moved<Up, 8>(v, c), c.step[3]));
   return v;
 }
 
@@ -132,7 +128,7 @@ void runRight(T* d, int W, int32_t a, const RunCosts<T>& c) {
   int x = 0;
   int32_t carry = ceilingOf<T>();
   for (; x + L::n <= W; x += L::n) {
-    const __m128i v = scanUp(load(d + x), c);
+    const __m128i v = scan<true>(load(d + x), c);
     store(d + x, L::min(v, L::adds(L::set1(carry), c.carryF)));
     carry = d[x + L::n - 1];
   }
@@ -146,7 +142,7 @@ void runLeft(T* d, int W, int32_t a, const RunCosts<T>& c) {
   int x = W;
   int32_t carry = ceilingOf<T>();
   for (; x >= L::n; x -= L::n) {
-    const __m128i v = scanDown(load(d + x - L::n), c);
+    const __m128i v = scan<false>(load(d + x - L::n), c);
     store(d + x - L::n, L::min(v, L::adds(L::set1(carry), c.carryB)));
     carry = d[x - L::n];
   }
