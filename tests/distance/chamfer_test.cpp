@@ -287,6 +287,39 @@ TEST(Chamfer, FloatValuesAroundOneZero) {
   }
 }
 
+// Forward rows of the float form carry their side-step runs in groups of
+// four: from x = 4 on, a pixel i places into a group takes the value left
+// of the group plus one carried multiple k(i + 1) of a, not a chain of
+// additions. Row 1 of a 12 x 3 image with its only zero pixel at (0, 1)
+// shows it (the last row would be computed again pixel by pixel).
+TEST(Chamfer, FloatRunsCarriedInGroups) {
+  float a = 0.1f;
+  bool differs = false;
+  for (float cand : {0.1f, 0.3f, 0.7f, 1.1f, 0.955f}) {
+    const float k3 = (cand + cand) + cand;
+    const float kk2 = cand + cand, kk3 = kk2 + cand, kk4 = kk3 + cand;
+    if (k3 + kk2 != (k3 + cand) + cand || k3 + kk3 != ((k3 + cand) + cand) + cand ||
+        k3 + kk4 != (((k3 + cand) + cand) + cand) + cand) {
+      a = cand;
+      differs = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(differs);
+  Binary b{12, 3, std::vector<uint8_t>(36, 1)};
+  b.px[12] = 0;
+  const float m[2] = {a, 1.5f * a};
+  const auto d = run<float>(b, m, pxliDistanceTransform_3x3_8u32f_C1R);
+  float k[5] = {0};
+  for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
+  std::vector<float> want(12);
+  want[0] = 0;
+  for (int x = 1; x < 4; ++x) want[x] = want[x - 1] + a;
+  for (int i = 0; i < 4; ++i) want[4 + i] = want[3] + k[i + 1];
+  for (int x = 8; x < 12; ++x) want[x] = want[x - 1] + a;
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(d[12 + x], want[x]) << x;
+}
+
 TEST(Chamfer, NoZeroAndAllZero) {
   for (int w : {1, 3, 4, 17, 33})
     for (int h : {1, 3, 4, 7}) {

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "distance/chamfer/chamfer_common.h"
 
@@ -264,30 +266,44 @@ StatusCode chamfer3x3Int(const uint8_t* pSrc, int srcStep, T* pDst, int dstStep,
 // Capped single-precision candidate.
 inline float add(float v, float c) { return std::min(v + c, FLT_MAX); }
 
-// The sums a group of four carries: k[0] = 0, k[i] = k[i-1] + a.
-struct Carry4 {
-  float k[5];
-  explicit Carry4(float a) {
-    k[0] = 0.0f;
+// The forward row in groups of four pixels x..x+3: every pixel takes the
+// smallest of its candidates from the row above (`up`, capped), the run of
+// side steps from the last zero pixel of the group (the pattern table) and
+// the run from the pixel left of the group; each run is one addition of a
+// carried multiple of a: k1 = a, k2 = k1 + a, k3 = k2 + a, k4 = k3 + a.
+struct Groups32f {
+  __m128 table[16];  // by the group's pattern of zero pixels (bit i: pixel i)
+  __m128 carry;      // k1..k4
+  __m128 ceiling;
+  explicit Groups32f(float a) {
+    float k[5] = {0.0f};
     for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
+    for (int p = 0; p < 16; ++p) {
+      alignas(16) float row[4];
+      int zero = -1;
+      for (int i = 0; i < 4; ++i) {
+        if (p & (1 << i)) zero = i;
+        row[i] = zero >= 0 ? k[i - zero] : FLT_MAX;
+      }
+      table[p] = _mm_load_ps(row);
+    }
+    carry = _mm_setr_ps(k[1], k[2], k[3], k[4]);
+    ceiling = _mm_set1_ps(FLT_MAX);
+  }
+  __m128 add(__m128 v, __m128 c) const { return _mm_min_ps(_mm_add_ps(v, c), ceiling); }
+  static int pattern(const uint8_t* s) {
+    int32_t w;
+    std::memcpy(&w, s, 4);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128())) & 15;
+  }
+  // One group; `left` holds the value left of it in every lane and comes
+  // back holding the group's last value.
+  void group(const uint8_t* s, float* d, __m128 up, __m128& left) const {
+    const __m128 g = _mm_min_ps(_mm_min_ps(up, add(left, carry)), table[pattern(s)]);
+    _mm_storeu_ps(d, g);
+    left = _mm_shuffle_ps(g, g, 0xFF);
   }
 };
-
-// Four pixels x..x+3 of a forward row from the candidates of the row above
-// (up[i], already capped): a zero pixel restarts the run, every other pixel
-// takes the smaller of its upper candidate, the run from the last zero
-// pixel of the group and the run from the pixel left of the group, each run
-// one addition of a carried multiple of a.
-inline void group4(const uint8_t* s, float* d, const float up[4], const Carry4& k) {
-  const float left = d[-1];
-  int zero = -1;
-  for (int i = 0; i < 4; ++i) {
-    if (s[i] == 0) zero = i;
-    float v = std::min(up[i], add(left, k.k[i + 1]));
-    if (zero >= 0) v = std::min(v, k.k[i - zero]);
-    d[i] = v;
-  }
-}
 
 struct Row32f {
   const uint8_t* s;
@@ -322,30 +338,27 @@ void firstRow32f(const uint8_t* s, float* d, int W, float a) {
   for (int x = 1; x < W; ++x) d[x] = s[x] == 0 ? 0.0f : add(d[x - 1], a);
 }
 
-void forwardRowDiag32f(const Row32f& r, const Carry4& k) {
+void forwardRowDiag32f(const Row32f& r, const Groups32f& g) {
   const int W = r.W;
   int x = 0;
   for (; x < std::min(4, W - 1); ++x) r.diagPixel(x);
+  const __m128 a = _mm_set1_ps(r.a), b = _mm_set1_ps(r.b);
+  __m128 left = _mm_set1_ps(x > 0 ? r.d[x - 1] : 0.0f);
   for (; x + 4 <= W - 1; x += 4) {
-    float up[4];
-    for (int i = 0; i < 4; ++i) {
-      const int c = x + i;
-      up[i] = std::min(add(r.u[c], r.a), std::min(add(r.u[c - 1], r.b), add(r.u[c + 1], r.b)));
-    }
-    group4(r.s + x, r.d + x, up, k);
+    const __m128 side = g.add(_mm_loadu_ps(r.u + x), a);
+    const __m128 diag = _mm_min_ps(g.add(_mm_loadu_ps(r.u + x - 1), b), g.add(_mm_loadu_ps(r.u + x + 1), b));
+    g.group(r.s + x, r.d + x, _mm_min_ps(side, diag), left);
   }
   for (; x < W; ++x) r.diagPixel(x);
 }
 
-void forwardRowSide32f(const Row32f& r, const Carry4& k) {
+void forwardRowSide32f(const Row32f& r, const Groups32f& g) {
   const int W = r.W;
   int x = 0;
   for (; x < std::min(4, W); ++x) r.sidePixel(x);
-  for (; x + 4 <= W; x += 4) {
-    float up[4];
-    for (int i = 0; i < 4; ++i) up[i] = add(r.u[x + i], r.a);
-    group4(r.s + x, r.d + x, up, k);
-  }
+  const __m128 a = _mm_set1_ps(r.a);
+  __m128 left = _mm_set1_ps(r.d[x - 1]);
+  for (; x + 4 <= W; x += 4) g.group(r.s + x, r.d + x, g.add(_mm_loadu_ps(r.u + x), a), left);
   for (; x < W; ++x) r.sidePixel(x);
 }
 
@@ -359,9 +372,14 @@ void lastRowAgain32f(const Planes<float>& im, const Mode3<float>& m) {
   }
 }
 
+// Rows above the last in two steps, as the integer rows: the candidates
+// from the row below (vectors of four inside the row), then the sequential
+// run from the right, each candidate one addition, so the values are those
+// of the pixel-by-pixel rule. Without diagonal mode the diagonal cost is
+// infinite.
 void backward32f(const Planes<float>& im, const Mode3<float>& m) {
   const int W = im.width, H = im.height;
-  const float a = m.a, b = m.b;
+  const float a = m.a, b = m.diag ? m.b : INFINITY;
   {
     float* d = im.d(H - 1);
     for (int x = W - 2; x >= 0; --x) {
@@ -371,19 +389,26 @@ void backward32f(const Planes<float>& im, const Mode3<float>& m) {
       d[x] = v;
     }
   }
+  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(b);
+  auto low = [](float* d, int x, float v) { d[x] = std::min(d[x], v); };
   for (int y = H - 2; y >= 0; --y) {
     float* d = im.d(y);
     const float* l = im.d(y + 1);
-    for (int x = W - 1; x >= 0; --x) {
-      if (d[x] <= m.t) continue;
-      float v = std::min(d[x], l[x] + a);
-      if (x + 1 < W) v = std::min(v, d[x + 1] + a);
-      if (m.diag) {
-        if (x + 1 < W) v = std::min(v, l[x + 1] + b);
-        if (x > 0) v = std::min(v, l[x - 1] + b);
-      }
-      d[x] = v;
+    if (W == 1) {
+      low(d, 0, l[0] + a);
+      continue;
     }
+    low(d, 0, std::min(l[0] + a, l[1] + b));
+    int x = 1;
+    for (; x + 4 <= W - 1; x += 4) {
+      const __m128 side = _mm_add_ps(_mm_loadu_ps(l + x), av);
+      const __m128 diag = _mm_min_ps(_mm_add_ps(_mm_loadu_ps(l + x - 1), bv),
+                                     _mm_add_ps(_mm_loadu_ps(l + x + 1), bv));
+      _mm_storeu_ps(d + x, _mm_min_ps(_mm_loadu_ps(d + x), _mm_min_ps(side, diag)));
+    }
+    for (; x < W - 1; ++x) low(d, x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
+    low(d, W - 1, std::min(l[W - 1] + a, l[W - 2] + b));
+    for (x = W - 2; x >= 0; --x) low(d, x, d[x + 1] + a);
   }
 }
 
@@ -421,14 +446,14 @@ StatusCode pxliDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
   m.t = m.jump ? m.b : m.a;
   m.s2 = m.jump ? m.b + m.b : m.a + m.a;
   const Planes<float> im{pSrc, srcStep, pDst, dstStep, W, H};
-  const Carry4 k(m.a);
+  const Groups32f g(m.a);
 
   firstRow32f(im.s(0), im.d(0), W, m.a);
   for (int y = 1; y < H; ++y) {
     const Row32f r{im.s(y), im.d(y), im.d(y - 1), W, m.a, m.b};
     if (W == 1) r.sidePixel(0);
-    else if (m.diag) forwardRowDiag32f(r, k);
-    else forwardRowSide32f(r, k);
+    else if (m.diag) forwardRowDiag32f(r, g);
+    else forwardRowSide32f(r, g);
   }
   if (W >= 2 && H >= 2 && m.diag) lastRowAgain32f(im, m);
   backward32f(im, m);
