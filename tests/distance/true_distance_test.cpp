@@ -196,6 +196,27 @@ TEST(TrueDistance, WideSquares) {
   EXPECT_EQ(exact16u(row, 3)[99996], 12500);  // 12499.5 ties to even
 }
 
+// Column distances on both sides of 32, the reach up to which a row is
+// finished by a window around each pixel instead of the envelope: zero rows
+// 66 apart put a column distance of 33 in the middle row only, and the
+// random zeros break it up in places.
+TEST(TrueDistance, NearAndFarRows) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(2);
+  uint32_t seed = 900;
+  for (int w : {63, 64, 65, 71, 200})
+    for (double z : {0.0, 0.001, 0.01}) {
+      SCOPED_TRACE(testing::Message() << w << " z" << z);
+      Binary b = randomBinary(w, 70, z, seed++);
+      for (int x = 0; x < w; ++x) b.px[x] = b.px[static_cast<size_t>(66) * w + x] = 0;
+      const auto f = exact32f(b);
+      const auto u = exact16u(b, 0);
+      expectExact(b, f, &u, 0);
+      const auto u2 = exact16u(b, 2);
+      expectExact(b, f, &u2, 2);
+    }
+}
+
 TEST(TrueDistance, NoZeroPixel) {
   for (auto [w, h] : {std::pair{1, 1}, {5, 1}, {1, 6}, {17, 9}}) {
     Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 9)};

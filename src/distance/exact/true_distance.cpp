@@ -7,6 +7,8 @@
 // by rows over a thread team for large images.
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -32,7 +34,8 @@ constexpr int64_t align4(int64_t n) { return (n + 3) & ~int64_t{3}; }
 constexpr int64_t align8(int64_t n) { return (n + 7) & ~int64_t{7}; }
 
 // Per-thread row tables: parabola origins and starts (int32), squared
-// distances of the row (int64), each block a multiple of 16 bytes.
+// distances of the row (int64), each block a multiple of 16 bytes. Half as
+// many bytes again before them hold the shared table of 1 / (2 k).
 constexpr int64_t rowTableBytes(int64_t alignedWidth) { return 16 * alignedWidth; }
 
 uint8_t* align16(uint8_t* p) {
@@ -73,11 +76,11 @@ inline int64_t floorDiv(int64_t n, int64_t d) {  // d > 0
   return q - ((n % d != 0) & (n < 0));
 }
 
-// floor(n / d) for d > 0, or any value of at least `cap` when it is at
-// least cap - 1. A double quotient is corrected by exact products, which
-// avoids a 64-bit division for the common case.
-inline int64_t floorQuotient(int64_t n, int64_t d, int64_t cap) {
-  const double q = static_cast<double>(n) / static_cast<double>(d);
+// floor(n / d) for d > 0 given r ~ 1 / d, or any value of at least `cap`
+// when it is at least cap - 1. The double quotient is corrected by exact
+// products, so no 64-bit division is needed.
+inline int64_t floorQuotient(int64_t n, int64_t d, double r, int64_t cap) {
+  const double q = static_cast<double>(n) * r;
   if (q >= static_cast<double>(cap)) return cap;
   if (q < -static_cast<double>(cap)) return floorDiv(n, d);
   int64_t k = static_cast<int64_t>(std::floor(q));
@@ -95,7 +98,7 @@ struct RowTables {
 // Lower envelope of the row's parabolas; columns without a zero take no
 // part. Squares stay below 2^62 for widths and heights below 2^31, and their
 // sums below 2^63.
-void rowPass(const Aliased32* g, int w, const RowTables& t) {
+void rowPass(const Aliased32* g, int w, const double* halfInverse, const RowTables& t) {
   auto f = [g](int64_t x, int64_t i) {
     const int64_t gi = g[i];
     return (x - i) * (x - i) + gi * gi;
@@ -113,7 +116,8 @@ void rowPass(const Aliased32* g, int w, const RowTables& t) {
     const int64_t i = t.origin[q];
     const int64_t gu = g[u], gi = g[i];
     const int64_t sep =
-        1 + floorQuotient(int64_t{u} * u - i * i + gu * gu - gi * gi, 2 * (int64_t{u} - i), w);
+        1 + floorQuotient(int64_t{u} * u - i * i + gu * gu - gi * gi, 2 * (int64_t{u} - i),
+                          halfInverse[u - i], w);
     if (sep < w) {
       ++q;
       t.origin[q] = u;
@@ -128,6 +132,49 @@ void rowPass(const Aliased32* g, int w, const RowTables& t) {
     t.d2[u] = f(u, t.origin[q]);
     if (u == t.start[q]) --q;
   }
+}
+
+// Rows whose column distances are all at most kNear: a pixel's nearest
+// zero pixel then lies within g(x) <= kNear columns (a column farther away
+// is at least (kNear + 1)^2 from it), so the minimum over that window is
+// exact. The window runs on 16-bit lanes with saturating sums, below
+// 2 kNear^2 + 1 < 32767. Dense images, where the envelope's data-dependent
+// branches cost most, take this road; rows shorter than 64 pixels do not
+// (their tables have no room for the padded row).
+constexpr int kNear = 32;
+
+bool nearRow(const Aliased32* g, int w, const RowTables& t) {
+  if (w < 64) return false;
+  int32_t reach = 0;
+  for (int x = 0; x < w; ++x) reach = std::max(reach, g[x]);  // kNone is far above
+  if (reach > kNear) return false;
+  const int r = reach;
+  // The squares padded with r saturated entries on either side, in the
+  // origin table (2 (w + 2 r) <= 4 w bytes), the window minima in the start
+  // table.
+  int16_t* pad = reinterpret_cast<int16_t*>(t.origin);
+  int16_t* out = reinterpret_cast<int16_t*>(t.start);
+  for (int k = 0; k < r; ++k) pad[k] = pad[r + w + k] = INT16_MAX;
+  for (int x = 0; x < w; ++x) pad[r + x] = static_cast<int16_t>(g[x] * g[x]);
+  const int16_t* mid = pad + r;
+  int x = 0;
+  for (; x + 8 <= w; x += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+    for (int k = 1; k <= r; ++k) {
+      const __m128i kk = _mm_set1_epi16(static_cast<int16_t>(k * k));
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - k));
+      const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + k));
+      v = _mm_min_epi16(v, _mm_min_epi16(_mm_adds_epi16(l, kk), _mm_adds_epi16(h, kk)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+  }
+  for (; x < w; ++x) {
+    int32_t v = mid[x];
+    for (int k = 1; k <= r; ++k) v = std::min({v, mid[x - k] + k * k, mid[x + k] + k * k});
+    out[x] = static_cast<int16_t>(v);
+  }
+  for (x = 0; x < w; ++x) t.d2[x] = out[x];
+  return true;
 }
 
 // round(sqrt(n) * 2^-sf), ties to even, at most 32767, for the squared
@@ -155,7 +202,7 @@ struct Job {
   int w, h;
   uint8_t* g;      // column distances, row y at g + gStep * y
   int64_t gStep;
-  uint8_t* tables; // per-thread row tables
+  uint8_t* tables; // 1 / (2 k) for k < w, then the per-thread row tables
   int64_t tableBytes;
   bool half;       // 16u output
   int scaleFactor;
@@ -163,12 +210,13 @@ struct Job {
 
 void rowsOf(const Job& j, const pxl::Stripe& s) {
   const int64_t aw = j.tableBytes / 16;
-  uint8_t* block = j.tables + j.tableBytes * s.thread;
+  const double* halfInverse = reinterpret_cast<const double*>(j.tables);
+  uint8_t* block = j.tables + j.tableBytes / 2 + j.tableBytes * s.thread;
   const RowTables t{reinterpret_cast<int32_t*>(block), reinterpret_cast<int32_t*>(block + 4 * aw),
                     reinterpret_cast<int64_t*>(block + 8 * aw)};
   for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) {
     Aliased32* g = reinterpret_cast<Aliased32*>(j.g + j.gStep * y);
-    rowPass(g, j.w, t);
+    if (!nearRow(g, j.w, t)) rowPass(g, j.w, halfInverse, t);
     if (!j.half) {
       float* d = rowAt(reinterpret_cast<float*>(j.dst), j.dstStep, y);
       for (int x = 0; x < j.w; ++x) d[x] = t.d2[x] < 0 ? FLT_MAX : static_cast<float>(t.d2[x]);
@@ -195,6 +243,9 @@ void rowsOf(const Job& j, const pxl::Stripe& s) {
 }
 
 void run(const Job& j) {
+  double* halfInverse = reinterpret_cast<double*>(j.tables);
+  halfInverse[0] = 0;
+  for (int k = 1; k < j.w; ++k) halfInverse[k] = 0.5 / k;
   const int limit = owncvGetMaxNumThreads();
   const bool fork = limit > 1 && (runomp() != 0 ||
                                   (static_cast<int64_t>(limit) * j.h >= 256 && j.w >= 256));
