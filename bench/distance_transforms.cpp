@@ -52,6 +52,26 @@ void BM_Chamfer3x3_8u32f(benchmark::State& state) {
 }
 BENCHMARK(BM_Chamfer3x3_8u32f)->Apply(imageArgs);
 
+// The 5x5 transforms on the same images: regular 5-7-11 costs and the
+// general route (1, 1, 1).
+void BM_Chamfer5x5_8u(benchmark::State& state) {
+  const int32_t regular[3] = {5, 7, 11}, general[3] = {1, 1, 1};
+  chamfer<uint8_t>(state, pxliDistanceTransform_5x5_8u_C1R, state.range(4) == 1 ? regular : general);
+}
+BENCHMARK(BM_Chamfer5x5_8u)
+    ->ArgsProduct({{1920}, {1080}, {1, 300}, {1}, {1, 2}})
+    ->ArgNames({"w", "h", "zeros_permille", "threads", "costs"})
+    ->UseRealTime();
+
+void BM_Chamfer5x5_8u32f(benchmark::State& state) {
+  const float regular[3] = {1, 1.4f, 2.1969f}, general[3] = {1, 1, 1};
+  chamfer<float>(state, pxliDistanceTransform_5x5_8u32f_C1R, state.range(4) == 1 ? regular : general);
+}
+BENCHMARK(BM_Chamfer5x5_8u32f)
+    ->ArgsProduct({{1920}, {1080}, {1, 300}, {1}, {1, 2}})
+    ->ArgNames({"w", "h", "zeros_permille", "threads", "costs"})
+    ->UseRealTime();
+
 void BM_TrueDistance_8u32f(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   pxlbench::ThreadScope threads(int(state.range(3)));

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "distance/chamfer/chamfer_common.h"
+#include "distance/chamfer/chamfer_rows.h"
 
 namespace {
 
@@ -235,6 +236,59 @@ void regularBackward(Engine<T>& e) {
   e.backwardRows(e.im.height - 1, 0, kRegular, countOf(kRegular), e.cost[kSide], NoDiagRule{});
 }
 
+// Regular costs, integer outputs: each row in two steps, as the 3x3 rows
+// (chamfer_rows.h): the candidates from the two rows above (below), vector
+// blocks between columns 2 and W-3, then the run of side steps. The
+// candidate sets without the side step along the row start at kRegular + 1.
+template <class T>
+void regularInt(Engine<T>& e) {
+  using L = Lanes<T>;
+  constexpr int32_t kMax = ceilingOf<T>();
+  const int W = e.im.width, H = e.im.height;
+  const int32_t a = e.cost[kSide];
+  const RunCosts<T> rc(a, e.cost[kDiag]);
+  const __m128i c = L::set1(e.cost[kKnight]);
+  const int n = countOf(kRegular) - 1;
+  // The candidates of rows y + 2 dir and y + dir for the block at x.
+  auto block = [&](const T* r1, const T* r2, int x) {
+    const __m128i side = L::adds(load(r1 + x), rc.a);
+    const __m128i diag = L::adds(L::min(load(r1 + x - 1), load(r1 + x + 1)), rc.b);
+    const __m128i knight = L::adds(L::min(L::min(load(r1 + x - 2), load(r1 + x + 2)),
+                                          L::min(load(r2 + x - 1), load(r2 + x + 1))),
+                                   c);
+    return L::min(side, L::min(diag, knight));
+  };
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* s = e.im.s(y);
+    T* d = e.im.d(y);
+    auto put = [&](int x) {
+      d[x] = s[x] == 0 ? T(0) : static_cast<T>(std::min(e.best(x, y, kRegular + 1, n, 1, NoDiagRule{}), kMax));
+    };
+    int x = 0;
+    if (y >= 2) {
+      for (; x < 2; ++x) put(x);
+      for (; x + L::n <= W - 2; x += L::n)
+        store(d + x, _mm_andnot_si128(L::zeros(s + x), block(e.im.d(y - 1), e.im.d(y - 2), x)));
+    }
+    for (; x < W; ++x) put(x);
+    runRight(d, W, a, rc);
+  }
+  for (int y = H - 1; y >= 0; --y) {
+    T* d = e.im.d(y);
+    auto low = [&](int x) {
+      d[x] = static_cast<T>(std::min<int32_t>(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{})));
+    };
+    int x = 0;
+    if (y + 2 < H) {
+      for (; x < 2; ++x) low(x);
+      for (; x + L::n <= W - 2; x += L::n)
+        store(d + x, L::min(load(d + x), block(e.im.d(y + 1), e.im.d(y + 2), x)));
+    }
+    for (; x < W; ++x) low(x);
+    runLeft(d, W, a, rc);
+  }
+}
+
 // Float rows from 2 on with regular costs: the pixels x..x+3 of a group
 // take the smaller of their candidates from the two rows above, the run of
 // side steps from the group's last zero pixel and the run from the pixel
@@ -340,8 +394,7 @@ StatusCode chamfer5x5Int(const uint8_t* pSrc, int srcStep, T* pDst, int dstStep,
     smallImage(e, regular);
   } else if (regular) {
     plainCosts(e.cost, m);
-    for (int y = 0; y < roi.height; ++y) regularForwardRow(e, y);
-    regularBackward(e);
+    regularInt(e);
   } else {
     generalRoute(e, m);
   }
