@@ -287,11 +287,11 @@ TEST(Chamfer, FloatValuesAroundOneZero) {
   }
 }
 
-// Forward rows of the float form carry their side-step runs in groups of
+// Forward rows of the float forms carry their side-step runs in groups of
 // four: from x = 4 on, a pixel i places into a group takes the value left
 // of the group plus one carried multiple k(i + 1) of a, not a chain of
-// additions. Row 1 of a 12 x 3 image with its only zero pixel at (0, 1)
-// shows it (the last row would be computed again pixel by pixel).
+// additions. An image 12 wide with one zero pixel at the start of a row
+// shows it.
 TEST(Chamfer, FloatRunsCarriedInGroups) {
   float a = 0.1f;
   bool differs = false;
@@ -306,10 +306,6 @@ TEST(Chamfer, FloatRunsCarriedInGroups) {
     }
   }
   ASSERT_TRUE(differs);
-  Binary b{12, 3, std::vector<uint8_t>(36, 1)};
-  b.px[12] = 0;
-  const float m[2] = {a, 1.5f * a};
-  const auto d = run<float>(b, m, pxliDistanceTransform_3x3_8u32f_C1R);
   float k[5] = {0};
   for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
   std::vector<float> want(12);
@@ -317,7 +313,20 @@ TEST(Chamfer, FloatRunsCarriedInGroups) {
   for (int x = 1; x < 4; ++x) want[x] = want[x - 1] + a;
   for (int i = 0; i < 4; ++i) want[4 + i] = want[3] + k[i + 1];
   for (int x = 8; x < 12; ++x) want[x] = want[x - 1] + a;
-  for (int x = 0; x < 12; ++x) EXPECT_EQ(d[12 + x], want[x]) << x;
+  // 3x3: the pattern in row 1 (the last row is computed again pixel by
+  // pixel); regular 5x5: in the last row, whose rows above hold no zero.
+  Binary b3{12, 3, std::vector<uint8_t>(36, 1)};
+  b3.px[12] = 0;
+  const float m3[2] = {a, 1.5f * a};
+  const auto d3 = run<float>(b3, m3, pxliDistanceTransform_3x3_8u32f_C1R);
+  Binary b5{12, 4, std::vector<uint8_t>(48, 1)};  // 4 rows: not the small-image route
+  b5.px[36] = 0;
+  const float m5[3] = {a, 1.4f * a, 2.2f * a};
+  const auto d5 = run<float>(b5, m5, pxliDistanceTransform_5x5_8u32f_C1R);
+  for (int x = 0; x < 12; ++x) {
+    EXPECT_EQ(d3[12 + x], want[x]) << x;
+    EXPECT_EQ(d5[36 + x], want[x]) << x;
+  }
 }
 
 TEST(Chamfer, NoZeroAndAllZero) {

@@ -153,45 +153,6 @@ StatusCode chamfer3x3Int(const uint8_t* pSrc, int srcStep, T* pDst, int dstStep,
 // Capped single-precision candidate.
 inline float add(float v, float c) { return std::min(v + c, FLT_MAX); }
 
-// The forward row in groups of four pixels x..x+3: every pixel takes the
-// smallest of its candidates from the row above (`up`, capped), the run of
-// side steps from the last zero pixel of the group (the pattern table) and
-// the run from the pixel left of the group; each run is one addition of a
-// carried multiple of a: k1 = a, k2 = k1 + a, k3 = k2 + a, k4 = k3 + a.
-struct Groups32f {
-  __m128 table[16];  // by the group's pattern of zero pixels (bit i: pixel i)
-  __m128 carry;      // k1..k4
-  __m128 ceiling;
-  explicit Groups32f(float a) {
-    float k[5] = {0.0f};
-    for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
-    for (int p = 0; p < 16; ++p) {
-      alignas(16) float row[4];
-      int zero = -1;
-      for (int i = 0; i < 4; ++i) {
-        if (p & (1 << i)) zero = i;
-        row[i] = zero >= 0 ? k[i - zero] : FLT_MAX;
-      }
-      table[p] = _mm_load_ps(row);
-    }
-    carry = _mm_setr_ps(k[1], k[2], k[3], k[4]);
-    ceiling = _mm_set1_ps(FLT_MAX);
-  }
-  __m128 add(__m128 v, __m128 c) const { return _mm_min_ps(_mm_add_ps(v, c), ceiling); }
-  static int pattern(const uint8_t* s) {
-    int32_t w;
-    std::memcpy(&w, s, 4);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128())) & 15;
-  }
-  // One group; `left` holds the value left of it in every lane and comes
-  // back holding the group's last value.
-  void group(const uint8_t* s, float* d, __m128 up, __m128& left) const {
-    const __m128 g = _mm_min_ps(_mm_min_ps(up, add(left, carry)), table[pattern(s)]);
-    _mm_storeu_ps(d, g);
-    left = _mm_shuffle_ps(g, g, 0xFF);
-  }
-};
-
 struct Row32f {
   const uint8_t* s;
   float* d;

@@ -224,17 +224,13 @@ void smallImage(Engine<T>& e, bool regular) {
   }
 }
 
-// Regular costs, pixel by pixel (the float output's rows from 2 on go
-// through groupForward5 instead).
+// Regular costs, pixel by pixel: the float output's rows 0 and 1, and
+// every row of an image 4 pixels wide.
 template <class T>
 void regularForwardRow(Engine<T>& e, int y) {
   for (int x = 0; x < e.im.width; ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
 }
 
-template <class T>
-void regularBackward(Engine<T>& e) {
-  e.backwardRows(e.im.height - 1, 0, kRegular, countOf(kRegular), e.cost[kSide], NoDiagRule{});
-}
 
 // Regular costs, integer outputs: each row in two steps, as the 3x3 rows
 // (chamfer_rows.h): the candidates from the two rows above (below), vector
@@ -292,34 +288,60 @@ void regularInt(Engine<T>& e) {
 // Float rows from 2 on with regular costs: the pixels x..x+3 of a group
 // take the smaller of their candidates from the two rows above, the run of
 // side steps from the group's last zero pixel and the run from the pixel
-// left of the group, each run one addition of a carried multiple of a.
-void groupForward5(Engine<float>& e, int y) {
+// left of the group, each run one addition of a carried multiple of a
+// (Groups32f, chamfer_rows.h).
+void groupForward5(Engine<float>& e, const Groups32f& g, int y) {
   const int W = e.im.width;
-  const float a = e.cost[kSide], b = e.cost[kDiag], c = e.cost[kKnight];
-  float k[5] = {0.0f};
-  for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
+  const __m128 a = _mm_set1_ps(e.cost[kSide]), b = _mm_set1_ps(e.cost[kDiag]),
+               c = _mm_set1_ps(e.cost[kKnight]);
   const uint8_t* s = e.im.s(y);
   float* d = e.im.d(y);
   const float* u1 = e.im.d(y - 1);
   const float* u2 = e.im.d(y - 2);
+  auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
   int x = 0;
   for (; x <= std::min(3, W - 3); ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
+  __m128 left = _mm_set1_ps(d[x - 1]);
   for (; x + 3 <= W - 3; x += 4) {
-    const float left = d[x - 1];
-    int zero = -1;
-    for (int i = 0; i < 4; ++i) {
-      const int p = x + i;
-      float v = plus(u1[p], a);
-      v = std::min(v, std::min(plus(u1[p - 1], b), plus(u1[p + 1], b)));
-      v = std::min(v, std::min(plus(u1[p - 2], c), plus(u1[p + 2], c)));
-      v = std::min(v, std::min(plus(u2[p - 1], c), plus(u2[p + 1], c)));
-      v = std::min(v, plus(left, k[i + 1]));
-      if (s[p] == 0) zero = i;
-      if (zero >= 0) v = std::min(v, k[i - zero]);
-      d[p] = v;
-    }
+    const __m128 side = g.add(at(u1, x), a);
+    const __m128 diag = _mm_min_ps(g.add(at(u1, x - 1), b), g.add(at(u1, x + 1), b));
+    const __m128 knight = _mm_min_ps(_mm_min_ps(g.add(at(u1, x - 2), c), g.add(at(u1, x + 2), c)),
+                                     _mm_min_ps(g.add(at(u2, x - 1), c), g.add(at(u2, x + 1), c)));
+    g.group(s + x, d + x, _mm_min_ps(side, _mm_min_ps(diag, knight)), left);
   }
   for (; x < W; ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
+}
+
+// The float backward pass with regular costs: the candidates from the two
+// rows below first (vectors of four between columns 2 and W-3), then the
+// sequential run from the right; each candidate is one addition, so the
+// values are those of the pixel-by-pixel rule.
+void regularBackward32f(Engine<float>& e) {
+  const int W = e.im.width, H = e.im.height;
+  const float a = e.cost[kSide];
+  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(e.cost[kDiag]), cv = _mm_set1_ps(e.cost[kKnight]);
+  const int n = countOf(kRegular) - 1;
+  auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
+  for (int y = H - 1; y >= 0; --y) {
+    float* d = e.im.d(y);
+    auto low = [&](int x) { d[x] = std::min(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{})); };
+    int x = 0;
+    if (y + 2 < H) {
+      const float* l1 = e.im.d(y + 1);
+      const float* l2 = e.im.d(y + 2);
+      for (; x < 2; ++x) low(x);
+      for (; x + 4 <= W - 2; x += 4) {
+        const __m128 side = _mm_add_ps(at(l1, x), av);
+        const __m128 diag = _mm_min_ps(_mm_add_ps(at(l1, x - 1), bv), _mm_add_ps(at(l1, x + 1), bv));
+        const __m128 knight =
+            _mm_min_ps(_mm_min_ps(_mm_add_ps(at(l1, x - 2), cv), _mm_add_ps(at(l1, x + 2), cv)),
+                       _mm_min_ps(_mm_add_ps(at(l2, x - 1), cv), _mm_add_ps(at(l2, x + 1), cv)));
+        _mm_storeu_ps(d + x, _mm_min_ps(at(d, x), _mm_min_ps(side, _mm_min_ps(diag, knight))));
+      }
+    }
+    for (; x < W; ++x) low(x);
+    for (x = W - 2; x >= 0; --x) d[x] = std::min(d[x], d[x + 1] + a);
+  }
 }
 
 // Corner steps of the raster passes that keep b'.
@@ -447,13 +469,14 @@ StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
     smallImage(e, regular);
   } else if (regular) {
     plainCosts(e.cost, m);
+    const Groups32f g(m.a);
     regularForwardRow(e, 0);
     regularForwardRow(e, 1);
     for (int y = 2; y < H; ++y) {
-      if (W >= 5) groupForward5(e, y);
+      if (W >= 5) groupForward5(e, g, y);
       else regularForwardRow(e, y);
     }
-    regularBackward(e);
+    regularBackward32f(e);
   } else {
     generalRoute(e, m);
   }

@@ -1,5 +1,6 @@
-// Vector pieces of the integer chamfer rows: saturating lanes of the 8u and
-// 16u outputs and the run of side steps along a row as a min-plus scan.
+// Vector pieces of the chamfer rows: saturating lanes of the 8u and 16u
+// outputs, the run of side steps along a row as a min-plus scan, and the
+// float forward rows in groups of four with carried sums.
 #pragma once
 
 #include "core/pxl_internal.h"
@@ -7,7 +8,9 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "distance/chamfer/chamfer_common.h"
 
@@ -129,5 +132,44 @@ inline void runLeft(T* d, int W, int32_t a, const RunCosts<T>& c) {
   for (x = std::min(x, W - 1) - 1; x >= 0; --x)
     d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
 }
+
+// Float forward rows in groups of four pixels x..x+3: every pixel takes the
+// smallest of its candidates from the row above (`up`, capped), the run of
+// side steps from the last zero pixel of the group (the pattern table) and
+// the run from the pixel left of the group; each run is one addition of a
+// carried multiple of a: k1 = a, k2 = k1 + a, k3 = k2 + a, k4 = k3 + a.
+struct Groups32f {
+  __m128 table[16];  // by the group's pattern of zero pixels (bit i: pixel i)
+  __m128 carry;      // k1..k4
+  __m128 ceiling;
+  explicit Groups32f(float a) {
+    float k[5] = {0.0f};
+    for (int i = 1; i < 5; ++i) k[i] = k[i - 1] + a;
+    for (int p = 0; p < 16; ++p) {
+      alignas(16) float row[4];
+      int zero = -1;
+      for (int i = 0; i < 4; ++i) {
+        if (p & (1 << i)) zero = i;
+        row[i] = zero >= 0 ? k[i - zero] : FLT_MAX;
+      }
+      table[p] = _mm_load_ps(row);
+    }
+    carry = _mm_setr_ps(k[1], k[2], k[3], k[4]);
+    ceiling = _mm_set1_ps(FLT_MAX);
+  }
+  __m128 add(__m128 v, __m128 c) const { return _mm_min_ps(_mm_add_ps(v, c), ceiling); }
+  static int pattern(const uint8_t* s) {
+    int32_t w;
+    std::memcpy(&w, s, 4);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128())) & 15;
+  }
+  // One group; `left` holds the value left of it in every lane and comes
+  // back holding the group's last value.
+  void group(const uint8_t* s, float* d, __m128 up, __m128& left) const {
+    const __m128 g = _mm_min_ps(_mm_min_ps(up, add(left, carry)), table[pattern(s)]);
+    _mm_storeu_ps(d, g);
+    left = _mm_shuffle_ps(g, g, 0xFF);
+  }
+};
 
 }  // namespace pxl::chamfer
