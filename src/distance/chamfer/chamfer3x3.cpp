@@ -256,7 +256,7 @@ void backward32f(const Planes<float>& im, const Mode3<float>& m) {
     }
     for (; x < W - 1; ++x) low(d, x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
     low(d, W - 1, std::min(l[W - 1] + a, l[W - 2] + b));
-    for (x = W - 2; x >= 0; --x) low(d, x, d[x + 1] + a);
+    runLeft32f(d, W, a);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "distance/chamfer/chamfer_common.h"
@@ -340,7 +341,7 @@ void regularBackward32f(Engine<float>& e) {
       }
     }
     for (; x < W; ++x) low(x);
-    for (x = W - 2; x >= 0; --x) d[x] = std::min(d[x], d[x + 1] + a);
+    runLeft32f(d, W, a);
   }
 }
 
@@ -377,22 +378,127 @@ struct BandRule {
   }
 };
 
+// Vector lanes of one output type for the general rows: saturating
+// integers (chamfer_rows.h) or floats with sums capped at the largest float.
+template <class T>
+struct GeneralLanes {
+  using L = Lanes<T>;
+  using V = __m128i;
+  static constexpr int n = L::n;
+  static V set1(int32_t v) { return L::set1(v); }
+  static V load(const T* p) { return pxl::chamfer::load(p); }
+  static void store(T* p, V v) { pxl::chamfer::store(p, v); }
+  static V add(V a, V b) { return L::adds(a, b); }
+  static V min(V a, V b) { return L::min(a, b); }
+  static V clearZeros(const uint8_t* s, V v) { return _mm_andnot_si128(L::zeros(s), v); }
+};
+
+template <>
+struct GeneralLanes<float> {
+  using V = __m128;
+  static constexpr int n = 4;
+  static V set1(float v) { return _mm_set1_ps(v); }
+  static V load(const float* p) { return _mm_loadu_ps(p); }
+  static void store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static V add(V a, V b) { return _mm_min_ps(_mm_add_ps(a, b), _mm_set1_ps(FLT_MAX)); }
+  static V min(V a, V b) { return _mm_min_ps(a, b); }
+  static V clearZeros(const uint8_t* s, V v) {
+    int32_t w;
+    std::memcpy(&w, s, 4);
+    __m128i m = _mm_cmpeq_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128());
+    m = _mm_unpacklo_epi8(m, m);
+    return _mm_andnot_ps(_mm_castsi128_ps(_mm_unpacklo_epi16(m, m)), v);
+  }
+};
+
+// The general route's candidates of the block at x from the rows one (r1)
+// and two (r2) away, with the general costs: every offset of the half
+// window but the two along the row.
+template <class T>
+typename GeneralLanes<T>::V generalBlock(const T* r1, const T* r2, int x,
+                                         const typename GeneralLanes<T>::V (&c)[kCostCount]) {
+  using G = GeneralLanes<T>;
+  auto at = [](const T* r, int i) { return G::load(r + i); };
+  const auto near = G::min(G::add(at(r1, x), c[kSide]),
+                           G::add(G::min(at(r1, x - 1), at(r1, x + 1)), c[kDiag]));
+  const auto knight = G::add(G::min(G::min(at(r1, x - 2), at(r1, x + 2)),
+                                    G::min(at(r2, x - 1), at(r2, x + 1))),
+                             c[kKnight]);
+  const auto far = G::min(G::add(at(r2, x), c[kStraight2]),
+                          G::add(G::min(at(r2, x - 2), at(r2, x + 2)), c[kDiag2]));
+  return G::min(near, G::min(knight, far));
+}
+
+// The run along a general row from pixel `first` in direction `dir`:
+// d = min(d, previous + a', the one before + s2), the two previous values
+// kept in registers.
+template <class T, class V>
+void generalRun(T* d, int first, int dir, int W, V a1, V a2) {
+  V p1 = static_cast<V>(d[first]);
+  V p2 = ceilingOf<T>();
+  for (int k = 1; k < W; ++k) {
+    T& cell = d[first + dir * k];
+    const V v = std::min({static_cast<V>(cell), plus(p1, a1), plus(p2, a2)});
+    cell = static_cast<T>(v);
+    p2 = p1;
+    p1 = v;
+  }
+}
+
+// General route: the forward pass, the relaxed bottom band, the backward
+// pass over the rows above the band. Each raster row goes in two steps: the
+// candidates from the two rows above (below), in vector blocks between
+// columns 2 and W-3, where no corner step occurs; then the sequential run
+// along the row with its steps of one (a') and two (s2) pixels. Every
+// candidate is one addition, so the values are those of the pixel rules.
 template <class T>
 void generalRoute(Engine<T>& e, const Metrics5<ValueOf<T>>& m) {
+  using G = GeneralLanes<T>;
+  using V = ValueOf<T>;
+  constexpr V kMax = ceilingOf<T>();
   const int W = e.im.width, H = e.im.height;
   generalCosts(e.cost, m);
+  typename G::V c[kCostCount];
+  for (int k = 0; k < kCostCount; ++k) c[k] = G::set1(e.cost[k]);
+  const V a1 = e.cost[kSide], a2 = e.cost[kStraight2];
   const CornerRule corner{W, H, static_cast<float>(m.b1), static_cast<int32_t>(m.b1)};
+  const Offset* upper = kFull + 2;
+  const int n = countOf(kFull) - 2;
   e.yLo = 0;
   e.yHi = H - 1;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) e.assignPixel(x, y, kFull, countOf(kFull), corner);
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* s = e.im.s(y);
+    T* d = e.im.d(y);
+    auto put = [&](int x) {
+      d[x] = s[x] == 0 ? T(0) : static_cast<T>(std::min(e.best(x, y, upper, n, 1, corner), kMax));
+    };
+    int x = 0;
+    if (y >= 2) {
+      for (; x < 2; ++x) put(x);
+      for (; x + G::n <= W - 2; x += G::n)
+        G::store(d + x, G::clearZeros(s + x, generalBlock(e.im.d(y - 1), e.im.d(y - 2), x, c)));
+    }
+    for (; x < W; ++x) put(x);
+    generalRun(d, 0, 1, W, a1, a2);
+  }
   // The bottom band, until a pair of sweeps lowers nothing.
   const BandRule band{corner};
   e.yLo = H - 4;
   while (e.passPair(kColumn, countOf(kColumn), true, band)) {
   }
   e.yLo = 0;
-  e.backwardRows(std::max(H - 5, 0), 0, kFull, countOf(kFull), m.t, corner);
+  for (int y = std::max(H - 5, 0); y >= 0; --y) {
+    T* d = e.im.d(y);
+    auto low = [&](int x) {
+      d[x] = static_cast<T>(std::min(static_cast<V>(d[x]), e.best(x, y, upper, n, -1, corner)));
+    };
+    int x = 0;
+    for (; x < 2; ++x) low(x);
+    for (; x + G::n <= W - 2; x += G::n)
+      G::store(d + x, G::min(G::load(d + x), generalBlock(e.im.d(y + 1), e.im.d(y + 2), x, c)));
+    for (; x < W; ++x) low(x);
+    generalRun(d, W - 1, -1, W, a1, a2);
+  }
 }
 
 template <class T>

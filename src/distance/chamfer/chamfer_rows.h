@@ -133,6 +133,13 @@ inline void runLeft(T* d, int W, int32_t a, const RunCosts<T>& c) {
     d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
 }
 
+// The float backward run, d[x] = min(d[x], d[x+1] + a) from the right, one
+// addition per pixel, the right neighbour kept in a register.
+inline void runLeft32f(float* d, int W, float a) {
+  float p = d[W - 1];
+  for (int x = W - 2; x >= 0; --x) d[x] = p = std::min(d[x], p + a);
+}
+
 // Float forward rows in groups of four pixels x..x+3: every pixel takes the
 // smallest of its candidates from the row above (`up`, capped), the run of
 // side steps from the last zero pixel of the group (the pattern table) and
