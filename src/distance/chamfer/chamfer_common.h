@@ -1,4 +1,4 @@
-// Pieces shared by the 3x3 and 5x5 chamfer transforms: the output types'
+// Code shared by the 3x3 and 5x5 chamfer transforms: the output types'
 // ceilings, the argument checks and row access.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Vector pieces of the chamfer rows: saturating lanes of the 8u and 16u
+// Vector helpers of the chamfer rows: saturating lanes of the 8u and 16u
 // outputs, the run of side steps along a row as a min-plus scan, and the
 // float forward rows in groups of four with carried sums.
 #pragma once

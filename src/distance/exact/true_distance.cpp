@@ -95,8 +95,8 @@ struct RowTables {
   int64_t* d2;      // squared distances of the row, -1 where infinite
 };
 
-// Lower envelope of the row's parabolas; columns without a zero take no
-// part. Squares stay below 2^62 for widths and heights below 2^31, and their
+// Lower envelope of the row's parabolas; columns without a zero are left
+// out. Squares stay below 2^62 for widths and heights below 2^31, and their
 // sums below 2^63.
 void rowPass(const Aliased32* g, int w, const double* halfInverse, const RowTables& t) {
   auto f = [g](int64_t x, int64_t i) {
