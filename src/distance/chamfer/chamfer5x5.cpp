@@ -137,14 +137,6 @@ struct Engine {
     }
     return changed;
   }
-
-  // Backward raster rows [y0 down to y1], skipping pixels at or below t.
-  template <class Diag>
-  void backwardRows(int y0, int y1, const Offset* set, int n, V t, const Diag& diag) const {
-    for (int y = y0; y >= y1; --y)
-      for (int x = im.width - 1; x >= 0; --x)
-        if (static_cast<V>(im.d(y)[x]) > t) lowerPixel(x, y, set, n, -1, diag);
-  }
 };
 
 // The costs of a call in the value type.
