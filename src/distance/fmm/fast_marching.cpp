@@ -173,8 +173,15 @@ struct Field {
     const uint8_t* s = this->s(r);
     float* d = this->d(r);
     const float* u = this->d(p);
-    for (int x = 0; x < W; ++x) d[x] = assign(s[x] != 0, u[x], x > 0, x > 0 ? d[x - 1] : 0.0f);
-    for (int x = W - 2; x >= 0; --x) update(s[x] != 0, d[x], u[x], true, d[x + 1]);
+    // The neighbour just computed is carried in a register.
+    float left = d[0] = assign(s[0] != 0, u[0], false, 0.0f);
+    for (int x = 1; x < W; ++x) d[x] = left = assign(s[x] != 0, u[x], true, left);
+    float right = left;
+    for (int x = W - 2; x >= 0; --x) {
+      float v = d[x];
+      update(s[x] != 0, v, u[x], true, right);
+      d[x] = right = v;
+    }
   }
 
   // Marks after a change of (x, r) in a sweep going `dir`.
@@ -208,15 +215,21 @@ struct Field {
     float* d = this->d(r);
     const float* u = this->d(r - dir);
     uint8_t c = 0;
+    // Returns the pixel's value, which the next pixel takes as its
+    // horizontal neighbour from a register.
     auto look = [&](int x, bool hasB, float b) {
+      float v = d[x];
       // Setting the edge value counts as a change here, every time.
-      if (update(s[x] != 0, d[x], u[x], hasB, b) != kSame) {
+      if (update(s[x] != 0, v, u[x], hasB, b) != kSame) {
+        d[x] = v;
         c = 1;
         mark(m, x, r, dir, false);
       }
+      return v;
     };
-    for (int x = 0; x < W; ++x) look(x, x > 0, x > 0 ? d[x - 1] : 0.0f);
-    for (int x = W - 2; x >= 0; --x) look(x, true, d[x + 1]);
+    float next = look(0, false, 0.0f);
+    for (int x = 1; x < W; ++x) next = look(x, true, next);
+    for (int x = W - 2; x >= 0; --x) next = look(x, true, next);
     return c;
   }
 
@@ -245,19 +258,25 @@ struct Field {
     const uint8_t bitLR = dir > 0 ? kDownLR : kUpLR;
     const uint8_t bitRL = dir > 0 ? kDownRL : kUpRL;
     uint8_t c = 0;
+    // Returns the pixel's value for its neighbour in the pass, as above.
     auto look = [&](int x, uint8_t bit, bool hasB, float b) {
-      if (!(pend[x] & bit) && !carry) return;
+      float v = d[x];
+      if (!(pend[x] & bit) && !carry) return v;
       pend[x] = static_cast<uint8_t>(pend[x] & ~bit);
       carry = false;
       // Setting the edge value is no change here.
-      if (update(s[x] != 0, d[x], u[x], hasB, b) == kChanged) {
+      const Outcome o = update(s[x] != 0, v, u[x], hasB, b);
+      d[x] = v;
+      if (o == kChanged) {
         carry = true;
         c = 1;
         mark(m, x, r, dir, true);
       }
+      return v;
     };
-    for (int x = 0; x < W; ++x) look(x, bitLR, x > 0, x > 0 ? d[x - 1] : 0.0f);
-    for (int x = W - 2; x >= 0; --x) look(x, bitRL, true, d[x + 1]);
+    float next = look(0, bitLR, false, 0.0f);
+    for (int x = 1; x < W; ++x) next = look(x, bitLR, true, next);
+    for (int x = W - 2; x >= 0; --x) next = look(x, bitRL, true, next);
     return c;
   }
 
