@@ -418,6 +418,78 @@ PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX,
 
 /* ---- Distance transforms ---------------------------------------------------- */
 
+/* Zero source pixels are the features (distance 0); every other pixel gets
+ * its distance to the nearest one. Sources are 8u, one channel. */
+
+/* Standard chamfer step costs: kernelSize 3 writes (side, diagonal), 5 writes
+ * (side, diagonal, knight step (1, 2)); norm 0 infinity, 1 L1, 2 L2.
+ *   3: 1 1 | 1 2 | 0.955 1.3693 (integers 2 3)
+ *   5: 1 1 2 | 1 2 3 | 1 1.4 2.1969 (integers 5 7 11)
+ * Statuses: null metrics -8, kernelSize not 3 or 5 -6, norm not 0..2 -5;
+ * nothing is written on failure. The mask-type form takes
+ * 10 x kernelSize + norm and checks its remainder (-5) before the pointer. */
+PXLCV_API StatusCode pxliGetDistanceTransformMask_32f(int kernelSize, NormCode norm, float* pMetrics);
+PXLCV_API StatusCode pxliGetDistanceTransformMask_32s(int kernelSize, NormCode norm, int32_t* pMetrics);
+PXLCV_API StatusCode pxliGetDistanceTransformMask(int maskType, float* pMetrics);
+
+/* 3x3 chamfer transforms: every non-zero pixel gets the cost of the cheapest
+ * path of side steps (pMetrics[0]) and diagonal steps (pMetrics[1]) to a zero
+ * pixel, capped at the output's maximum (255, 65535, the largest float),
+ * which is also the value of a pixel no path reaches. Costs are at least 1
+ * (integer) or above 0 (float, not NaN), else -56. Statuses in order: null
+ * -8, width or height below 1 -6, a step shorter than a row -14, a
+ * destination step that is not a whole number of elements -108, metrics -56.
+ * The in-place form overwrites the source. */
+PXLCV_API StatusCode pxliDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_3x3_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+    uint16_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, const float* pMetrics);
+
+/* 5x5 chamfer transforms: as the 3x3 ones with a third cost, the knight step
+ * (1, 2) or (2, 1) (pMetrics[2]). A knight cost at or above side + diagonal
+ * makes the call the 3x3 transform with the first two costs. Same statuses. */
+PXLCV_API StatusCode pxliDistanceTransform_5x5_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_5x5_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_5x5_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+    uint16_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+PXLCV_API StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, const float* pMetrics);
+
+/* Fast marching: the first-order upwind solution of |grad u| = 1 over the
+ * object (non-zero pixels), 0 at zero pixels. radius 0: zero pixels stay 0;
+ * radius > 0: zero pixels 4-adjacent to the object get -1e-10 and those
+ * farther out minus their distance to them, down to -radius; beyond, 0.
+ * A region without zero pixels holds 999999 plus the distance from the
+ * first pixel. Images of 6 rows or more use two threads when offered.
+ * Statuses in order: null -8, size -6, steps -14, destination step not a
+ * multiple of 4 -108, radius below 0 -5. pBuffer holds the bytes its query
+ * returned (-6 when that exceeds 2^31 - 1). */
+PXLCV_API StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float radius, uint8_t* pBuffer);
+
+/* Exact Euclidean distance to the nearest zero pixel. The 32f form writes
+ * the distance (about 1.8446743e19 everywhere when the image holds no zero
+ * pixel); the 16u form writes it multiplied by 2^-scaleFactor, rounded to
+ * nearest (ties to even) and saturated at 32767 (32767 everywhere without a
+ * zero pixel). Large images split their row pass over the thread team;
+ * pBuffer holds the bytes its query returned for the same size while the
+ * thread limit stays the same. Statuses in order: null -8, size -6, steps
+ * -14, destination step not a whole number of elements -108; the queries
+ * -8, -6 (also when the size exceeds 2^31 - 1). */
+PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+    float* pDst, int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc, int srcStep,
+    uint16_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor, uint8_t* pBuffer);
+
 /* ---- Flood fill and labelling ---------------------------------------------- */
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
