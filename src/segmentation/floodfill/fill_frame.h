@@ -159,4 +159,30 @@ class Backlog {
   int minRow_;
 };
 
+// A fill's traversal: the first entry, the stack run dry, then every run the
+// backlog holds pushed again (with both neighbouring rows to examine) until
+// none is left. `entry(y, xl, xr)` forms an entry without a parent.
+template <class Push, class Drain, class Entry>
+void traverse(Backlog& backlog, const Span& first, Push&& push, Drain&& drain, Entry&& entry) {
+  push(first);
+  drain();
+  backlog.drain([&](int y, int a, int b) {
+    push(entry(y, a, b));
+    drain();
+  });
+}
+
 }  // namespace pxl::flood
+
+// The C1 and C3 exports of a fill with tolerances, over impl<T, C, CONN>.
+#define PXL_TOLERANCE_FILLS(KIND, CONN, SUF, T, impl)                                      \
+  StatusCode pxliFloodFill_##KIND##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi,     \
+                                                          ImagePoint s, T v, T lo, T hi,   \
+                                                          FloodFillRegion* r, uint8_t* b) { \
+    return impl<T, 1, CONN>(p, step, roi, s, &v, &lo, &hi, r, b);                           \
+  }                                                                                         \
+  StatusCode pxliFloodFill_##KIND##CONN##Con_##SUF##_C3IR(                                  \
+      T* p, int step, RoiSize roi, ImagePoint s, const T* v, const T* lo, const T* hi,     \
+      FloodFillRegion* r, uint8_t* b) {                                                     \
+    return impl<T, 3, CONN>(p, step, roi, s, v, lo, hi, r, b);                              \
+  }

@@ -93,12 +93,9 @@ class GradFill {
     while (!m[xr + 1] && tol_.within(px(row, xr + 1), px(row, xr), true)) m[++xr] = kVisited;
     while (!m[xl - 1] && tol_.within(px(row, xl - 1), px(row, xl), true)) m[--xl] = kVisited;
     ext.start(xl, xr, sy);
-    push(firstEntry(sy, xl, xr));
-    drain(ext);
-    backlog_.drain([&](int y, int a, int b) {
-      push(firstEntry(y, a, b));
-      drain(ext);
-    });
+    traverse(
+        backlog_, firstEntry(sy, xl, xr), [&](const Span& e) { push(e); }, [&] { drain(ext); },
+        [&](int y, int a, int b) { return firstEntry(y, a, b); });
   }
 
  private:
@@ -194,21 +191,9 @@ StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize) {
   return storeBufferSize(roiSize, pSize, gradBufferBytes);
 }
 
-#define PXL_GRAD_FILL(CONN, SUF, T)                                                         \
-  StatusCode pxliFloodFill_Grad##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi,       \
-                                                        ImagePoint s, T v, T lo, T hi,     \
-                                                        FloodFillRegion* r, uint8_t* b) {  \
-    return gradFill<T, 1, CONN>(p, step, roi, s, &v, &lo, &hi, r, b);                       \
-  }                                                                                         \
-  StatusCode pxliFloodFill_Grad##CONN##Con_##SUF##_C3IR(                                    \
-      T* p, int step, RoiSize roi, ImagePoint s, const T* v, const T* lo, const T* hi,     \
-      FloodFillRegion* r, uint8_t* b) {                                                     \
-    return gradFill<T, 3, CONN>(p, step, roi, s, v, lo, hi, r, b);                          \
-  }
-
-PXL_GRAD_FILL(4, 8u, uint8_t)
-PXL_GRAD_FILL(8, 8u, uint8_t)
-PXL_GRAD_FILL(4, 16u, uint16_t)
-PXL_GRAD_FILL(8, 16u, uint16_t)
-PXL_GRAD_FILL(4, 32f, float)
-PXL_GRAD_FILL(8, 32f, float)
+PXL_TOLERANCE_FILLS(Grad, 4, 8u, uint8_t, gradFill)
+PXL_TOLERANCE_FILLS(Grad, 8, 8u, uint8_t, gradFill)
+PXL_TOLERANCE_FILLS(Grad, 4, 16u, uint16_t, gradFill)
+PXL_TOLERANCE_FILLS(Grad, 8, 16u, uint16_t, gradFill)
+PXL_TOLERANCE_FILLS(Grad, 4, 32f, float, gradFill)
+PXL_TOLERANCE_FILLS(Grad, 8, 32f, float, gradFill)

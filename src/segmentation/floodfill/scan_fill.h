@@ -82,6 +82,42 @@ inline int wideRunEnd(const Rule& rule, const T* row, int r, int w) {
   return r;
 }
 
+// Moves the run start l left over joining pixels, 16 at a time while a whole
+// block lies left of it; the caller finishes pixel by pixel.
+template <class Rule, class T>
+inline int wideRunStart(const Rule& rule, const T* row, int l) {
+  while (l >= 16) {
+    const unsigned m = joinMask16(rule, row + l - 16);
+    if (m == 0xFFFFu) {
+      l -= 16;
+      continue;
+    }
+    // The highest pixel of the block that does not join ends the run.
+    return l - 16 + (31 - __builtin_clz(~m & 0xFFFFu)) + 1;
+  }
+  return l;
+}
+
+// The first column in [c, e] whose pixel joins, or e + 1; reads only pixels
+// of the row (0 to w - 1).
+template <class Rule, class T>
+inline int nextJoining(const Rule& rule, const T* row, int c, int e, int w) {
+  while (c <= e && c <= w - 16) {
+    const unsigned m = joinMask16(rule, row + c);
+    if (m) return std::min(c + __builtin_ctz(m), e + 1);
+    c += 16;
+  }
+  if (c > e) return e + 1;
+  if (w >= 16) {
+    // The last block of the row, shifted so that bit 0 is column c.
+    const unsigned m = joinMask16(rule, row + w - 16) >> (c - (w - 16));
+    return m ? std::min(c + __builtin_ctz(m), e + 1) : e + 1;
+  }
+  for (; c <= e; ++c)
+    if (rule.accepts(row + c)) return c;
+  return e + 1;
+}
+
 template <class T, int C, int Conn, class Rule, bool kMask>
 class ScanFill {
  public:
@@ -108,15 +144,16 @@ class ScanFill {
 
     const size_t mapBytes = static_cast<size_t>(w_) * h_;
     stack_ = BoundedStack<Span>(buf_ + mapBytes, buf_ + plainBufferBytes({w_, h_}), kSpanAlign);
-    push(firstEntry(sy, xl, xr));
-    drain(ext);
-    backlog_.drain([&](int y, int a, int b) {
-      push(firstEntry(y, a, b));
-      drain(ext);
-    });
+    traverse(
+        backlog_, firstEntry(sy, xl, xr), [&](const Span& e) { push(e); }, [&] { drain(ext); },
+        [&](int y, int a, int b) { return firstEntry(y, a, b); });
   }
 
  private:
+  // Runs are searched 16 pixels at a time where the rule allows it and the
+  // paint alone marks visited pixels.
+  static constexpr bool kWide = kWideRule<Rule> && !kMask;
+
   T* rowPtr(int y) const { return rowAt(img_, step_, y); }
   uint8_t* maskRow(int y) const { return kMask ? backlog_.row(y) : nullptr; }
   T* px(T* row, int x) const { return row + static_cast<ptrdiff_t>(x) * C; }
@@ -131,12 +168,16 @@ class ScanFill {
     if constexpr (kMask) m[x] = kVisited;
   }
   int growLeft(T* row, uint8_t* m, int x) {
-    while (x > 0 && joins(row, m, x - 1)) paint(row, m, --x);
-    return x;
+    int l = x;
+    if constexpr (kWide) l = wideRunStart(rule_, row, x);
+    const int wideStart = l;
+    while (l > 0 && joins(row, m, l - 1)) paint(row, m, --l);
+    paintColumns<T, C>(row, wideStart, x - 1, nv_);
+    return l;
   }
   int growRight(T* row, uint8_t* m, int x) {
     int r = x;
-    if constexpr (kWideRule<Rule> && !kMask) r = wideRunEnd(rule_, row, x, w_);
+    if constexpr (kWide) r = wideRunEnd(rule_, row, x, w_);
     const int wideEnd = r;
     while (r < w_ - 1 && joins(row, m, r + 1)) paint(row, m, ++r);
     paintColumns<T, C>(row, x + 1, wideEnd, nv_);
@@ -179,7 +220,10 @@ class ScanFill {
     T* row = rowPtr(y);
     uint8_t* m = maskRow(y);
     for (int c = a; c <= e;) {
-      if (!joins(row, m, c)) {
+      if constexpr (kWide) {
+        c = nextJoining(rule_, row, c, e, w_);
+        if (c > e) break;
+      } else if (!joins(row, m, c)) {
         ++c;
         continue;
       }

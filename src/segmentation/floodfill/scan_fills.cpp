@@ -87,18 +87,6 @@ StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize) {
     return plainFill<T, 3, CONN>(p, step, roi, s, v, r, b);                                   \
   }
 
-#define PXL_RANGE_FILL(CONN, SUF, T)                                                         \
-  StatusCode pxliFloodFill_Range##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi,       \
-                                                         ImagePoint s, T v, T lo, T hi,     \
-                                                         FloodFillRegion* r, uint8_t* b) {  \
-    return rangeFill<T, 1, CONN>(p, step, roi, s, &v, &lo, &hi, r, b);                       \
-  }                                                                                          \
-  StatusCode pxliFloodFill_Range##CONN##Con_##SUF##_C3IR(                                    \
-      T* p, int step, RoiSize roi, ImagePoint s, const T* v, const T* lo, const T* hi,      \
-      FloodFillRegion* r, uint8_t* b) {                                                      \
-    return rangeFill<T, 3, CONN>(p, step, roi, s, v, lo, hi, r, b);                          \
-  }
-
 PXL_PLAIN_FILL(4, 8u, uint8_t)
 PXL_PLAIN_FILL(8, 8u, uint8_t)
 PXL_PLAIN_FILL(4, 16u, uint16_t)
@@ -106,9 +94,9 @@ PXL_PLAIN_FILL(8, 16u, uint16_t)
 PXL_PLAIN_FILL(4, 32f, float)
 PXL_PLAIN_FILL(8, 32f, float)
 
-PXL_RANGE_FILL(4, 8u, uint8_t)
-PXL_RANGE_FILL(8, 8u, uint8_t)
-PXL_RANGE_FILL(4, 16u, uint16_t)
-PXL_RANGE_FILL(8, 16u, uint16_t)
-PXL_RANGE_FILL(4, 32f, float)
-PXL_RANGE_FILL(8, 32f, float)
+PXL_TOLERANCE_FILLS(Range, 4, 8u, uint8_t, rangeFill)
+PXL_TOLERANCE_FILLS(Range, 8, 8u, uint8_t, rangeFill)
+PXL_TOLERANCE_FILLS(Range, 4, 16u, uint16_t, rangeFill)
+PXL_TOLERANCE_FILLS(Range, 8, 16u, uint16_t, rangeFill)
+PXL_TOLERANCE_FILLS(Range, 4, 32f, float, rangeFill)
+PXL_TOLERANCE_FILLS(Range, 8, 32f, float, rangeFill)
