@@ -134,3 +134,17 @@ BENCHMARK(BM_LabelMarkers_8u)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+// Full rows every third row with one-pixel teeth between: more runs pending
+// at once than the span stack of the queried buffer holds.
+void BM_FloodFillComb_8u(benchmark::State& state) {
+  const int period = static_cast<int>(state.range(0));
+  std::vector<uint8_t> img(static_cast<size_t>(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      img[static_cast<size_t>(y) * kW + x] = (y % period == 1 || x % 2 == 0) ? 1 : 0;
+  fillBackAndForth(state, std::move(img), pxliFloodFill_4Con_8u_C1IR);
+}
+BENCHMARK(BM_FloodFillComb_8u)->Arg(2)->Arg(3)->Arg(64)->ArgName("period")->UseRealTime()->Unit(benchmark::kMillisecond);
+}  // namespace

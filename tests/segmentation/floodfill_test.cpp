@@ -185,6 +185,14 @@ TYPED_TEST(FloodFillTyped, RegionsBeyondTheStackRoom) {
       k.sx = 32;
       k.sy = 1;
       EXPECT_EQ(runAndCompare(f, k), 33.0 * 2 + 17 * 3) << f.name;
+      // The same teeth over 1001 columns: the backlog holds hundreds of runs.
+      std::vector<std::vector<int>> wide(5, std::vector<int>(1001, 0));
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 1001; ++x) wide[y][x] = (y == 1 || y == 3 || x % 2 == 0) ? 1 : 0;
+      k.plane = planeFrom<T>(wide, f.channels);
+      k.sx = 1000;
+      k.sy = 1;
+      EXPECT_EQ(runAndCompare(f, k), 1001.0 * 2 + 501 * 3) << f.name;
       // Large combs keep hundreds of runs pending at once.
       k.plane = planeFrom<T>(comb(141, 37, 3), f.channels);
       k.sx = 70;

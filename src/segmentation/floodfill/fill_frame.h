@@ -28,6 +28,7 @@ struct Span {
   int32_t y, xl, xr, pxl, pxr, dir;
 };
 static_assert(sizeof(Span) == 24, "six 32-bit fields");
+static_assert(sizeof(FloodFillRegion) == 48, "the record's public layout");
 constexpr size_t kSpanAlign = 8;
 
 // Bytes of the mask and pending map.
