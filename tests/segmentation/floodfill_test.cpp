@@ -173,9 +173,12 @@ TYPED_TEST(FloodFillTyped, RegionsBeyondTheStackRoom) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 33; ++x) teeth33[y][x] = (y == 1 || y == 3 || x % 2 == 0) ? 1 : 0;
   for (const auto& f : allForms<T>()) {
+    // garbage 2 on a fixed-range form: the fill value 5 lies inside the
+    // window [1, 6], so pending runs share the map with the visited mask.
     for (uint32_t garbage : {1u, 2u}) {
       Case<T> k;
       setAll(k.newVal, 5);
+      if (garbage == 2 && f.rule == Rule::Range) setAll(k.maxD, 5);
       k.garbageSeed = garbage;
       k.plane = planeFrom<T>(teeth10, f.channels);
       k.sx = 0;
