@@ -117,6 +117,34 @@ TEST(FloodFillWideRuns, EveryLengthAndEnd) {
     }
 }
 
+// Floating-range runs grown 16 pixels at a time: a row whose neighbours
+// differ too much joins only through the span beside it, so the run ends
+// where the span ends (one column later 8-connected) or at a stopping pixel.
+template <class T>
+void gradRunsThroughTheSpan() {
+  for (const auto& f : formsOf<T>(Rule::Grad)) {
+    if (f.channels != 1) continue;
+    for (int w = 1; w <= 70; ++w)
+      for (int spanEnd : {0, w / 3, w - 1})
+        for (int stop = 0; stop <= w; stop += (w > 40 ? 5 : 2)) {
+          std::vector<std::vector<T>> rows(3, std::vector<T>(w, T(100)));
+          for (int x = 0; x < w; ++x) {
+            rows[0][x] = T(x % 2 ? 10 : 20);
+            if (x <= spanEnd) rows[1][x] = T(15);
+          }
+          if (stop < w) rows[0][stop] = T(60);
+          runAndCompare(f, oneChannel<T>(rows, 0, 1, T(1), T(5), T(5)));
+          runAndCompare(f, oneChannel<T>(rows, spanEnd, 1, T(1), T(5), T(5)));
+        }
+  }
+}
+
+TEST(FloodFillGrad, WideRunsThroughTheSpan) {
+  gradRunsThroughTheSpan<uint8_t>();
+  gradRunsThroughTheSpan<uint16_t>();
+  gradRunsThroughTheSpan<float>();
+}
+
 TEST(FloodFillRange, WindowClampsToTheElementRange) {
   const auto r8 = find<uint8_t>("Range4Con_8u_C1");
   // seed 10, minDelta 20: 0 to 10 + maxDelta.

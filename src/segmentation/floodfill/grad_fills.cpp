@@ -10,6 +10,8 @@
 // span stack from the next multiple of 8.
 #include "core/pxl_internal.h"
 
+#include <tmmintrin.h>
+
 #include <cmath>
 #include <type_traits>
 
@@ -62,6 +64,72 @@ struct Tolerance<T, C, true> {
     return true;
   }
 };
+
+// The tolerance test of Tolerance<T, 1> on 16 consecutive pixels: bit i is
+// set when n[i] is within range of p[i] (NaN: out of range).
+template <class T>
+struct WideTolerance;
+
+// Integers: p - minDelta <= n <= p + maxDelta; the bounds saturate at the
+// element range, which changes no outcome since every n lies inside it.
+template <>
+struct WideTolerance<uint8_t> {
+  __m128i minD, maxD;
+  explicit WideTolerance(const Tolerance<uint8_t, 1>& t)
+      : minD(_mm_set1_epi8(static_cast<char>(t.minD[0]))),
+        maxD(_mm_set1_epi8(static_cast<char>(t.span[0] - t.minD[0]))) {}
+  unsigned mask16(const uint8_t* n, const uint8_t* p) const {
+    const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n));
+    const __m128i vp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i out = _mm_or_si128(_mm_subs_epu8(_mm_subs_epu8(vp, minD), vn),
+                                     _mm_subs_epu8(vn, _mm_adds_epu8(vp, maxD)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(out, _mm_setzero_si128())));
+  }
+};
+
+template <>
+struct WideTolerance<uint16_t> {
+  __m128i minD, maxD;
+  explicit WideTolerance(const Tolerance<uint16_t, 1>& t)
+      : minD(_mm_set1_epi16(static_cast<short>(t.minD[0]))),
+        maxD(_mm_set1_epi16(static_cast<short>(t.span[0] - t.minD[0]))) {}
+  __m128i inside8(const uint16_t* n, const uint16_t* p) const {
+    const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n));
+    const __m128i vp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i out = _mm_or_si128(_mm_subs_epu16(_mm_subs_epu16(vp, minD), vn),
+                                     _mm_subs_epu16(vn, _mm_adds_epu16(vp, maxD)));
+    return _mm_cmpeq_epi16(out, _mm_setzero_si128());
+  }
+  unsigned mask16(const uint16_t* n, const uint16_t* p) const {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(inside8(n, p), inside8(n + 8, p + 8))));
+  }
+};
+
+// Floats: |(n + o) - p| <= hw, the same operations as the scalar test.
+template <>
+struct WideTolerance<float> {
+  __m128 o, hw;
+  explicit WideTolerance(const Tolerance<float, 1>& t)
+      : o(_mm_set1_ps(t.o[0])), hw(_mm_set1_ps(t.hw[0])) {}
+  unsigned mask16(const float* n, const float* p) const {
+    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    unsigned m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128 d = _mm_sub_ps(_mm_add_ps(_mm_loadu_ps(n + 4 * k), o), _mm_loadu_ps(p + 4 * k));
+      m |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(d, abs), hw))) << (4 * k);
+    }
+    return m;
+  }
+};
+
+// Bits a to b of a 16-bit lane mask (clipped to 0..15; empty when a > b).
+inline unsigned laneRange(int64_t a, int64_t b) {
+  a = std::max<int64_t>(a, 0);
+  b = std::min<int64_t>(b, 15);
+  if (a > b) return 0;
+  return (0xFFFFu >> (15 - b)) & (0xFFFFu << a);
+}
 
 template <class T, int C, int Conn>
 class GradFill {
@@ -123,6 +191,34 @@ class GradFill {
     return false;
   }
 
+  // Grows the run end e of a one-channel row 16 pixels at a time while the
+  // blocks' pixels, and the span pixels they are measured against, lie in
+  // the row; pixel i of a block joins when it is free and within range of
+  // pixel i - 1 or of a span pixel beside it, and the run takes the leading
+  // pixels that join. The caller finishes pixel by pixel.
+  int growRightWide(T* row, T* spanRow, uint8_t* m, int e, const Span& s) const {
+    const WideTolerance<T> wt(tol_);
+    const int k0 = Conn == 8 ? -1 : 0, k1 = Conn == 8 ? 1 : 0;
+    while (e + 16 + k1 <= w_ - 1) {
+      const __m128i freeBytes = _mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + e + 1)), _mm_setzero_si128());
+      const unsigned free = static_cast<unsigned>(_mm_movemask_epi8(freeBytes));
+      unsigned joins = wt.mask16(px(row, e + 1), px(row, e));
+      for (int k = k0; k <= k1; ++k) {
+        // Lane i measures column e + 1 + i against span column e + 1 + i + k.
+        const int64_t first = static_cast<int64_t>(e) + 1 + k;
+        const unsigned lanes = laneRange(s.xl - first, s.xr - first);
+        if (lanes) joins |= wt.mask16(px(row, e + 1), px(spanRow, e + 1 + k)) & lanes;
+      }
+      const unsigned ok = free & joins;
+      const int n = ok == 0xFFFFu ? 16 : __builtin_ctz(~ok);
+      std::memset(m + e + 1, kVisited, static_cast<size_t>(n));
+      e += n;
+      if (n < 16) break;
+    }
+    return e;
+  }
+
   void drain(Extent& ext) {
     const int k = Conn == 8 ? 1 : 0;
     while (!stack_.empty()) {
@@ -151,6 +247,7 @@ class GradFill {
       m[c] = kVisited;
       int l = c, r = c;
       while (!m[l - 1] && tol_.within(px(row, l - 1), px(row, l), false)) m[--l] = kVisited;
+      if constexpr (C == 1) r = growRightWide(row, spanRow, m, r, s);
       while (!m[r + 1] && (tol_.within(px(row, r + 1), px(row, r), false) ||
                            fromSpan(px(row, r + 1), spanRow, r + 1, s)))
         m[++r] = kVisited;
