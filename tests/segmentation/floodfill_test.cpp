@@ -34,7 +34,16 @@ Plane<T> randomPlane(int w, int h, int channels, int levels, bool sparse, std::m
   std::uniform_int_distribution<int> lv(0, levels - 1), pct(0, 99);
   for (int i = 0; i < w * h; ++i) {
     const bool common = sparse && pct(gen) < 90;
-    for (int c = 0; c < channels; ++c) p.v.push_back(static_cast<T>(common ? 1 : lv(gen)));
+    for (int c = 0; c < channels; ++c) {
+      T v = static_cast<T>(common ? 1 : lv(gen));
+      // Floats also hold NaNs and both zeros.
+      if constexpr (std::is_floating_point_v<T>) {
+        const int r = pct(gen);
+        if (r < 3) v = std::numeric_limits<T>::quiet_NaN();
+        if (v == 0 && r >= 50) v = -v;
+      }
+      p.v.push_back(v);
+    }
   }
   return p;
 }
@@ -48,10 +57,9 @@ int randomPad(std::mt19937& gen) {
 TYPED_TEST(FloodFillTyped, RandomImagesMatchReference) {
   using T = TypeParam;
   std::mt19937 gen(20261226);
-  const int widths[] = {1, 2, 3, 5, 15, 16, 17, 18, 31, 33, 47, 64, 70};
   const int heights[] = {1, 2, 3, 8, 21};
   for (const auto& f : allForms<T>()) {
-    for (int w : widths)
+    for (int w = 1; w <= 70; ++w)
       for (int h : heights)
         for (int rep = 0; rep < 2; ++rep) {
           const bool sparse = rep == 1;
