@@ -409,30 +409,42 @@ PXLCV_API StatusCode pxliFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
  * The seed is always painted. A newVal inside the window is allowed: every
  * pixel of the region is still painted once. Buffer, record and statuses as
  * the plain fills; tolerances are never rejected. */
-PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, float minDelta, float maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta, const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, const float* minDelta, const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, float minDelta, float maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta, const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, const float* minDelta, const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Floating-range flood fill, in place: repaints the pixels reachable from the
  * seed by steps to a neighbour of value n from a joined pixel of value p with
@@ -442,30 +454,42 @@ PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDst
  * before the call. pBuffer: pxliFloodFillGetSize_Grad bytes, any alignment.
  * The seed is never compared with newVal. Statuses as the plain fills, and
  * -11 for a 32f tolerance below 0 (-0 and NaN pass). */
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, float minDelta, float maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta, const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, const float* minDelta, const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, float minDelta, float maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta, const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, const float* minDelta, const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Size of the work buffer of marker labelling; the same as
  * pxliFloodFillGetSize for the region of interest. -8 null pSize, -6 bad
@@ -482,8 +506,8 @@ PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int*
  * one row; -108 16u step odd; -5 labels out of range or norm not 0 or 1. */
 PXLCV_API StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
     int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep,
-    RoiSize roiSize, int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
+    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
 
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
