@@ -56,10 +56,11 @@ TEST(FloodFillPlain, FloatEquality) {
   }
 }
 
-TYPED_TEST_SUITE_P(ChannelsAgree);
 template <class T>
-class ChannelsAgree : public ::testing::Test {};
-TYPED_TEST_P(ChannelsAgree, EveryChannelMustMatch) {
+class FloodFillChannels : public ::testing::Test {};
+using ElementTypes = ::testing::Types<uint8_t, uint16_t, float>;
+TYPED_TEST_SUITE(FloodFillChannels, ElementTypes);
+TYPED_TEST(FloodFillChannels, EveryChannelMustMatch) {
   using T = TypeParam;
   for (const auto& f : allForms<T>()) {
     if (f.channels != 3) continue;
@@ -85,9 +86,6 @@ TYPED_TEST_P(ChannelsAgree, EveryChannelMustMatch) {
     runAndCompare(f, k);
   }
 }
-REGISTER_TYPED_TEST_SUITE_P(ChannelsAgree, EveryChannelMustMatch);
-using ElementTypes = ::testing::Types<uint8_t, uint16_t, float>;
-INSTANTIATE_TYPED_TEST_SUITE_P(All, ChannelsAgree, ElementTypes);
 
 // Runs found by an examination and grown over whole vector blocks: every
 // length and every place of the stopping pixel, up to the last column.
@@ -186,10 +184,10 @@ TEST(FloodFillRange, FloatWindow) {
 // A fill value inside the window: painted pixels would join again; the fill
 // ends and paints every pixel of the region once (a ring, whose traversal
 // comes back to its start, and a solid block).
-TYPED_TEST_SUITE_P(RangeInside);
 template <class T>
-class RangeInside : public ::testing::Test {};
-TYPED_TEST_P(RangeInside, NewValueInsideTheWindow) {
+class FloodFillRangeInside : public ::testing::Test {};
+TYPED_TEST_SUITE(FloodFillRangeInside, ElementTypes);
+TYPED_TEST(FloodFillRangeInside, NewValueInsideTheWindow) {
   using T = TypeParam;
   std::vector<std::vector<int>> ring(9, std::vector<int>(11, 0));
   for (int y = 0; y < 9; ++y)
@@ -213,8 +211,6 @@ TYPED_TEST_P(RangeInside, NewValueInsideTheWindow) {
     EXPECT_EQ(runAndCompare(f, k), 42.0) << f.name;
   }
 }
-REGISTER_TYPED_TEST_SUITE_P(RangeInside, NewValueInsideTheWindow);
-INSTANTIATE_TYPED_TEST_SUITE_P(All, RangeInside, ElementTypes);
 
 TEST(FloodFillGrad, RampsFollowTheNeighbour) {
   for (const auto& f : formsOf<uint8_t>(Rule::Grad)) {
