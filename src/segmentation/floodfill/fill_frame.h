@@ -54,9 +54,11 @@ inline StatusCode storeBufferSize(RoiSize roi, int* pSize, int64_t (*bytes)(RoiS
   return StatusOk;
 }
 
-// Checks 2 to 5 of every fill (the pointers are tested by the caller).
+// The checks every fill runs first, in order: pointers (anyNull: one of the
+// form's pointers is null), size, step, step alignment, seed.
 template <class T, int C>
-StatusCode checkFill(int step, RoiSize roi, ImagePoint seed) {
+StatusCode checkFill(bool anyNull, int step, RoiSize roi, ImagePoint seed) {
+  if (anyNull) return StatusNullPointer;
   if (badSize(roi)) return StatusBadSize;
   if (stepTooSmall(step, roi.width, C, sizeof(T))) return StatusBadStep;
   if (stepMisaligned(step, sizeof(T))) return StatusStepNotElementMultiple;

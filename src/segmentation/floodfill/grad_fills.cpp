@@ -269,8 +269,8 @@ template <class T, int C, int Conn>
 StatusCode gradFill(T* img, int step, RoiSize roi, ImagePoint seed, const T* newVal,
                     const T* minDelta, const T* maxDelta, FloodFillRegion* region,
                     uint8_t* buffer) {
-  if (!img || !region || !buffer || !newVal || !minDelta || !maxDelta) return StatusNullPointer;
-  if (StatusCode st = checkFill<T, C>(step, roi, seed)) return st;
+  const bool anyNull = !img || !region || !buffer || !newVal || !minDelta || !maxDelta;
+  if (StatusCode st = checkFill<T, C>(anyNull, step, roi, seed)) return st;
   if constexpr (std::is_floating_point_v<T>) {
     for (int c = 0; c < C; ++c)
       if (minDelta[c] < 0 || maxDelta[c] < 0) return StatusOutOfRange;

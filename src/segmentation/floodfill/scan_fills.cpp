@@ -21,8 +21,8 @@ void runFill(T* img, int step, RoiSize roi, ImagePoint seed, const Rule& rule, c
 template <class T, int C, int Conn>
 StatusCode plainFill(T* img, int step, RoiSize roi, ImagePoint seed, const T* newVal,
                      FloodFillRegion* region, uint8_t* buffer) {
-  if (!img || !region || !buffer || !newVal) return StatusNullPointer;
-  if (StatusCode st = checkFill<T, C>(step, roi, seed)) return st;
+  if (StatusCode st = checkFill<T, C>(!img || !region || !buffer || !newVal, step, roi, seed))
+    return st;
   EqualRule<T, C> rule;
   storePixel<T, C>(rule.s, pxl::rowAt(img, step, seed.y) + static_cast<ptrdiff_t>(seed.x) * C);
   if (samePixel<T, C>(rule.s, newVal)) return StatusOk;
@@ -54,8 +54,8 @@ template <class T, int C, int Conn>
 StatusCode rangeFill(T* img, int step, RoiSize roi, ImagePoint seed, const T* newVal,
                      const T* minDelta, const T* maxDelta, FloodFillRegion* region,
                      uint8_t* buffer) {
-  if (!img || !region || !buffer || !newVal || !minDelta || !maxDelta) return StatusNullPointer;
-  if (StatusCode st = checkFill<T, C>(step, roi, seed)) return st;
+  const bool anyNull = !img || !region || !buffer || !newVal || !minDelta || !maxDelta;
+  if (StatusCode st = checkFill<T, C>(anyNull, step, roi, seed)) return st;
   T s[C];
   storePixel<T, C>(s, pxl::rowAt(img, step, seed.y) + static_cast<ptrdiff_t>(seed.x) * C);
   if (samePixel<T, C>(s, newVal)) return StatusOk;
