@@ -228,7 +228,8 @@ class ScanFill {
         continue;
       }
       paint(row, m, c);
-      const int l = growLeft(row, m, c);
+      // Pixel c - 1 was examined and rejected unless c opens the range.
+      const int l = c == a ? growLeft(row, m, c) : c;
       const int r = growRight(row, m, c);
       ext.area += r - l + 1;
       push({y, l, r, parent.xl, parent.xr, dir});
