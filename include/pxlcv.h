@@ -492,6 +492,170 @@ PXLCV_API StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc,
 
 /* ---- Flood fill and labelling ---------------------------------------------- */
 
+/* Result of every flood fill: the number of repainted pixels, the fill value
+ * (C1 forms: value[0], the others 0) and the bounding box of the region. */
+typedef struct FloodFillRegion {
+  double area;
+  double value[3];
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} FloodFillRegion;
+
+/* Size in bytes of the work buffer of the plain and fixed-range fills and of
+ * marker labelling for a region of interest: 6 x width x height + 32. One
+ * buffer serves any fill whose width x height is not larger. -8 null pSize;
+ * -6 width or height below 1, or a size above 2^31 - 1 (nothing stored). */
+PXLCV_API StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize);
+
+/* Size in bytes of the work buffer of the floating-range fills:
+ * (width + 2) x (height + 2) + 6 x width x height + 32. The buffer serves any
+ * later fill no wider and no higher. Statuses as pxliFloodFillGetSize. */
+PXLCV_API StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize);
+
+/* Plain flood fill, in place: repaints with newVal every pixel connected to
+ * the seed (4- or 8-neighbours) that equals the seed pixel's value in every
+ * channel (32f: floating-point equality, -0 equals +0, NaN equals nothing),
+ * and writes the region's area and bounding box at pRegion. pBuffer: caller
+ * memory of pxliFloodFillGetSize bytes, any alignment, contents irrelevant.
+ * A seed that already holds newVal returns 0 at once, writing nothing.
+ * Statuses: -8 a null pointer (C3: also newVal); -6 width or height below 1;
+ * -14 step below one row; -108 16u step odd, 32f step not a multiple of 4;
+ * -11 seed outside the region of interest. */
+PXLCV_API StatusCode pxliFloodFill_4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Fixed-range flood fill, in place: repaints the pixels connected to the seed
+ * whose every channel v satisfies s - minDelta <= v <= s + maxDelta, s being
+ * the seed's value at the call (8u, 16u: bounds clamped to the element range;
+ * 32f: one single-precision operation each, a NaN bound accepts nothing).
+ * The seed is always painted. A newVal inside the window is allowed: every
+ * pixel of the region is still painted once. Buffer, record and statuses as
+ * the plain fills; tolerances are never rejected. */
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Floating-range flood fill, in place: repaints the pixels reachable from the
+ * seed by steps to a neighbour of value n from a joined pixel of value p with
+ * p - minDelta <= n <= p + maxDelta in every channel (32f: |(n + o) - p| <= hw,
+ * o = (minDelta - maxDelta) / 2, hw = (minDelta + maxDelta) / 2; a NaN in that
+ * test passes only while the seed's own run grows). Values compared are those
+ * before the call. pBuffer: pxliFloodFillGetSize_Grad bytes, any alignment.
+ * The seed is never compared with newVal. Statuses as the plain fills, and
+ * -11 for a 32f tolerance below 0 (-0 and NaN pass). */
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Size of the work buffer of marker labelling; the same as
+ * pxliFloodFillGetSize for the region of interest. -8 null pSize, -6 bad
+ * size. */
+PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_8u_C1R(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int* pSize);
+
+/* Marker labelling, in place: every connected group of nonzero pixels
+ * (norm 0: 8-neighbours, 1: 4-neighbours) takes one label; groups are
+ * labelled in the order a row-by-row scan meets them, from minLabel up to
+ * maxLabel and again from minLabel. The number of groups goes to pNumber.
+ * 1 <= minLabel <= maxLabel <= 254 (8u) or 65534 (16u). pBuffer: the size of
+ * the buffer query. Statuses: -8 null pointer; -6 bad size; -14 step below
+ * one row; -108 16u step odd; -5 labels out of range or norm not 0 or 1. */
+PXLCV_API StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
+    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
+    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+
+
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 
 /* ---- Integral images and statistics ---------------------------------------- */
