@@ -365,6 +365,7 @@ TEST(PyramidLayerDown, BandsEqualOneCall) {
 
 TEST(PyramidLayerDownState, TapsCodesAndTables) {
   fakecore::Scope core;
+  const int64_t live = fakecore::liveBlocks();
   PyramidLayerDownState* st = nullptr;
   const int16_t k5[] = {1, 4, 6, 4, 1};
   ASSERT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&st, {64, 48}, 2.0f, k5, 5, 2), StatusOk);
@@ -409,11 +410,12 @@ TEST(PyramidLayerDownState, TapsCodesAndTables) {
   ASSERT_EQ(pxliPyramidLayerDownInitAlloc_32f_C3R(&st, {1, 1}, 10.0f, f5, 5, 2), StatusOk);
   EXPECT_EQ(st->levels, 0);
   pxliPyramidLayerDownFree_32f_C3R(st);
-  EXPECT_EQ(fakecore::liveBlocks(), 0);
+  EXPECT_EQ(fakecore::liveBlocks(), live);
 }
 
 TEST(PyramidLayerDownState, Rejections) {
   fakecore::Scope core;
+  const int64_t live = fakecore::liveBlocks();
   PyramidLayerDownState* keep = reinterpret_cast<PyramidLayerDownState*>(0x10);
   const int16_t k[] = {1, 4, 6, 4, 1};
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(nullptr, {8, 8}, 2.0f, k, 5, 2), StatusNullPointer);
@@ -432,6 +434,7 @@ TEST(PyramidLayerDownState, Rejections) {
   EXPECT_EQ(keep, reinterpret_cast<PyramidLayerDownState*>(0x10));
   EXPECT_EQ(pxliPyramidLayerDownFree_8u_C1R(nullptr), StatusNullPointer);
   EXPECT_EQ(pxliPyramidLayerDownFree_32f_C3R(nullptr), StatusNullPointer);
+  EXPECT_EQ(fakecore::liveBlocks(), live);
 }
 
 TEST(PyramidLayerDown, ChecksWriteNothing) {

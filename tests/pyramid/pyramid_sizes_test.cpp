@@ -99,6 +99,7 @@ TEST(PyramidSizes, LargeSizesAndErrors) {
 
 TEST(PyramidRecord, LevelsRatesAndLimits) {
   fakecore::Scope core;
+  const int64_t live = fakecore::liveBlocks();
   PyramidRecord* p = nullptr;
   ASSERT_EQ(pxliPyramidInitAlloc(&p, 100, {640, 480}, 2.0f), StatusOk);
   const RoiSize want[] = {{640, 480}, {320, 240}, {160, 120}, {80, 60}, {40, 30}, {20, 15},
@@ -133,7 +134,7 @@ TEST(PyramidRecord, LevelsRatesAndLimits) {
   EXPECT_EQ(p->pRoi[4].width, 1);
   EXPECT_EQ(p->pRoi[4].height, 1);
   pxliPyramidFree(p);
-  EXPECT_EQ(fakecore::liveBlocks(), 0);
+  EXPECT_EQ(fakecore::liveBlocks(), live);
 
   PyramidRecord* keep = reinterpret_cast<PyramidRecord*>(0x1234);
   EXPECT_EQ(pxliPyramidInitAlloc(nullptr, 3, {4, 4}, 2.0f), StatusNullPointer);
