@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/layer_down/smooth.h"
 #include "pyramid/pyramid_sizes.h"
@@ -18,11 +19,6 @@ namespace {
 
 using namespace pxl::pyramid;
 using pxl::rowAt;
-
-template <class Src>
-constexpr int typeCode() {
-  return std::is_same_v<Src, uint8_t> ? ElementType8u : std::is_same_v<Src, uint16_t> ? ElementType16u : ElementType32f;
-}
 
 // Intermediate value to destination sample: integers drop their three
 // fractional bits with rounding and saturate; floats pass as they are.
@@ -91,14 +87,7 @@ template <class T, int CH>
 StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                      PyramidLayerDownState* st) {
   using Mid = typename Smooth<T>::Mid;
-  constexpr int esz = sizeof(T);
-  if (!pSrc || !pDst || !st) return StatusNullPointer;
-  if (pxl::badSize(srcRoi)) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, srcRoi.width, CH, esz) || pxl::stepTooSmall(dstStep, dstRoi.width, CH, esz))
-    return StatusBadStep;
-  if (esz > 1 && (pxl::stepMisaligned(srcStep, esz) || pxl::stepMisaligned(dstStep, esz)))
-    return StatusStepNotElementMultiple;
-  if (badRate(st->rate) || st->dataType != typeCode<T>() || st->channels != CH) return StatusBadArgument;
+  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st)) return s;
   if (srcRoi.width > st->roiSize.width || srcRoi.height > st->roiSize.height) return StatusBadSize;
   const RoiSize expect = downSize(srcRoi, st->rate);
   if (dstRoi.width != expect.width || dstRoi.height != expect.height) return StatusBadSize;

@@ -12,6 +12,7 @@
 
 #include "core/scratch.h"
 #include "core/threads.h"
+#include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/pyramid_sizes.h"
 
@@ -68,12 +69,7 @@ template <class Tap>
 StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, float rate, const Tap* pKernel,
                               int kerSize, int mode, int dataType, int ch) {
   const int team = std::max(1, owncvGetNumThreads());
-  if (!ppState || !pKernel) return StatusNullPointer;
-  if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-  if (mode != 2 || badRate(rate) || kerSize < 3 || kerSize % 2 == 0) return StatusBadArgument;
-  if (ch != 1 && ch != 3) return StatusBadChannelCount;
-  if (dataType != ElementType8u && dataType != ElementType16u && dataType != ElementType32f)
-    return StatusBadDataType;
+  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch)) return s;
   constexpr bool isFloat = std::is_same_v<Tap, float>;
   if constexpr (!isFloat) {
     if (!layerDownTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
@@ -172,12 +168,6 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
   return asymmetric(pKernel, kerSize) ? StatusWarnAsymmetricKernel : StatusOk;
 }
 
-StatusCode layerDownFree(PyramidLayerDownState* pState) {
-  if (!pState) return StatusNullPointer;
-  pxlsFree(pState);
-  return StatusOk;
-}
-
 }  // namespace
 
 #define PXL_LAYER_DOWN_STATE(suffix, Tap, type, ch)                                                   \
@@ -187,7 +177,7 @@ StatusCode layerDownFree(PyramidLayerDownState* pState) {
     return layerDownInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, ch);              \
   }                                                                                                   \
   StatusCode pxliPyramidLayerDownFree_##suffix(PyramidLayerDownState* pState) {                       \
-    return layerDownFree(pState);                                                                     \
+    return freeState(pState);                                                                     \
   }
 
 PXL_LAYER_DOWN_STATE(8u_C1R, int16_t, ElementType8u, 1)

@@ -16,6 +16,7 @@
 #include "core/checks.h"
 #include "core/copy_with_border.h"
 #include "core/scratch.h"
+#include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/pyramid_sizes.h"
 
@@ -82,12 +83,7 @@ Buffers buffersFor(RoiSize roi, int kerSize, int ch) {
 template <class Tap>
 StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float rate, const Tap* pKernel, int kerSize,
                             int mode, int dataType, int ch) {
-  if (!ppState || !pKernel) return StatusNullPointer;
-  if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-  if (mode != 2 || badRate(rate) || kerSize < 3 || kerSize % 2 == 0) return StatusBadArgument;
-  if (ch != 1 && ch != 3) return StatusBadChannelCount;
-  if (dataType != ElementType8u && dataType != ElementType16u && dataType != ElementType32f)
-    return StatusBadDataType;
+  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch)) return s;
   constexpr bool isFloat = std::is_same_v<Tap, float>;
   if constexpr (!isFloat) {
     if (!layerUpTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
@@ -118,12 +114,6 @@ StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float ra
   st->channels = ch;
   *ppState = st;
   return asymmetric(pKernel, kerSize) ? StatusWarnAsymmetricKernel : StatusOk;
-}
-
-StatusCode layerUpFree(PyramidLayerUpState* pState) {
-  if (!pState) return StatusNullPointer;
-  pxlsFree(pState);
-  return StatusOk;
 }
 
 // Where sample i lands: p = i x rate, p0 its floor (for p > -100), f the
@@ -204,11 +194,6 @@ struct UpArith<float> {
   static constexpr float num = 1.0f;
 };
 
-template <class T>
-constexpr int typeCode() {
-  return std::is_same_v<T, uint8_t> ? ElementType8u : std::is_same_v<T, uint16_t> ? ElementType16u : ElementType32f;
-}
-
 template <class T, int CH>
 T* borderedCopy(const T* pSrc, int srcStep, RoiSize roi, int c) {
   if constexpr (std::is_same_v<T, uint8_t>) {
@@ -232,15 +217,8 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   using A = UpArith<T>;
   using Spread = typename A::Spread;
   using Acc = typename A::Acc;
-  constexpr int esz = sizeof(T);
-  if (!pSrc || !pDst || !st) return StatusNullPointer;
-  if (pxl::badSize(srcRoi)) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, srcRoi.width, CH, esz) || pxl::stepTooSmall(dstStep, dstRoi.width, CH, esz))
-    return StatusBadStep;
-  if (esz > 1 && (pxl::stepMisaligned(srcStep, esz) || pxl::stepMisaligned(dstStep, esz)))
-    return StatusStepNotElementMultiple;
+  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st)) return s;
   const float rate = st->rate;
-  if (badRate(rate) || st->dataType != typeCode<T>() || st->channels != CH) return StatusBadArgument;
   if (dstRoi.height < upMin(srcRoi.height, rate) || dstRoi.width < upMin(srcRoi.width, rate) ||
       dstRoi.height > upMax(srcRoi.height, rate) || dstRoi.width > upMax(srcRoi.width, rate))
     return StatusBadSize;
@@ -345,7 +323,7 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
                                                   float rate, const Tap* pKernel, int kerSize, int mode) { \
     return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);                  \
   }                                                                                                    \
-  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) { return layerUpFree(pState); } \
+  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) { return freeState(pState); } \
   StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
                                          RoiSize dstRoi, PyramidLayerUpState* pState) {                 \
     return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                        \
