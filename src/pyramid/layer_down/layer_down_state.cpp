@@ -88,8 +88,9 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
   // Block layout; every part starts on a 32-byte boundary of the aligned base.
   const int64_t offTaps = align32(sizeof(PyramidLayerDownState));
   const int64_t offBuf = offTaps + align32(sizeof(Tap) * kerSize);
-  // The intermediate image, then the scratch line of the resampling.
-  const int64_t workBytes = H * bufPitch * midSize + 4 * ch * std::max(W, H);
+  // The intermediate image, then the scratch line of the resampling (its
+  // column table: a position and a weight per destination column).
+  const int64_t workBytes = H * bufPitch * midSize + 8 * std::max(W, H) + 32;
   const int64_t offLevels = offBuf + static_cast<int64_t>(align32(workBytes));
   const int64_t offTable = offLevels + align32(8 * (levels + 1));
   const int64_t offCtx = offTable + align32(sizeof(void*) * std::max(contexts, 1));

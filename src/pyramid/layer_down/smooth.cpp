@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <type_traits>
 
@@ -319,19 +320,37 @@ void runBands(const PyramidLayerDownState* st, RoiSize roi, Band&& band) {
 // ---- Fused rate-2 pass -----------------------------------------------------
 
 // Horizontal pass at the even columns: t0 s(x) + t1 (s(x-1) + s(x+1)) +
-// t2 (s(x-2) + s(x+2)), shifted right by 8 and saturated to 16 bits.
-void rowPassEven5(const uint8_t* s, int32_t* r, int W, const int16_t* t) {
+// t2 (s(x-2) + s(x+2)), shifted right by 8 and saturated to 16 bits. Inside
+// the row four columns a step: pairwise products of adjacent widened bytes,
+// (s(x-2), s(x-1)) x (t2, t1) + (s(x), s(x+1)) x (t0, t1) + (s(x+2), .) x (t2, 0),
+// exact in 32 bits for every 8-bit pixel and 16-bit tap.
+void rowPassEven5(const uint8_t* s, int16_t* r, int W, const int16_t* t) {
   const int n = (W + 1) / 2;
   auto at = [&](int x) { return static_cast<int32_t>(s[mirror1(x, W)]); };
-  for (int j = 0; j < n; ++j) {
+  auto one = [&](int j) {
     const int x = 2 * j;
-    int32_t acc;
-    if (x >= 2 && x + 2 < W)
-      acc = t[0] * s[x] + t[1] * (s[x - 1] + s[x + 1]) + t[2] * (s[x - 2] + s[x + 2]);
-    else
-      acc = t[0] * at(x) + t[1] * (at(x - 1) + at(x + 1)) + t[2] * (at(x - 2) + at(x + 2));
+    const int32_t acc = t[0] * at(x) + t[1] * (at(x - 1) + at(x + 1)) + t[2] * (at(x - 2) + at(x + 2));
     r[j] = saturate<int16_t>(acc >> 8);
+  };
+  one(0);
+  int j = 1;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k21 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
+                                                          static_cast<uint16_t>(t[2])));
+  const __m128i k01 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
+                                                          static_cast<uint16_t>(t[0])));
+  const __m128i k20 = _mm_set1_epi32(static_cast<uint16_t>(t[2]));
+  // Column x = 2j reads bytes x - 2 .. x + 13 of one 16-byte load.
+  for (; 2 * j + 13 < W && j + 4 <= n; j += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j - 2));
+    const __m128i a = _mm_unpacklo_epi8(v, zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
+    const __m128i c = _mm_unpacklo_epi8(_mm_srli_si128(v, 4), zero);
+    __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(a, k21), _mm_madd_epi16(b, k01)), _mm_madd_epi16(c, k20));
+    sum = _mm_srai_epi32(sum, 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + j), _mm_packs_epi32(sum, sum));
   }
+  for (; j < n; ++j) one(j);
 }
 
 void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const PyramidLayerDownState* st, int dstStep,
@@ -341,29 +360,48 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
   const auto* tr = static_cast<const int16_t*>(first->pTaps);
   const int16_t t[3] = {tr[0], tr[8], tr[16]};
   const int W = roi.width, n = roi.height, outW = (W + 1) / 2;
-  int32_t** bufs = reinterpret_cast<int32_t**>(ctx->ppRowBuf);
+  int16_t** bufs = reinterpret_cast<int16_t**>(ctx->ppRowBuf);
   auto filter = [&](int i) {
     int r = i;
     if (r < 0 && (flags & 1)) r = -r;
     if (r >= n && (flags & 2)) r = 2 * (n - 1) - r;
     rowPassEven5(rowAt(pSrc, srcStep, r), bufs[(i + 2) % 5], W, t);
   };
-  const int64_t round = (int64_t{1} << (shift - 1)) + (int64_t{1} << (shift - 2));
+  const int32_t round = (int32_t{1} << (shift - 1)) + (int32_t{1} << (shift - 2));
+  // The vector sum stays in 32 bits while the taps' magnitudes allow it
+  // (always for kernels normalised to 8192); others take the 64-bit loop.
+  const int64_t bound = (std::abs(int64_t{t[0]}) + 2 * std::abs(int64_t{t[1]}) + 2 * std::abs(int64_t{t[2]})) * 32768 + round;
+  const int vecEnd = bound < INT32_MAX ? outW & ~7 : 0;
+  const __m128i kk2 = _mm_set1_epi16(t[2]), kk1 = _mm_set1_epi16(t[1]),
+                kk0 = _mm_set1_epi32(static_cast<uint16_t>(t[0])), vr = _mm_set1_epi32(round);
+  const __m128i sh = _mm_cvtsi32_si128(shift);
   for (int i = -2; i <= 2; ++i) filter(i);
   for (int y = 0; y < n; y += 2) {
     if (y > 0) {
       filter(y + 1);
       filter(y + 2);
     }
-    const int32_t* b0 = bufs[y % 5];
-    const int32_t* b1 = bufs[(y + 1) % 5];
-    const int32_t* b2 = bufs[(y + 2) % 5];
-    const int32_t* b3 = bufs[(y + 3) % 5];
-    const int32_t* b4 = bufs[(y + 4) % 5];
+    const int16_t* b0 = bufs[y % 5];
+    const int16_t* b1 = bufs[(y + 1) % 5];
+    const int16_t* b2 = bufs[(y + 2) % 5];
+    const int16_t* b3 = bufs[(y + 3) % 5];
+    const int16_t* b4 = bufs[(y + 4) % 5];
     uint8_t* d = rowAt(pDst, dstStep, y / 2);
-    for (int j = 0; j < outW; ++j) {
-      const int64_t v = int64_t{t[2]} * (b0[j] + b4[j]) + int64_t{t[1]} * (b1[j] + b3[j]) +
-                        int64_t{t[0]} * b2[j] + round;
+    int j = 0;
+    for (; j < vecEnd; j += 8) {
+      auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
+      const __m128i r0 = ld(b0), r1 = ld(b1), r2 = ld(b2), r3 = ld(b3), r4 = ld(b4);
+      auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+        __m128i v = _mm_add_epi32(_mm_madd_epi16(unpack(r0, r4), kk2), _mm_madd_epi16(unpack(r1, r3), kk1));
+        v = _mm_add_epi32(v, _mm_madd_epi16(unpack(r2, _mm_setzero_si128()), kk0));
+        return _mm_sra_epi32(_mm_add_epi32(v, vr), sh);
+      };
+      const __m128i lo = half(_mm_unpacklo_epi16), hi = half(_mm_unpackhi_epi16);
+      const __m128i p = _mm_packs_epi32(lo, hi);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(p, p));
+    }
+    for (; j < outW; ++j) {
+      const int64_t v = int64_t{t[2]} * (b0[j] + b4[j]) + int64_t{t[1]} * (b1[j] + b3[j]) + int64_t{t[0]} * b2[j] + round;
       d[j] = static_cast<uint8_t>(std::clamp<int64_t>(v >> shift, 0, 255));
     }
   }
