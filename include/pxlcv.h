@@ -497,6 +497,59 @@ PXLCV_API StatusCode pxliPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, 
 
 /* ---- Tracking and sub-pixel geometry ------------------------------------- */
 
+/* Sub-pixel copy of a block: destination pixel (c, r) is the bilinear
+ * interpolation of the source at (c + fx, r + fy), fx and fy the fractional
+ * parts of dx and dy (a negative offset counts from the pixel below it:
+ * -0.25 samples at 0.75). The block reads width + 1 columns and height + 1
+ * rows of the source. 8-bit sources to 8 or 16 bits use Q14 weights (each
+ * rounded up by one unit, the excess taken from the largest); the others
+ * single-precision weights, the fractions raised to 1e-6 (y: 1e-9 for the
+ * 8u32f and 16u32f forms; the 16u form leaves them), 16u results rounded to
+ * nearest. The 8u16u form scales by 2^-scaleFactor (-8 .. 17).
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                           RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                  RoiSize roiSize, int scaleFactor, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+
+/* Sub-pixel window of winSize centred on `point` of an srcRoi source, every
+ * window pixel written: bilinear where all four source neighbours lie in
+ * the source (the interior, reported as the window columns and rows
+ * pMin .. pMax, empty when pMax < pMin), and beyond the source the nearest
+ * edge interpolated along it (corners: the corner pixel). The source is
+ * read only inside srcRoi. Weights as pxliCopySubpix without the lower
+ * bounds on the fractions; the 8u16u form scales by 2^-scaleFactor.
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                    int dstStep, RoiSize winSize, ImagePointF point,
+                                                    ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                           uint16_t* pDst, int dstStep, RoiSize winSize,
+                                                           ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                                                           int scaleFactor);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                       int dstStep, RoiSize winSize, ImagePointF point,
+                                                       ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                     uint16_t* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                        float* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                        ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                     int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
 /* ---- Morphology --------------------------------------------------------------- */

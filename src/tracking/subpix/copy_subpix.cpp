@@ -1,0 +1,259 @@
+// Sub-pixel copies of a block (the fractions of an offset) and of a window
+// centred on a real-valued point, clipped to the source: bilinear
+// interpolation with Q14 integer weights (8-bit sources to 8 or 16 bits) or
+// single-precision weights (the other forms).
+#include "core/pxl_internal.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "tracking/subpix/subpix_weights.h"
+
+namespace {
+
+using namespace pxl::subpix;
+using pxl::rowAt;
+
+// Integer (Q14) or float arithmetic of one form, and its output rule.
+template <class S, class D, bool IsQ14>
+struct Interp {
+  // Q14 forms.
+  Q14 q{};
+  int32_t fxq = 0, fyq = 0;
+  int64_t R = 0;
+  int k = 14;
+  // Float forms.
+  FloatW w{};
+  float fx = 0, fy = 0;
+
+  static D fromFloat(float v) {
+    if constexpr (std::is_same_v<D, float>) {
+      return v;
+    } else {
+      if (!(v == v)) return 0;
+      return static_cast<D>(static_cast<int64_t>(std::nearbyint(std::clamp(v, -1.0e18f, 1.0e18f))));
+    }
+  }
+  D fromInt(int64_t v) const {
+    const int64_t r = (v + R) >> k;
+    if constexpr (std::is_same_v<D, uint8_t>)
+      return static_cast<uint8_t>(std::clamp<int64_t>(r, 0, 255));
+    else
+      return static_cast<D>(r);  // low 16 bits
+  }
+  static float f(S s) { return static_cast<float>(s); }
+
+  D bilinear(S s00, S s10, S s01, S s11) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{q.w00} * s00 + int64_t{q.w10} * s10 + int64_t{q.w01} * s01 + int64_t{q.w11} * s11);
+    else
+      return fromFloat((w.w00 * f(s00) + w.w10 * f(s10)) + (w.w01 * f(s01) + w.w11 * f(s11)));
+  }
+  D hx(S a, S b) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{a} * (16384 - fxq) + int64_t{b} * fxq);
+    else
+      return fromFloat(f(a) * (1.0f - fx) + f(b) * fx);
+  }
+  D vy(S a, S b) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{a} * (16384 - fyq) + int64_t{b} * fyq);
+    else
+      return fromFloat(f(a) * (1.0f - fy) + f(b) * fy);
+  }
+  D edge(S s) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{16384} * s);
+    else
+      return fromFloat(f(s) * ((1.0f - fx) + fx));
+  }
+};
+
+template <class S, class D>
+constexpr bool isQ14() {
+  return std::is_same_v<S, uint8_t> && !std::is_same_v<D, float>;
+}
+
+// The step checks of both families: whole rows, then whole elements where
+// the types need them (8u16u: the destination; 16u: both; to 32f: the
+// destination and a 16u source).
+template <class S, class D>
+StatusCode checkSteps(int srcStep, int srcWidth, int dstStep, int dstWidth) {
+  if (pxl::stepTooSmall(srcStep, srcWidth, 1, sizeof(S)) || pxl::stepTooSmall(dstStep, dstWidth, 1, sizeof(D)))
+    return StatusBadStep;
+  if (pxl::stepMisaligned(srcStep, sizeof(S)) || pxl::stepMisaligned(dstStep, sizeof(D)))
+    return StatusStepNotElementMultiple;
+  return StatusOk;
+}
+
+// Rows computed in pairs (the second reusing the first's lower half) or
+// each by the direct formula, as each form's kernel does it.
+template <class S, class D>
+bool pairedRows(RoiSize roi) {
+  if constexpr (!std::is_same_v<D, float>) {
+    return false;
+  } else if constexpr (std::is_same_v<S, float>) {
+    return roi.width <= 64 && roi.height <= 64;
+  } else {
+    return roi.width >= 129 || roi.height >= 4;
+  }
+}
+
+template <class S, class D>
+StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int scaleFactor, float dx,
+                      float dy) {
+  if (!pSrc || !pDst) return StatusNullPointer;
+  if (pxl::badSize(roi)) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, roi.width, dstStep, roi.width)) return s;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  if constexpr (Q) {
+    ip.q = q14Weights(q14Fraction(dx), q14Fraction(dy));
+    if constexpr (std::is_same_v<D, uint8_t>) {
+      ip.R = 8192;
+    } else {
+      ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
+      ip.k = (14 + scaleFactor) & 31;
+    }
+  } else {
+    // The 16u form takes the fractions as they are; the others raise them
+    // to a lower bound so that the row-pair ratio stays finite.
+    constexpr bool bounded = !std::is_same_v<D, uint16_t>;
+    const float by = std::is_same_v<S, float> ? 1e-6f : 1e-9f;
+    ip.w = bounded ? floatWeights(floatFraction(dx, 1e-6f), floatFraction(dy, by))
+                   : floatWeights(unitFraction(dx), unitFraction(dy));
+  }
+  (void)scaleFactor;
+  const bool paired = pairedRows<S, D>(roi);
+  int r = 0;
+  if constexpr (std::is_same_v<D, float>) {
+    const FloatW& w = ip.w;
+    auto f = [](S s) { return static_cast<float>(s); };
+    for (; paired && r + 1 < roi.height; r += 2) {
+      const S* s0 = rowAt(pSrc, srcStep, r);
+      const S* s1 = rowAt(pSrc, srcStep, r + 1);
+      const S* s2 = rowAt(pSrc, srcStep, r + 2);
+      D* d0 = rowAt(pDst, dstStep, r);
+      D* d1 = rowAt(pDst, dstStep, r + 1);
+      for (int c = 0; c < roi.width; ++c) {
+        const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
+        d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
+        d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
+      }
+    }
+  }
+  for (; r < roi.height; ++r) {
+    const S* s0 = rowAt(pSrc, srcStep, r);
+    const S* s1 = rowAt(pSrc, srcStep, r + 1);
+    D* d = rowAt(pDst, dstStep, r);
+    for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+  }
+  return StatusOk;
+}
+
+template <class S, class D>
+StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
+                               ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+  if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
+  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
+  const Window g = windowOf(point, win, srcRoi);
+  *pMin = g.pMin;
+  *pMax = g.pMax;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  if constexpr (Q) {
+    ip.fxq = static_cast<uint16_t>(static_cast<int32_t>(g.fx * 16384.0f + 0.5f));
+    ip.fyq = static_cast<uint16_t>(static_cast<int32_t>(g.fy * 16384.0f + 0.5f));
+    ip.q = q14Weights(ip.fxq, ip.fyq);
+    if constexpr (std::is_same_v<D, uint8_t>) {
+      ip.R = 8192;
+    } else {
+      ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
+      ip.k = (14 + scaleFactor) & 31;
+    }
+  } else {
+    ip.fx = g.fx;
+    ip.fy = g.fy;
+    ip.w = floatWeights(g.fx, g.fy);
+  }
+  const int W = win.width, H = win.height;
+  const int n = g.pMax.x - g.pMin.x + 1, m = g.pMax.y - g.pMin.y + 1;
+  const int xR = g.x0 + n;
+  // A row above or below the interior: one source row, interpolated along x.
+  auto edgeRow = [&](int ys, D* d) {
+    const S* s = rowAt(pSrc, srcStep, ys);
+    for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.edge(s[g.x0]);
+    for (int j = 0; j < n; ++j) d[g.pMin.x + j] = ip.hx(s[g.x0 + j], s[g.x0 + j + 1]);
+    for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.edge(s[xR]);
+  };
+  if (g.pMin.y >= 1) {
+    D* first = rowAt(pDst, dstStep, 0);
+    edgeRow(g.y0, first);
+    for (int r = 1; r < g.pMin.y; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
+  }
+  for (int i = 0; i < m; ++i) {
+    const S* s0 = rowAt(pSrc, srcStep, g.y0 + i);
+    const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
+    D* d = rowAt(pDst, dstStep, g.pMin.y + i);
+    for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
+    for (int j = 0; j < n; ++j) d[g.pMin.x + j] = ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+    for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
+  }
+  if (g.pMax.y + 1 < H) {
+    D* first = rowAt(pDst, dstStep, g.pMax.y + 1);
+    edgeRow(g.y0 + m, first);
+    for (int r = g.pMax.y + 2; r < H; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
+  }
+  return StatusOk;
+}
+
+}  // namespace
+
+StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                 float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                        RoiSize roiSize, int scaleFactor, float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, scaleFactor, dx, dy);
+}
+StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                    float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize,
+                                  float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                     float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                  float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+
+#define PXL_INTERSECT(suffix, S, D)                                                                              \
+  StatusCode pxliCopySubpixIntersect_##suffix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, \
+                                              RoiSize winSize, ImagePointF point, ImagePoint* pMin,             \
+                                              ImagePoint* pMax) {                                                \
+    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);           \
+  }
+PXL_INTERSECT(8u_C1R, uint8_t, uint8_t)
+PXL_INTERSECT(8u32f_C1R, uint8_t, float)
+PXL_INTERSECT(16u_C1R, uint16_t, uint16_t)
+PXL_INTERSECT(16u32f_C1R, uint16_t, float)
+PXL_INTERSECT(32f_C1R, float, float)
+#undef PXL_INTERSECT
+
+StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                 int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
+                                                 ImagePoint* pMax, int scaleFactor) {
+  return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
+}
