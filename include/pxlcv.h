@@ -550,6 +550,57 @@ PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcS
                                                      int dstStep, RoiSize winSize, ImagePointF point,
                                                      ImagePoint* pMin, ImagePoint* pMax);
 
+/* Opaque state of the pyramidal Lucas-Kanade tracker. */
+typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
+
+/* A tracker state for pyramids of one element type whose level 0 is at most
+ * roiSize, with a square window of winSize pixels (hint is kept, not used).
+ * The state records the calling team's size: a state made inside a parallel
+ * region lets the tracker divide the features among that many threads.
+ * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
+ * (*ppState unchanged). */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                          int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+/* Release a tracker state. -8 for null. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_8u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_16u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pState);
+
+/* Tracks numFeat points pPrev (level-0 coordinates) of the first frame into
+ * the second, from level maxLev of both pyramids down to level 0: at each
+ * level up to maxIter Lucas-Kanade steps over a winSize window, stopping
+ * when a step is shorter than threshold (level pixels) or undoes the
+ * previous one. pNext holds the first guesses on entry and the tracked
+ * positions on return; pStatus[i] is 0 for a tracked point and L + 1 for a
+ * point lost at level L (its window left the image, the second window could
+ * not be cut, or the gradient matrix was singular); pError[i] is the
+ * root-mean-square window difference in grey levels at level 0 (0 when
+ * lost). Both pyramids' levels 0 .. maxLev must be filled in; the second's
+ * level sizes are not smaller than the first's.
+ * -8 null pointer (also a level image), -6 numFeat below 1 or winSize below
+ * 1 or other than the state's, -5 maxLev below 0 or above either pyramid's
+ * top level or 126, maxIter below 1, threshold below 0, or a state of
+ * another type, -14 a level step below one row, -108 a level step not a
+ * whole number of elements, -6 a second-frame level smaller than the first,
+ * -9 the filters' scratch of the state is too small for the thread limit in
+ * force. Nothing is written on failure. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                 const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                 float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                 float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_16u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
+
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
 /* ---- Morphology --------------------------------------------------------------- */

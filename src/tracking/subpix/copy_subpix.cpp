@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "tracking/subpix/rect_subpix.h"
 #include "tracking/subpix/subpix_weights.h"
 
 namespace {
@@ -103,32 +104,11 @@ bool pairedRows(RoiSize roi) {
   }
 }
 
-template <class S, class D>
-StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int scaleFactor, float dx,
-                      float dy) {
-  if (!pSrc || !pDst) return StatusNullPointer;
-  if (pxl::badSize(roi)) return StatusBadSize;
-  if (const StatusCode s = checkSteps<S, D>(srcStep, roi.width, dstStep, roi.width)) return s;
-  constexpr bool Q = isQ14<S, D>();
-  Interp<S, D, Q> ip;
-  if constexpr (Q) {
-    ip.q = q14Weights(q14Fraction(dx), q14Fraction(dy));
-    if constexpr (std::is_same_v<D, uint8_t>) {
-      ip.R = 8192;
-    } else {
-      ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
-      ip.k = (14 + scaleFactor) & 31;
-    }
-  } else {
-    // The 16u form takes the fractions as they are; the others raise them
-    // to a lower bound so that the row-pair ratio stays finite.
-    constexpr bool bounded = !std::is_same_v<D, uint16_t>;
-    const float by = std::is_same_v<S, float> ? 1e-6f : 1e-9f;
-    ip.w = bounded ? floatWeights(floatFraction(dx, 1e-6f), floatFraction(dy, by))
-                   : floatWeights(unitFraction(dx), unitFraction(dy));
-  }
-  (void)scaleFactor;
-  const bool paired = pairedRows<S, D>(roi);
+// The block: every row direct, or rows in pairs (the second of a pair
+// reusing the lower half of the first through the ratio q).
+template <class S, class D, bool Q>
+void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, const Interp<S, D, Q>& ip,
+               bool paired) {
   int r = 0;
   if constexpr (std::is_same_v<D, float>) {
     const FloatW& w = ip.w;
@@ -152,6 +132,38 @@ StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize 
     D* d = rowAt(pDst, dstStep, r);
     for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
   }
+}
+
+template <class S, class D, bool Q>
+void setQ14(Interp<S, D, Q>& ip, int a, int b, int scaleFactor) {
+  ip.q = q14Weights(a, b);
+  if constexpr (std::is_same_v<D, uint8_t>) {
+    ip.R = 8192;
+  } else {
+    ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
+    ip.k = (14 + scaleFactor) & 31;
+  }
+}
+
+template <class S, class D>
+StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int scaleFactor, float dx,
+                      float dy) {
+  if (!pSrc || !pDst) return StatusNullPointer;
+  if (pxl::badSize(roi)) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, roi.width, dstStep, roi.width)) return s;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  if constexpr (Q) {
+    setQ14(ip, q14Fraction(dx), q14Fraction(dy), scaleFactor);
+  } else {
+    // The 16u form takes the fractions as they are; the others raise them
+    // to a lower bound so that the row-pair ratio stays finite.
+    constexpr bool bounded = !std::is_same_v<D, uint16_t>;
+    const float by = std::is_same_v<S, float> ? 1e-6f : 1e-9f;
+    ip.w = bounded ? floatWeights(floatFraction(dx, 1e-6f), floatFraction(dy, by))
+                   : floatWeights(unitFraction(dx), unitFraction(dy));
+  }
+  copyBlock(pSrc, srcStep, pDst, dstStep, roi, ip, pairedRows<S, D>(roi));
   return StatusOk;
 }
 
@@ -169,13 +181,7 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
   if constexpr (Q) {
     ip.fxq = static_cast<uint16_t>(static_cast<int32_t>(g.fx * 16384.0f + 0.5f));
     ip.fyq = static_cast<uint16_t>(static_cast<int32_t>(g.fy * 16384.0f + 0.5f));
-    ip.q = q14Weights(ip.fxq, ip.fyq);
-    if constexpr (std::is_same_v<D, uint8_t>) {
-      ip.R = 8192;
-    } else {
-      ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
-      ip.k = (14 + scaleFactor) & 31;
-    }
+    setQ14(ip, ip.fxq, ip.fyq, scaleFactor);
   } else {
     ip.fx = g.fx;
     ip.fy = g.fy;
@@ -212,7 +218,52 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
   return StatusOk;
 }
 
+// The interior of a window only (nothing else written): Q14 weights for
+// 8-bit sources; float weights with fy raised to the form's bound and the
+// row-pair schedule for float windows.
+template <class S, class D>
+StatusCode rectSubpix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
+                      ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+  if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
+  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
+  const Window g = windowOf(point, win, srcRoi);
+  *pMin = g.pMin;
+  *pMax = g.pMax;
+  const RoiSize in{g.pMax.x - g.pMin.x + 1, g.pMax.y - g.pMin.y + 1};
+  if (in.width < 1 || in.height < 1) return StatusOk;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  bool paired = false;
+  if constexpr (Q) {
+    setQ14(ip, static_cast<uint16_t>(static_cast<int32_t>(g.fx * 16384.0f + 0.5f)),
+           static_cast<uint16_t>(static_cast<int32_t>(g.fy * 16384.0f + 0.5f)), scaleFactor);
+  } else {
+    const float fy = g.fy >= (std::is_same_v<S, float> ? 1e-6f : 1e-9f) ? g.fy
+                                                                       : (std::is_same_v<S, float> ? 1e-6f : 1e-9f);
+    ip.w = floatWeights(g.fx, fy);
+    paired = std::is_same_v<S, float> ? (in.width <= 64 && in.height <= 64) : true;
+  }
+  copyBlock(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep, rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x, dstStep, in, ip,
+            paired);
+  return StatusOk;
+}
+
 }  // namespace
+
+StatusCode ownGetRectSubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                          int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
+                                          ImagePoint* pMax, int scaleFactor) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
+}
+StatusCode ownGetRectSubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
+                                       RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
+}
+StatusCode ownGetRectSubpix_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
+                                    RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
+}
 
 StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
                                  float dx, float dy) {

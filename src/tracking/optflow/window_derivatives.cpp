@@ -1,0 +1,80 @@
+// Derivatives inside the tracker's windows.
+#include "tracking/optflow/window_derivatives.h"
+
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/saturate.h"
+
+namespace {
+
+using pxl::rowAt;
+
+// Separable Scharr over 32: a row pass giving the central difference A and
+// the 3-10-3 smoothing B of every source row, then the column passes.
+template <class T>
+void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, int dxStep, T* pDy, int dyStep,
+                    float* A, float* B) {
+  if (height < 3 || width < 3) return;
+  const int n = width - 2;
+  for (int y = 0; y < height; ++y) {
+    const T* s = rowAt(pSrc, srcStep, y);
+    float* a = A + static_cast<ptrdiff_t>(n) * y;
+    float* b = B + static_cast<ptrdiff_t>(n) * y;
+    for (int x = 0; x < n; ++x) {
+      const float s0 = s[x], s1 = s[x + 1], s2 = s[x + 2];
+      a[x] = s2 - s0;
+      b[x] = 0.09375f * s0 + 0.3125f * s1 + 0.09375f * s2;
+    }
+  }
+  auto store = [](float v) {
+    if constexpr (std::is_same_v<T, float>)
+      return v;
+    else
+      return pxl::saturateRound<int16_t>(v);
+  };
+  for (int y = 0; y + 2 < height; ++y) {
+    const float* a0 = A + static_cast<ptrdiff_t>(n) * y;
+    const float* b0 = B + static_cast<ptrdiff_t>(n) * y;
+    T* dx = rowAt(pDx, dxStep, y);
+    T* dy = rowAt(pDy, dyStep, y);
+    for (int x = 0; x < n; ++x) {
+      dx[x] = store(0.09375f * a0[x] + 0.3125f * a0[x + n] + 0.09375f * a0[x + 2 * n]);
+      dy[x] = store(b0[x + 2 * n] - b0[x]);
+    }
+  }
+}
+
+}  // namespace
+
+void ownOptConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int height, int width, int16_t* pDx, int dxStep,
+                               int16_t* pDy, int dyStep, float* pScratchA, float* pScratchB) {
+  optConvolution(pSrc, srcStep, height, width, pDx, dxStep, pDy, dyStep, pScratchA, pScratchB);
+}
+
+void ownOptConvolution_32f_C1R(const float* pSrc, int srcStep, int height, int width, float* pDx, int dxStep,
+                               float* pDy, int dyStep, float* pScratchA, float* pScratchB) {
+  optConvolution(pSrc, srcStep, height, width, pDx, dxStep, pDy, dyStep, pScratchA, pScratchB);
+}
+
+StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize,
+                                          RoiSize winSize, RoiSize dstSize, ImagePointF point) {
+  const float ax = point.x - static_cast<float>(winSize.width - 1) * 0.5f;
+  const float ay = point.y - static_cast<float>(winSize.height - 1) * 0.5f;
+  auto frac = [](float v) {
+    const float f = v - static_cast<float>(static_cast<int>(v));
+    return f < 0.0f ? f + 1.0f : f;
+  };
+  const float a = frac(ax), b = frac(ay);
+  const float w00 = (1 - a) * (1 - b), w01 = a * (1 - b), w10 = (1 - a) * b, w11 = a * b;
+  for (int y = 0; y < dstSize.height; ++y) {
+    const int16_t* s0 = rowAt(pSrc, srcStep, y);
+    const int16_t* s1 = rowAt(pSrc, srcStep, y + 1);
+    int16_t* d = rowAt(pDst, dstStep, y);
+    for (int x = 0; x < dstSize.width; ++x)
+      d[x] = pxl::saturateRound<int16_t>((w00 * s0[x] + w01 * s0[x + 1]) + (w10 * s1[x] + w11 * s1[x + 1]));
+  }
+  return StatusOk;
+}
