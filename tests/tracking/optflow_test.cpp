@@ -253,6 +253,10 @@ TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
   pxliOpticalFlowPyrLKFree_8u_C1R(st);
   StatusCode r = -1;
   int recorded = 0;
+  const int saved = omp_get_max_active_levels();
+  omp_set_max_active_levels(2);  // the tracker's own team is nested in ours
+  fakecore::Scope core;
+  fakecore::setTeamSize(4);
 #pragma omp parallel num_threads(4)
   {
 #pragma omp single
@@ -265,6 +269,7 @@ TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
       }
     }
   }
+  omp_set_max_active_levels(saved);
   ASSERT_EQ(r, StatusOk);
   EXPECT_EQ(recorded, 4);
   EXPECT_EQ(s1, s4);

@@ -1,16 +1,24 @@
 // Derivatives inside the tracker's windows.
 #include "tracking/optflow/window_derivatives.h"
 
+#include <xmmintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
 
 #include "core/checks.h"
-#include "core/saturate.h"
 
 namespace {
 
 using pxl::rowAt;
+
+// Rounded to nearest (the processor's conversion, ties to even) and limited
+// to 16 bits.
+inline int16_t toInt16(float v) {
+  return static_cast<int16_t>(std::clamp(_mm_cvtss_si32(_mm_set_ss(v)), -32768, 32767));
+}
 
 // Separable Scharr over 32: a row pass giving the central difference A and
 // the 3-10-3 smoothing B of every source row, then the column passes.
@@ -33,7 +41,7 @@ void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, i
     if constexpr (std::is_same_v<T, float>)
       return v;
     else
-      return pxl::saturateRound<int16_t>(v);
+      return toInt16(v);
   };
   for (int y = 0; y + 2 < height; ++y) {
     const float* a0 = A + static_cast<ptrdiff_t>(n) * y;
@@ -74,7 +82,7 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
     const int16_t* s1 = rowAt(pSrc, srcStep, y + 1);
     int16_t* d = rowAt(pDst, dstStep, y);
     for (int x = 0; x < dstSize.width; ++x)
-      d[x] = pxl::saturateRound<int16_t>((w00 * s0[x] + w01 * s0[x + 1]) + (w10 * s1[x] + w11 * s1[x + 1]));
+      d[x] = toInt16((w00 * s0[x] + w01 * s0[x + 1]) + (w10 * s1[x] + w11 * s1[x + 1]));
   }
   return StatusOk;
 }
