@@ -121,8 +121,8 @@ void shifted(double dx, double dy, int maxLev, int w, RoiSize stateRoi = {0, 0})
   ASSERT_EQ(track(a, b, prev, next, status, err, w, maxLev, st), StatusOk);
   for (size_t i = 0; i < prev.size(); ++i) {
     ASSERT_EQ(status[i], 0) << i;
-    EXPECT_NEAR(next[i].x, prev[i].x + dx, 0.1) << i << " level " << maxLev;
-    EXPECT_NEAR(next[i].y, prev[i].y + dy, 0.1) << i << " level " << maxLev;
+    EXPECT_NEAR(next[i].x, prev[i].x + dx, 0.05) << i << " level " << maxLev;
+    EXPECT_NEAR(next[i].y, prev[i].y + dy, 0.05) << i << " level " << maxLev;
     EXPECT_GE(err[i], 0.0f);
     const float maxErr = std::is_same_v<T, uint16_t> ? 400.0f : 2.0f;
     EXPECT_LT(err[i], maxErr);
@@ -148,6 +148,34 @@ TEST(OpticalFlowPyrLK, AllFineAndAllCoarse) {
   shifted<float>(2.3, 1.1, 2, 15, {20, 20});
   shifted<float>(2.3, 1.1, 2, 15, {400, 300});
   shifted<uint16_t>(2.3, 1.1, 2, 15, {400, 300});
+}
+
+// Points at and beyond the image edges: their windows are clipped; a point
+// is either tracked, or lost at some level, never read outside the levels.
+TEST(OpticalFlowPyrLK, PointsAtTheEdges) {
+  const int W = 120, H = 90;
+  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 2), b(frame<uint8_t>(W, H, 2.5, 1.5), W, H, 2);
+  OpticalFlowPyrLKState* st = nullptr;
+  ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 15), StatusOk);
+  std::vector<ImagePointF> prev;
+  for (float x : {-3.0f, 0.0f, 2.5f, 60.0f, 117.5f, 119.0f, 125.0f})
+    for (float y : {-2.0f, 0.0f, 3.3f, 45.0f, 88.0f, 89.0f, 95.0f}) prev.push_back({x, y});
+  std::vector<ImagePointF> next = prev;
+  std::vector<int8_t> status(prev.size());
+  std::vector<float> err(prev.size());
+  ASSERT_EQ(track(a, b, prev, next, status, err, 15, 2, st), StatusOk);
+  int tracked = 0;
+  for (size_t i = 0; i < prev.size(); ++i) {
+    ASSERT_GE(status[i], 0);
+    ASSERT_LE(status[i], 3);
+    if (status[i] == 0 && prev[i].x >= 0 && prev[i].x <= W - 1 && prev[i].y >= 0 && prev[i].y <= H - 1) {
+      ++tracked;
+      EXPECT_NEAR(next[i].x, prev[i].x + 2.5, 0.5) << prev[i].x << "," << prev[i].y;
+      EXPECT_NEAR(next[i].y, prev[i].y + 1.5, 0.5) << prev[i].x << "," << prev[i].y;
+    }
+  }
+  EXPECT_GE(tracked, 9);
+  pxliOpticalFlowPyrLKFree_8u_C1R(st);
 }
 
 TEST(OpticalFlowPyrLK, LostAndFlat) {

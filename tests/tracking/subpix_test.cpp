@@ -11,6 +11,7 @@
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_subpix.h"
+#include "tracking/subpix/rect_subpix.h"
 #include "tracking/subpix/subpix_weights.h"
 
 namespace {
@@ -237,6 +238,53 @@ TEST(CopySubpixIntersect, ChecksWriteNothing) {
   EXPECT_EQ(lo.x, 9);
   EXPECT_EQ(hi.y, 9);
   for (uint8_t v : d) ASSERT_EQ(v, 0x5A);
+}
+
+}  // namespace
+
+namespace {
+
+// The tracker's window extraction writes exactly the interior that the
+// clipped copy reports, with the same values (8u16u), and nothing else.
+TEST(RectSubpix, InteriorOfTheClippedWindow) {
+  GuardedImage<uint8_t> s(30, 20, 1);
+  pxltest::fillRandom(s, 5);
+  for (float px : {-9.0f, -2.3f, 4.5f, 15.25f, 27.8f, 40.0f})
+    for (float py : {-1.6f, 3.0f, 10.4f, 18.9f, 35.0f}) {
+      GuardedImage<uint16_t> a(9, 7, 1), b(9, 7, 1);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) b.at(x, y) = 0xBEEF;
+      ImagePoint lo, hi, lo2, hi2;
+      ASSERT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, a.data(), 18, {9, 7}, {px, py}, &lo, &hi,
+                                                      -7),
+                0);
+      ASSERT_EQ(ownGetRectSubpix_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, b.data(), 18, {9, 7}, {px, py}, &lo2, &hi2, -7), 0);
+      ASSERT_EQ(lo.x, lo2.x);
+      ASSERT_EQ(hi.x, hi2.x);
+      ASSERT_EQ(lo.y, lo2.y);
+      ASSERT_EQ(hi.y, hi2.y);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+          const bool in = x >= lo.x && x <= hi.x && y >= lo.y && y <= hi.y;
+          ASSERT_EQ(b.at(x, y), in ? a.at(x, y) : 0xBEEF) << px << "," << py << " at " << x << "," << y;
+        }
+    }
+  // Float windows: the interior is the block copy at the window's fractions,
+  // fy raised to its bound, rows in pairs.
+  GuardedImage<float> f(30, 20, 1);
+  pxltest::fillRandom(f, 6, 0.0, 100.0);
+  GuardedImage<float> w(8, 8, 1);
+  ImagePoint lo, hi;
+  ASSERT_EQ(ownGetRectSubpix_32f_C1R(f.data(), 120, {30, 20}, w.data(), 32, {8, 8}, {10.5f, 9.5f}, &lo, &hi), 0);
+  GuardedImage<float> c(8, 8, 1);
+  ASSERT_EQ(pxliCopySubpix_32f_C1R(f.row(6) + 7, 120, c.data(), 32, {8, 8}, 7.0f, 6.0f), 0);
+  // Offsets on whole pixels: the copy raises both fractions to 1e-6, the
+  // window only fy, so compare with a tolerance.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_NEAR(w.at(x, y), c.at(x, y), 1e-3f);
+  EXPECT_EQ(ownGetRectSubpix_16u32f_C1R(nullptr, 2, {1, 1}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi), StatusNullPointer);
+  EXPECT_EQ(ownGetRectSubpix_32f_C1R(f.data(), 121, {30, 20}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi),
+            StatusStepNotElementMultiple);
 }
 
 }  // namespace
