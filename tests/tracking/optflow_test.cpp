@@ -266,6 +266,37 @@ TEST(OpticalFlowPyrLK, ChecksWriteNothing) {
   EXPECT_EQ(pxliOpticalFlowPyrLKFree_16u_C1R(nullptr), StatusNullPointer);
 }
 
+// The filters' scratch in the state was sized under the thread limit of its
+// creation; a call under a larger limit that would need more is refused
+// before anything is written.
+TEST(OpticalFlowPyrLK, ScratchSizedForTheThreadLimitInForce) {
+  fakecore::Scope core;
+  const int W = 200, H = 150;
+  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 2), b(frame<uint8_t>(W, H, 1, 1), W, H, 2);
+  fakecore::setThreadLimit(1);
+  OpticalFlowPyrLKState* st = nullptr;
+  ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 9), StatusOk);
+  int small = 0, big = 0;
+  pxliFilterScharrVertGetBufferSize_8u16s_C1R(a.rec->pRoi[1], &small);
+  fakecore::setThreadLimit(64);
+  pxliFilterScharrVertGetBufferSize_8u16s_C1R(a.rec->pRoi[1], &big);
+  std::vector<ImagePointF> prev{{100, 70}}, next{{100, 70}};
+  std::vector<int8_t> status{42};
+  std::vector<float> err{-1};
+  const StatusCode r = track(a, b, prev, next, status, err, 9, 2, st);
+  if (big > small) {
+    EXPECT_EQ(r, StatusNoMemory);
+    EXPECT_EQ(status[0], 42);
+    EXPECT_EQ(err[0], -1);
+  } else {
+    EXPECT_EQ(r, StatusOk);
+  }
+  fakecore::setThreadLimit(1);
+  EXPECT_EQ(track(a, b, prev, next, status, err, 9, 2, st), StatusOk);
+  EXPECT_EQ(status[0], 0);
+  pxliOpticalFlowPyrLKFree_8u_C1R(st);
+}
+
 // A state made inside an application's parallel region divides the features
 // among its team; the results equal one thread's.
 TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
