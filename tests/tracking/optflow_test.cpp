@@ -15,6 +15,12 @@
 
 namespace {
 
+// A texture of steep edges (slopes beyond 100 grey levels per pixel): its
+// window sums pass 2^31 in 16-bit fixed point.
+double steep(double x, double y) {
+  return 127.5 + 127.5 * std::tanh(4.0 * std::sin(1.5707963 * x + 0.35 * y) + 2.0 * std::sin(0.9 * y - 0.2 * x));
+}
+
 // A smooth texture with structure in every direction, sampled at (x - dx, y - dy).
 double texture(double x, double y) {
   return 128 + 45 * std::sin(0.21 * x + 0.13 * y) + 35 * std::sin(0.07 * x - 0.19 * y + 1.0) +
@@ -22,11 +28,11 @@ double texture(double x, double y) {
 }
 
 template <class T>
-std::vector<T> frame(int W, int H, double dx, double dy, bool flat = false) {
+std::vector<T> frame(int W, int H, double dx, double dy, bool flat = false, bool sharp = false) {
   std::vector<T> v(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      const double t = flat ? 90.0 : texture(x - dx, y - dy);
+      const double t = flat ? 90.0 : sharp ? steep(x - dx, y - dy) : texture(x - dx, y - dy);
       if constexpr (std::is_same_v<T, float>)
         v[static_cast<size_t>(y) * W + x] = static_cast<float>(t);
       else if constexpr (std::is_same_v<T, uint16_t>)
@@ -148,6 +154,33 @@ TEST(OpticalFlowPyrLK, AllFineAndAllCoarse) {
   shifted<float>(2.3, 1.1, 2, 15, {20, 20});
   shifted<float>(2.3, 1.1, 2, 15, {400, 300});
   shifted<uint16_t>(2.3, 1.1, 2, 15, {400, 300});
+}
+
+// Windows of steep edges (their 16-bit fixed-point sums pass 2^31): the 8u
+// tracker, summing exactly, agrees with the float tracker on the same
+// 8-bit frames.
+TEST(OpticalFlowPyrLK, SteepTextureSumsDoNotWrap) {
+  const int W = 160, H = 120;
+  const auto f1 = frame<uint8_t>(W, H, 0, 0, false, true), f2 = frame<uint8_t>(W, H, 0.3, -0.2, false, true);
+  Pyramid<uint8_t> a(f1, W, H, 0), b(f2, W, H, 0);
+  Pyramid<float> af(std::vector<float>(f1.begin(), f1.end()), W, H, 0),
+      bf(std::vector<float>(f2.begin(), f2.end()), W, H, 0);
+  OpticalFlowPyrLKState *st = nullptr, *sf = nullptr;
+  ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 21), StatusOk);
+  ASSERT_EQ(initFlow<float>(&sf, {W, H}, 21), StatusOk);
+  const auto prev = grid(W, H, 25, 23);
+  std::vector<ImagePointF> n8 = prev, nf = prev;
+  std::vector<int8_t> s8(prev.size()), s32(prev.size());
+  std::vector<float> e8(prev.size()), e32(prev.size());
+  ASSERT_EQ(track(a, b, prev, n8, s8, e8, 21, 0, st), StatusOk);
+  ASSERT_EQ(track(af, bf, prev, nf, s32, e32, 21, 0, sf), StatusOk);
+  for (size_t i = 0; i < prev.size(); ++i) {
+    ASSERT_EQ(s8[i], s32[i]) << i;
+    EXPECT_NEAR(n8[i].x, nf[i].x, 0.02) << i;
+    EXPECT_NEAR(n8[i].y, nf[i].y, 0.02) << i;
+  }
+  pxliOpticalFlowPyrLKFree_8u_C1R(st);
+  pxliOpticalFlowPyrLKFree_32f_C1R(sf);
 }
 
 // Points at and beyond the image edges: their windows are clipped; a point
