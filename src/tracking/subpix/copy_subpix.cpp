@@ -4,6 +4,8 @@
 // single-precision weights (the other forms).
 #include "core/pxl_internal.h"
 
+#include <tmmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -104,6 +106,48 @@ bool pairedRows(RoiSize roi) {
   }
 }
 
+// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
+// reading columns 0 .. n): eight a step with pairwise products of the
+// widened (left, right) neighbours, exact in 32 bits, the result's low 16
+// bits kept (8u: saturated, which the weights never need).
+template <class D, bool Q>
+void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
+  int c = 0;
+  if (ip.R <= INT32_MAX) {
+    const __m128i zero = _mm_setzero_si128();
+    auto pairW = [](int32_t a, int32_t b) {
+      return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
+                                                 static_cast<uint16_t>(a)));
+    };
+    const __m128i top = pairW(ip.q.w00, ip.q.w10), bottom = pairW(ip.q.w01, ip.q.w11);
+    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)), shift = _mm_cvtsi32_si128(ip.k);
+    auto half = [&](__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
+      // (s(c), s(c + 1)) pairs of both rows.
+      const __m128i t = _mm_madd_epi16(_mm_unpacklo_epi16(a0, a1), top);
+      const __m128i u = _mm_madd_epi16(_mm_unpacklo_epi16(b0, b1), bottom);
+      return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
+    };
+    for (; c + 8 <= n; c += 8) {
+      auto ld = [&](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+      };
+      const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
+      const __m128i lo = half(a0, a1, b0, b1);
+      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1), _mm_unpackhi_epi64(b0, b0),
+                              _mm_unpackhi_epi64(b1, b1));
+      if constexpr (std::is_same_v<D, uint8_t>) {
+        const __m128i p = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(p, p));
+      } else {
+        const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i v = _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
+      }
+    }
+  }
+  for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+}
+
 // The block: every row direct, or rows in pairs (the second of a pair
 // reusing the lower half of the first through the ratio q).
 template <class S, class D, bool Q>
@@ -130,7 +174,10 @@ void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, co
     const S* s0 = rowAt(pSrc, srcStep, r);
     const S* s1 = rowAt(pSrc, srcStep, r + 1);
     D* d = rowAt(pDst, dstStep, r);
-    for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+    if constexpr (Q)
+      q14Row(s0, s1, d, roi.width, ip);
+    else
+      for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
   }
 }
 
@@ -207,7 +254,11 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
     D* d = rowAt(pDst, dstStep, g.pMin.y + i);
     for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
-    for (int j = 0; j < n; ++j) d[g.pMin.x + j] = ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+    if constexpr (Q)
+      q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
+    else
+      for (int j = 0; j < n; ++j)
+        d[g.pMin.x + j] = ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
     for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
   }
   if (g.pMax.y + 1 < H) {
