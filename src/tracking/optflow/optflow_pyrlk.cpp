@@ -4,6 +4,8 @@
 // iteration, the features divided among the threads of a team.
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -252,31 +254,59 @@ struct Sums {
   double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
 };
 
-// The sums over a box; 8-bit windows sum each row exactly in 64 bits.
+// Exact sums of eight 16-bit pairwise products, added into two 64-bit lanes.
+inline __m128i addPairs64(__m128i acc, __m128i a, __m128i b) {
+  const __m128i p = _mm_madd_epi16(a, b);  // four 32-bit sums of two products
+  const __m128i sign = _mm_srai_epi32(p, 31);
+  return _mm_add_epi64(acc, _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
+}
+
+inline int64_t lanes64(__m128i v) {
+  alignas(16) int64_t t[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+  return t[0] + t[1];
+}
+
+// The sums over a box; 8-bit windows sum each row exactly in 64 bits
+// (eight pixels a step, then one at a time).
 template <class T>
 void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
   if (withMatrix) s = Sums{};
   s.bx = s.by = 0;
   for (int v = b.ly; v <= b.hy; ++v) {
     if constexpr (std::is_same_v<T, uint8_t>) {
-      int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
-      for (int u = b.lx; u <= b.hx; ++u) {
-        const int32_t ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);
-        const int32_t d = static_cast<int32_t>(static_cast<uint16_t>(ws.at(ws.I, u, v))) -
-                          static_cast<uint16_t>(ws.at(ws.J, u, v));
-        xx += int64_t{ix} * ix;
-        xy += int64_t{ix} * iy;
-        yy += int64_t{iy} * iy;
-        bx += int64_t{d} * ix;
-        by += int64_t{d} * iy;
+      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
+      const int16_t *pI = ws.I + row, *pJ = ws.J + row, *pX = ws.Ix + row, *pY = ws.Iy + row;
+      __m128i xx = _mm_setzero_si128(), xy = xx, yy = xx, bx = xx, by = xx;
+      int u = b.lx;
+      for (; u + 8 <= b.hx + 1; u += 8) {
+        auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u)); };
+        const __m128i ix = ld(pX), iy = ld(pY), d = _mm_sub_epi16(ld(pI), ld(pJ));
+        if (withMatrix) {
+          xx = addPairs64(xx, ix, ix);
+          xy = addPairs64(xy, ix, iy);
+          yy = addPairs64(yy, iy, iy);
+        }
+        bx = addPairs64(bx, d, ix);
+        by = addPairs64(by, d, iy);
+      }
+      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx), sby = lanes64(by);
+      for (; u <= b.hx; ++u) {
+        const int32_t ix = pX[u], iy = pY[u];
+        const int32_t d = static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
+        sxx += int64_t{ix} * ix;
+        sxy += int64_t{ix} * iy;
+        syy += int64_t{iy} * iy;
+        sbx += int64_t{d} * ix;
+        sby += int64_t{d} * iy;
       }
       if (withMatrix) {
-        s.gxx += static_cast<double>(xx);
-        s.gxy += static_cast<double>(xy);
-        s.gyy += static_cast<double>(yy);
+        s.gxx += static_cast<double>(sxx);
+        s.gxy += static_cast<double>(sxy);
+        s.gyy += static_cast<double>(syy);
       }
-      s.bx += static_cast<double>(bx);
-      s.by += static_cast<double>(by);
+      s.bx += static_cast<double>(sbx);
+      s.by += static_cast<double>(sby);
     } else {
       for (int u = b.lx; u <= b.hx; ++u) {
         const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);

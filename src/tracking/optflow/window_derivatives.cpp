@@ -1,7 +1,7 @@
 // Derivatives inside the tracker's windows.
 #include "tracking/optflow/window_derivatives.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,11 +77,24 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
   };
   const float a = frac(ax), b = frac(ay);
   const float w00 = (1 - a) * (1 - b), w01 = a * (1 - b), w10 = (1 - a) * b, w11 = a * b;
+  const __m128 v00 = _mm_set1_ps(w00), v01 = _mm_set1_ps(w01), v10 = _mm_set1_ps(w10), v11 = _mm_set1_ps(w11);
+  auto ld = [](const int16_t* p) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+  };
   for (int y = 0; y < dstSize.height; ++y) {
     const int16_t* s0 = rowAt(pSrc, srcStep, y);
     const int16_t* s1 = rowAt(pSrc, srcStep, y + 1);
     int16_t* d = rowAt(pDst, dstStep, y);
-    for (int x = 0; x < dstSize.width; ++x)
+    int x = 0;
+    // Four pixels a step, reading columns x .. x + 4 only.
+    for (; x + 4 <= dstSize.width; x += 4) {
+      const __m128 top = _mm_add_ps(_mm_mul_ps(v00, ld(s0 + x)), _mm_mul_ps(v01, ld(s0 + x + 1)));
+      const __m128 bottom = _mm_add_ps(_mm_mul_ps(v10, ld(s1 + x)), _mm_mul_ps(v11, ld(s1 + x + 1)));
+      const __m128i r = _mm_cvtps_epi32(_mm_add_ps(top, bottom));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packs_epi32(r, r));
+    }
+    for (; x < dstSize.width; ++x)
       d[x] = toInt16((w00 * s0[x] + w01 * s0[x + 1]) + (w10 * s1[x] + w11 * s1[x + 1]));
   }
   return StatusOk;
