@@ -45,14 +45,35 @@ inline Form formOf(int kerSize) { return kerSize == 3 ? Form3 : kerSize == 5 ? F
 // (arithmetically) by the type's row shift. The sum is exact, so its order
 // is free; the interior is accumulated tap by tap over the whole row.
 template <class Src, int CH>
-void rowPassInt(const Src* s, int32_t* r, int W, const int16_t* t, int h, int shift) {
+void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h, int shift) {
   const int lo = h * CH, hi = (W - h) * CH;
-  for (int e = lo; e < hi; ++e) r[e] = t[0] * static_cast<int32_t>(s[e]);
+  int e0 = lo;
+  if constexpr (std::is_same_v<Src, uint8_t>) {
+    // Eight elements a step: 16-bit pair sums (at most 510) times the
+    // 16-bit taps, widened to exact 32-bit products.
+    const __m128i zero = _mm_setzero_si128();
+    auto ld = [&](int e) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero); };
+    auto mul = [](__m128i v, __m128i tap, __m128i& lo4, __m128i& hi4) {
+      const __m128i l = _mm_mullo_epi16(v, tap), u = _mm_mulhi_epi16(v, tap);
+      lo4 = _mm_add_epi32(lo4, _mm_unpacklo_epi16(l, u));
+      hi4 = _mm_add_epi32(hi4, _mm_unpackhi_epi16(l, u));
+    };
+    for (; e0 + 8 <= hi; e0 += 8) {
+      __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+      mul(ld(e0), _mm_set1_epi16(t[0]), a, b);
+      for (int j = 1; j <= h; ++j) mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0), _mm_srai_epi32(a, shift));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0 + 4), _mm_srai_epi32(b, shift));
+    }
+  }
+  // The rest tap by tap over the row (the exact sum's order is free).
+  for (int e = e0; e < hi; ++e) r[e] = t[0] * static_cast<int32_t>(s[e]);
   for (int j = 1; j <= h; ++j) {
     const int tj = t[j], d = j * CH;
-    for (int e = lo; e < hi; ++e) r[e] += tj * (static_cast<int32_t>(s[e - d]) + s[e + d]);
+    for (int e = e0; e < hi; ++e) r[e] += tj * (static_cast<int32_t>(s[e - d]) + s[e + d]);
   }
-  for (int e = lo; e < hi; ++e) r[e] >>= shift;
+  for (int e = e0; e < hi; ++e) r[e] >>= shift;
+
   auto edge = [&](int x) {
     for (int k = 0; k < CH; ++k) {
       int32_t acc = t[0] * static_cast<int32_t>(s[x * CH + k]);
@@ -189,8 +210,9 @@ struct MidRange<int32_t> {
 
 // Four body elements: the single-precision sum scaled, limited and rounded
 // to nearest (ties to even); 2^31 and above give the 32-bit maximum.
-inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, Form f, __m128 scale,
-                        __m128 lo, __m128 hi) {
+template <Form f>
+inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale, __m128 lo,
+                        __m128 hi) {
   auto q = [&](int j) {
     const __m128i v = j == 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h] + e))
                              : _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h - j] + e)),
@@ -198,9 +220,9 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
     return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_load_ps(tfRep + 4 * j));
   };
   __m128 a;
-  if (f == Form3) {
+  if constexpr (f == Form3) {
     a = _mm_add_ps(q(1), q(0));
-  } else if (f == Form5) {
+  } else if constexpr (f == Form5) {
     a = _mm_add_ps(_mm_add_ps(q(2), q(1)), q(0));
   } else {
     a = q(0);
@@ -215,15 +237,14 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
 // scaled single-precision sum rounded to nearest even; the tail rounds
 // halves up: the truncated float sum for 3 and 5 taps, the exact integer sum
 // for longer kernels.
-template <class Mid>
-void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const float* tfRep, int h,
-                Form f, int shift) {
+template <class Mid, Form f>
+void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const float* tfRep, int h, int shift) {
   const int body = n & ~7;
   const __m128 vs = _mm_set1_ps(owncvGetScale_32s32f(shift)), lo = _mm_set1_ps(MidRange<Mid>::lo),
                hi = _mm_set1_ps(MidRange<Mid>::hi);
   for (int e = 0; e < body; e += 8) {
-    const __m128i a = bodyQuad(b, e, tfRep, h, f, vs, lo, hi);
-    const __m128i c = bodyQuad(b, e + 4, tfRep, h, f, vs, lo, hi);
+    const __m128i a = bodyQuad<f>(b, e, tfRep, h, vs, lo, hi);
+    const __m128i c = bodyQuad<f>(b, e + 4, tfRep, h, vs, lo, hi);
     if constexpr (sizeof(Mid) == 2) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packs_epi32(a, c));
     } else {
@@ -283,7 +304,16 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst, c
     if constexpr (std::is_same_v<Src, float>)
       colPassFloat(win, d, W * CH, taps, h, f);
     else
-      colPassInt<Mid>(win, d, W * CH, taps, first->pTapsF, h, f, Smooth<Src>::shift);
+      switch (f) {
+        case Form3:
+          colPassInt<Mid, Form3>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+          break;
+        case Form5:
+          colPassInt<Mid, Form5>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+          break;
+        default:
+          colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+      }
   }
 }
 
