@@ -214,20 +214,32 @@ StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize 
   return StatusOk;
 }
 
+// The checks of both window forms, then the window's geometry, whose
+// interior range is reported.
 template <class S, class D>
-StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
-                               ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+StatusCode windowChecks(const S* pSrc, int srcStep, RoiSize srcRoi, const D* pDst, int dstStep, RoiSize win,
+                        ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, Window& g) {
   if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
   if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
   if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
-  const Window g = windowOf(point, win, srcRoi);
+  g = windowOf(point, win, srcRoi);
   *pMin = g.pMin;
   *pMax = g.pMax;
+  return StatusOk;
+}
+
+inline int q14Of(float f) { return static_cast<uint16_t>(static_cast<int32_t>(f * 16384.0f + 0.5f)); }
+
+template <class S, class D>
+StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
+                               ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+  Window g;
+  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
   constexpr bool Q = isQ14<S, D>();
   Interp<S, D, Q> ip;
   if constexpr (Q) {
-    ip.fxq = static_cast<uint16_t>(static_cast<int32_t>(g.fx * 16384.0f + 0.5f));
-    ip.fyq = static_cast<uint16_t>(static_cast<int32_t>(g.fy * 16384.0f + 0.5f));
+    ip.fxq = q14Of(g.fx);
+    ip.fyq = q14Of(g.fy);
     setQ14(ip, ip.fxq, ip.fyq, scaleFactor);
   } else {
     ip.fx = g.fx;
@@ -275,20 +287,15 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
 template <class S, class D>
 StatusCode rectSubpix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
                       ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
-  if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
-  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
-  if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
-  const Window g = windowOf(point, win, srcRoi);
-  *pMin = g.pMin;
-  *pMax = g.pMax;
+  Window g;
+  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
   const RoiSize in{g.pMax.x - g.pMin.x + 1, g.pMax.y - g.pMin.y + 1};
   if (in.width < 1 || in.height < 1) return StatusOk;
   constexpr bool Q = isQ14<S, D>();
   Interp<S, D, Q> ip;
   bool paired = false;
   if constexpr (Q) {
-    setQ14(ip, static_cast<uint16_t>(static_cast<int32_t>(g.fx * 16384.0f + 0.5f)),
-           static_cast<uint16_t>(static_cast<int32_t>(g.fy * 16384.0f + 0.5f)), scaleFactor);
+    setQ14(ip, q14Of(g.fx), q14Of(g.fy), scaleFactor);
   } else {
     const float fy = g.fy >= (std::is_same_v<S, float> ? 1e-6f : 1e-9f) ? g.fy
                                                                        : (std::is_same_v<S, float> ? 1e-6f : 1e-9f);
