@@ -216,3 +216,26 @@ TEST(PyramidLayerUp, ChecksWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the state's work buffer held before a call does not matter.
+TEST(PyramidLayerUp, EarlierContentLeavesNoTrace) {
+  const int16_t k[] = {1, 4, 6, 4, 1};
+  PyramidLayerUpState *a = nullptr, *b = nullptr;
+  ASSERT_EQ(pxliPyramidLayerUpInitAlloc_8u_C3R(&a, {40, 30}, 2.0f, k, 5, 2), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUpInitAlloc_8u_C3R(&b, {40, 30}, 2.0f, k, 5, 2), StatusOk);
+  GuardedImage<uint8_t> s(20, 15, 3), big(20, 15, 3);
+  pxltest::fillRandom(s, 1);
+  pxltest::fillRandom(big, 2);
+  GuardedImage<uint8_t> o1(40, 30, 3), o2(40, 30, 3), junk(40, 30, 3);
+  // b first serves another image, a is used fresh.
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(big.data(), 60, {20, 15}, junk.data(), 120, {40, 30}, b), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o1.data(), 120, {40, 30}, a), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o2.data(), 120, {40, 30}, b), StatusOk);
+  EXPECT_EQ(o1.pixels(), o2.pixels());
+  pxliPyramidLayerUpFree_8u_C3R(a);
+  pxliPyramidLayerUpFree_8u_C3R(b);
+}
+
+}  // namespace

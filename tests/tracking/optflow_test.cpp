@@ -330,6 +330,32 @@ TEST(OpticalFlowPyrLK, ScratchSizedForTheThreadLimitInForce) {
   pxliOpticalFlowPyrLKFree_8u_C1R(st);
 }
 
+// What the state's buffer held before a call does not matter: a state used
+// on other frames first gives the results of a fresh one.
+TEST(OpticalFlowPyrLK, EarlierCallsLeaveNoTrace) {
+  const int W = 128, H = 96;
+  Pyramid<float> a(frame<float>(W, H, 0, 0), W, H, 2), b(frame<float>(W, H, 1.2, 0.7), W, H, 2);
+  Pyramid<float> c(frame<float>(W, H, 5, 5, false, true), W, H, 2), d(frame<float>(W, H, 3, 1, false, true), W, H, 2);
+  OpticalFlowPyrLKState *fresh = nullptr, *used = nullptr;
+  ASSERT_EQ(initFlow<float>(&fresh, {W, H}, 11), StatusOk);
+  ASSERT_EQ(initFlow<float>(&used, {W, H}, 11), StatusOk);
+  const auto prev = grid(W, H, 3, 13);
+  std::vector<ImagePointF> n1 = prev, n2 = prev, junk = prev;
+  std::vector<int8_t> s1(prev.size()), s2(prev.size()), sj(prev.size());
+  std::vector<float> e1(prev.size()), e2(prev.size()), ej(prev.size());
+  ASSERT_EQ(track(c, d, prev, junk, sj, ej, 11, 2, used), StatusOk);
+  ASSERT_EQ(track(a, b, prev, n1, s1, e1, 11, 2, fresh), StatusOk);
+  ASSERT_EQ(track(a, b, prev, n2, s2, e2, 11, 2, used), StatusOk);
+  EXPECT_EQ(s1, s2);
+  for (size_t i = 0; i < prev.size(); ++i) {
+    ASSERT_EQ(n1[i].x, n2[i].x) << i;
+    ASSERT_EQ(n1[i].y, n2[i].y) << i;
+    ASSERT_EQ(e1[i], e2[i]) << i;
+  }
+  pxliOpticalFlowPyrLKFree_32f_C1R(fresh);
+  pxliOpticalFlowPyrLKFree_32f_C1R(used);
+}
+
 // A state made inside an application's parallel region divides the features
 // among its team; the results equal one thread's.
 TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
