@@ -408,7 +408,272 @@ PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX,
 
 /* ---- Pyramids ---------------------------------------------------------------- */
 
+/* A pyramid of any rate in (1, 10]: each level is the previous one reduced by
+ * the rate in both directions. The record describes the levels of one
+ * pyramid; the images stay the caller's. One block holds the header and the
+ * arrays behind it; it is released with pxliPyramidFree. */
+typedef struct PyramidRecord {
+  void** pImage;    /* level i's first pixel (null after creation; the caller's to fill) */
+  RoiSize* pRoi;    /* level i's size: entry 0 as created, each next one reduced by the rate */
+  double* pRate;    /* (1 / rate)^i by repeated multiplication: entry 0 is 1.0 */
+  int32_t* pStep;   /* level i's row step in bytes (0 after creation; the caller's to fill) */
+  void* pState;     /* null after creation; never used by the library */
+  int32_t level;    /* index of the coarsest level: every array has level + 1 entries */
+} PyramidRecord;
+
+/* Opaque states of a step down (smoothing, then resampling at the rate) and
+ * a step up (weighted spreading) between two levels. */
+typedef struct PyramidLayerDownState PyramidLayerDownState;
+typedef struct PyramidLayerUpState PyramidLayerUpState;
+
+/* The size of the next coarser level of an image of srcRoi at rate (1, 10]:
+ * for each dimension the unique d whose finer range (pxliGetPyramidUpROI)
+ * holds it; ceil(n / 2) at rate 2, 1 for sizes 1 and 2.
+ * -8 pDstRoi null, -6 a dimension below 1, -5 rate <= 1 or > 10. */
+PXLCV_API StatusCode pxliGetPyramidDownROI(RoiSize srcRoi, RoiSize* pDstRoi, float rate);
+
+/* The smallest and the largest finer size whose next coarser level is srcRoi,
+ * per dimension (single-precision products of size and rate, truncated).
+ * -8 either pointer null, -6 a dimension below 1 or a largest size beyond
+ * 2^31 - 1 (nothing written), -5 rate <= 1 or > 10. */
+PXLCV_API StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDstRoiMax,
+                                         float rate);
+
+/* Allocates a record for a level-0 image of roiSize with at most `level`
+ * levels below it (fewer when 1 x 1 is reached sooner) and stores it at ppPyr.
+ * -8 ppPyr null, -6 a dimension below 1, -5 rate <= 1 or > 10 or level < 1,
+ * -9 no memory; *ppPyr is unchanged on failure. */
+PXLCV_API StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize, float rate);
+/* Releases a record (not the caller's images). -8 for null. */
+PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
+
+/* Layer-down states for sources up to roiSize at rate (1, 10], with an odd
+ * kernel of kerSize >= 3 taps (16-bit taps for 8u and 16u, float taps for
+ * 32f) normalised to sum 1 (Q13 for the integer types) and mirrored from
+ * its centre and left half; mode must be 2 (linear). The state records the
+ * calling team's size: a step called from inside a parallel region may split
+ * its smoothing among at most that many threads.
+ * +38 the kernel is not symmetric (its left half is used); -8 null pointer,
+ * -6 a dimension below 1, -5 bad mode, rate or kerSize, or integer taps that
+ * do not fit 16 bits once normalised, -9 no memory (*ppState unchanged). */
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                          float rate, const int16_t* pKernel, int kerSize,
+                                                          int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                          float rate, const int16_t* pKernel, int kerSize,
+                                                          int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const int16_t* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const int16_t* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const float* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const float* pKernel, int kerSize,
+                                                           int mode);
+/* Release a layer-down state. -8 for null. */
+PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C3R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_16u_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_16u_C3R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_32f_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_32f_C3R(PyramidLayerDownState* pState);
+
+/* The next coarser level: the source is smoothed with the state's kernel
+ * (mirrored about the edge pixels), then resampled bilinearly at positions
+ * i x rate; at rate 2 (when the destination is ceil(w / 2) x ceil(h / 2))
+ * every second sample is taken, and the 8u one-channel form with a 5-tap
+ * kernel smooths and decimates in one pass. Integer results are rounded from
+ * three fractional bits and saturated. dstRoi must be the size
+ * pxliGetPyramidDownROI gives for srcRoi at the state's rate. Steps in bytes.
+ * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
+ * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
+ * of another type or channel count or has a bad rate, -6 a source larger than
+ * the state's size or a destination of another size than the rule's. */
+PXLCV_API StatusCode pxliPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                 uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                                 PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                 uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                                 PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                  uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                  uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                  float* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                  float* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+
+/* Layer-up states for destinations up to roiSize; arguments and statuses as
+ * the layer-down constructors (no thread count is recorded). */
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                        float rate, const int16_t* pKernel, int kerSize,
+                                                        int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                        float rate, const int16_t* pKernel, int kerSize,
+                                                        int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const int16_t* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const int16_t* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const float* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const float* pKernel, int kerSize,
+                                                         int mode);
+/* Release a layer-up state. -8 for null. */
+PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C3R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_16u_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_16u_C3R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_32f_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_32f_C3R(PyramidLayerUpState* pState);
+
+/* The next finer level: every source sample (mirrored beyond the edges) is
+ * placed at i x rate and spread over the pixels within kerSize / 2 with the
+ * kernel interpolated between its taps, rows first, then columns; each pixel
+ * is divided by the weight it received (a pixel no sample reaches is 0).
+ * dstRoi must lie in the range pxliGetPyramidUpROI gives for srcRoi and
+ * within the state's size. Runs in the calling thread.
+ * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
+ * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
+ * of another type or channel count or has a bad rate, -6 a destination
+ * outside the range or larger than the state's size, -9 no memory. */
+PXLCV_API StatusCode pxliPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                               uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                               PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                               uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                               PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                float* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                float* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+
 /* ---- Tracking and sub-pixel geometry ------------------------------------- */
+
+/* Sub-pixel copy of a block: destination pixel (c, r) is the bilinear
+ * interpolation of the source at (c + fx, r + fy), fx and fy the fractional
+ * parts of dx and dy (a negative offset counts from the pixel below it:
+ * -0.25 samples at 0.75). The block reads width + 1 columns and height + 1
+ * rows of the source. 8-bit sources to 8 or 16 bits use Q14 weights (each
+ * rounded up by one unit, the excess taken from the largest); the others
+ * single-precision weights, the fractions raised to 1e-6 (y: 1e-9 for the
+ * 8u32f and 16u32f forms; the 16u form leaves them), 16u results rounded to
+ * nearest. The 8u16u form scales by 2^-scaleFactor (-8 .. 17).
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                           RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                  RoiSize roiSize, int scaleFactor, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+
+/* Sub-pixel window of winSize centred on `point` of an srcRoi source, every
+ * window pixel written: bilinear where all four source neighbours lie in
+ * the source (the interior, reported as the window columns and rows
+ * pMin .. pMax, empty when pMax < pMin), and beyond the source the nearest
+ * edge interpolated along it (corners: the corner pixel). The source is
+ * read only inside srcRoi. Weights as pxliCopySubpix without the lower
+ * bounds on the fractions; the 8u16u form scales by 2^-scaleFactor.
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                    int dstStep, RoiSize winSize, ImagePointF point,
+                                                    ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                           uint16_t* pDst, int dstStep, RoiSize winSize,
+                                                           ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                                                           int scaleFactor);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                       int dstStep, RoiSize winSize, ImagePointF point,
+                                                       ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                     uint16_t* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                        float* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                        ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                     int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+
+/* Opaque state of the pyramidal Lucas-Kanade tracker. */
+typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
+
+/* A tracker state for pyramids of one element type whose level 0 is at most
+ * roiSize, with a square window of winSize pixels (hint is kept, not used).
+ * The state records the calling team's size: a state made inside a parallel
+ * region lets the tracker divide the features among that many threads.
+ * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
+ * (*ppState unchanged). */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                          int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+/* Release a tracker state. -8 for null. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_8u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_16u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pState);
+
+/* Tracks numFeat points pPrev (level-0 coordinates) of the first frame into
+ * the second, from level maxLev of both pyramids down to level 0: at each
+ * level up to maxIter Lucas-Kanade steps over a winSize window, stopping
+ * when a step is shorter than threshold (level pixels) or undoes the
+ * previous one. pNext holds the first guesses on entry and the tracked
+ * positions on return; pStatus[i] is 0 for a tracked point and L + 1 for a
+ * point lost at level L (its window left the image, the second window could
+ * not be cut, or the gradient matrix was singular); pError[i] is the
+ * root-mean-square window difference in grey levels at level 0 (0 when
+ * lost). Both pyramids' levels 0 .. maxLev must be filled in; the second's
+ * level sizes are not smaller than the first's.
+ * -8 null pointer (also a level image), -6 numFeat below 1 or winSize below
+ * 1 or other than the state's, -5 maxLev below 0 or above either pyramid's
+ * top level or 126, maxIter below 1, threshold below 0, or a state of
+ * another type, -14 a level step below one row, -108 a level step not a
+ * whole number of elements, -6 a second-frame level smaller than the first,
+ * -9 the filters' scratch of the state is too small for the thread limit in
+ * force. Nothing is written on failure. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                 const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                 float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                 float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_16u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
