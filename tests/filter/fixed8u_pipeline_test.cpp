@@ -54,7 +54,7 @@ int direct(const Image& img, const std::vector<int>& rowTaps, const std::vector<
     const int yy = std::clamp(y - m / 2 + i, 0, img.H - 1);
     const uint8_t* p = img.px.data() + static_cast<size_t>(yy) * img.W;
     for (int j = 0; j < k; ++j)
-      s += colTaps[i] * rowTaps[j] * extPixel(p, x - k / 2 + j, img.W, k, border, bv);
+      s += colTaps[i] * rowTaps[j] * extPixel(p, x - k / 2 + j, img.W, border, bv);
   }
   return s;
 }

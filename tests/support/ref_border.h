@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ref_border_index.h"
 #include "support/ref_filter32f_fixed.h"
 #include "support/ref_fixed8u.h"
 #include "support/ref_fused.h"
@@ -88,35 +89,11 @@ inline int effectiveBorder(int border) { return (border & 15) == 6 ? 0xF0 : bord
 constexpr int kConstantRow = -1000000;
 
 // The band row that band row y (-a <= y < H + a) is made from, or
-// kConstantRow. Above and below: from memory under 0x10 / 0x20; else
-// constant, replicate, wrap, mirror (3, edge row not repeated; 4, repeated), bouncing between
-// the band's edges (a one-row band repeats it) unless the other side is in
-// memory, where one reflection runs on into it.
+// kConstantRow: the border rule over the band's rows with the 0x10 / 0x20
+// flags.
 inline int sourceRow(int y, int H, int border) {
-  if (y >= 0 && y < H) return y;
-  const bool above = y < 0;
-  const bool open = border & (above ? 0x10 : 0x20);
-  const bool farOpen = border & (above ? 0x20 : 0x10);
-  if (open) return y;
-  const int type = border & 15;
-  switch (type) {
-    case 0: return kConstantRow;
-    case 1: return above ? 0 : H - 1;
-    case 2: return (y % H + H) % H;
-    default: break;
-  }
-  const bool repeat = type == 4;
-  if (farOpen) {
-    if (above) return repeat ? -y - 1 : -y;
-    return repeat ? 2 * H - 1 - y : 2 * H - 2 - y;
-  }
-  if (!repeat) {
-    if (H == 1) return 0;
-    const int period = 2 * (H - 1), r = ((y % period) + period) % period;
-    return r < H ? r : period - r;
-  }
-  const int period = 2 * H, r = ((y % period) + period) % period;
-  return r < H ? r : period - 1 - r;
+  const int64_t r = pxlref::columnSource(y, H, border);
+  return r == pxlref::kBorderValue ? kConstantRow : static_cast<int>(r);
 }
 
 // ---- Integer results ---------------------------------------------------
@@ -133,7 +110,7 @@ inline std::vector<int> sums8u(const uint8_t* src, int srcStep, int W, int H, Fi
     const uint8_t* p = src + static_cast<ptrdiff_t>(srcStep) * r;
     for (int x = -a; x < W + a; ++x)
       ext[static_cast<size_t>(y + a) * (W + 2 * a) + x + a] =
-          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, m, hBorder, v);
+          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, hBorder, v);
   }
   std::vector<int> out(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)

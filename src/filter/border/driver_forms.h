@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/border_index.h"
 #include "core/checks.h"
 #include "core/pxl_internal.h"
 #include "core/saturate.h"
@@ -135,41 +136,5 @@ template <class T>
 const T* srcRow(const T* p, int step, int64_t r) {
   return pxl::rowAt(p, step, r);
 }
-
-// The mirror walk over the rows beyond one edge of a band of H rows. type 3
-// leaves the edge row out, type 4 repeats it. The walk bounces between the
-// band's edges, and a one-row band repeats its row, unless `farOpen` (the
-// opposite side's rows are in memory) lets it run on past the far edge.
-class MirrorWalk {
- public:
-  // Rows above: next() gives the source rows for image rows -1, -2, ...
-  static MirrorWalk above(int type, int H, bool farOpen) {
-    const int s = type == 3 ? 1 : 0;
-    return MirrorWalk(s - 1, +1, s, H, farOpen);
-  }
-  // Rows below: image rows H, H + 1, ...
-  static MirrorWalk below(int type, int H, bool farOpen) {
-    const int s = type == 3 ? 1 : 0;
-    return MirrorWalk(H - s, -1, -s, H, farOpen);
-  }
-  int next() {
-    r_ += d_;
-    if (!farOpen_) {
-      if (r_ == H_ || r_ == -1) {
-        d_ = -d_;
-        r_ = r_ - t_ + d_;
-        t_ = -t_;
-      }
-      if (H_ == 1) r_ = 0;
-    }
-    return r_;
-  }
-
- private:
-  MirrorWalk(int r, int d, int t, int H, bool farOpen)
-      : r_(r), d_(d), t_(t), H_(H), farOpen_(farOpen) {}
-  int r_, d_, t_, H_;
-  bool farOpen_;
-};
 
 }  // namespace pxl::border

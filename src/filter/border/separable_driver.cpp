@@ -93,9 +93,9 @@ struct GenericBand {
         if (--w < 0) w = imageSize.height - 1;
       }
     } else if (type == 3 || type == 4) {
-      MirrorWalk walk = MirrorWalk::above(type, H, openBelow);
+      const int farSide = openBelow ? kAfterInMemory : 0;
       for (int j = 0; j < a; ++j) {
-        filterOne(srcRow(pSrc, srcStep, walk.next()), 0, a - 1 - j);
+        filterOne(srcRow(pSrc, srcStep, borderIndex(-1 - j, H, type, farSide)), 0, a - 1 - j);
         slot[m - 1 - j] = slot[0];
       }
     }
@@ -144,9 +144,10 @@ struct GenericBand {
         if (++w >= imageSize.height) w = 0;
       }
     } else if (type == 3 || type == 4) {
-      MirrorWalk walk = MirrorWalk::below(type, H, openAbove);
+      const int farSide = openAbove ? kBeforeInMemory : 0;
       for (int i = 0; i < b; ++i)
-        filterOne(srcRow(pSrc, srcStep, walk.next()), below + i, a + 1 + i);
+        filterOne(srcRow(pSrc, srcStep, borderIndex(H + i, H, type, farSide)), below + i,
+                  a + 1 + i);
     }
     columns(window, dst, rest);
   }
