@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/align.h"
 #include "support/ref_border_index.h"
 #include "support/ref_filter32f_fixed.h"
 #include "support/ref_fixed8u.h"
@@ -143,13 +144,11 @@ inline uint8_t toBox8u(int m, int s) {
 
 using Rows = std::vector<std::vector<float>>;
 
-inline int alignUp4(int x) { return (x + 3) & ~3; }
-
 // Band row y filtered by the row kernel `slot` (the Laplacian's two parts).
 inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
                                        const Pass& p, int border, float v) {
   const int r = sourceRow(y, H, border), hBorder = border & 0xCF;
-  std::vector<float> out(2 * alignUp4(W) + 4, 0.0f);
+  std::vector<float> out(2 * pxl::alignUp(W, 4) + 4, 0.0f);
   float tapSum = 0.0f;
   for (int t : p.row) tapSum += static_cast<float>(t);
   for (int x = 0; x < W; ++x) {
@@ -160,7 +159,7 @@ inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int
     const float* row = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(src) +
                                                       static_cast<ptrdiff_t>(srcStep) * r);
     out[x] = pxlref::fixedRowOutput(p.rowSlot, row, W, x, hBorder, v, 0);
-    if (p.rowSlot == 10) out[alignUp4(W) + x] = pxlref::fixedRowOutput(10, row, W, x, hBorder, v, 1);
+    if (p.rowSlot == 10) out[pxl::alignUp(W, 4) + x] = pxlref::fixedRowOutput(10, row, W, x, hBorder, v, 1);
   }
   return out;
 }

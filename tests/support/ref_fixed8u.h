@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/align.h"
 #include "core/saturate.h"
 #include "support/ref_border_index.h"
 
@@ -31,8 +32,6 @@ inline const std::vector<RowKind>& rowKinds() {
   return kinds;
 }
 
-inline int alignUp8(int x) { return (x + 7) / 8 * 8; }
-
 // Pixel x of the border-extended row p of width W; a type above 4 counts as
 // the constant one.
 inline int extPixel(const uint8_t* p, int x, int W, int border, uint8_t v) {
@@ -40,7 +39,7 @@ inline int extPixel(const uint8_t* p, int x, int W, int border, uint8_t v) {
   return pxlref::rowPixel(p, x, W, border, v);
 }
 
-// One filtered row: out[x] (and, for the Laplacian, out[alignUp8(W) + x]).
+// One filtered row: out[x] (and, for the Laplacian, out[pxl::alignUp(W, 8) + x]).
 inline void rowFilter(const RowKind& kind, const uint8_t* p, int W, int border, uint8_t v,
                       int16_t* out) {
   const int k = static_cast<int>(kind.taps.size()), a = k / 2;
@@ -48,7 +47,7 @@ inline void rowFilter(const RowKind& kind, const uint8_t* p, int W, int border, 
     if (kind.laplacian) {
       out[x] = static_cast<int16_t>(extPixel(p, x - 1, W, border, v) +
                                     extPixel(p, x + 1, W, border, v));
-      out[alignUp8(W) + x] = static_cast<int16_t>(8 * p[x]);
+      out[pxl::alignUp(W, 8) + x] = static_cast<int16_t>(8 * p[x]);
       continue;
     }
     int s = 0;
@@ -89,7 +88,7 @@ inline ColumnKind columnKind8u(int slot) {
 
 // The weighted sum of output column x over rows[0 .. m-1].
 inline int columnSum(const ColumnKind& kind, const int16_t* const* rows, int x, int W) {
-  if (kind.laplacian) return 2 * (rows[0][x] + rows[2][x]) - rows[1][alignUp8(W) + x];
+  if (kind.laplacian) return 2 * (rows[0][x] + rows[2][x]) - rows[1][pxl::alignUp(W, 8) + x];
   int s = 0;
   for (size_t i = 0; i < kind.coeffs.size(); ++i)
     if (kind.coeffs[i] != 0) s += kind.coeffs[i] * rows[i][x];

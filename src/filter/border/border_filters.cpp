@@ -12,6 +12,8 @@
 
 namespace {
 
+using pxl::alignUp;
+using pxl::alignUpPtr;
 using pxl::rowAt;
 using namespace pxl::border;
 
@@ -92,7 +94,7 @@ StatusCode laplacian5To8s(const uint8_t* pSrc, int srcStep, int8_t* pDst, int ds
                           RoiSize roi, int borderType, uint8_t value, int divisor,
                           uint8_t* pBuffer, int threadLimit) {
   const float scale = 1.0f / static_cast<float>(divisor);
-  int16_t* tmp = alignedAt<int16_t>(pBuffer, 16);
+  int16_t* tmp = alignUpPtr<int16_t>(pBuffer, 16);
   const int64_t stride = alignUp(roi.width, 16);
   const int tmpStep = static_cast<int>(stride * 2);
   uint8_t* driverBuffer = reinterpret_cast<uint8_t*>(tmp + stride * roi.height);

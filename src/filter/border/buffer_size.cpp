@@ -1,5 +1,6 @@
 #include "filter/border/buffer_size.h"
 
+#include "core/align.h"
 #include "core/threads.h"
 
 namespace pxl::border {
@@ -30,7 +31,7 @@ int64_t bufferBytes(const BufferRule& rule, RoiSize roi, int m, int64_t threadLi
   int rowPipe = 0, colPipe = 0;
   if (rule.rowQuery(roi, m, &rowPipe) != StatusOk || rule.colQuery(roi, m, &colPipe) != StatusOk)
     return -1;
-  const int64_t aW = (static_cast<int64_t>(roi.width) + 15) & ~int64_t{15};
+  const int64_t aW = alignUp(roi.width, 16);
   int64_t share = aW * rule.E * (2 * m + 15) + int64_t{rule.P} * m + rule.K + rowPipe + colPipe;
   if (rule.laplacianTemp && m == 5) share += 2 * aW * roi.height + 32;
   return threadLimit * (share + rule.F);

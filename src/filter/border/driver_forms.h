@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/border_index.h"
 #include "core/checks.h"
 #include "core/pxl_internal.h"
@@ -14,13 +15,6 @@
 #include "filter/border/kernel_tables.h"
 
 namespace pxl::border {
-
-constexpr int64_t alignUp(int64_t x, int64_t n) { return (x + n - 1) / n * n; }
-
-template <class T>
-T* alignedAt(uint8_t* p, int n) {
-  return reinterpret_cast<T*>(alignUp(reinterpret_cast<uintptr_t>(p), n));
-}
 
 // 1 (ordinary stores) when the band is small against the largest cache: its
 // pixel count below the cache size shifted right by `shift`. The product is
@@ -62,7 +56,7 @@ struct Form32f {
   static void fused(int slot, const Src* src, int srcStep, Dst* dst, int dstStep, Row** rows,
                     uint8_t* scratch, RoiSize roi, int border, Src v, int cacheFlag) {
     owntabRowColumn_32f[slot](src, srcStep / 4, dst, dstStep / 4, rows,
-                              alignedAt<float>(scratch, 4), 1, roi, border, v, cacheFlag);
+                              alignUpPtr<float>(scratch, 4), 1, roi, border, v, cacheFlag);
   }
   // Tap sum (small integers: exact in any order) times the value.
   static Row constant(const Tap* taps, int n, Src v) {

@@ -31,8 +31,8 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
 
   const int64_t rowPipe = F::rowPipe(roi, n);
   const int64_t colPipe = F::colPipe(roi, 3);
-  Row** slot = alignedAt<Row*>(pBuffer + rowPipe + colPipe, 32);
-  Row* data = alignedAt<Row>(reinterpret_cast<uint8_t*>(slot + 39), 64);
+  Row** slot = alignUpPtr<Row*>(pBuffer + rowPipe + colPipe, 32);
+  Row* data = alignUpPtr<Row>(reinterpret_cast<uint8_t*>(slot + 39), 64);
   const int64_t stride = alignUp(W, 16);
   auto dataRow = [&](int d) { return data + stride * d; };
   auto filterInto = [&](const typename F::Src* src, int via, int d) {

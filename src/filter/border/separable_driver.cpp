@@ -69,8 +69,8 @@ struct GenericBand {
     const int64_t rowPipe = F::rowPipe(roi, n);
     const int64_t colPipe = F::colPipe(roi, m);
     colScratch = pBuffer + rowPipe;
-    slot = alignedAt<Row*>(pBuffer + rowPipe + colPipe, 32);
-    data = alignedAt<Row>(reinterpret_cast<uint8_t*>(slot + 3 * m + 30), 32);
+    slot = alignUpPtr<Row*>(pBuffer + rowPipe + colPipe, 32);
+    data = alignUpPtr<Row>(reinterpret_cast<uint8_t*>(slot + 3 * m + 30), 32);
     rowLen = alignUp(W, F::kRowAlign) * (rowSlot == kRowLaplacian3 ? 2 : 1);
     // The ring of filtered band rows, listed twice so every run of slots a
     // kernel call gets names consecutive rows.

@@ -10,6 +10,7 @@
 // memory, as the flags do; every row's filtered values depend on that row
 // alone and every output row on its window alone, so a band's rows carry
 // the single call's bits.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -26,13 +27,8 @@
 
 namespace {
 
-constexpr int64_t alignUp(int64_t x, int64_t m) { return (x + m - 1) / m * m; }
-
-template <class T>
-T* alignUpPtr(uint8_t* p, uintptr_t m) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  return reinterpret_cast<T*>((a + m - 1) / m * m);
-}
+using pxl::alignUp;
+using pxl::alignUpPtr;
 
 // The image row whose row-filtered values stand in for row y outside
 // 0 .. H - 1 under vertical type 1 to 4, bouncing (any depth works).
