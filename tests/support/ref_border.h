@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/align.h"
+#include "filter/fused/fused_kernels.h"
+#include "filter/separable/fixed_kernel_index.h"
 #include "support/ref_border_index.h"
 #include "support/ref_filter32f_fixed.h"
 #include "support/ref_fixed8u.h"
@@ -52,23 +54,46 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
   switch (f) {
     case Filter::Laplacian:
       if (m == 3) {
-        out.push_back(Pass{Taps{1, 0, 1}, box3, 10, 7, -1});
+        out.push_back(Pass{Taps{1, 0, 1}, box3, kRowLaplacian3, kColLaplacian3, -1});
       } else {
-        out.push_back(Pass{sob5, d2x5, 7, 6, -1});
-        out.push_back(Pass{d2x5, sob5, 5, 8, -1});
+        out.push_back(Pass{sob5, d2x5, kRowSobel5, kColDx2_5, -1});
+        out.push_back(Pass{d2x5, sob5, kRowDx2_5, kColLaplacian5, -1});
       }
       break;
-    case Filter::Lowpass: by(Pass{box3, box3, 8, 9, -1}, Pass{box5, box5, 9, 10, -1}); break;
-    case Filter::ScharrHoriz: out.push_back(Pass{sch, dx3, 1, 1, 1}); break;
-    case Filter::ScharrVert: out.push_back(Pass{dx3, sch, 0, 0, 7}); break;
-    case Filter::SobelCross: by(Pass{neg3, dx3, 2, 1, 2}, Pass{neg5, dx5, 3, 4, -1}); break;
-    case Filter::SobelHoriz: by(Pass{sob3, dx3, 6, 1, 0}, Pass{sob5, dx5, 7, 4, -1}); break;
-    case Filter::SobelVert: by(Pass{neg3, sob3, 2, 2, 3}, Pass{neg5, sob5, 3, 3, -1}); break;
-    case Filter::SobelNegVert:  // the negating column slots
-      by(Pass{neg3, sobNeg3, 2, 11, 4}, Pass{neg5, sobNeg5, 3, 12, -1});
+    case Filter::Lowpass:
+      by(Pass{box3, box3, kRowAvr3, kColAvr3, -1},
+         Pass{box5, box5, kRowAvr5, kColAvr5, -1});
       break;
-    case Filter::SobelHorizSecond: by(Pass{sob3, d2x3, 6, 5, 5}, Pass{sob5, d2x5, 7, 6, -1}); break;
-    case Filter::SobelVertSecond: by(Pass{d2x3, sob3, 4, 2, 6}, Pass{d2x5, sob5, 5, 3, -1}); break;
+    case Filter::ScharrHoriz:
+      out.push_back(Pass{sch, dx3, kRowScharr3, kColDx3, FusedScharrHoriz});
+      break;
+    case Filter::ScharrVert:
+      out.push_back(Pass{dx3, sch, kRowDx3, kColScharr3, FusedScharrVert});
+      break;
+    case Filter::SobelCross:
+      by(Pass{neg3, dx3, kRowDxNeg3, kColDx3, FusedSobelCross},
+         Pass{neg5, dx5, kRowDxNeg5, kColDx5, -1});
+      break;
+    case Filter::SobelHoriz:
+      by(Pass{sob3, dx3, kRowSobel3, kColDx3, FusedSobelHoriz},
+         Pass{sob5, dx5, kRowSobel5, kColDx5, -1});
+      break;
+    case Filter::SobelVert:
+      by(Pass{neg3, sob3, kRowDxNeg3, kColSobel3, FusedSobelVert},
+         Pass{neg5, sob5, kRowDxNeg5, kColSobel5, -1});
+      break;
+    case Filter::SobelNegVert:  // the negating column slots
+      by(Pass{neg3, sobNeg3, kRowDxNeg3, kColSobelNeg3, FusedSobelVertNeg},
+         Pass{neg5, sobNeg5, kRowDxNeg5, kColSobelNeg5, -1});
+      break;
+    case Filter::SobelHorizSecond:
+      by(Pass{sob3, d2x3, kRowSobel3, kColDx2_3, FusedSobelHorizSecond},
+         Pass{sob5, d2x5, kRowSobel5, kColDx2_5, -1});
+      break;
+    case Filter::SobelVertSecond:
+      by(Pass{d2x3, sob3, kRowDx2_3, kColSobel3, FusedSobelVertSecond},
+         Pass{d2x5, sob5, kRowDx2_5, kColSobel5, -1});
+      break;
   }
   return out;
 }
@@ -159,7 +184,8 @@ inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int
     const float* row = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(src) +
                                                       static_cast<ptrdiff_t>(srcStep) * r);
     out[x] = pxlref::fixedRowOutput(p.rowSlot, row, W, x, hBorder, v, 0);
-    if (p.rowSlot == 10) out[pxl::alignUp(W, 4) + x] = pxlref::fixedRowOutput(10, row, W, x, hBorder, v, 1);
+    if (p.rowSlot == kRowLaplacian3)
+      out[pxl::alignUp(W, 4) + x] = pxlref::fixedRowOutput(kRowLaplacian3, row, W, x, hBorder, v, 1);
   }
   return out;
 }
@@ -204,7 +230,7 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
       pairRow[first + i + 1] = 2;
     }
   for (int y = 0; y < H; ++y) {
-    const int pair = p.colSlot == 10 ? pairRow[y] : 0;
+    const int pair = p.colSlot == kColAvr5 ? pairRow[y] : 0;
     const int top = pair == 2 ? y - 1 : y;  // a pair's second row uses its first's window
     const float* r[6];
     for (int i = 0; i < 6; ++i) r[i] = rows[std::min(top + i, H + 2 * a)].data();

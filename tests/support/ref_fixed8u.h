@@ -9,6 +9,7 @@
 
 #include "core/align.h"
 #include "core/saturate.h"
+#include "filter/separable/fixed_kernel_index.h"
 #include "support/ref_border_index.h"
 
 namespace pxltest::fixed8u {
@@ -79,10 +80,10 @@ inline ColumnKind columnKind16s(int slot) {
   return kinds[slot];
 }
 inline ColumnKind columnKind8s(int slot) {
-  return slot == 8 ? columnKind16s(7) : columnKind16s(slot);
+  return slot == kColLaplacian5 ? columnKind16s(kColLaplacian3) : columnKind16s(slot);
 }
 inline ColumnKind columnKind8u(int slot) {
-  return slot == 0 ? ColumnKind{"Avr3", {1, 1, 1}, false}
+  return slot == kColBox8u3 ? ColumnKind{"Avr3", {1, 1, 1}, false}
                    : ColumnKind{"Avr5", {1, 1, 1, 1, 1}, false};
 }
 
