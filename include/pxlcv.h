@@ -340,6 +340,271 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
 
 /* ---- Morphology --------------------------------------------------------------- */
 
+/* Flat morphology. A structuring element is a maskSize.width x
+ * maskSize.height byte mask, row by row without gaps; a non-zero byte is a
+ * member. The anchor (0 <= x < width, 0 <= y < height) is the member placed
+ * over the output pixel: output (x, y) takes the maximum (dilation) or
+ * minimum (erosion) over the members (j, i) of the source pixel
+ * (x - anchor.x + j, y - anchor.y + i), positions outside the region of
+ * interest taking the nearest pixel inside it. Channels are filtered apart
+ * (all four of C4). 32f results follow the numbers, infinities included; a
+ * NaN in the source gives an unspecified value at the pixels it reaches.
+ * With no member the result is a copy. */
+
+/* The state: built once per mask, anchor and widest ROI width, then serving
+ * any number of calls, one at a time. It is one self-contained block (it
+ * allocates nothing that outlives its build), used where it was built; an
+ * Init block must be 8-byte aligned. */
+typedef struct MorphState MorphState;
+
+/* Bytes of a state for rows of at most roiWidth pixels; the size serves
+ * Init with every anchor. -8 null pMask or pSize, -6 roiWidth or a mask side
+ * below 1 or a size beyond 2^31 - 1, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned. -8 null
+ * pMask or pState, -6 bad sizes, -34 anchor outside the mask, -9 no scratch
+ * memory. The mask is copied. */
+PXLCV_API StatusCode pxliMorphologyInit_8u_C1R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C3R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C4R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+/* Allocates and builds a state; *ppState is written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
+
+/* Flat dilation and erosion with the replicated border. Source and
+ * destination must not overlap. Checks, first failure wins: -8 a null
+ * pointer; -6 a size below 1; -14 a step below one ROI row; -108 (32f) a step
+ * not a multiple of 4; -5 borderType other than 1 (BorderReplicate) or a
+ * state built for another type or channel count; -6 a ROI wider than the
+ * state's roiWidth. Nothing is written on failure. */
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+
+/* Advanced morphology. The state holds two flat states, the mask as given
+ * and the mask turned by 180 degrees (anchor turned with it), and a
+ * temporary image for a ROI of the creation size:
+ *   open      dilation by the turned mask of the erosion
+ *   close     erosion by the turned mask of the dilation
+ *   tophat    source minus its opening
+ *   blackhat  closing minus the source
+ *   gradient  dilation minus erosion (the mask as given)
+ * Negative differences become 0 (32f: +0.0, also for NaN and -0.0). Each pass
+ * replicates the edge pixels of its own input. Source and destination must
+ * not overlap. */
+typedef struct MorphAdvState MorphAdvState;
+
+/* Bytes of a state for roiSize and the mask (any anchor). -6 a size below 1
+ * or beyond 2^31 - 1, -8 null pSize or pMask, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned (8-byte
+ * aligned). -6 bad sizes, -8 null pointers, -34 anchor outside the mask, -9
+ * no scratch memory. The caller's mask is never written. */
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState is written only on success. -8
+ * null ppState or pMask, -6 bad sizes, -34 bad anchor, -9 no memory (also for
+ * a ROI height below 1). */
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
+
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of another type or channel count; -6 a
+ * ROI wider than the creation width or whose temporary image (height x the
+ * row bytes rounded up to 32) exceeds the creation ROI's. */
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+
+/* Grey-scale (non-flat) morphology of one-channel images. The structuring
+ * function holds one value per position of its maskSize rectangle (int32 for
+ * 8u, float for 32f), all positions taking part. Dilation: output (x, y) is
+ * the maximum over positions (i, j) of src(x + i - anchor.x, y + j - anchor.y)
+ * + value(i, j); erosion the minimum of the same sums (the value is added in
+ * both). Positions outside the ROI read the nearest ROI pixel. 8u results are
+ * clamped to 0..255 (values beyond -255..255 act as -255 or 255, which gives
+ * the same result); 32f sums are single precision, infinities included. */
+typedef struct MorphGrayState MorphGrayState;
+
+/* Bytes of a state for maskSize. -8 null pointer, -6 a size below 1. */
+PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of that size (8-byte aligned), for ROIs
+ * up to roiSize; the values are copied. -8 null pointer, -6 a size below 1,
+ * -34 anchor outside the mask. */
+PXLCV_API StatusCode pxliMorphGrayInit_8u_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInit_32f_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_8u_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_32f_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Release a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphGrayFree_8u_C1R(MorphGrayState* pState);
+PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of the other type; -6 a ROI wider or
+ * higher than the state's. A state may serve concurrent calls. */
+PXLCV_API StatusCode pxliGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+
 /* ---- Morphological reconstruction ---------------------------------------- */
 
 /* ---- Distance transforms ---------------------------------------------------- */
