@@ -338,6 +338,89 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
+/* Rectangular maximum (dilation) and minimum (erosion) filters with the edge
+ * pixels of the region replicated outward. Output (x, y) is the extremum, per
+ * channel, of the source pixels in columns x - anchor.x .. x - anchor.x +
+ * maskSize.width - 1 and rows y - anchor.y .. y - anchor.y + maskSize.height - 1
+ * that lie inside the region. pBuffer is scratch of at least the size the
+ * matching GetBufferSize query returns for the same width and mask; its
+ * content does not matter. Source and destination must not overlap.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadMaskSize (a mask
+ * side below 1), StatusBadAnchor (anchor outside the mask), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (32f srcStep not a
+ * multiple of 4), then the same two for dstStep; else StatusOk. Nothing is
+ * written on failure. */
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+
+/* Work-buffer size in bytes of the min/max filter with the same suffix for a
+ * region roiWidth pixels wide and that mask (the height and anchor do not
+ * matter, nor Max or Min): 2*maskH*(roiWidth*channels*elementSize + 32) +
+ * 32*maskH + 32. StatusNullPointer, StatusBadSize (roiWidth below 1, or a
+ * size above 2^31 - 1, nothing written), StatusBadMaskSize. */
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+
+/* Lists the pixels of a one-channel image that are extrema of their 3x3
+ * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
+ * 1, 4-connectivity) and whose magnitude exceeds threshold: positive pixels
+ * equal to the neighbourhood maximum, non-positive pixels equal to its
+ * minimum (32f: within FLT_MIN of it). The outermost `border` rows and
+ * columns are not tested (border >= 1 and at most half the width and the
+ * height). Coordinates (relative to the region) go to pPeak in raster order,
+ * up to maxPeakCount of them; the count goes to *pPeakCount and the search
+ * stops when the list is full. pBuffer is scratch of the query's size. For
+ * 32s the magnitude of -2^31 is 2^31. Statuses: StatusNullPointer (pSrc,
+ * pPeak, pPeakCount or pBuffer null), StatusBadSize (a size, maxPeakCount or
+ * border below 1, or border above half the width or height), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (srcStep not a
+ * multiple of 4), StatusBadArgument (norm not 0 or 1); nothing is written on
+ * failure. */
+PXLCV_API StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize,
+    int32_t threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+/* Work-buffer size of the peak finder for a region roiWidth pixels wide:
+ * 128*floor((roiWidth + 5) / 4) + 32 bytes. StatusNullPointer, StatusBadSize
+ * (roiWidth below 1). */
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+
 /* ---- Morphology --------------------------------------------------------------- */
 
 /* Flat morphology. A structuring element is a maskSize.width x
