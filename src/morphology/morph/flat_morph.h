@@ -98,7 +98,7 @@ StatusCode rectanglePath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     ay = mH - 1;
   }
   const StatusCode status =
-      rectFilter<T, CH, Op>(pSrc, srcStep, pDst, dstStep, part, {mW, mH}, {ax, ay}, st->pWork);
+      rectFilter<T, CH, Op::kIsMax>(pSrc, srcStep, pDst, dstStep, part, {mW, mH}, {ax, ay}, st->pWork);
   if (status != StatusOk) return status;
   if (part.width == roi.width && part.height == roi.height) return StatusOk;
   return replicateBorderInPlace<T, CH>(pDst, dstStep, part, roi, top, left);
@@ -116,7 +116,7 @@ T edgeElement(const T* pSrc, int srcStep, int W, int x, int y, int c, const Morp
       if (m[j] == 0) continue;
       int sx = x - st->anchorX + j;
       sx = sx < 0 ? 0 : sx >= W ? W - 1 : sx;
-      a = Op::pick(a, row[sx * CH + c]);
+      a = Op::ext(a, row[sx * CH + c]);
     }
   }
   return a;

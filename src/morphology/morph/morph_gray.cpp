@@ -105,9 +105,12 @@ inline int32_t clampValue(int32_t v) { return v < -255 ? -255 : v > 255 ? 255 : 
 
 template <class Op>
 struct GrayOps8u {
-  static int32_t start() { return Op::kMax ? 0 : 255; }
+  static int32_t start() { return Op::kIsMax ? 0 : 255; }
   static int32_t add(uint8_t s, int32_t v) { return s + clampValue(v); }
   static uint8_t finish(int32_t a) { return static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a); }
+  static __m128i ext16(__m128i a, __m128i b) {
+    return Op::kIsMax ? _mm_max_epi16(a, b) : _mm_min_epi16(a, b);
+  }
 };
 
 template <class T, class Op>
@@ -129,7 +132,7 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         for (int i = 0; i < W; ++i) {
           int sx = x + i - ax;
           sx = sx < 0 ? 0 : sx >= roi.width ? roi.width - 1 : sx;
-          a = Op::pick(a, r[sx] + v[i]);
+          a = Op::ext(a, r[sx] + v[i]);
         }
       }
       dst[x] = a;
@@ -142,7 +145,7 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         for (int i = 0; i < W; ++i) {
           int sx = x + i - ax;
           sx = sx < 0 ? 0 : sx >= roi.width ? roi.width - 1 : sx;
-          a = Op::pick(a, G::add(r[sx], v[i]));
+          a = Op::ext(a, G::add(r[sx], v[i]));
         }
       }
       dst[x] = G::finish(a);
@@ -162,7 +165,7 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         const float* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
           const __m128 vv = _mm_set1_ps(v[i]);
-          for (int k = 0; k < 4; ++k) a[k] = Op::pick(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
+          for (int k = 0; k < 4; ++k) a[k] = Op::template vext<float>(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
         }
       }
       for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst + x + 4 * k, a[k]);
@@ -178,8 +181,8 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         for (int i = 0; i < W; ++i) {
           const __m128i vv = _mm_set1_epi16(static_cast<int16_t>(clampValue(v[i])));
           const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
-          a0 = Op::pick16(a0, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), vv));
-          a1 = Op::pick16(a1, _mm_add_epi16(_mm_unpackhi_epi8(s, zero), vv));
+          a0 = G::ext16(a0, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), vv));
+          a1 = G::ext16(a1, _mm_add_epi16(_mm_unpackhi_epi8(s, zero), vv));
         }
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(a0, a1));

@@ -164,7 +164,7 @@ int64_t kindBytes(MorphKind kind, const MorphShape& sh, const Geometry& g) {
   const int64_t A = g.maskBytes();
   switch (kind) {
     case kRectangle:
-      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskW, sh.maskH) +
+      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH) +
              kFieldBytes + kRectShapeBytes;
     case kRowRun:
       return A + rowRunWorkBytes(g.roiWidth, sh.maskH, sh.nlens, g.channels, g.es()) +

@@ -20,7 +20,7 @@
 #include "core/checks.h"
 #include "morphology/morph/morph_ops.h"
 #include "morphology/morph/morph_state.h"
-#include "morphology/morph/row_kernels.h"
+#include "morphology/minmax/minmax_kernels.h"
 
 namespace pxl::morph {
 
@@ -30,22 +30,22 @@ constexpr int kRowGroup = 32;
 
 template <class T, class Op>
 void extremumOfRows(const T* const* rows, int count, bool withDst, T* dst, int n) {
-  using X = Vec<T>;
-  constexpr int L = X::kLanes;
+  using X = Lanes<T>;
+  constexpr int L = X::kCount;
   int x = 0;
   for (; x + 2 * L <= n; x += 2 * L) {
     auto a0 = withDst ? X::load(dst + x) : X::load(rows[0] + x);
     auto a1 = withDst ? X::load(dst + x + L) : X::load(rows[0] + x + L);
     for (int i = withDst ? 0 : 1; i < count; ++i) {
-      a0 = Op::pick(a0, X::load(rows[i] + x));
-      a1 = Op::pick(a1, X::load(rows[i] + x + L));
+      a0 = Op::template vext<T>(a0, X::load(rows[i] + x));
+      a1 = Op::template vext<T>(a1, X::load(rows[i] + x + L));
     }
     X::store(dst + x, a0);
     X::store(dst + x + L, a1);
   }
   for (; x < n; ++x) {
     T a = withDst ? dst[x] : rows[0][x];
-    for (int i = withDst ? 0 : 1; i < count; ++i) a = Op::pick(a, rows[i][x]);
+    for (int i = withDst ? 0 : 1; i < count; ++i) a = Op::ext(a, rows[i][x]);
     dst[x] = a;
   }
 }
@@ -58,13 +58,14 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
   const ptrdiff_t pitch = (static_cast<ptrdiff_t>(n) * sizeof(T) + 31) & ~ptrdiff_t{31};
 
   // Carve the buffer: the row kernels, the ring pointer list, the blocks.
-  auto* kernels = reinterpret_cast<RowKernel<T>*>(work);
+  auto* kernels = reinterpret_cast<minmax::RowKernel<T>*>(work);
   auto listAt = (reinterpret_cast<uintptr_t>(work) + 8 * static_cast<uintptr_t>(mH) + 7) &
                 ~uintptr_t{7};
   auto** ring = reinterpret_cast<uint8_t**>(listAt);
   auto* blocks = reinterpret_cast<uint8_t*>(
       (listAt + 32 * static_cast<uintptr_t>(mH) + 31) & ~uintptr_t{31});
-  for (int k = 0; k < nlens; ++k) kernels[k] = rowKernelFor<T, CH, Op>(sh->lens[k], W);
+  for (int k = 0; k < nlens; ++k)
+    kernels[k] = minmax::selectRowKernel<typename Op::Base, T, CH>(W, sh->lens[k], false);
   const ptrdiff_t blockBytes = pitch * nlens;
   for (int b = 0; b < mH - 1; ++b) ring[b] = blocks;
   for (int b = 0; b < mH; ++b) ring[mH - 1 + b] = ring[2 * mH - 1 + b] = blocks + b * blockBytes;

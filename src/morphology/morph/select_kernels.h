@@ -23,16 +23,17 @@ namespace pxl::morph {
 template <class T, int CH, class Op, int NV>
 inline void selectVectors(const T* src, int srcStep, T* dst, int e, const uint8_t* table,
                           int maskW, int maskH) {
-  using X = Vec<T>;
-  constexpr int L = X::kLanes;
+  using X = Lanes<T>;
+  constexpr int L = X::kCount;
   typename X::V acc[NV];
-  for (int k = 0; k < NV; ++k) acc[k] = X::set1(Op::template neutral<T>());
+  for (int k = 0; k < NV; ++k) acc[k] = splat(Op::template neutral<T>());
   for (int i = 0; i < maskH; ++i) {
     const T* p = pxl::rowAt(src, srcStep, i) + e;
     const uint8_t* t = table + 16 * static_cast<ptrdiff_t>(i) * maskW;
     for (int j = 0; j < maskW; ++j, p += CH, t += 16) {
-      const auto entry = X::loadTable(t);
-      for (int k = 0; k < NV; ++k) acc[k] = Op::pick(acc[k], Op::select(X::load(p + k * L), entry));
+      const auto entry = loadEntry<T>(t);
+      for (int k = 0; k < NV; ++k)
+        acc[k] = Op::template vext<T>(acc[k], Op::select(X::load(p + k * L), entry));
     }
   }
   for (int k = 0; k < NV; ++k) X::store(dst + e + k * L, acc[k]);
@@ -48,7 +49,7 @@ inline T selectElement(const T* src, int srcStep, int e, const uint8_t* table, i
     for (int j = 0; j < maskW; ++j, p += CH, t += 16) {
       T entry;
       std::memcpy(&entry, t, sizeof(T));
-      acc = Op::pick(acc, Op::select(*p, entry));
+      acc = Op::ext(acc, Op::select(*p, entry));
     }
   }
   return acc;
@@ -57,7 +58,7 @@ inline T selectElement(const T* src, int srcStep, int e, const uint8_t* table, i
 template <class T, int CH, class Op>
 void selectRow(const T* src, int srcStep, T* dst, int width, const uint8_t* table, int maskW,
                int maskH) {
-  constexpr int L = Vec<T>::kLanes;
+  constexpr int L = Lanes<T>::kCount;
   const int n = width * CH;
   if (n < L) {
     for (int e = 0; e < n; ++e) dst[e] = selectElement<T, CH, Op>(src, srcStep, e, table, maskW, maskH);
