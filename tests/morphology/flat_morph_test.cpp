@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morph_fixture.h"
+#include "morphology/morph/row_run.h"
 #include "support/fake_core.h"
 
 namespace {
@@ -104,6 +105,26 @@ TYPED_TEST(FlatMorph, LargerImages) {
     check<T, CH>(asState(nat), m, a, 70, 70, ++seed);
     check<T, CH>(asState(arb), m, a, 70, 70, seed);
     check<T, CH>(asState(nat), m, a, 61, 45, ++seed);
+  }
+}
+
+// Runs reaching far beyond the anchor: rows are cut into chunks of a few
+// dozen pixels, or (a little further still) run on the row kernels.
+TYPED_TEST(FlatMorph, VeryLongRuns) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  const int perRow = pxl::morph::RowChunk<T>::kElements / CH;
+  for (int reach : {perRow - 64, perRow - 63}) {  // pixels the runs cover beside the anchor
+    const int w = reach + 1;
+    Mask m = empty(w, 3);
+    for (int x = 0; x < w; ++x) m.bits[x] = 1;  // row 0: the whole width
+    m.bits[2 * w + reach / 2] = 1;              // row 2: one pixel
+    m.bits[2 * w + reach / 2 + 1] = 1;
+    const ImagePoint a{reach / 2, 1};
+    auto block = buildForced<T, CH>(150, m, a, false);
+    ASSERT_EQ(asState(block)->kind, pxl::morph::kRowRun);
+    check<T, CH>(asState(block), m, a, 150, 4, 3);
+    check<T, CH>(asState(block), m, a, 7, 2, 4);
   }
 }
 

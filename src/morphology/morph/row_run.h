@@ -50,6 +50,78 @@ void extremumOfRows(const T* const* rows, int count, bool withDst, T* dst, int n
   }
 }
 
+// All row results of one source row at once. A chunk of the row, extended
+// by its replicated edge pixels, is turned in place into extrema of 1, 2,
+// 4, ... pixels (each pass joins two windows half as long); every run
+// length L is emitted, as soon as the windows reach the largest power of two
+// p <= L, as the extremum of two windows of p pixels that together cover
+// its L. Every pass is a vector pass over the chunk, so a mask with many
+// run lengths costs a few vector passes per length instead of a row kernel
+// each. The chunk lives on the stack; rows whose runs reach too far beyond
+// a chunk use the min/max filters' row kernels instead.
+template <class T>
+struct RowChunk {
+  static constexpr int kElements = 32768 / static_cast<int>(sizeof(T));
+  static constexpr int kMinPixels = 64;
+};
+
+// in-place p[i] = ext(p[i], p[i + shift]) for i < count, ascending, so
+// every read precedes the write of its element.
+template <class T, class Op>
+inline void widenInPlace(T* p, int count, int shift) {
+  using X = Lanes<T>;
+  constexpr int L = X::kCount;
+  int e = 0;
+  for (; e + L <= count; e += L) X::store(p + e, Op::template vext<T>(X::load(p + e), X::load(p + e + shift)));
+  for (; e < count; ++e) p[e] = Op::ext(p[e], p[e + shift]);
+}
+
+// out[i] = ext(a[i], b[i]) for i < count (count >= lanes: the last vector
+// is placed to end at the last element).
+template <class T, class Op>
+inline void joinInto(const T* a, const T* b, T* out, int count) {
+  using X = Lanes<T>;
+  constexpr int L = X::kCount;
+  if (count < L) {
+    for (int e = 0; e < count; ++e) out[e] = Op::ext(a[e], b[e]);
+    return;
+  }
+  int e = 0;
+  for (; e + L <= count; e += L) X::store(out + e, Op::template vext<T>(X::load(a + e), X::load(b + e)));
+  if (e < count) {
+    e = count - L;
+    X::store(out + e, Op::template vext<T>(X::load(a + e), X::load(b + e)));
+  }
+}
+
+template <class T, int CH, class Op>
+void rowResultsByDoubling(const T* src, int W, const MorphShape* sh, uint8_t* block,
+                          ptrdiff_t pitch, int before, int after, T* chunk) {
+  const int cap = RowChunk<T>::kElements / CH - before - after;
+  for (int x0 = 0; x0 < W; x0 += cap) {
+    const int C = W - x0 < cap ? W - x0 : cap;
+    const int span = C + before + after;  // pixels of the extended chunk
+    // chunk pixel q holds source pixel clamp(x0 - before + q, 0, W - 1)
+    const int inFirst = x0 - before > 0 ? x0 - before : 0;
+    const int inEnd = x0 - before + span < W ? x0 - before + span : W;
+    const int left = inFirst - (x0 - before);
+    std::memcpy(chunk + static_cast<ptrdiff_t>(left) * CH, src + static_cast<ptrdiff_t>(inFirst) * CH,
+                static_cast<size_t>(inEnd - inFirst) * CH * sizeof(T));
+    for (int q = 0; q < left; ++q)
+      for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[c];
+    for (int q = left + inEnd - inFirst; q < span; ++q)
+      for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[(W - 1) * CH + c];
+    int level = 1;
+    for (int k = sh->nlens - 1; k >= 0; --k) {  // lengths ascending
+      const int L = sh->lens[k], a = sh->anchorOffset[k];
+      for (; 2 * level <= L; level *= 2) widenInPlace<T, Op>(chunk, (span - 2 * level + 1) * CH, level * CH);
+      const T* first = chunk + static_cast<ptrdiff_t>(before - a) * CH;
+      joinInto<T, Op>(first, first + static_cast<ptrdiff_t>(L - level) * CH,
+                      reinterpret_cast<T*>(block + k * pitch) + static_cast<ptrdiff_t>(x0) * CH, C * CH);
+    }
+  }
+}
+
 template <class T, int CH, class Op>
 void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
                  const MorphShape* sh, uint8_t* work) {
@@ -70,7 +142,21 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
   for (int b = 0; b < mH - 1; ++b) ring[b] = blocks;
   for (int b = 0; b < mH; ++b) ring[mH - 1 + b] = ring[2 * mH - 1 + b] = blocks + b * blockBytes;
 
+  // How far the runs reach left and right of the anchor column.
+  int before = 0, after = 0;
+  for (int k = 0; k < nlens; ++k) {
+    const int a = sh->anchorOffset[k], r = sh->lens[k] - 1 - sh->anchorOffset[k];
+    if (a > before) before = a;
+    if (r > after) after = r;
+  }
+  const bool byDoubling =
+      RowChunk<T>::kElements / CH - before - after >= RowChunk<T>::kMinPixels;
+  alignas(16) T chunk[RowChunk<T>::kElements];
   auto rowResults = [&](const T* srcRow, uint8_t* block) {
+    if (byDoubling) {
+      rowResultsByDoubling<T, CH, Op>(srcRow, W, sh, block, pitch, before, after, chunk);
+      return;
+    }
     for (int k = 0; k < nlens; ++k)
       kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W, sh->lens[k],
                  sh->anchorOffset[k]);
