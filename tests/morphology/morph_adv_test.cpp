@@ -86,6 +86,7 @@ TYPED_TEST(MorphAdv, MatchesReference) {
       int size = 0;
       ASSERT_EQ(A::advGetSize(r, m.bits.data(), {m.w, m.h}, &size), StatusOk);
       pxltest::GuardedBuffer buf((static_cast<size_t>(size) + 15) & ~size_t{15});
+      pxltest::fillGarbage(buf.data(), buf.size(), seed);  // nothing may depend on it
       auto* st = reinterpret_cast<MorphAdvState*>(buf.data());
       ASSERT_EQ(A::advInit(st, r, m.bits.data(), {m.w, m.h}, a), StatusOk);
       checkAll<T, CH>(st, m, a, r.width, r.height, ++seed);

@@ -95,11 +95,12 @@ inline void joinInto(const T* a, const T* b, T* out, int count) {
 }
 
 template <class T, int CH, class Op>
-void rowResultsByDoubling(const T* src, int W, const MorphShape* sh, uint8_t* block,
-                          ptrdiff_t pitch, int before, int after, T* chunk) {
+void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape* sh,
+                          uint8_t* block, ptrdiff_t pitch, int before, int after, T* chunk) {
+  // Results of pixels xs .. xe - 1, stored from the start of each block row.
   const int cap = RowChunk<T>::kElements / CH - before - after;
-  for (int x0 = 0; x0 < W; x0 += cap) {
-    const int C = W - x0 < cap ? W - x0 : cap;
+  for (int x0 = xs; x0 < xe; x0 += cap) {
+    const int C = xe - x0 < cap ? xe - x0 : cap;
     const int span = C + before + after;  // pixels of the extended chunk
     // chunk pixel q holds source pixel clamp(x0 - before + q, 0, W - 1)
     const int inFirst = x0 - before > 0 ? x0 - before : 0;
@@ -114,56 +115,31 @@ void rowResultsByDoubling(const T* src, int W, const MorphShape* sh, uint8_t* bl
     int level = 1;
     for (int k = sh->nlens - 1; k >= 0; --k) {  // lengths ascending
       const int L = sh->lens[k], a = sh->anchorOffset[k];
-      for (; 2 * level <= L; level *= 2) widenInPlace<T, Op>(chunk, (span - 2 * level + 1) * CH, level * CH);
+      for (; 2 * level <= L; level *= 2)
+        widenInPlace<T, Op>(chunk, (span - 2 * level + 1) * CH, level * CH);
       const T* first = chunk + static_cast<ptrdiff_t>(before - a) * CH;
-      joinInto<T, Op>(first, first + static_cast<ptrdiff_t>(L - level) * CH,
-                      reinterpret_cast<T*>(block + k * pitch) + static_cast<ptrdiff_t>(x0) * CH, C * CH);
+      T* out = reinterpret_cast<T*>(block + k * pitch) + static_cast<ptrdiff_t>(x0 - xs) * CH;
+      joinInto<T, Op>(first, first + static_cast<ptrdiff_t>(L - level) * CH, out, C * CH);
     }
   }
 }
 
-template <class T, int CH, class Op>
-void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                 const MorphShape* sh, uint8_t* work) {
-  const int W = roi.width, H = roi.height, mH = sh->maskH, nlens = sh->nlens;
-  const int n = W * CH;
-  const ptrdiff_t pitch = (static_cast<ptrdiff_t>(n) * sizeof(T) + 31) & ~ptrdiff_t{31};
-
-  // Carve the buffer: the row kernels, the ring pointer list, the blocks.
-  auto* kernels = reinterpret_cast<minmax::RowKernel<T>*>(work);
-  auto listAt = (reinterpret_cast<uintptr_t>(work) + 8 * static_cast<uintptr_t>(mH) + 7) &
-                ~uintptr_t{7};
-  auto** ring = reinterpret_cast<uint8_t**>(listAt);
-  auto* blocks = reinterpret_cast<uint8_t*>(
-      (listAt + 32 * static_cast<uintptr_t>(mH) + 31) & ~uintptr_t{31});
-  for (int k = 0; k < nlens; ++k)
-    kernels[k] = minmax::selectRowKernel<typename Op::Base, T, CH>(W, sh->lens[k], false);
-  const ptrdiff_t blockBytes = pitch * nlens;
+// The ring of row-result blocks over one column range of n elements: the
+// blocks of the last maskH source rows, every output row the extremum of
+// the rows its mask rows select. rowResults(source row, block) fills a
+// block; dst rows are written from element `offset`.
+template <class T, class Op, class RowResults>
+void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const MorphShape* sh,
+              uint8_t** ring, uint8_t* blocks, ptrdiff_t pitch, int offset, int n,
+              RowResults rowResults) {
+  const int mH = sh->maskH;
+  const ptrdiff_t blockBytes = pitch * sh->nlens;
   for (int b = 0; b < mH - 1; ++b) ring[b] = blocks;
   for (int b = 0; b < mH; ++b) ring[mH - 1 + b] = ring[2 * mH - 1 + b] = blocks + b * blockBytes;
 
-  // How far the runs reach left and right of the anchor column.
-  int before = 0, after = 0;
-  for (int k = 0; k < nlens; ++k) {
-    const int a = sh->anchorOffset[k], r = sh->lens[k] - 1 - sh->anchorOffset[k];
-    if (a > before) before = a;
-    if (r > after) after = r;
-  }
-  const bool byDoubling =
-      RowChunk<T>::kElements / CH - before - after >= RowChunk<T>::kMinPixels;
-  alignas(16) T chunk[RowChunk<T>::kElements];
-  auto rowResults = [&](const T* srcRow, uint8_t* block) {
-    if (byDoubling) {
-      rowResultsByDoubling<T, CH, Op>(srcRow, W, sh, block, pitch, before, after, chunk);
-      return;
-    }
-    for (int k = 0; k < nlens; ++k)
-      kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W, sh->lens[k],
-                 sh->anchorOffset[k]);
-  };
   // Output row y from the window of slots p - mH .. p - 1.
   auto outputRow = [&](int y, int p) {
-    T* dst = pxl::rowAt(pDst, dstStep, y);
+    T* dst = pxl::rowAt(pDst, dstStep, y) + offset;
     uint8_t* const* window = ring + (p - mH);
     for (int g = 0; g < sh->nrows; g += kRowGroup) {
       const int count = sh->nrows - g < kRowGroup ? sh->nrows - g : kRowGroup;
@@ -190,6 +166,64 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
     ring[p] = ring[p - 1];
     ++p;
     outputRow(y, p);
+  }
+}
+
+// Bytes of row results the ring may hold while it stays in the cache: the
+// doubling path walks the image in column strips of that many.
+constexpr int64_t kRingCacheBytes = 256 * 1024;
+
+template <class T, int CH, class Op>
+void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
+                 const MorphShape* sh, uint8_t* work) {
+  const int W = roi.width, H = roi.height, mH = sh->maskH, nlens = sh->nlens;
+  auto pitchOf = [](int pixels) {
+    return (static_cast<ptrdiff_t>(pixels) * CH * sizeof(T) + 31) & ~ptrdiff_t{31};
+  };
+
+  // Carve the buffer: the row kernels, the ring pointer list, the blocks.
+  auto* kernels = reinterpret_cast<minmax::RowKernel<T>*>(work);
+  auto listAt = (reinterpret_cast<uintptr_t>(work) + 8 * static_cast<uintptr_t>(mH) + 7) &
+                ~uintptr_t{7};
+  auto** ring = reinterpret_cast<uint8_t**>(listAt);
+  auto* blocks = reinterpret_cast<uint8_t*>(
+      (listAt + 32 * static_cast<uintptr_t>(mH) + 31) & ~uintptr_t{31});
+
+  // How far the runs reach left and right of the anchor column.
+  int before = 0, after = 0;
+  for (int k = 0; k < nlens; ++k) {
+    const int a = sh->anchorOffset[k], r = sh->lens[k] - 1 - sh->anchorOffset[k];
+    if (a > before) before = a;
+    if (r > after) after = r;
+  }
+  if (RowChunk<T>::kElements / CH - before - after < RowChunk<T>::kMinPixels) {
+    for (int k = 0; k < nlens; ++k)
+      kernels[k] = minmax::selectRowKernel<typename Op::Base, T, CH>(W, sh->lens[k], false);
+    const ptrdiff_t pitch = pitchOf(W);
+    ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, 0, W * CH,
+                    [&](const T* srcRow, uint8_t* block) {
+                      for (int k = 0; k < nlens; ++k)
+                        kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W,
+                                   sh->lens[k], sh->anchorOffset[k]);
+                    });
+    return;
+  }
+  // Strips of at least 64 pixels, wide enough to cover the runs' reach
+  // twice over, narrow enough for the ring to stay in the cache.
+  const int64_t perPixel = static_cast<int64_t>(mH) * nlens * CH * sizeof(T);
+  int64_t strip = kRingCacheBytes / perPixel;
+  if (strip < 2 * (before + after)) strip = 2 * (before + after);
+  if (strip < 64) strip = 64;
+  strip = (strip + 15) & ~int64_t{15};
+  alignas(16) T chunk[RowChunk<T>::kElements];
+  for (int xs = 0; xs < W; xs += static_cast<int>(strip)) {
+    const int xe = W - xs < strip ? W : xs + static_cast<int>(strip);
+    const ptrdiff_t pitch = pitchOf(xe - xs);
+    ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, xs * CH,
+                    (xe - xs) * CH, [&](const T* srcRow, uint8_t* block) {
+                      rowResultsByDoubling<T, CH, Op>(srcRow, W, xs, xe, sh, block, pitch, before,
+                                                      after, chunk);
+                    });
   }
 }
 
