@@ -14,6 +14,7 @@
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
+#include "morphology/reconstruct/reconstruct_schedule.h"
 #include "support/ref_reconstruct.h"
 
 namespace {
@@ -154,18 +155,26 @@ TEST(MorphReconstruct, HDomesAndHoleFilling) {
   domesAndHoles<float>(257, 300, 6);
 }
 
-// A corridor that winds left and right down the image: the marker's value
-// has to travel its whole length, against and along the scan direction.
+// A corridor that winds up and down the image in columns, joined at the
+// top and the bottom in turn: every change of direction of the marker's
+// value takes another scan.
+template <class T>
+std::vector<T> serpentineMask(int w, int h) {
+  std::vector<T> mask(static_cast<size_t>(w) * h, T(0));
+  for (int x = 0; x < w; x += 4)
+    for (int y = 0; y < h; ++y) mask[static_cast<size_t>(y) * w + x] = T(200);
+  for (int k = 0; 4 * k + 4 < w; ++k) {
+    const int y = k % 2 ? 0 : h - 1;
+    for (int x = 4 * k; x <= 4 * k + 4; ++x) mask[static_cast<size_t>(y) * w + x] = T(200);
+  }
+  return mask;
+}
+
 template <class T>
 void serpentine(int w, int h) {
-  std::vector<T> mask(static_cast<size_t>(w) * h, T(0)), marker(mask.size(), T(0));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool corridorRow = y % 4 == 0;
-      const bool link = (y % 8 == 2 && x == w - 1) || (y % 8 == 6 && x == 0) || (y % 4 != 0 && ((y / 4) % 2 == 0 ? x == w - 1 : x == 0));
-      if (corridorRow || link) mask[static_cast<size_t>(y) * w + x] = T(200);
-    }
-  marker[static_cast<size_t>(h - 1 - (h - 1) % 4) * w + (((h - 1) / 4) % 2 ? w - 1 : 0)] = T(200);
+  const auto mask = serpentineMask<T>(w, h);
+  std::vector<T> marker(mask.size(), T(0));
+  marker[0] = T(200);
   ASSERT_TRUE(matches(marker, mask, w, h, 11));
   // Erosion through the same corridor: dark marker, bright walls.
   std::vector<T> emask(mask), emarker(mask.size(), T(255));
@@ -312,6 +321,31 @@ TEST(MorphReconstruct, BufferQueries) {
   EXPECT_EQ(pxliMorphReconstructGetBufferSize_64f_C1(RoiSize{1 << 27, 1}, &size), StatusBadSize);
   EXPECT_EQ(size, -1);
   EXPECT_EQ(pxliMorphReconstructGetBufferSize_32f_C1(r, nullptr), StatusNullPointer);
+}
+
+}  // namespace
+
+namespace {
+
+// The serial schedule's scan count: a marker that is its own reconstruction
+// after the first downward and upward scans ends at the first checking scan
+// (three scans; two on a single row); a serpentine corridor needs many.
+TEST(MorphReconstruct, SerialScheduleScanCounts) {
+  using namespace pxl::recon;
+  auto scans = [](std::vector<uint8_t> marker, const std::vector<uint8_t>& mask, int w, int h) {
+    std::vector<uint8_t> buf(4 * w + h + 161);
+    const Call<uint8_t> c{mask.data(), w, marker.data(), w, w, h, kernelSet<Dilate, uint8_t, false>(),
+                          Work<uint8_t>(buf.data(), w)};
+    return serialSchedule(c);
+  };
+  const std::vector<uint8_t> flat(20 * 9, 7);
+  EXPECT_EQ(scans(flat, flat, 20, 9), 3);
+  EXPECT_EQ(scans(std::vector<uint8_t>(20, 7), std::vector<uint8_t>(20, 9), 20, 1), 2);
+  const int w = 65, h = 41;
+  const auto mask = serpentineMask<uint8_t>(w, h);
+  std::vector<uint8_t> marker(w * h, 0);
+  marker[0] = 200;
+  EXPECT_GT(scans(marker, mask, w, h), 16);
 }
 
 }  // namespace
