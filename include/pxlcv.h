@@ -690,6 +690,46 @@ PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep,
 
 /* ---- Morphological reconstruction ---------------------------------------- */
 
+/* Grey-level reconstruction in place of the marker pSrcDst under the mask
+ * pSrc (same region size, one channel). Dilate: every marker pixel becomes
+ * min(mask, max(itself, its neighbours)) until nothing changes, so the
+ * marker grows under the mask; Erode: max(mask, min(itself, neighbours)),
+ * the marker shrinks down to the mask. norm 1 takes the 4 direct
+ * neighbours, norm 0 all 8. Images of more than 10 rows and columns run on
+ * two threads when the core services grant them; the result is the same.
+ * 32f and 64f: a number wins over NaN when values are combined, a NaN mask
+ * value does not limit, and the call always ends. pBuffer holds at least the
+ * query's size; its content does not matter.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pSrcDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadStep (a step below
+ * one row), StatusStepNotElementMultiple (16u, 32f, 64f: a step not a
+ * multiple of the element size), StatusBadArgument (norm not 0 or 1); else
+ * StatusOk. Nothing is written on failure. */
+PXLCV_API StatusCode pxliMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+/* Work-buffer size of the reconstruction of that element type for a region
+ * of w x h pixels: 8u 4w + h + 161, 16u 2(4w + h) + 322, 32f 16w + h + 164,
+ * 64f 32w + h + 168 bytes. StatusNullPointer, StatusBadSize (a side below 1,
+ * or a size above 2^31 - 1; nothing written). */
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_8u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_16u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_32f_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_64f_C1(RoiSize roiSize, int* pSize);
+
 /* ---- Distance transforms ---------------------------------------------------- */
 
 /* ---- Flood fill and labelling ---------------------------------------------- */

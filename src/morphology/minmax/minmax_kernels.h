@@ -277,15 +277,71 @@ void rowVanHerk(const T* src, T* out, int W, int M, int A) {
   if (M > 63) widenRow<Op, T, Ch>(out, W, 63, A, M);
 }
 
+// Whole windows of a fixed-width kernel: out[e] = ext of base[e + k*Ch] for
+// k < N and e in [e0, e1), where base + e .. base + e + (N-1)*Ch lies inside
+// the row. Two ways: N loads one pixel apart per lane block (the last block
+// placed to end at e1), or, for wide windows, chunks of pairwise extrema
+// doubled in a stack buffer (windows 2, 4, 8), then one join of two
+// overlapping windows of that width: about log2(N) + 1 passes of two loads
+// and one extremum per lane block instead of N loads and N - 1 extrema.
+template <class Op, class T, int Ch, int N>
+inline void fixedBodyDirect(const T* base, T* out, int64_t e0, int64_t e1) {
+  using L = Lanes<T>;
+  auto vblock = [&](int64_t e) {
+    auto v = L::load(base + e);
+    for (int k = 1; k < N; ++k) v = Op::template vext<T>(v, L::load(base + e + k * Ch));
+    L::store(out + e, v);
+  };
+  if (e1 - e0 >= L::kCount) {
+    int64_t e = e0;
+    for (; e + L::kCount <= e1; e += L::kCount) vblock(e);
+    if (e < e1) vblock(e1 - L::kCount);
+    return;
+  }
+  for (int64_t e = e0; e < e1; ++e) {
+    T v = base[e];
+    for (int k = 1; k < N; ++k) v = Op::ext(v, base[e + k * Ch]);
+    out[e] = v;
+  }
+}
+
+// The window from which the fixed-width kernels double in a buffer: with 16
+// byte lanes the direct loads stay cheaper up to window 7.
+template <class T>
+inline constexpr int kDoublingFrom = sizeof(T) == 1 ? 9 : 7;
+
+template <class Op, class T, int Ch, int N>
+inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
+  using L = Lanes<T>;
+  constexpr int K = N >= 8 ? 8 : (N >= 4 ? 4 : 2);  // widest power of two <= N
+  constexpr int64_t kChunk = 1024;
+  alignas(16) T t[kChunk + (N - 2) * Ch];
+  // dst[i] = ext(x[i], x[i + off]) for i < n, ascending (dst may be x).
+  auto join = [](const T* x, int64_t off, T* dst, int64_t n) {
+    int64_t i = 0;
+    for (; i + L::kCount <= n; i += L::kCount)
+      L::store(dst + i, Op::template vext<T>(L::load(x + i), L::load(x + i + off)));
+    for (; i < n; ++i) dst[i] = Op::ext(x[i], x[i + off]);
+  };
+  for (int64_t c0 = e0; c0 < e1; c0 += kChunk) {
+    const int64_t n = std::min(kChunk, e1 - c0);
+    int64_t m = n + (N - 2) * Ch;
+    join(base + c0, Ch, t, m);  // windows of 2
+    for (int w = 2; w < K; w *= 2) {
+      m -= static_cast<int64_t>(w) * Ch;
+      join(t, static_cast<int64_t>(w) * Ch, t, m);  // windows of 2w
+    }
+    join(t, static_cast<int64_t>(N - K) * Ch, out + c0, n);
+  }
+}
+
 // Fixed window N (2 .. 15): the windows clipped at the left end as a running
-// prefix, the whole windows with 128-bit lanes (N loads one pixel apart per
-// lane block, the last block placed to end at the last whole window), the
+// prefix, the whole windows with 128-bit lanes (fixedBody* above), the
 // windows clipped at the right end as a running suffix. A wider maskW (the
 // small-image tables hand Row07 window 8, Row15 any window from 15) runs
 // window N and then widenRow.
 template <class Op, class T, int Ch, int N>
 void rowFixed(const T* src, T* out, int W, int M, int A) {
-  using L = Lanes<T>;
   if (M != N) {
     if (M < N) {
       rowVanHerk<Op, T, Ch>(src, out, W, M, A);
@@ -325,23 +381,8 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   // Body elements e in [a*Ch, tailBegin*Ch); window of e starts at e - a*Ch.
   const int64_t e0 = static_cast<int64_t>(a) * Ch;
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
-  const T* base = src - e0;
-  auto vblock = [&](int64_t e) {
-    auto v = L::load(base + e);
-    for (int k = 1; k < N; ++k) v = Op::template vext<T>(v, L::load(base + e + k * Ch));
-    L::store(out + e, v);
-  };
-  if (e1 - e0 >= L::kCount) {
-    int64_t e = e0;
-    for (; e + L::kCount <= e1; e += L::kCount) vblock(e);
-    if (e < e1) vblock(e1 - L::kCount);
-  } else {
-    for (int64_t e = e0; e < e1; ++e) {
-      T v = base[e];
-      for (int k = 1; k < N; ++k) v = Op::ext(v, base[e + k * Ch]);
-      out[e] = v;
-    }
-  }
+  if constexpr (N >= kDoublingFrom<T>) fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
+  else fixedBodyDirect<Op, T, Ch, N>(src - e0, out, e0, e1);
 }
 
 // ---- Column kernels ------------------------------------------------------

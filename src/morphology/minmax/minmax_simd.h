@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace pxl::minmax {
 
@@ -109,5 +110,38 @@ struct MinOp {
     else return std::numeric_limits<T>::max();
   }
 };
+
+// Policies under which a number always wins over NaN: ext(a, b) is the
+// extremum when both are numbers, the number when one is NaN, NaN only when
+// both are. The reconstruction combines with them so that a NaN never
+// spreads and never keeps an iteration going. Integers: as MaxOp / MinOp.
+template <class Base>
+struct NumberWins {
+  static constexpr bool kIsMax = Base::kIsMax;
+  template <class T>
+  static T ext(T a, T b) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (b != b) return a;
+    }
+    return Base::ext(a, b);
+  }
+  template <class T>
+  static typename Lanes<T>::V vext(typename Lanes<T>::V a, typename Lanes<T>::V b) {
+    const auto r = Base::template vext<T>(a, b);  // b when either is NaN
+    if constexpr (std::is_same_v<T, float>) {
+      const __m128 nan = _mm_cmpunord_ps(b, b);
+      return _mm_or_ps(_mm_and_ps(nan, a), _mm_andnot_ps(nan, r));
+    } else if constexpr (std::is_same_v<T, double>) {
+      const __m128d nan = _mm_cmpunord_pd(b, b);
+      return _mm_or_pd(_mm_and_pd(nan, a), _mm_andnot_pd(nan, r));
+    } else {
+      return r;
+    }
+  }
+  template <class T>
+  static constexpr T neutral() { return Base::template neutral<T>(); }
+};
+using MaxNumOp = NumberWins<MaxOp>;
+using MinNumOp = NumberWins<MinOp>;
 
 }  // namespace pxl::minmax
