@@ -46,7 +46,8 @@ const std::vector<Mask>& shapes() {
     return std::vector<Mask>{filled(3, 3), filled(1, 5), filled(6, 1), corner, disc(1),
                              disc(3), diamond(2), cross(5, 3), ring(3), lopsided(),
                              randomMask(4, 6, 11), randomMask(9, 2, 12), randomMask(1, 4, 13, 70),
-                             empty(3, 2), filled(1, 1), randomMask(17, 3, 14)};
+                             empty(3, 2), filled(1, 1), randomMask(17, 3, 14),
+                             Mask{5, 1, {1, 0, 1, 1, 0}}, Mask{1, 4, {1, 0, 1, 1}}};
   }();
   return all;
 }
