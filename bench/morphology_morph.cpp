@@ -1,5 +1,5 @@
-// Flat dilation by 3x3 and 15x15 rectangles and by discs of radius 5, 10
-// and 25, and opening by a disc of radius 5, on 1920x1080 and 4096x4096
+// Flat dilation by 3x3 and 15x15 rectangles, by discs of radius 5, 10 and
+// 25 and by a ring of radius 5, and opening by a disc of radius 5, on 1920x1080 and 4096x4096
 // one-channel 8u and 32f images. The family does not fork: one thread. A
 // dilation reads and writes one image (an opening two passes of it): the
 // yardstick is the copy of 2 x W x H x element bytes.
@@ -10,14 +10,16 @@
 
 namespace {
 
-// kind 0: rectangle of side r; kind 1: disc of radius r.
+// kind 0: rectangle of side r; kind 1: disc of radius r; kind 2: ring of
+// radius r (two runs a row: the arbitrary kind).
 std::vector<uint8_t> mask(int kind, int r, int& side) {
   side = kind == 0 ? r : 2 * r + 1;
   std::vector<uint8_t> m(static_cast<size_t>(side) * side, 1);
-  if (kind == 1)
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x)
-        m[y * side + x] = (x - r) * (x - r) + (y - r) * (y - r) <= r * r + r;
+  for (int y = 0; y < side && kind > 0; ++y)
+    for (int x = 0; x < side; ++x) {
+      const int d = (x - r) * (x - r) + (y - r) * (y - r);
+      m[y * side + x] = d <= r * r + r && (kind == 1 || d >= (r - 1) * (r - 1));
+    }
   return m;
 }
 
@@ -75,12 +77,13 @@ void dilations(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}}) {
     for (int r : {3, 15}) b->Args({w, h, 0, r});
     for (int r : {5, 10, 25}) b->Args({w, h, 1, r});
+    b->Args({w, h, 2, 5});
   }
-  b->ArgNames({"w", "h", "disc", "r"})->UseRealTime();
+  b->ArgNames({"w", "h", "shape", "r"})->UseRealTime();
 }
 void openings(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}}) b->Args({w, h, 1, 5});
-  b->ArgNames({"w", "h", "disc", "r"})->UseRealTime();
+  b->ArgNames({"w", "h", "shape", "r"})->UseRealTime();
 }
 
 BENCHMARK_TEMPLATE(BM_Dilate, uint8_t)->Apply(dilations);
