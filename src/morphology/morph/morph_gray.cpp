@@ -165,7 +165,8 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         const float* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
           const __m128 vv = _mm_set1_ps(v[i]);
-          for (int k = 0; k < 4; ++k) a[k] = Op::template vext<float>(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
+          for (int k = 0; k < 4; ++k)
+            a[k] = Op::template vext<float>(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
         }
       }
       for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst + x + 4 * k, a[k]);

@@ -1,12 +1,12 @@
 // Flat dilation and erosion by a row-run mask: every non-empty mask row is
 // one run through the anchor column, and runs of one length share their
-// anchor offset (discs, diamonds, crosses). Each source row costs one
-// running extremum per distinct run length; each output row is the extremum
-// of the row results its mask rows select. The row results of the last
-// maskH source rows live in a ring of blocks named through a pointer list
-// that holds every block twice, so a window of consecutive slots never
-// wraps; rows above and below the image reuse the blocks of the first and
-// last source rows without copying.
+// anchor offset (discs, diamonds, crosses). Each source row gets one row
+// result per distinct run length (its windows' extrema); each output row is
+// the extremum of the row results its mask rows select. The row results of
+// the last maskH source rows live in a ring of blocks named through a
+// pointer list that holds every block twice, so a window of consecutive
+// slots never wraps; rows above and below the image reuse the blocks of the
+// first and last source rows without copying.
 //
 // Because a run covers the anchor column, clipping a row window at the
 // row's ends equals extending the row by its edge pixels, and clamping the
