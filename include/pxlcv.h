@@ -430,9 +430,10 @@ PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pB
  * minimum (erosion) over the members (j, i) of the source pixel
  * (x - anchor.x + j, y - anchor.y + i), positions outside the region of
  * interest taking the nearest pixel inside it. Channels are filtered apart
- * (all four of C4). 32f results follow the numbers, infinities included; a
- * NaN in the source gives an unspecified value at the pixels it reaches.
- * With no member the result is a copy. */
+ * (all four of C4). 32f results follow the numbers, infinities included (a
+ * zero result may carry either sign where zeros of both signs meet); a NaN
+ * in the source gives an unspecified value at the pixels it reaches. With no
+ * member the result is a copy. */
 
 /* The state: built once per mask, anchor and widest ROI width, then serving
  * any number of calls, one at a time. It is one self-contained block (it

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "morph_fixture.h"
@@ -104,28 +105,44 @@ TYPED_TEST(MorphAdv, MatchesReference) {
 
 // Negative float differences, NaN and -0.0 all come out as +0.0.
 TEST(MorphAdvFloat, DifferencesClampToPositiveZero) {
-  const int w = 9, h = 5;
+  const int w = 19, h = 7;
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<float> src(static_cast<size_t>(w) * h, -0.0f);
-  src[3] = inf;  // inf - inf: NaN in the difference
-  src[20] = -5.0f;
-  src[21] = 2.0f;
-  const Mask m = filled(3, 1);
-  MorphAdvState* raw = nullptr;
-  ASSERT_EQ(pxliMorphAdvInitAlloc_32f_C1R(&raw, {w, h}, m.bits.data(), {3, 1}, {1, 0}), StatusOk);
-  AdvPtr st(raw);
+  // Zeros of both signs, infinities (inf - inf is NaN) and a few numbers.
+  const float pool[] = {0.0f, -0.0f, inf, -inf, -5.0f, 2.0f, 0.0f, -0.0f};
+  std::vector<float> src(static_cast<size_t>(w) * h);
+  std::mt19937 g(5);
+  for (auto& v : src) v = pool[g() % 8];
   auto in = image<float>(w, h, 1);
   put(in, src);
-  for (auto fn : {pxliMorphTophatBorder_32f_C1R, pxliMorphBlackhatBorder_32f_C1R,
-                  pxliMorphGradientBorder_32f_C1R}) {
-    auto out = image<float>(w, h, 1);
-    ASSERT_EQ(fn(in.data(), in.step(), out.data(), out.step(), {w, h}, 1, st.get()), StatusOk);
-    for (float v : out.pixels()) {
-      EXPECT_FALSE(std::isnan(v));
-      EXPECT_FALSE(std::signbit(v));
-      EXPECT_GE(v, 0.0f);
+  const std::vector<std::pair<Mask, ImagePoint>> masks = {
+      {filled(3, 1), {1, 0}}, {disc(1), {1, 1}}, {randomMask(3, 3, 4), {0, 2}}};
+  for (const auto& [m, a] : masks)
+    for (bool alloc : {true, false}) {
+      MorphAdvState* raw = nullptr;
+      std::vector<uint64_t> block;
+      if (alloc) {
+        ASSERT_EQ(pxliMorphAdvInitAlloc_32f_C1R(&raw, {w, h}, m.bits.data(), {m.w, m.h}, a), StatusOk);
+      } else {
+        int size = 0;
+        ASSERT_EQ(pxliMorphAdvGetSize_32f_C1R({w, h}, m.bits.data(), {m.w, m.h}, &size), StatusOk);
+        block.resize(static_cast<size_t>(size) / 8 + 1);
+        raw = reinterpret_cast<MorphAdvState*>(block.data());
+        ASSERT_EQ(pxliMorphAdvInit_32f_C1R(raw, {w, h}, m.bits.data(), {m.w, m.h}, a), StatusOk);
+      }
+      for (Op op : {kTophat, kBlackhat, kGradient}) {
+        auto out = image<float>(w, h, 1);
+        ASSERT_EQ((run<float, 1>(op, in.data(), in.step(), out.data(), out.step(), {w, h}, 1, raw)),
+                  StatusOk);
+        const auto want = reference<float, 1>(op, src, w, h, m, a);
+        const auto got = out.pixels();
+        for (size_t k = 0; k < got.size(); ++k) {
+          EXPECT_FALSE(std::isnan(got[k])) << k;
+          EXPECT_FALSE(std::signbit(got[k])) << k;
+          EXPECT_EQ(got[k], want[k]) << "op " << op << " element " << k;
+        }
+      }
+      if (alloc) pxliMorphAdvFree(raw);
     }
-  }
 }
 
 TYPED_TEST(MorphAdv, StateChecks) {
