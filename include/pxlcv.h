@@ -655,7 +655,8 @@ PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcS
  * the same result); 32f sums are single precision, infinities included. */
 typedef struct MorphGrayState MorphGrayState;
 
-/* Bytes of a state for maskSize. -8 null pointer, -6 a size below 1. */
+/* Bytes of a state for maskSize (48 + 4 per value). -8 null pointer, -6 a
+ * size below 1 or a state beyond 2^31 - 1 bytes. */
 PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
     RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
