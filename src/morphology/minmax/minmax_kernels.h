@@ -190,13 +190,16 @@ void widenRow(T* d, int width, int c, int A, int M) {
   }
 }
 
+template <class Op, class T, int Ch, int N>
+void rowFixed(const T* src, T* out, int W, int M, int A);
+
 // Van Herk / Gil-Werman running extremum for any window. Blocks of m <= 63
 // pixels: a backward pass keeps the suffix extrema of one block in a stack
 // array, a forward pass runs a prefix over the next, each output joins one
 // suffix and one prefix; about three extrema per output whatever the window.
 // Windows of 64 pixels and more are reached by widenRow afterwards.
 template <class Op, class T, int Ch>
-void rowVanHerk(const T* src, T* out, int W, int M, int A) {
+void rowVanHerkBlocks(const T* src, T* out, int W, int M, int A) {
   if (W == 1 || M == 1) {
     rowCopyElems(src, out, static_cast<int64_t>(W) * Ch);
     return;
@@ -275,6 +278,16 @@ void rowVanHerk(const T* src, T* out, int W, int M, int A) {
   }
   // 5. Windows of 64 pixels and more.
   if (M > 63) widenRow<Op, T, Ch>(out, W, 63, A, M);
+}
+
+// The row kernel for any window. On rows of at least 30 pixels and windows
+// from 16 the window-15 kernel with its lane-wide doubling passes (one pass
+// per doubling, a few lane operations per 16 bytes) beats the scalar blocks
+// and takes over; the blocks serve short rows and narrow windows.
+template <class Op, class T, int Ch>
+void rowVanHerk(const T* src, T* out, int W, int M, int A) {
+  if (M >= 16 && W >= 30) rowFixed<Op, T, Ch, 15>(src, out, W, M, A);
+  else rowVanHerkBlocks<Op, T, Ch>(src, out, W, M, A);
 }
 
 // Whole windows of a fixed-width kernel: out[e] = ext of base[e + k*Ch] for
