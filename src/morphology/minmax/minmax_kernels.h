@@ -326,7 +326,9 @@ inline constexpr int kDoublingFrom = sizeof(T) == 1 ? 9 : 7;
 template <class Op, class T, int Ch, int N>
 inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
   using L = Lanes<T>;
-  constexpr int K = N >= 8 ? 8 : (N >= 4 ? 4 : 2);  // widest power of two <= N
+  // Doubled width K, then the final join of the windows at 0, K, 2K, ...
+  // and N - K. Floats stop at 4 (one store pass fewer, a few more loads).
+  constexpr int K = sizeof(T) > 1 ? 4 : (N >= 8 ? 8 : 4);
   constexpr int64_t kChunk = 1024;
   alignas(16) T t[kChunk + (N - 2) * Ch];
   // dst[i] = ext(x[i], x[i + off]) for i < n, ascending (dst may be x).
@@ -336,6 +338,21 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
       L::store(dst + i, Op::template vext<T>(L::load(x + i), L::load(x + i + off)));
     for (; i < n; ++i) dst[i] = Op::ext(x[i], x[i + off]);
   };
+  // out[i] = ext of x[i + j*K*Ch] (j*K < N - K) and x[i + (N - K)*Ch].
+  auto last = [](const T* x, T* dst, int64_t n) {
+    constexpr int64_t tail = static_cast<int64_t>(N - K) * Ch;
+    int64_t i = 0;
+    for (; i + L::kCount <= n; i += L::kCount) {
+      auto v = L::load(x + i + tail);
+      for (int j = 0; j * K < N - K; ++j) v = Op::template vext<T>(L::load(x + i + j * K * Ch), v);
+      L::store(dst + i, v);
+    }
+    for (; i < n; ++i) {
+      T v = x[i + tail];
+      for (int j = 0; j * K < N - K; ++j) v = Op::ext(x[i + j * K * Ch], v);
+      dst[i] = v;
+    }
+  };
   for (int64_t c0 = e0; c0 < e1; c0 += kChunk) {
     const int64_t n = std::min(kChunk, e1 - c0);
     int64_t m = n + (N - 2) * Ch;
@@ -344,7 +361,7 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
       m -= static_cast<int64_t>(w) * Ch;
       join(t, static_cast<int64_t>(w) * Ch, t, m);  // windows of 2w
     }
-    join(t, static_cast<int64_t>(N - K) * Ch, out + c0, n);
+    last(t, out + c0, n);
   }
 }
 
