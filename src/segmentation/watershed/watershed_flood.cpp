@@ -1,0 +1,336 @@
+// Row kernels of the iterative watershed. A row is treated in two sweeps:
+// column 0, columns 1 .. w-2, column w-1 left to right, then columns w-2 .. 0
+// right to left; each visited pixel takes the best of a short, ordered list
+// of neighbour candidates (the 4- and 8-connected sets keep the strictly
+// smallest, the fast-marching set merges them with an eikonal correction).
+// Keys saturate at INT32_MAX, so long runs of unreached pixels never wrap
+// into small keys and the relaxation keeps its order.
+#include "segmentation/watershed/watershed_flood.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace pxl::ws {
+
+// Nearest integer to 64 - (d + sqrt(8192 - d^2)) / 2.
+const int32_t kFmmSub[64] = {
+    19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12,
+    11, 11, 11, 10, 10, 9,  9,  9,  8,  8,  8,  7,  7,  7,  6,  6,
+    6,  5,  5,  5,  4,  4,  4,  4,  3,  3,  3,  3,  2,  2,  2,  2,
+    2,  1,  1,  1,  1,  1,  1,  1,  0,  0,  0,  0,  0,  0,  0,  0};
+
+void fillOffsets(ptrdiff_t (&offsets)[10], ptrdiff_t ms) {
+  const ptrdiff_t table[10] = {0, 1, -ms + 1, -ms, -ms - 1, -1, ms - 1, ms, ms + 1, 0};
+  std::copy(table, table + 10, offsets);
+}
+
+namespace {
+
+enum class Role { First, Set, Check };
+enum class Kind { Forward, Backward, Interior };  // neighbour row(s): above, below, both
+enum class Step { Assign, AssignClear, Try, Relax };
+
+struct List {
+  int8_t n;
+  int8_t code[7];
+};
+
+struct Plan {
+  List x0, mid, last, r2l;
+};
+
+// Candidate lists, in the order they are tried (earlier wins ties).
+template <Conn C>
+constexpr Plan planFor(Role role, Kind kind) {
+  if constexpr (C == Conn::Four) {
+    switch (kind) {
+      case Kind::Forward: return {{1, {3}}, {2, {5, 3}}, {2, {5, 3}}, {1, {1}}};
+      case Kind::Backward: return {{1, {7}}, {2, {5, 7}}, {2, {5, 7}}, {1, {1}}};
+      default: return {{2, {3, 7}}, {3, {5, 3, 7}}, {3, {5, 3, 7}}, {1, {1}}};
+    }
+  } else if constexpr (C == Conn::Eight) {
+    const bool first = role == Role::First;
+    switch (kind) {
+      case Kind::Forward:
+        return {{1, {3}}, {4, {5, 4, 3, 2}}, {3, {5, 4, 3}}, first ? List{2, {1, 3}} : List{1, {1}}};
+      case Kind::Backward:
+        return {{1, {7}},
+                role == Role::Check ? List{4, {5, 8, 7, 6}} : List{4, {5, 6, 7, 8}},
+                {3, {5, 6, 7}},
+                first ? List{2, {1, 7}} : List{1, {1}}};
+      default:
+        return {{2, {3, 7}}, {7, {5, 4, 3, 2, 6, 7, 8}}, {5, {5, 4, 3, 6, 7}}, {1, {1}}};
+    }
+  } else {
+    switch (kind) {
+      case Kind::Forward: return {{1, {3}}, {2, {5, 3}}, {2, {5, 3}}, {2, {1, 3}}};
+      case Kind::Backward: return {{1, {7}}, {2, {5, 7}}, {2, {5, 7}}, {2, {1, 7}}};
+      default: return {{2, {3, 7}}, {3, {5, 3, 7}}, {3, {5, 3, 7}}, {3, {1, 3, 7}}};
+    }
+  }
+}
+
+struct Cand {
+  int32_t value;
+  int code;
+};
+
+inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
+
+// Bytes that a neighbouring stripe's thread may store to in the same phase.
+inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED); }
+
+// One row y of the image with its neighbour rows.
+template <class L, Conn C>
+class Row {
+ public:
+  Row(const Flood<L>& f, int y) : f_(f), y_(y), w_(f.width) {
+    const ptrdiff_t s = f.stride;
+    for (int i = 0; i < 3; ++i) {
+      const int r = y - 1 + i;
+      k_[i] = (r >= 0 && r < f.height) ? f.keys + s * r : nullptr;
+      p_[i] = f.pending + s * r;  // guard rows exist for -1 and height
+    }
+    m_ = f.marker + f.mStep * y;
+    d_ = f.dir + s * y;
+    src_ = f.src + static_cast<ptrdiff_t>(f.srcStep) * y;
+  }
+
+  void load() {
+    int32_t* k = k_[1];
+    for (int x = 0; x < w_; ++x) {
+      if (m_[x] != 0) {
+        k[x] = static_cast<int32_t>(src_[x]) << 23;
+        d_[x] = 0;
+      } else {
+        k[x] = kUnreached;
+      }
+    }
+  }
+
+  // Label from the left along the row, then improvements from the right.
+  void start() {
+    load();
+    int32_t* k = k_[1];
+    const int64_t step = f_.sideCost + 1;
+    for (int x = 1; x < w_; ++x) {
+      if (d_[x] == 0) continue;
+      m_[x] = m_[x - 1];
+      k[x] = std::max(level(x), saturated(k[x - 1] + step));
+      d_[x] = 5;
+    }
+    for (int x = w_ - 2; x >= 0; --x) {
+      if (d_[x] == 0) continue;
+      const int32_t c = std::max(level(x), saturated(k[x + 1] + step));
+      if (c < k[x]) {
+        m_[x] = m_[x + 1];
+        k[x] = c;
+        d_[x] = 1;
+      }
+    }
+  }
+
+  // The two sweeps; true when a RELAX step changed a pixel.
+  bool sweep(const Plan& plan, Step l2r, Step r2l, bool pendingOnly) {
+    bool changed = false;
+    const int w = w_;
+    auto visited = [&](int x) { return pendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
+    if (visited(0)) changed |= apply(l2r, 0, pick(plan.x0, 0));
+    for (int x = 1; x < w - 1; ++x)
+      if (visited(x)) changed |= apply(l2r, x, pick(plan.mid, x));
+    if (w >= 2 && visited(w - 1)) changed |= apply(l2r, w - 1, pick(plan.last, w - 1));
+    for (int x = w - 2; x >= 0; --x)
+      if (visited(x)) changed |= apply(r2l, x, pick(plan.r2l, x));
+    return changed;
+  }
+
+  // Row end of the counting kernels.
+  void finish(bool changed, int32_t& count) {
+    uint8_t* flags = f_.rowFlags;
+    if (changed) {
+      raise(flags + y_ - 1);
+      raise(flags + y_ + 1);
+      ++count;
+    }
+    __atomic_store_n(flags + y_, uint8_t{0}, __ATOMIC_RELAXED);
+  }
+
+ private:
+  int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
+
+  int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
+
+  Cand cand(int code, int x) const {
+    const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
+    return {saturated(static_cast<int64_t>(key) + cost(code)), code};
+  }
+
+  // p is the candidate tried first; it keeps equal values.
+  Cand merge(Cand p, Cand q) const {
+    Cand lo = q.value < p.value ? q : p;
+    const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
+    if (d <= f_.sideCost) lo.value -= kFmmSub[d];
+    return lo;
+  }
+
+  Cand pick(const List& list, int x) const {
+    Cand best = cand(list.code[0], x);
+    for (int i = 1; i < list.n; ++i) {
+      const Cand c = cand(list.code[i], x);
+      if constexpr (C == Conn::FastMarching) {
+        best = merge(best, c);
+      } else if (c.value < best.value) {
+        best = c;
+      }
+    }
+    return best;
+  }
+
+  void take(int x, Cand c, int32_t key) {
+    m_[x] = m_[x + f_.offsets[c.code]];
+    k_[1][x] = key;
+    d_[x] = static_cast<uint8_t>(c.code);
+  }
+
+  bool apply(Step step, int x, Cand c) {
+    const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
+    switch (step) {
+      case Step::Assign:
+        take(x, c, key);
+        return false;
+      case Step::AssignClear:
+        take(x, c, key);
+        p_[1][x] = 0;
+        return false;
+      case Step::Try:
+        if (key < k_[1][x]) take(x, c, key);
+        return false;
+      case Step::Relax:
+        break;
+    }
+    if (key < k_[1][x]) {
+      take(x, c, key);
+    } else {
+      const L label = m_[x + f_.offsets[d_[x]]];
+      if (label == m_[x]) {
+        p_[1][x] = 0;
+        return false;
+      }
+      m_[x] = label;
+    }
+    markAround(x);
+    return true;
+  }
+
+  void markAround(int x) {
+    const int w = w_;
+    if (x > 0) p_[1][x - 1] = 1;
+    if (x < w - 1) p_[1][x + 1] = 1;
+    raise(p_[0] + x);
+    raise(p_[2] + x);
+    if constexpr (C == Conn::Eight) {
+      if (x > 0) {
+        raise(p_[0] + x - 1);
+        raise(p_[2] + x - 1);
+      }
+      if (x < w - 1) {
+        raise(p_[0] + x + 1);
+        raise(p_[2] + x + 1);
+      }
+    }
+    p_[1][x] = 0;
+  }
+
+  const Flood<L>& f_;
+  int y_, w_;
+  int32_t* k_[3];
+  uint8_t* p_[3];
+  L* m_;
+  uint8_t* d_;
+  const uint8_t* src_;
+};
+
+// Rows of a run in their order; one-row runs follow `forward`.
+template <class Fn>
+void forRun(int from, int to, bool forward, Fn&& fn) {
+  if (forward) {
+    for (int y = from; y <= to; ++y) fn(y, Kind::Forward);
+  } else {
+    for (int y = from; y >= to; --y) fn(y, Kind::Backward);
+  }
+}
+
+inline bool runForward(int from, int to, int direction) {
+  return from < to || (from == to && direction >= 1);
+}
+
+}  // namespace
+
+template <class L, Conn C>
+void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
+  Row<L, C>(f, row).start();
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
+  forRun(rowFrom, rowTo, rowFrom <= rowTo, [&](int y, Kind kind) {
+    Row<L, C> r(f, y);
+    r.load();
+    r.sweep(planFor<C>(Role::First, kind), Step::Assign, Step::Try, false);
+  });
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
+  int32_t count = *counter;
+  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, Kind kind) {
+    Row<L, C> r(f, y);
+    r.finish(r.sweep(planFor<C>(Role::Set, kind), Step::Relax, Step::Relax, false), count);
+  });
+  *counter = count;
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
+  int32_t count = *counter;
+  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, Kind kind) {
+    if (f.rowFlags[y] == 0) return;
+    Row<L, C> r(f, y);
+    r.finish(r.sweep(planFor<C>(Role::Check, kind), Step::Relax, Step::Relax, true), count);
+  });
+  *counter = count;
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::allSet(const Flood<L>& f, int row, int32_t* counter) {
+  Row<L, C> r(f, row);
+  r.load();
+  if (row == 0 || row == f.height - 1) {
+    const Kind kind = row == 0 ? Kind::Backward : Kind::Forward;
+    r.sweep(planFor<C>(Role::First, kind), Step::Assign, Step::Try, false);
+    return;
+  }
+  int32_t count = *counter;
+  r.finish(r.sweep(planFor<C>(Role::Set, Kind::Interior), Step::AssignClear, Step::Relax, false),
+           count);
+  *counter = count;
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
+  if (f.rowFlags[row] == 0) return;
+  const Kind kind = row == 0 ? Kind::Backward : row == f.height - 1 ? Kind::Forward : Kind::Interior;
+  Row<L, C> r(f, row);
+  int32_t count = *counter;
+  r.finish(r.sweep(planFor<C>(Role::Check, kind), Step::Relax, Step::Relax, true), count);
+  *counter = count;
+}
+
+template struct Kernels<uint8_t, Conn::Four>;
+template struct Kernels<uint8_t, Conn::Eight>;
+template struct Kernels<uint8_t, Conn::FastMarching>;
+template struct Kernels<uint16_t, Conn::Four>;
+template struct Kernels<uint16_t, Conn::Eight>;
+template struct Kernels<uint16_t, Conn::FastMarching>;
+
+}  // namespace pxl::ws
