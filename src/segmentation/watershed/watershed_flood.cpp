@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 namespace pxl::ws {
 
@@ -130,17 +131,19 @@ class Row {
     }
   }
 
-  // The two sweeps; true when a RELAX step changed a pixel.
-  bool sweep(const Plan& plan, Step l2r, Step r2l, bool pendingOnly) {
+  // The two sweeps; true when a RELAX step changed a pixel. The plan is a
+  // compile-time constant, so every candidate list unrolls.
+  template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly>
+  bool sweep() {
     bool changed = false;
     const int w = w_;
-    auto visited = [&](int x) { return pendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
-    if (visited(0)) changed |= apply(l2r, 0, pick(plan.x0, 0));
+    auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
+    if (visited(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
     for (int x = 1; x < w - 1; ++x)
-      if (visited(x)) changed |= apply(l2r, x, pick(plan.mid, x));
-    if (w >= 2 && visited(w - 1)) changed |= apply(l2r, w - 1, pick(plan.last, w - 1));
+      if (visited(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
+    if (w >= 2 && visited(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
     for (int x = w - 2; x >= 0; --x)
-      if (visited(x)) changed |= apply(r2l, x, pick(plan.r2l, x));
+      if (visited(x)) changed |= apply<R2L>(x, pick<R, K, 3>(x));
     return changed;
   }
 
@@ -173,10 +176,15 @@ class Row {
     return lo;
   }
 
-  Cand pick(const List& list, int x) const {
-    Cand best = cand(list.code[0], x);
-    for (int i = 1; i < list.n; ++i) {
-      const Cand c = cand(list.code[i], x);
+  // List `Which` of the plan: 0 column 0, 1 the middle, 2 the last column,
+  // 3 the right-to-left sweep.
+  template <Role R, Kind K, int Which>
+  Cand pick(int x) const {
+    constexpr Plan plan = planFor<C>(R, K);
+    constexpr List Lst = Which == 0 ? plan.x0 : Which == 1 ? plan.mid : Which == 2 ? plan.last : plan.r2l;
+    Cand best = cand(Lst.code[0], x);
+    for (int i = 1; i < Lst.n; ++i) {
+      const Cand c = cand(Lst.code[i], x);
       if constexpr (C == Conn::FastMarching) {
         best = merge(best, c);
       } else if (c.value < best.value) {
@@ -192,9 +200,10 @@ class Row {
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
-  bool apply(Step step, int x, Cand c) {
+  template <Step S>
+  bool apply(int x, Cand c) {
     const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
-    switch (step) {
+    switch (S) {
       case Step::Assign:
         take(x, c, key);
         return false;
@@ -251,12 +260,15 @@ class Row {
 };
 
 // Rows of a run in their order; one-row runs follow `forward`.
+template <Kind K>
+using KindTag = std::integral_constant<Kind, K>;
+
 template <class Fn>
 void forRun(int from, int to, bool forward, Fn&& fn) {
   if (forward) {
-    for (int y = from; y <= to; ++y) fn(y, Kind::Forward);
+    for (int y = from; y <= to; ++y) fn(y, KindTag<Kind::Forward>{});
   } else {
-    for (int y = from; y >= to; --y) fn(y, Kind::Backward);
+    for (int y = from; y >= to; --y) fn(y, KindTag<Kind::Backward>{});
   }
 }
 
@@ -273,19 +285,19 @@ void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
 
 template <class L, Conn C>
 void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
-  forRun(rowFrom, rowTo, rowFrom <= rowTo, [&](int y, Kind kind) {
+  forRun(rowFrom, rowTo, rowFrom <= rowTo, [&](int y, auto kind) {
     Row<L, C> r(f, y);
     r.load();
-    r.sweep(planFor<C>(Role::First, kind), Step::Assign, Step::Try, false);
+    r.template sweep<Role::First, decltype(kind)::value, Step::Assign, Step::Try, false>();
   });
 }
 
 template <class L, Conn C>
 void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
   int32_t count = *counter;
-  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, Kind kind) {
+  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
     Row<L, C> r(f, y);
-    r.finish(r.sweep(planFor<C>(Role::Set, kind), Step::Relax, Step::Relax, false), count);
+    r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(), count);
   });
   *counter = count;
 }
@@ -293,10 +305,10 @@ void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction
 template <class L, Conn C>
 void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
   int32_t count = *counter;
-  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, Kind kind) {
+  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
     if (f.rowFlags[y] == 0) return;
     Row<L, C> r(f, y);
-    r.finish(r.sweep(planFor<C>(Role::Check, kind), Step::Relax, Step::Relax, true), count);
+    r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(), count);
   });
   *counter = count;
 }
@@ -305,24 +317,33 @@ template <class L, Conn C>
 void Kernels<L, C>::allSet(const Flood<L>& f, int row, int32_t* counter) {
   Row<L, C> r(f, row);
   r.load();
-  if (row == 0 || row == f.height - 1) {
-    const Kind kind = row == 0 ? Kind::Backward : Kind::Forward;
-    r.sweep(planFor<C>(Role::First, kind), Step::Assign, Step::Try, false);
+  if (row == 0) {
+    r.template sweep<Role::First, Kind::Backward, Step::Assign, Step::Try, false>();
+    return;
+  }
+  if (row == f.height - 1) {
+    r.template sweep<Role::First, Kind::Forward, Step::Assign, Step::Try, false>();
     return;
   }
   int32_t count = *counter;
-  r.finish(r.sweep(planFor<C>(Role::Set, Kind::Interior), Step::AssignClear, Step::Relax, false),
-           count);
+  r.finish(r.template sweep<Role::Set, Kind::Interior, Step::AssignClear, Step::Relax, false>(), count);
   *counter = count;
 }
 
 template <class L, Conn C>
 void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
   if (f.rowFlags[row] == 0) return;
-  const Kind kind = row == 0 ? Kind::Backward : row == f.height - 1 ? Kind::Forward : Kind::Interior;
   Row<L, C> r(f, row);
   int32_t count = *counter;
-  r.finish(r.sweep(planFor<C>(Role::Check, kind), Step::Relax, Step::Relax, true), count);
+  bool changed;
+  if (row == 0) {
+    changed = r.template sweep<Role::Check, Kind::Backward, Step::Relax, Step::Relax, true>();
+  } else if (row == f.height - 1) {
+    changed = r.template sweep<Role::Check, Kind::Forward, Step::Relax, Step::Relax, true>();
+  } else {
+    changed = r.template sweep<Role::Check, Kind::Interior, Step::Relax, Step::Relax, true>();
+  }
+  r.finish(changed, count);
   *counter = count;
 }
 
