@@ -286,10 +286,10 @@ TEST(WatershedIterative, BufferContentDoesNotMatter) {
 // Calls the watershed from thread 0 of an outer team of `outer` threads.
 template <class L>
 StatusCode fromRegion(int outer, const GuardedImage<uint8_t>& src, GuardedImage<L>& m, RoiSize roi, int norm,
-                      int flag, uint8_t* buf) {
+                      int flag, uint8_t* buf, int activeLevels = 2) {
   StatusCode st = -1;
   const int levels = omp_get_max_active_levels();
-  omp_set_max_active_levels(2);
+  omp_set_max_active_levels(activeLevels);
 #pragma omp parallel num_threads(outer)
   {
 #pragma omp master
@@ -344,6 +344,25 @@ TEST(WatershedIterative, StripedRoadWithBoundaries) {
   uint32_t seed = 4000;
   for (int flag : {2 | 64, 2 | 128})
     for (int norm = 0; norm < 4; ++norm) expectStriped<uint8_t>(64, 80, norm, 4, 4, ++seed, flag);
+}
+
+// With nested regions switched off the inner team has one thread: the call
+// takes the serial road instead of waiting for stripes nobody floods.
+TEST(WatershedIterative, RefusedTeamTakesSerialRoad) {
+  fakecore::Scope core;
+  fakecore::setTeamSize(4);
+  const int w = 48, h = 64;
+  for (int norm = 0; norm < 4; ++norm) {
+    const auto lev = levels(w, h, 1, 20 + norm);
+    const auto sd = seeds(w, h, 30, 100, 30 + norm);
+    auto src = imageOf<uint8_t>(lev, w, h, 0);
+    auto m = imageOf<uint8_t>(sd, w, h, 0);
+    WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 0, 5);
+    ASSERT_EQ(fromRegion<uint8_t>(4, src, m, {w, h}, norm, 2, buf.data(), 1), StatusOk);
+    Model model(w, h, norm, lev, sd);
+    model.serial();
+    EXPECT_EQ(read(m), model.lab) << norm;
+  }
 }
 
 // Outside a parallel region the call never forks, whatever the core offers.
