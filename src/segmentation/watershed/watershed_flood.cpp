@@ -81,6 +81,10 @@ inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_
 // Bytes that a neighbouring stripe's thread may store to in the same phase.
 inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED); }
 
+// The per-pixel steps are inlined into the sweeps, where the candidate
+// lists are constants.
+#define PXL_WS_INLINE [[gnu::always_inline]] inline
+
 // One row y of the image with its neighbour rows.
 template <class L, Conn C>
 class Row {
@@ -159,17 +163,17 @@ class Row {
   }
 
  private:
-  int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
+  PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
-  int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
+  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
 
-  Cand cand(int code, int x) const {
+  PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
     return {saturated(static_cast<int64_t>(key) + cost(code)), code};
   }
 
   // p is the candidate tried first; it keeps equal values.
-  Cand merge(Cand p, Cand q) const {
+  PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
     Cand lo = q.value < p.value ? q : p;
     const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
     if (d <= f_.sideCost) lo.value -= kFmmSub[d];
@@ -179,7 +183,7 @@ class Row {
   // List `Which` of the plan: 0 column 0, 1 the middle, 2 the last column,
   // 3 the right-to-left sweep.
   template <Role R, Kind K, int Which>
-  Cand pick(int x) const {
+  PXL_WS_INLINE Cand pick(int x) const {
     constexpr Plan plan = planFor<C>(R, K);
     constexpr List Lst = Which == 0 ? plan.x0 : Which == 1 ? plan.mid : Which == 2 ? plan.last : plan.r2l;
     Cand best = cand(Lst.code[0], x);
@@ -194,14 +198,14 @@ class Row {
     return best;
   }
 
-  void take(int x, Cand c, int32_t key) {
+  PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
     m_[x] = m_[x + f_.offsets[c.code]];
     k_[1][x] = key;
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
   template <Step S>
-  bool apply(int x, Cand c) {
+  PXL_WS_INLINE bool apply(int x, Cand c) {
     const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
     switch (S) {
       case Step::Assign:
@@ -231,7 +235,7 @@ class Row {
     return true;
   }
 
-  void markAround(int x) {
+  PXL_WS_INLINE void markAround(int x) {
     const int w = w_;
     if (x > 0) p_[1][x - 1] = 1;
     if (x < w - 1) p_[1][x + 1] = 1;
@@ -346,6 +350,8 @@ void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
   r.finish(changed, count);
   *counter = count;
 }
+
+#undef PXL_WS_INLINE
 
 template struct Kernels<uint8_t, Conn::Four>;
 template struct Kernels<uint8_t, Conn::Eight>;
