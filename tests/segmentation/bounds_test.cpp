@@ -171,7 +171,7 @@ TEST(BoundSegments, KeysMatchModel) {
 }
 
 // Inside a parallel region a large image is split: the stripes' own rows are
-// marked as serially, the seams as the threaded form specifies, and every
+// marked as serially, the seams as the threaded form treats them, and every
 // contact is still cut.
 TEST(BoundSegments, StripesInsideRegion) {
   const int levelsSaved = omp_get_max_active_levels();
