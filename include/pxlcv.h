@@ -1313,6 +1313,78 @@ PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 
+/* Work-buffer bytes of the watershed for a region (either method, 8u or 16u
+ * markers). Statuses: -8 a null pBufferSize; -6 width, then height below 1,
+ * or a need above 2,147,483,647 bytes (nothing written). */
+PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize,
+    int* pBufferSize);
+
+/* Marker watershed of an 8u image (flag: the SegmentationFlag bits), in place in the marker image (0
+ * unlabelled, any other value a label; seeds keep their labels).
+ * Flag bit 1: priority-queue flooding by grey level, norm 1 over four
+ * neighbours, 0 over eight; with bit 64 (four neighbours judged) or 128
+ * (eight, unless 64 is set while flooding) pixels where two labels meet take
+ * the line value 255 (16u: 65535), else the first label to reach a pixel
+ * keeps it. Flag bit 2: iterative flooding of a key image, norm 0 (eight
+ * neighbours, unit steps), 1 (four), 2 (eight, side 10, diagonal 14) or 3
+ * (four, fast-marching costs); a one-pixel-wide region floods over four
+ * neighbours for every norm; bit 64 (4-connected) or 128 (8-connected) then
+ * marks, of two touching pixels of different labels, the one with the larger
+ * key with 255 (16u: 65535). Called inside a parallel region, a large image
+ * is flooded in stripes by a team (ties at the stripe seams may settle
+ * differently). pBuffer holds at least the query's bytes.
+ * Statuses: -8 pSrc, pMarker, pBuffer null; -6 width, then height below 1,
+ * or a region too large for any buffer; -14 srcStep below the width,
+ * markerStep below a row; -108 (16u) an odd markerStep; -5 bit 1 with a norm
+ * other than 0 or 1, neither bit 1 nor 2, or a norm other than 0..3. */
+PXLCV_API StatusCode pxliSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint16_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+
+/* Marks boundaries between segments in place with val: scanning rows top to
+ * bottom, each left to right, a pixel becomes val when an earlier neighbour
+ * (left and up; norm 0 also up-left and up-right) holds a value that is
+ * neither val nor its own. norm 1 is 4-connected, 0 8-connected (a
+ * one-pixel-wide region is always 4-connected). A negative step of at least
+ * a row addresses rows at decreasing addresses. Called inside a parallel
+ * region, a large image is split into stripes (marks next to a seam may then
+ * be thicker). Statuses: -8; -6 width, then height below 1; -14 a step whose
+ * magnitude is below a row; -108 (16u) an odd step; -5 a norm other than 0
+ * or 1. */
+PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep,
+    RoiSize roiSize, uint8_t val, NormCode norm);
+PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep,
+    RoiSize roiSize, uint16_t val, NormCode norm);
+
+/* Work-buffer bytes of gradient segmentation: 17 x width x height + 115.
+ * Statuses: -8; -6 width, then height below 1, or a need above
+ * 2,147,483,647 bytes. */
+PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBufferSize);
+
+/* Region growing over an 8u marker image in place (labels 1..254; 255 is
+ * never a label): unlabelled interior pixels next to a region are served
+ * smallest colour difference first (C1: absolute difference; C3: the largest
+ * channel difference) and join the labelled neighbour of closest colour
+ * (ties: the last in the order left, right, up, down, then the diagonals,
+ * preferring labels other than 254). norm 1 grows over four neighbours, 0
+ * over eight. With flag bit 128 (eight neighbours) or 64 (four), a pixel
+ * touching another label 1..253 becomes 254. The outer ring is never grown
+ * into; once anything grows it comes back as 255. Statuses: -8; -6 height or
+ * width below 1, or a region too large for any buffer; -14 srcStep below a
+ * row (3 x width for C3) or markerStep below the width; -5 a norm other than
+ * 0 or 1. */
+PXLCV_API StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+
 /* ---- Integral images and statistics ---------------------------------------- */
 
 /* Integral images of an 8u image (roiSize is the source region).
