@@ -142,46 +142,48 @@ StatusCode rowsC1(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void*
   return forEachIntRow<1>(pSrc, srcStep, ppDst, pScratch, roi, K, a, borderType, v, edge, inner);
 }
 
-StatusCode rows16sC1_3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
-                       RoiSize roi, const int16_t* kn, int a, int borderType, int16_t v,
-                       int divisor) {
-  const float s = 1.0f / static_cast<float>(divisor);
-  auto run = [&](const auto& inner) {
-    return rowsC1<3>(pSrc, srcStep, ppDst, pScratch, roi, kn, a, borderType, v, s, inner);
-  };
-  if (integerPath(kn, 3)) {
-    const ExactScaled<3> exact{kn, s};
-    return run([&](const int16_t* p, int16_t* d, int n) { roundedRun(p, d, 0, n, exact); });
+// The forms of one tap count, and when its taps are symmetric.
+template <int K>
+struct Forms;
+template <>
+struct Forms<3> {
+  using Vec = Vec3;
+  using Sym = Vec3Sym;
+  using Tail = Tail3;
+  static Scaled3 scaled(const int16_t* kn, float s) { return {kn[0] * s, kn[1] * s, kn[2] * s}; }
+  static bool symmetric(const int16_t* kn) { return kn[0] == kn[2]; }
+};
+template <>
+struct Forms<5> {
+  using Vec = Vec5;
+  using Sym = Vec5Sym;
+  using Tail = Tail5;
+  static Scaled5 scaled(const int16_t* kn, float s) {
+    return {kn[0] * s, kn[1] * s, kn[2] * s, kn[3] * s, kn[4] * s};
   }
-  const Scaled3 K{kn[0] * s, kn[1] * s, kn[2] * s};
-  const Tail3 tail{K};
-  if (kn[0] == kn[2]) {
-    const Vec3Sym vec{K};
-    return run([&](const int16_t* p, int16_t* d, int n) { floatInterior(p, d, n, vec, tail); });
-  }
-  const Vec3 vec{K};
-  return run([&](const int16_t* p, int16_t* d, int n) { floatInterior(p, d, n, vec, tail); });
-}
+  static bool symmetric(const int16_t* kn) { return kn[0] == kn[4] && kn[1] == kn[3]; }
+};
 
-StatusCode rows16sC1_5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
-                       RoiSize roi, const int16_t* kn, int a, int borderType, int16_t v,
-                       int divisor) {
+template <int K>
+StatusCode rows16sSmall(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
+                        RoiSize roi, const int16_t* kn, int a, int borderType, int16_t v,
+                        int divisor) {
+  using F = Forms<K>;
   const float s = 1.0f / static_cast<float>(divisor);
   auto run = [&](const auto& inner) {
-    return rowsC1<5>(pSrc, srcStep, ppDst, pScratch, roi, kn, a, borderType, v, s, inner);
+    return rowsC1<K>(pSrc, srcStep, ppDst, pScratch, roi, kn, a, borderType, v, s, inner);
   };
-  if (integerPath(kn, 5)) {
-    const ExactScaled<5> exact{kn, s};
+  if (integerPath(kn, K)) {
+    const ExactScaled<K> exact{kn, s};
     return run([&](const int16_t* p, int16_t* d, int n) { roundedRun(p, d, 0, n, exact); });
   }
-  const Scaled5 K{kn[0] * s, kn[1] * s, kn[2] * s, kn[3] * s, kn[4] * s};
-  const Tail5 tail{K};
-  if (kn[0] == kn[4] && kn[1] == kn[3]) {
-    const Vec5Sym vec{K};
+  const auto taps = F::scaled(kn, s);
+  const typename F::Tail tail{taps};
+  auto floatRun = [&](const auto& vec) {
     return run([&](const int16_t* p, int16_t* d, int n) { floatInterior(p, d, n, vec, tail); });
-  }
-  const Vec5 vec{K};
-  return run([&](const int16_t* p, int16_t* d, int n) { floatInterior(p, d, n, vec, tail); });
+  };
+  if (F::symmetric(kn)) return floatRun(typename F::Sym{taps});
+  return floatRun(typename F::Vec{taps});
 }
 
 // ---- one channel, any size --------------------------------------------------
@@ -314,10 +316,10 @@ int64_t upTo4(int64_t m) { return m > 0 ? (m + 3) / 4 * 4 : 0; }
 }  // namespace
 
 StatusCode ownFilterRowBorderPipeline_16s_C1R_3x3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return rows16sC1_3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
+  return rows16sSmall<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
 }
 StatusCode ownFilterRowBorderPipeline_16s_C1R_5x5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return rows16sC1_5(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
+  return rows16sSmall<5>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
 }
 StatusCode ownFilterRowBorderPipeline_16s_C1R_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, int16_t borderArg, int divisor) {
   return rows16sC1_X(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor);
