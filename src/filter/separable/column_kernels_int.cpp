@@ -45,14 +45,26 @@ struct Taps {
   const int16_t* kn;
   int k;
   float inv;
-  std::vector<float> ck;  // tap x 1/divisor
+  std::vector<float> ck;    // tap x 1/divisor
+  struct Lanes {
+    __m128 v;
+  };
+  std::vector<Lanes> ckv;  // the same in four lanes
   Taps(const int16_t* kernel, int size, int divisor)
-      : kn(kernel), k(size), inv(1.0f / static_cast<float>(divisor)), ck(size) {
-    for (int i = 0; i < size; ++i) ck[i] = static_cast<float>(kernel[i]) * inv;
+      : kn(kernel), k(size), inv(1.0f / static_cast<float>(divisor)), ck(size), ckv(size) {
+    for (int i = 0; i < size; ++i) {
+      ck[i] = static_cast<float>(kernel[i]) * inv;
+      ckv[i].v = _mm_set1_ps(ck[i]);
+    }
+  }
+  template <class T>
+  T tap(int i) const {
+    if constexpr (sizeof(T) == sizeof(float)) return ck[i];
+    else return ckv[i].v;
   }
   // Row i's contribution at column x: sample x scaled tap, rounded.
   template <class T>
-  T c(const int16_t* const* r, int i, int64_t x) const { return ldi<T>(r[i] + x) * bc<T>(ck[i]); }
+  T c(const int16_t* const* r, int i, int64_t x) const { return ldi<T>(r[i] + x) * tap<T>(i); }
   // Product sample x tap in single precision, for the tail columns.
   float p(const int16_t* const* r, int i, int64_t x) const {
     return static_cast<float>(r[i][x]) * static_cast<float>(kn[i]);
@@ -68,7 +80,7 @@ struct Vec3 {  // (c0 + c1) + c2
 struct Vec3Sym {  // (s0 + s2) ck0 + c1
   const Taps& t;
   template <class T> T operator()(const int16_t* const* r, int64_t x) const {
-    return (ldi<T>(r[0] + x) + ldi<T>(r[2] + x)) * bc<T>(t.ck[0]) + t.c<T>(r, 1, x);
+    return (ldi<T>(r[0] + x) + ldi<T>(r[2] + x)) * t.tap<T>(0) + t.c<T>(r, 1, x);
   }
 };
 struct Vec5 {  // ((c0 + c1) + c4) + (c2 + c3)

@@ -7,6 +7,7 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
@@ -22,6 +23,16 @@ struct Sums8u {
   const int16_t* kn;
   int k;
   float rcp;
+  struct Pair {
+    __m128i v;  // (k[j], k[j+1]) in every 32-bit lane; the last tap's with 0
+  };
+  std::vector<Pair> pairs;
+  Sums8u(const int16_t* taps, int size, float r) : kn(taps), k(size), rcp(r), pairs((size + 1) / 2) {
+    for (int j = 0; j < size; j += 2) {
+      const uint32_t hi = j + 1 < size ? static_cast<uint16_t>(taps[j + 1]) : 0;
+      pairs[j / 2].v = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(taps[j]) | hi << 16));
+    }
+  }
   int32_t one(const uint8_t* w) const {
     uint32_t s = 0;  // wraps modulo 2^32 for kernels longer than 257 taps
     for (int j = 0; j < k; ++j) s += static_cast<uint32_t>(kn[j] * w[Ch * j]);
@@ -40,16 +51,13 @@ struct Sums8u {
     int j = 0;
     for (; j + 1 < k; j += 2) {
       const __m128i a = bytes(j), b = bytes(j + 1);
-      const __m128i pair = _mm_set1_epi32(static_cast<int32_t>(
-          static_cast<uint16_t>(kn[j]) | static_cast<uint32_t>(static_cast<uint16_t>(kn[j + 1])) << 16));
-      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
-      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[j / 2].v));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[j / 2].v));
     }
-    if (j < k) {
+    if (j < k) {  // the last tap alone, its pair's high half 0
       const __m128i a = bytes(j);
-      const __m128i tap = _mm_set1_epi32(static_cast<uint16_t>(kn[j]));
-      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, zero), tap));
-      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, zero), tap));
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, zero), pairs[j / 2].v));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, zero), pairs[j / 2].v));
     }
     const __m128 r = _mm_set1_ps(rcp);
     const __m128i a = roundTo32(_mm_mul_ps(_mm_cvtepi32_ps(lo), r));
@@ -64,7 +72,7 @@ template <int Ch, class BorderArg, class Rounded>
 StatusCode rows8u16s(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
                      RoiSize roi, const int16_t* kn, int k, int a, int borderType,
                      BorderArg border, int divisor, const Rounded& roundedPixels) {
-  const Sums8u<Ch> sums{kn, k, 1.0f / static_cast<float>(divisor)};
+  const Sums8u<Ch> sums(kn, k, 1.0f / static_cast<float>(divisor));
   auto edge = [&](const uint8_t* w) { return sums.edge(w); };
   auto inner = [&](const uint8_t* p, int16_t* d, int n) {
     const int64_t rounded = static_cast<int64_t>(roundedPixels(n)) * Ch;
