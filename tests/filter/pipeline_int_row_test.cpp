@@ -132,6 +132,15 @@ std::vector<std::vector<int16_t>> kernelsFor(IntRow f, int k, uint32_t seed) {
   std::vector<int16_t> sym = big;
   for (int j = 0; j < k / 2; ++j) sym[k - 1 - j] = sym[j];
   out.push_back(sym);
+  // Both sides of the integer path's bound (absolute taps summing to 65534 / 65535).
+  if (f == IntRow::R16s && k == 3) {
+    out.push_back({32767, 0, 32767});
+    out.push_back({32767, 1, 32767});
+  }
+  if (f == IntRow::R16s && k == 5) {
+    out.push_back({13107, -13107, 13106, 13107, -13107});
+    out.push_back({13107, -13107, 13107, 13107, -13107});
+  }
   if (k > 2) {
     std::vector<int16_t> withMin = big;
     withMin[1] = -32768;
