@@ -274,14 +274,15 @@ TEST(PipelineColumnInt, ChecksInOrderAndWriteNothing) {
 }
 
 // Below and at the gate, teams of 1, 2, 3 and 8 threads give the image of
-// one thread, also for one output row; 3- and 5-row kernels fork only on a
-// multi-core die.
+// one thread, also for one output row and for stripes of one or two rows
+// (where the fast 5-row form still holds); 3- and 5-row kernels fork only
+// on a multi-core die.
 TEST(PipelineColumnInt, ThreadedEqualsOneThread) {
   fakecore::Scope core;
   const int T = 8;
   fakecore::setThreadLimit(T);
   struct Shape { int W, H; };
-  const Shape shapes[] = {{512, 511}, {512, 512}, {1 << 18, 1}, {37, 7086}};
+  const Shape shapes[] = {{512, 511}, {512, 512}, {1 << 18, 1}, {37, 7086}, {32771, 10}};
   for (int cores : {1, 4}) {
     fakecore::setCoresOnDie(cores);
     for (const Shape& sh : shapes)
@@ -294,7 +295,7 @@ TEST(PipelineColumnInt, ThreadedEqualsOneThread) {
             const int divisor = k == 5 ? 16 : 3;
             auto runAll = [&](auto* tag) {
               using D = std::remove_pointer_t<decltype(tag)>;
-              ColumnCase<D> c(f, sh.W, sh.H, ch, k, 1, 3, 11u + k, -2000, 2000);
+              ColumnCase<D> c(f, sh.W, sh.H, ch, k, 1, 3, 11u + k);
               std::vector<std::vector<D>> outs;
               for (int team : {1, 2, 3, 8}) {
                 fakecore::setTeamSize(team);
