@@ -148,6 +148,82 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize r
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 
+/* Integer row passes, the frame of the float ones: the sum S of kernel taps
+ * times pixels is scaled by 1/divisor and saturated to int16 rows.
+ * 8u16s and 16s: S is exact (32-bit) and scaled in single precision by
+ * (float)(1/divisor); outputs whose window lies inside the row are rounded
+ * to nearest, those that reach a border (and, for the three-channel forms,
+ * the last few interior pixels) truncated toward zero, so equal sums can
+ * give results one apart. 16s rows with large coefficients sum in single
+ * precision. Low_16s: 16-bit arithmetic: products and sums wrap at 16 bits,
+ * then x S16 = (int)(16384.0f / divisor) and an arithmetic shift right by 14,
+ * saturated; outputs at the borders take bits 14..29 of the 32-bit sum x S16
+ * (a symmetric 5-tap kernel with anchor 2, divisor 16 and the replicate
+ * border divides by a shift of 4). srcStep >= width x channels x element
+ * size (and even for 16s sources), borderType 0..4, divisor non-zero.
+ * Statuses: StatusNullPointer (a null pointer, a null destination row, or a
+ * null three-channel border value under border type 0), StatusBadSize,
+ * StatusBadAnchor, StatusBadStep, StatusStepNotElementMultiple,
+ * StatusBadArgument (border type, divisor 0); nothing is written on
+ * failure. Threaded for images of at least thread limit x 32768 pixels
+ * (one-channel 16s: kernels of more than 3 taps); results do not depend on
+ * the team. */
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const uint8_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+
+/* Integer column passes from int16 rows, the frame of the float ones:
+ * output = sum over i of kernel[i] x ppSrc[y + i], scaled by 1/divisor.
+ * 16s, 16s8u, 16s8s: single precision; columns of the vector blocks are
+ * rounded to nearest, the last few columns of a row truncated toward zero;
+ * saturated to the destination type. Low_16s: the 16-bit arithmetic of the
+ * Low row pass (a symmetric 5-row kernel with divisor 16 divides by a shift
+ * of 4). dstStep >= width x channels x element size (even for 16s),
+ * divisor non-zero, every one of the height + kernelSize - 1 row pointers
+ * non-null. Statuses: StatusNullPointer, StatusBadSize, StatusBadStep,
+ * StatusStepNotElementMultiple, StatusBadArgument (divisor 0); nothing is
+ * written on failure. Threaded for images of at least thread limit x 32768
+ * pixels (kernel sizes 3 and 5 only on a multi-core die). */
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C3R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C3R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C3R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
 /* Sobel, Scharr, Laplacian and lowpass filters with border */
