@@ -485,6 +485,47 @@ PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, 
     int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
     int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+
+/* Radial undistortion: destination pixel (x, y) takes the bilinear source
+ * sample at (xs, ys) = (x, y) + (x - cx, y - cy) (k1 r^2 + k2 r^4), with
+ * r^2 = ((x - cx) / fx)^2 + ((y - cy) / fy)^2; a pixel whose position is not
+ * within 0 <= xs < w - 1 and 0 <= ys < h - 1 keeps its value. 8u and 16u
+ * round half up. The arithmetic rounds toward zero; the caller's floating-
+ * point control state is restored before returning. pBuffer is optional
+ * (column terms computed once per call): at least the bytes of
+ * pxliUndistortGetSize for roiSize. Statuses: -8 null source or
+ * destination, -6 size, -14 step below a row, -108 16u step odd or 32f step
+ * not a multiple of 4, -5 fx or fy equal to 0. The query: -8, -6. */
+PXLCV_API StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+
+/* Maps of the radial-tangential camera model: with xn = (x - cx) / fx,
+ * yn = (y - cy) / fy and r^2 = xn^2 + yn^2, x map = cx + fx (xn (1 + k1 r^2
+ * + k2 r^4) + 2 p1 xn yn + p2 (r^2 + 2 xn^2)) and y map = cy + fy (yn (1 +
+ * k1 r^2 + k2 r^4) + p1 (r^2 + 2 yn^2) + 2 p2 xn yn), in single precision.
+ * pBuffer is optional (the size pxliUndistortGetSize gives is enough); maps
+ * are the same with and without it. Statuses: -8 null map, -6 size, -14
+ * step below a row, -108 step not a multiple of 4, -5 fx or fy equal to 0. */
+PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
+    int yStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2, float p1,
+    float p2, uint8_t* pBuffer);
 /*@@TRACKING19@@*/
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
