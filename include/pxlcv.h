@@ -526,7 +526,26 @@ PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep,
 PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
     int yStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2, float p1,
     float p2, uint8_t* pBuffer);
-/*@@TRACKING19@@*/
+
+/* The pixels of the digital line from pt1 to pt2 (both inside the region),
+ * copied unchanged in order from pt1 into pDst: max(|dx|, |dy|) + 1 pixels,
+ * both end points included. Where the ideal line passes half-way between two
+ * pixels the walk stays on the side of pt1, so the reverse line may differ in
+ * its middle pixels. pDst has room for that many pixels. Statuses: -8 null
+ * pointer, -6 size, -14 step below a row, -108 16u step odd or 32f step not a
+ * multiple of 4, -11 a point outside the region. */
+PXLCV_API StatusCode pxliSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
