@@ -245,3 +245,52 @@ TEST(CameraUndistortMap, ChecksComeInOrderAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels computed in a group of four and one at a time agree: the same
+// source seen through regions of widths w .. w + 3 puts column x in a group
+// in some and in the single tail in others; a pixel written in the narrower
+// region has the same value in the wider ones.
+template <class T, int CH>
+void checkGrouping(Radial<T> fn) {
+  fakecore::Scope core;
+  const int h = 9;
+  GuardedImage<T> src(40, h, CH);
+  if constexpr (std::is_same_v<T, float>)
+    pxltest::fillRandom(src, 77, -10.0, 10.0);
+  else
+    pxltest::fillRandom(src, 77);
+  for (int w = 5; w <= 30; ++w)
+    for (bool withBuffer : {false, true}) {
+      std::vector<std::vector<T>> rows;
+      for (int extra = 0; extra < 4; ++extra) {
+        const int ww = w + extra;
+        GuardedImage<T> dst(ww, h, CH);
+        for (int y = 0; y < h; ++y) std::memset(dst.row(y), kMarker, size_t(ww) * CH * sizeof(T));
+        int size = 0;
+        ASSERT_EQ(pxliUndistortGetSize({ww, h}, &size), StatusOk);
+        std::vector<uint8_t> buf(size_t(size) + 1);
+        ASSERT_EQ(fn(src.data(), src.step(), dst.data(), dst.step(), {ww, h}, 30.0f, 28.0f, 14.2f, 4.1f, -0.35f, 0.1f,
+                     withBuffer ? buf.data() + 1 : nullptr), StatusOk);
+        std::vector<T> v;
+        for (int y = 0; y < h; ++y) v.insert(v.end(), dst.row(y), dst.row(y) + w * CH);
+        rows.push_back(v);
+      }
+      T marker;
+      std::memset(&marker, kMarker, sizeof(T));
+      for (size_t i = 0; i < rows[0].size(); ++i) {
+        if (std::memcmp(&rows[0][i], &marker, sizeof(T)) == 0) continue;
+        for (int extra = 1; extra < 4; ++extra)
+          ASSERT_EQ(std::memcmp(&rows[0][i], &rows[extra][i], sizeof(T)), 0) << "w=" << w << " +" << extra << " i=" << i;
+      }
+    }
+}
+
+TEST(UndistortRadial, GroupsOfFourAgreeWithSinglePixels) {
+  checkGrouping<uint8_t, 1>(pxliUndistortRadial_8u_C1R);
+  checkGrouping<uint16_t, 3>(pxliUndistortRadial_16u_C3R);
+  checkGrouping<float, 1>(pxliUndistortRadial_32f_C1R);
+}
+
+}  // namespace

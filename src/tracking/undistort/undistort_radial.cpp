@@ -79,6 +79,9 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
     }
   }
   auto src = [&](int64_t row) { return pxl::rowAt(pSrc, srcStep, row); };
+  const __m128 kLanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  const __m128 vncx = _mm_set1_ps(k.ncx), vifx2 = _mm_set1_ps(k.ifx2), vk1 = _mm_set1_ps(k.k1), vk2 = _mm_set1_ps(k.k2);
+  const __m128 vLastX = _mm_set1_ps(k.lastX), vLastY = _mm_set1_ps(k.lastY);
   float y = 0.0f;
   for (int j = 0; j < h; ++j, y += 1.0f) {
     const float dy = k.ncy + y;
@@ -86,15 +89,29 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
     const float b = k.k2x2 * yy;
     const float c = (k.k2 * yy + k.k1) * yy;
     T* out = pxl::rowAt(pDst, dstStep, j);
+    const __m128 vb = _mm_set1_ps(b), vc = _mm_set1_ps(c), vdy = _mm_set1_ps(dy), vy = _mm_set1_ps(y);
     if constexpr (F == Form::BufferFloat) {
-      for (int i = 0; i < w; ++i) {
+      int i = 0;
+      for (; i + 4 <= w; i += 4) {
+        const __m128 f = _mm_add_ps(_mm_mul_ps(vb, _mm_load_ps(pxx + i)), _mm_add_ps(_mm_load_ps(pa + i), vc));
+        const __m128 x = _mm_add_ps(_mm_set1_ps(float(i)), kLanes);
+        _mm_store_ps(pxs + i, _mm_add_ps(_mm_mul_ps(_mm_load_ps(pdx + i), f), x));
+        _mm_store_ps(pys + i, _mm_add_ps(_mm_mul_ps(vdy, f), vy));
+      }
+      for (; i < w; ++i) {
         const float f = b * pxx[i] + (pa[i] + c);
         pxs[i] = pdx[i] * f + float(i);
         pys[i] = dy * f + y;
       }
-      for (int i = 0; i < w; ++i) pin[i] = inside(pxs[i], pys[i], k) ? ~0u : 0u;
+      for (i = 0; i + 4 <= w; i += 4) {
+        const __m128 xs = _mm_load_ps(pxs + i), ys = _mm_load_ps(pys + i);
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
+                                     _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
+        _mm_store_ps(reinterpret_cast<float*>(pin + i), in);
+      }
+      for (; i < w; ++i) pin[i] = inside(pxs[i], pys[i], k) ? ~0u : 0u;
       const int grouped = w & ~3;
-      for (int i = 0; i < w; ++i) {
+      for (i = 0; i < w; ++i) {
         if (!pin[i]) continue;
         const int64_t ix = static_cast<int64_t>(pxs[i]), iy = static_cast<int64_t>(pys[i]);
         Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, pxs[i] - float(ix), pys[i] - float(iy), out + CH * i,
@@ -102,8 +119,38 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       }
       continue;
     }
-    float x = 0.0f;
-    for (int i = 0; i < w; ++i, x += 1.0f) {
+    // Groups of four: the positions in vector lanes, with the operations of
+    // the single pixels, then each covered lane sampled on its own.
+    int i = 0;
+    alignas(16) float gx[4], gy[4];
+    for (; i + 4 <= w; i += 4) {
+      const __m128 x = _mm_add_ps(_mm_set1_ps(float(i)), kLanes);
+      __m128 dx, xx, a;
+      if constexpr (F == Form::Plain) {
+        dx = _mm_add_ps(vncx, x);
+        xx = _mm_mul_ps(_mm_mul_ps(vifx2, dx), dx);
+        a = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(vk2, xx), vk1), xx);
+      } else {
+        dx = _mm_load_ps(pdx + i);
+        xx = _mm_load_ps(pxx + i);
+        a = _mm_load_ps(pa + i);
+      }
+      const __m128 f = _mm_add_ps(a, _mm_add_ps(_mm_mul_ps(vb, xx), vc));
+      const __m128 xs = _mm_add_ps(_mm_mul_ps(dx, f), x), ys = _mm_add_ps(_mm_mul_ps(vdy, f), vy);
+      const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
+                                   _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
+      int mask = _mm_movemask_ps(in);
+      if (!mask) continue;
+      _mm_store_ps(gx, xs);
+      _mm_store_ps(gy, ys);
+      for (int l = 0; l < 4; ++l, mask >>= 1) {
+        if (!(mask & 1)) continue;
+        const int64_t ix = static_cast<int64_t>(gx[l]), iy = static_cast<int64_t>(gy[l]);
+        Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, gx[l] - float(ix), gy[l] - float(iy), out + CH * (i + l), false);
+      }
+    }
+    float x = float(i);
+    for (; i < w; ++i, x += 1.0f) {
       float dx, xx, a;
       if constexpr (F == Form::Plain) {
         dx = k.ncx + x;
