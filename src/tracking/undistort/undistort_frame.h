@@ -14,7 +14,12 @@ namespace pxl {
 class RoundTowardZero {
  public:
   RoundTowardZero() : saved_(_mm_getcsr()) { _mm_setcsr((saved_ & ~0x6000u) | 0x6000u); }
-  ~RoundTowardZero() { _mm_setcsr(saved_); }
+  // Every result is stored before the caller's mode comes back: the memory
+  // barrier keeps the compiler from moving the work past the restore.
+  ~RoundTowardZero() {
+    asm volatile("" ::: "memory");
+    _mm_setcsr(saved_);
+  }
   RoundTowardZero(const RoundTowardZero&) = delete;
   RoundTowardZero& operator=(const RoundTowardZero&) = delete;
 
