@@ -75,10 +75,6 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
   for (int c = 0; c < CH; ++c) {
     auto at = [&](int i) { return E::load(s[CH * i + c]); };
     out[c] = (A(6) * at(0) + A(8) * at(1)) + A(2) * at(2);
-    for (int X = 1; X < dw - 1; ++X) {
-      const int x = 2 * X;
-      out[CH * X + c] = ((A(6) * at(x) + A(4) * (at(x - 1) + at(x + 1))) + at(x - 2)) + at(x + 2);
-    }
     A last;
     if (w & 1) {
       const int x = w - 1;
@@ -88,6 +84,14 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
       last = (A(4) * (at(x - 1) + at(x + 1)) + at(x - 2)) + A(7) * at(x);
     }
     out[CH * (dw - 1) + c] = last;
+  }
+  // Interior samples, pixel by pixel with the channels inside.
+  for (int X = 1; X < dw - 1; ++X) {
+    const T* p = s + CH * 2 * X;
+    A* o = out + CH * X;
+    for (int c = 0; c < CH; ++c)
+      o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) + E::load(p[c - 2 * CH])) +
+             E::load(p[c + 2 * CH]);
   }
 }
 
@@ -251,7 +255,18 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
     A* out = slot(r);
     for (int c = 0; c < CH; ++c) {
       auto s = [&](int i) { return E::load(src[CH * i + c]); };
-      for (int i = 0; i < w; ++i) upPair<T>(s, i, w, out[CH * 2 * i + c], out[CH * (2 * i + 1) + c]);
+      upPair<T>(s, 0, w, out[c], out[CH + c]);
+      upPair<T>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
+    }
+    // Interior samples: the middle case of upPair, without its branches.
+    for (int i = 1; i < w - 1; ++i) {
+      const T* p = src + CH * i;
+      A* o = out + CH * 2 * i;
+      for (int c = 0; c < CH; ++c) {
+        const A m = E::load(p[c]), r = E::load(p[c + CH]);
+        o[c] = (A(6) * m + E::load(p[c - CH])) + r;
+        o[CH + c] = A(4) * (m + r);
+      }
     }
   };
   filter(0);
