@@ -337,3 +337,40 @@ TEST(CornerMeasures, QueriesCoverEveryFilterAndThePlanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The eigen pass gives a pixel the same bits in every vector lane and in the
+// scalar tail: the same content shifted right by k columns moves every
+// output pixel away from the borders by k columns, bit for bit. Samples of
+// 0..15 keep every derivative, product and window sum exact, so the tensor
+// itself does not depend on the column.
+TEST(CornerMeasures, VectorLanesAndTailAgreeBitForBit) {
+  fakecore::Scope core;
+  const int w = 23, h = 9;
+  GuardedImage<uint8_t> base(w, h);
+  pxltest::fillRandom(base, 41);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) base.at(x, y) &= 15;
+  for (const Config& cf : kConfigs) {
+    std::vector<std::vector<float>> outs;
+    for (int k = 0; k < 4; ++k) {
+      GuardedImage<uint8_t> src(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src.at(x, y) = base.at(std::max(0, x - k), y);
+      GuardedBuffer buf{size_t(querySize<uint8_t>({w, h}, cf.aperture, cf.window, true))};
+      GuardedImage<float> eig(6 * w, h);
+      ASSERT_EQ(pxliEigenValsVecs_8u32f_C1R(src.data(), src.step(), eig.data(), eig.step(), {w, h}, cf.kernType,
+                                            cf.aperture, cf.window, buf.data()), StatusOk);
+      outs.push_back(eig.pixels());
+    }
+    const int r = cf.aperture / 2 + cf.window / 2;
+    for (int k = 1; k < 4; ++k)
+      for (int y = 0; y < h; ++y)
+        for (int x = r; x + k + r < w; ++x)
+          ASSERT_EQ(0, std::memcmp(&outs[0][size_t(y) * 6 * w + 6 * x], &outs[k][size_t(y) * 6 * w + 6 * (x + k)], 24))
+              << "k=" << k << " at " << x << "," << y;
+  }
+}
+
+}  // namespace

@@ -205,6 +205,47 @@ inline void eigenPixel(float sxx, float sxy, float syy, float s, float sigma, fl
   out[5] = (l2 - a) / n2;
 }
 
+// Four pixels of the eigen pass in vector lanes: every lane runs the
+// operations of eigenPixel (the same IEEE operations, min and max with the
+// same operand order for NaN and signed zeros) and the branches become masks.
+inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float s, float sigma, float* out, int w) {
+  const __m128 vs = _mm_set1_ps(s), vsig = _mm_set1_ps(sigma), hundredth = _mm_set1_ps(0.01f);
+  const __m128 four = _mm_set1_ps(4.0f), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
+  const __m128 eps = _mm_set1_ps(1.1920929e-07f), absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  alignas(16) float lanes[6][4];
+  int x = 0;
+  for (; x + 4 <= w; x += 4) {
+    const __m128 a = _mm_mul_ps(vs, _mm_load_ps(sxx + x)), b = _mm_mul_ps(vs, _mm_load_ps(syy + x));
+    const __m128 c = _mm_mul_ps(vs, _mm_load_ps(sxy + x));
+    const __m128 t = _mm_mul_ps(hundredth, _mm_max_ps(b, a));
+    const __m128 amb = _mm_sub_ps(a, b), apb = _mm_add_ps(a, b);
+    const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(four, c), c), _mm_mul_ps(amb, amb)));
+    const __m128 l1 = _mm_mul_ps(_mm_add_ps(apb, d), half), l2 = _mm_mul_ps(_mm_sub_ps(apb, d), half);
+    const __m128 flat = _mm_or_ps(_mm_cmpgt_ps(t, _mm_min_ps(b, a)),
+                                  _mm_cmpgt_ps(t, _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, c))));
+    const __m128 axis = _mm_cmpgt_ps(t, _mm_and_ps(c, absMask));
+    const __m128 yFirst = _mm_and_ps(_mm_cmpgt_ps(b, a), one);
+    const __m128 xFirst = _mm_andnot_ps(_mm_cmpgt_ps(b, a), one);
+    const __m128 cs = _mm_mul_ps(vsig, c), e1 = _mm_sub_ps(l1, a), e2 = _mm_sub_ps(l2, a);
+    const __m128 cs2 = _mm_mul_ps(cs, cs);
+    const __m128 n1 = _mm_max_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(e1, e1), cs2)), eps);
+    const __m128 n2 = _mm_max_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(e2, e2), cs2)), eps);
+    auto pick = [&](__m128 axisValue, __m128 general) {
+      const __m128 v = _mm_or_ps(_mm_and_ps(axis, axisValue), _mm_andnot_ps(axis, general));
+      return _mm_andnot_ps(flat, v);
+    };
+    _mm_store_ps(lanes[0], _mm_andnot_ps(flat, l1));
+    _mm_store_ps(lanes[1], _mm_andnot_ps(flat, l2));
+    _mm_store_ps(lanes[2], pick(xFirst, _mm_div_ps(cs, n1)));
+    _mm_store_ps(lanes[3], pick(yFirst, _mm_div_ps(e1, n1)));
+    _mm_store_ps(lanes[4], pick(yFirst, _mm_div_ps(cs, n2)));
+    _mm_store_ps(lanes[5], pick(xFirst, _mm_div_ps(e2, n2)));
+    for (int l = 0; l < 4; ++l)
+      for (int k = 0; k < 6; ++k) out[6 * (x + l) + k] = lanes[k][l];
+  }
+  for (; x < w; ++x) eigenPixel(sxx[x], sxy[x], syy[x], s, sigma, out + 6 * x);
+}
+
 inline void minEigenRow(const float* sxx, const float* sxy, const float* syy, float* out, int w,
                         float halfScale) {
   const __m128 four = _mm_set1_ps(4.0f), hs = _mm_set1_ps(halfScale);
@@ -288,7 +329,7 @@ StatusCode cornerMeasure(const Src* pSrc, int srcStep, float* pDst, int dstStep,
     float* out = pxl::rowAt(pDst, dstStep, y);
     if constexpr (M == Measure::EigenValsVecs) {
       const float sigma = kernType == 0 ? -1.0f : 1.0f;
-      for (int x = 0; x < w; ++x) eigenPixel(sxx[x], sxy[x], syy[x], scale, sigma, out + 6 * x);
+      eigenRow(sxx, sxy, syy, scale, sigma, out, w);
     } else {
       minEigenRow(sxx, sxy, syy, out, w, 0.5f * scale);
     }
