@@ -211,3 +211,85 @@ TEST(PyrGauss5x5, ChecksComeInOrderAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The float steps' order of operations, read sample by sample from the
+// source (no ring): one-channel images.
+float refDown32f(const GuardedImage<float>& img, int X, int Y) {
+  const int w = img.width(), h = img.height(), dw = (w + 1) / 2, dh = (h + 1) / 2;
+  auto s = [&](int x, int y) { return img.at(x, y); };
+  auto horiz = [&](int y) {  // main path, w >= 3
+    auto r = [&](int x) { return s(x, y); };
+    if (X == 0) return (6 * r(0) + 8 * r(1)) + 2 * r(2);
+    const int x = 2 * X;
+    if (X < dw - 1) return ((6 * r(x) + 4 * (r(x - 1) + r(x + 1))) + r(x - 2)) + r(x + 2);
+    if (w % 2) return (6 * r(w - 1) + 8 * r(w - 2)) + 2 * r(w - 3);
+    return (4 * (r(w - 3) + r(w - 1)) + r(w - 4)) + 7 * r(w - 2);
+  };
+  // Two lines a, b of n samples, sample i of the destination line.
+  auto pair = [](auto a, auto b, int i, int n, bool column) {
+    auto P = [&](int k) { return a(k) + b(k); };
+    const int dn = (n + 1) / 2, x = 2 * i;
+    if (i == 0) return (6 * P(0) + (8 * P(n >= 2 ? 1 : 0) + 2 * P(n >= 3 ? 2 : 0))) * (1.0f / 32);
+    if (i < dn - 1)
+      return (6 * P(x) + (4 * ((a(x - 1) + a(x + 1)) + (b(x - 1) + b(x + 1))) + (((a(x - 2) + a(x + 2)) + b(x - 2)) + b(x + 2)))) * (1.0f / 32);
+    if (column && n % 2) {
+      const int y = n - 1;
+      return (((6 * a(y) + 8 * a(y - 1)) + 2 * a(y - 2)) + ((6 * b(y) + 8 * b(y - 1)) + 2 * b(y - 2))) * (1.0f / 32);
+    }
+    if (column) {
+      const int y = n - 2;
+      return ((7 * a(y) + (a(y - 2) + 4 * (a(y - 1) + a(y + 1)))) + (7 * b(y) + (b(y - 2) + 4 * (b(y - 1) + b(y + 1))))) * (1.0f / 32);
+    }
+    if (n % 2) return (6 * P(n - 1) + (8 * P(n - 2) + 2 * P(n - 3))) * (1.0f / 32);
+    const int e = n - 2;
+    return (4 * ((a(e - 1) + a(e + 1)) + (b(e - 1) + b(e + 1))) + (7 * P(e) + P(e - 2))) * (1.0f / 32);
+  };
+  if (h < 3) return pair([&](int k) { return s(k, 0); }, [&](int k) { return s(k, h - 1); }, X, w, false);
+  if (w < 3) return pair([&](int k) { return s(0, k); }, [&](int k) { return s(w - 1, k); }, Y, h, true);
+  (void)dh;
+  auto row = [&](int y) { return horiz(mirror(y, h)); };
+  const int c = 2 * Y;
+  return (((6 * row(c) + 4 * (row(c - 1) + row(c + 1))) + row(c - 2)) + row(c + 2)) * (1.0f / 256);
+}
+
+float refUp32f(const GuardedImage<float>& img, int ox, int oy) {
+  const int w = img.width(), h = img.height();
+  // Sums of weight 8 along a line of n samples, output position o.
+  auto line = [](auto s, int o, int n, float scale) {
+    const int i = o / 2, j = n >= 2 ? 1 : 0;
+    const bool even = o % 2 == 0;
+    if (i == 0) return (even ? 6 * s(0) + 2 * s(j) : 4 * (s(0) + s(j))) * scale;
+    if (i < n - 1) return (even ? (6 * s(i) + s(i - 1)) + s(i + 1) : 4 * (s(i) + s(i + 1))) * scale;
+    return (even ? (6 * s(i) + s(i)) + s(i - 1) : 4 * (s(i) + s(i))) * scale;
+  };
+  if (h == 1) return line([&](int k) { return img.at(k, 0); }, ox, w, 1.0f / 8);
+  if (w == 1) return line([&](int k) { return img.at(0, k); }, oy, h, 1.0f / 8);
+  auto H = [&](int r) { return line([&](int k) { return img.at(k, std::clamp(r < 0 ? 1 : r, 0, h - 1)); }, ox, w, 1.0f); };
+  const int y = oy / 2;
+  if (oy % 2 == 0) return ((6 * H(y) + H(y - 1)) + H(y + 1)) * (1.0f / 64);
+  return (H(y) + H(y + 1)) * (1.0f / 16);
+}
+
+TEST(PyrGauss5x5, FloatFollowsItsOrderOfOperations) {
+  fakecore::Scope core;
+  for (int w = 1; w <= 70; w += (w < 10 ? 1 : 5))
+    for (int h : {1, 2, 3, 4, 5, 6, 9}) {
+      GuardedImage<float> src(w, h, 1, 4 * w + 4);
+      pxltest::fillRandom(src, uint32_t(w * 3 + h), -1.0, 1.0);
+      const auto down = run(k32f.down[0], src, true, ElementType32f, false, 8);
+      const int dw = (w + 1) / 2;
+      for (size_t i = 0; i < down.size(); ++i) {
+        const float want = refDown32f(src, int(i) % dw, int(i) / dw);
+        ASSERT_EQ(0, std::memcmp(&down[i], &want, 4)) << "down " << w << "x" << h << " at " << i << ": " << down[i] << " vs " << want;
+      }
+      const auto up = run(k32f.up[0], src, false, ElementType32f, false, 9);
+      for (size_t i = 0; i < up.size(); ++i) {
+        const float want = refUp32f(src, int(i) % (2 * w), int(i) / (2 * w));
+        ASSERT_EQ(0, std::memcmp(&up[i], &want, 4)) << "up " << w << "x" << h << " at " << i << ": " << up[i] << " vs " << want;
+      }
+    }
+}
+
+}  // namespace
