@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -239,33 +240,36 @@ TEST(CornerMeasures, ConstantAndRampImagesGiveZeros) {
 // In place (one thread) and into the plane below (several) give the same
 // bits, whatever the buffer held.
 TEST(CornerMeasures, ThreadLimitAndBufferContentDoNotChangeTheResult) {
-  const int w = 70, h = 45;
-  GuardedImage<uint8_t> src8(w, h, 1, w + 5);
-  GuardedImage<float> src32(w, h, 1, 4 * w + 12);
-  pxltest::fillRandom(src8, 5);
-  pxltest::fillRandom(src32, 6, 0.0, 255.0);
-  for (const Config& cf : kConfigs) {
-    std::vector<float> ref8, ref32, refMin;
-    for (int limit : {1, 2, 3, 8}) {
-      fakecore::Scope core;
-      fakecore::setThreadLimit(limit);
-      fakecore::setTeamSize(limit);
-      GuardedBuffer buf(size_t(std::max(querySize<uint8_t>({w, h}, cf.aperture, cf.window, true),
-                                        querySize<float>({w, h}, cf.aperture, cf.window, true))));
-      pxltest::fillGarbage(buf.data(), buf.size(), 100 + limit);
-      GuardedImage<float> e8(6 * w, h), e32(6 * w, h), mn(w, h);
-      ASSERT_EQ(eigenCall(src8, e8.data(), e8.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-      ASSERT_EQ(eigenCall(src32, e32.data(), e32.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-      ASSERT_EQ(minCall(src32, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-      if (ref8.empty()) {
-        ref8 = e8.pixels();
-        ref32 = e32.pixels();
-        refMin = mn.pixels();
-        continue;
+  // The larger image is past the filters' threading threshold.
+  for (auto [w, h] : {std::pair{70, 45}, std::pair{300, 240}}) {
+    GuardedImage<uint8_t> src8(w, h, 1, w + 5);
+    GuardedImage<float> src32(w, h, 1, 4 * w + 12);
+    pxltest::fillRandom(src8, 5);
+    pxltest::fillRandom(src32, 6, 0.0, 255.0);
+    for (const Config& cf : kConfigs) {
+      std::vector<float> ref8, ref32, refMin;
+      for (int limit : {1, 2, 3, 8}) {
+        fakecore::Scope core;
+        fakecore::setThreadLimit(limit);
+        fakecore::setTeamSize(limit);
+        fakecore::setCoresOnDie(limit);
+        GuardedBuffer buf(size_t(std::max(querySize<uint8_t>({w, h}, cf.aperture, cf.window, true),
+                                          querySize<float>({w, h}, cf.aperture, cf.window, true))));
+        pxltest::fillGarbage(buf.data(), buf.size(), 100 + limit);
+        GuardedImage<float> e8(6 * w, h), e32(6 * w, h), mn(w, h);
+        ASSERT_EQ(eigenCall(src8, e8.data(), e8.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+        ASSERT_EQ(eigenCall(src32, e32.data(), e32.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+        ASSERT_EQ(minCall(src32, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+        if (ref8.empty()) {
+          ref8 = e8.pixels();
+          ref32 = e32.pixels();
+          refMin = mn.pixels();
+          continue;
+        }
+        EXPECT_EQ(0, std::memcmp(ref8.data(), e8.pixels().data(), ref8.size() * 4)) << limit;
+        EXPECT_EQ(0, std::memcmp(ref32.data(), e32.pixels().data(), ref32.size() * 4)) << limit;
+        EXPECT_EQ(0, std::memcmp(refMin.data(), mn.pixels().data(), refMin.size() * 4)) << limit;
       }
-      EXPECT_EQ(0, std::memcmp(ref8.data(), e8.pixels().data(), ref8.size() * 4)) << limit;
-      EXPECT_EQ(0, std::memcmp(ref32.data(), e32.pixels().data(), ref32.size() * 4)) << limit;
-      EXPECT_EQ(0, std::memcmp(refMin.data(), mn.pixels().data(), refMin.size() * 4)) << limit;
     }
   }
 }
