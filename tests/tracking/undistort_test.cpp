@@ -294,3 +294,46 @@ TEST(UndistortRadial, GroupsOfFourAgreeWithSinglePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain 32f kernel read from its formulas, evaluated under whatever
+// rounding mode the caller set; writes only covered pixels.
+void refRadial32f(const GuardedImage<float>& src, GuardedImage<float>& dst, const Camera& c) {
+  const int w = src.width(), h = src.height();
+  // Constants in the caller's (nearest) mode.
+  const float ifx2 = 1.0f / (c.fx * c.fx), ify2 = 1.0f / (c.fy * c.fy), ncx = 0.0f - c.cx, ncy = 0.0f - c.cy;
+  const float k2x2 = c.k2 + c.k2, lastX = float(w - 1), lastY = float(h - 1);
+  const unsigned csr = _mm_getcsr();
+  _mm_setcsr((csr & ~0x6000u) | 0x6000u);
+  volatile float one = 1.0f;  // read after the switch
+  for (int y = 0; y < h; ++y) {
+    const float fy = float(y) * one, dy = ncy + fy, yy = (ify2 * dy) * dy, b = k2x2 * yy, cc = (c.k2 * yy + c.k1) * yy;
+    for (int x = 0; x < w; ++x) {
+      const float fx = float(x) * one, dx = ncx + fx, xx = (ifx2 * dx) * dx, a = (c.k2 * xx + c.k1) * xx;
+      const float f = a + (b * xx + cc), xs = dx * f + fx, ys = dy * f + fy;
+      if (!(0.0f <= xs && 0.0f <= ys && xs < lastX && ys < lastY)) continue;
+      const int ix = int(xs), iy = int(ys);
+      const float ax = xs - float(ix), ay = ys - float(iy);
+      const float w00 = (one - ax) * (one - ay), w10 = ax * (one - ay), w01 = (one - ax) * ay, w11 = ax * ay;
+      dst.at(x, y) = (src.at(ix, iy) * w00 + src.at(ix + 1, iy) * w10) + (src.at(ix, iy + 1) * w01 + src.at(ix + 1, iy + 1) * w11);
+    }
+  }
+  _mm_setcsr(csr);
+}
+
+TEST(UndistortRadial, FloatKernelRoundsTowardZero) {
+  fakecore::Scope core;
+  const int w = 37, h = 21;
+  const Camera cam{33.0f, 29.0f, 17.3f, 9.7f, -0.27f, 0.04f};
+  GuardedImage<float> src(w, h), got(w, h), want(w, h);
+  pxltest::fillRandom(src, 12, -3.0, 3.0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) got.at(x, y) = want.at(x, y) = -7.0f;
+  ASSERT_EQ(pxliUndistortRadial_32f_C1R(src.data(), src.step(), got.data(), got.step(), {w, h}, cam.fx, cam.fy, cam.cx,
+                                        cam.cy, cam.k1, cam.k2, nullptr), StatusOk);
+  refRadial32f(src, want, cam);
+  EXPECT_EQ(0, std::memcmp(got.pixels().data(), want.pixels().data(), size_t(w) * h * 4));
+}
+
+}  // namespace
