@@ -148,6 +148,82 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize r
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 
+/* Integer row passes, the frame of the float ones: the sum S of kernel taps
+ * times pixels is scaled by 1/divisor and saturated to int16 rows.
+ * 8u16s and 16s: S is exact (32-bit) and scaled in single precision by
+ * (float)(1/divisor); outputs whose window lies inside the row are rounded
+ * to nearest, those that reach a border (and, for the three-channel forms,
+ * the last few interior pixels) truncated toward zero, so equal sums can
+ * give results one apart. 16s rows with large coefficients sum in single
+ * precision. Low_16s: 16-bit arithmetic: products and sums wrap at 16 bits,
+ * then x S16 = (int)(16384.0f / divisor) and an arithmetic shift right by 14,
+ * saturated; outputs at the borders take bits 14..29 of the 32-bit sum x S16
+ * (a symmetric 5-tap kernel with anchor 2, divisor 16 and the replicate
+ * border divides by a shift of 4). srcStep >= width x channels x element
+ * size (and even for 16s sources), borderType 0..4, divisor non-zero.
+ * Statuses: StatusNullPointer (a null pointer, a null destination row, or a
+ * null three-channel border value under border type 0), StatusBadSize,
+ * StatusBadAnchor, StatusBadStep, StatusStepNotElementMultiple,
+ * StatusBadArgument (border type, divisor 0); nothing is written on
+ * failure. Threaded for images of at least thread limit x 32768 pixels
+ * (one-channel 16s: kernels of more than 3 taps); results do not depend on
+ * the team. */
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const uint8_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+
+/* Integer column passes from int16 rows, the frame of the float ones:
+ * output = sum over i of kernel[i] x ppSrc[y + i], scaled by 1/divisor.
+ * 16s, 16s8u, 16s8s: single precision; columns of the vector blocks are
+ * rounded to nearest, the last few columns of a row truncated toward zero;
+ * saturated to the destination type. Low_16s: the 16-bit arithmetic of the
+ * Low row pass (a symmetric 5-row kernel with divisor 16 divides by a shift
+ * of 4). dstStep >= width x channels x element size (even for 16s),
+ * divisor non-zero, every one of the height + kernelSize - 1 row pointers
+ * non-null. Statuses: StatusNullPointer, StatusBadSize, StatusBadStep,
+ * StatusStepNotElementMultiple, StatusBadArgument (divisor 0); nothing is
+ * written on failure. Threaded for images of at least thread limit x 32768
+ * pixels (kernel sizes 3 and 5 only on a multi-core die). */
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C3R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C3R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C3R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
 /* Sobel, Scharr, Laplacian and lowpass filters with border */
@@ -674,6 +750,143 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, co
                                                   const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
                                                   float* pError, int numFeat, int winSize, int maxLev, int maxIter,
                                                   float threshold, OpticalFlowPyrLKState* pState);
+
+/* Corner measures from the structure tensor [[Sxx, Sxy], [Sxy, Syy]] of
+ * every pixel: Ix and Iy from the Sobel (kernType 0, apertureSize 3 or 5) or
+ * Scharr (kernType 1, apertureSize 3) filters with the replicate border,
+ * their products box-averaged over avgWindow (3 or 5) squares, also with the
+ * replicate border; the tensor is scaled by 1 / (255 x 2^(2 apertureSize -
+ * 2)) (Scharr: times 0.6125).
+ * EigenValsVecs writes six floats per pixel: l1 >= l2, then the unit
+ * eigenvector of l1 and that of l2; a pixel whose tensor is flat (min of the
+ * diagonal or the determinant below 1% of the larger diagonal entry) gets six
+ * zeros, an axis-aligned one the axes (each eigenvalue with its own axis).
+ * MinEigenVal writes the smaller eigenvalue. pBuffer holds at least the
+ * bytes of the matching query for the same roiSize, apertureSize and
+ * avgWindow. Statuses: -8 null pointer, -6 size, -14 step below a row, -108
+ * float step not a multiple of 4, -6 aperture (or avgWindow) out of range,
+ * -5 kernType other than 0 or 1; the queries -8, -6 (also for a size beyond
+ * the int range). */
+typedef int32_t DerivativeKernelCode;
+enum { DerivativeKernelSobel = 0, DerivativeKernelScharr = 1 };
+PXLCV_API StatusCode pxliEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV,
+    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV,
+    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal,
+    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal,
+    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+
+/* One octave with the 5x5 binomial kernel (1 4 6 4 1)^2. roiSize is the
+ * source region (w x h). Down writes ((w + 1) / 2) x ((h + 1) / 2) pixels:
+ * the smoothed samples at even positions, the image mirrored at its edges
+ * without repeating the edge sample; 8u and 8s round the weight-256 sum S as
+ * floor((S + 128) / 256), 32f multiplies by 1/256. Up writes 2w x 2h pixels:
+ * zeros inserted between the samples, smoothed with four times the kernel,
+ * the left and top edges mirrored and the right and bottom edges repeating
+ * their last sample; 8u and 8s give floor((V + 32) / 64), 32f V / 64.
+ * Channels are filtered independently. pBuffer (required, even when the
+ * image is too small to use it) holds at least the bytes the matching query
+ * returns for the source width. Statuses: -8 null pointer, -6 size, -14 step
+ * below a row, -108 32f step not a multiple of 4. Queries: -8, -6 (width
+ * below 1, or a size beyond the int range), -53 channels not 1 or 3, -12
+ * dataType not 8u, 8s or 32f. */
+PXLCV_API StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+
+/* Radial undistortion: destination pixel (x, y) takes the bilinear source
+ * sample at (xs, ys) = (x, y) + (x - cx, y - cy) (k1 r^2 + k2 r^4), with
+ * r^2 = ((x - cx) / fx)^2 + ((y - cy) / fy)^2; a pixel whose position is not
+ * within 0 <= xs < w - 1 and 0 <= ys < h - 1 keeps its value. 8u and 16u
+ * round half up. The arithmetic rounds toward zero; the caller's floating-
+ * point control state is restored before returning. pBuffer is optional
+ * (column terms computed once per call): at least the bytes of
+ * pxliUndistortGetSize for roiSize. Statuses: -8 null source or
+ * destination, -6 size, -14 step below a row, -108 16u step odd or 32f step
+ * not a multiple of 4, -5 fx or fy equal to 0. The query: -8, -6. */
+PXLCV_API StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+
+/* Maps of the radial-tangential camera model: with xn = (x - cx) / fx,
+ * yn = (y - cy) / fy and r^2 = xn^2 + yn^2, x map = cx + fx (xn (1 + k1 r^2
+ * + k2 r^4) + 2 p1 xn yn + p2 (r^2 + 2 xn^2)) and y map = cy + fy (yn (1 +
+ * k1 r^2 + k2 r^4) + p1 (r^2 + 2 yn^2) + 2 p2 xn yn), in single precision.
+ * pBuffer is optional (the size pxliUndistortGetSize gives is enough); maps
+ * are the same with and without it. Statuses: -8 null map, -6 size, -14
+ * step below a row, -108 step not a multiple of 4, -5 fx or fy equal to 0. */
+PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
+    int yStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2, float p1,
+    float p2, uint8_t* pBuffer);
+
+/* The pixels of the digital line from pt1 to pt2 (both inside the region),
+ * copied unchanged in order from pt1 into pDst: max(|dx|, |dy|) + 1 pixels,
+ * both end points included. Where the ideal line passes half-way between two
+ * pixels the walk stays on the side of pt1, so the reverse line may differ in
+ * its middle pixels. pDst has room for that many pixels. Statuses: -8 null
+ * pointer, -6 size, -14 step below a row, -108 16u step odd or 32f step not a
+ * multiple of 4, -11 a point outside the region. */
+PXLCV_API StatusCode pxliSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 

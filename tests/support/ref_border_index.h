@@ -19,35 +19,25 @@ constexpr int64_t kBorderValue = INT64_MIN;
 
 inline int64_t borderSource(int64_t x, int64_t n, int type, bool beforeInMemory,
                             bool afterInMemory) {
-  if (x >= 0 && x < n)
-    return x;
-  if (x < 0 ? beforeInMemory : afterInMemory)
-    return x;
-  if (type == 0)
-    return kBorderValue;
-  if (type == 1)
-    return x < 0 ? 0 : n - 1;
+  if (x >= 0 && x < n) return x;
+  if (x < 0 ? beforeInMemory : afterInMemory) return x;
+  if (type == 0) return kBorderValue;
+  if (type == 1) return x < 0 ? 0 : n - 1;
   if (type == 2) {
-    while (x < 0)
-      x += n;
-    while (x >= n)
-      x -= n;
+    while (x < 0) x += n;
+    while (x >= n) x -= n;
     return x;
   }
   const bool repeats = type == 4;
   const auto reflect = [&](int64_t i) {
-    if (i < 0)
-      return repeats ? -i - 1 : -i;                   // about the left edge
-    return repeats ? 2 * n - 1 - i : 2 * (n - 1) - i; // about the right edge
+    if (i < 0) return repeats ? -i - 1 : -i;           // about the left edge
+    return repeats ? 2 * n - 1 - i : 2 * (n - 1) - i;  // about the right edge
   };
   const bool farInMemory = x < 0 ? afterInMemory : beforeInMemory;
   x = reflect(x);
-  if (farInMemory)
-    return x;
-  if (n == 1)
-    return 0;
-  while (x < 0 || x >= n)
-    x = reflect(x);
+  if (farInMemory) return x;
+  if (n == 1) return 0;
+  while (x < 0 || x >= n) x = reflect(x);
   return x;
 }
 
@@ -60,14 +50,12 @@ T rowPixel(const T* p, int64_t x, int64_t n, int borderType, T value) {
 
 // The same with a border type's side flags for a row (0x40 left, 0x80 right).
 inline int64_t rowSource(int64_t x, int64_t n, int borderType) {
-  return borderSource(x, n, borderType & 15, borderType & 0x40,
-                      borderType & 0x80);
+  return borderSource(x, n, borderType & 15, borderType & 0x40, borderType & 0x80);
 }
 
 // And for the rows of a band (0x10 above, 0x20 below).
 inline int64_t columnSource(int64_t y, int64_t n, int borderType) {
-  return borderSource(y, n, borderType & 15, borderType & 0x10,
-                      borderType & 0x20);
+  return borderSource(y, n, borderType & 15, borderType & 0x10, borderType & 0x20);
 }
 
-} // namespace pxlref
+}  // namespace pxlref
