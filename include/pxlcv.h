@@ -677,9 +677,399 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, co
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
+/* Rectangular maximum (dilation) and minimum (erosion) filters with the edge
+ * pixels of the region replicated outward. Output (x, y) is the extremum, per
+ * channel, of the source pixels in columns x - anchor.x .. x - anchor.x +
+ * maskSize.width - 1 and rows y - anchor.y .. y - anchor.y + maskSize.height - 1
+ * that lie inside the region. pBuffer is scratch of at least the size the
+ * matching GetBufferSize query returns for the same width and mask; its
+ * content does not matter. Source and destination must not overlap.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadMaskSize (a mask
+ * side below 1), StatusBadAnchor (anchor outside the mask), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (32f srcStep not a
+ * multiple of 4), then the same two for dstStep; else StatusOk. Nothing is
+ * written on failure. */
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+
+/* Work-buffer size in bytes of the min/max filter with the same suffix for a
+ * region roiWidth pixels wide and that mask (the height and anchor do not
+ * matter, nor Max or Min): 2*maskH*(roiWidth*channels*elementSize + 32) +
+ * 32*maskH + 32. StatusNullPointer, StatusBadSize (roiWidth below 1, or a
+ * size above 2^31 - 1, nothing written), StatusBadMaskSize. */
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+
+/* Lists the pixels of a one-channel image that are extrema of their 3x3
+ * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
+ * 1, 4-connectivity) and whose magnitude exceeds threshold: positive pixels
+ * equal to the neighbourhood maximum, non-positive pixels equal to its
+ * minimum (32f: within FLT_MIN of it). The outermost `border` rows and
+ * columns are not tested (border >= 1 and at most half the width and the
+ * height). Coordinates (relative to the region) go to pPeak in raster order,
+ * up to maxPeakCount of them; the count goes to *pPeakCount and the search
+ * stops when the list is full. pBuffer is scratch of the query's size. For
+ * 32s the magnitude of -2^31 is 2^31. Statuses: StatusNullPointer (pSrc,
+ * pPeak, pPeakCount or pBuffer null), StatusBadSize (a size, maxPeakCount or
+ * border below 1, or border above half the width or height), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (srcStep not a
+ * multiple of 4), StatusBadArgument (norm not 0 or 1); nothing is written on
+ * failure. */
+PXLCV_API StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize,
+    int32_t threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+/* Work-buffer size of the peak finder for a region roiWidth pixels wide:
+ * 128*floor((roiWidth + 5) / 4) + 32 bytes. StatusNullPointer, StatusBadSize
+ * (roiWidth below 1). */
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+
 /* ---- Morphology --------------------------------------------------------------- */
 
+/* Flat morphology. A structuring element is a maskSize.width x
+ * maskSize.height byte mask, row by row without gaps; a non-zero byte is a
+ * member. The anchor (0 <= x < width, 0 <= y < height) is the member placed
+ * over the output pixel: output (x, y) takes the maximum (dilation) or
+ * minimum (erosion) over the members (j, i) of the source pixel
+ * (x - anchor.x + j, y - anchor.y + i), positions outside the region of
+ * interest taking the nearest pixel inside it. Channels are filtered apart
+ * (all four of C4). 32f results follow the numbers, infinities included (a
+ * zero result may carry either sign where zeros of both signs meet); a NaN
+ * in the source gives an unspecified value at the pixels it reaches. With no
+ * member the result is a copy. */
+
+/* The state: built once per mask, anchor and widest ROI width, then serving
+ * any number of calls, one at a time. It is one self-contained block (it
+ * allocates nothing that outlives its build), used where it was built; an
+ * Init block must be 8-byte aligned. */
+typedef struct MorphState MorphState;
+
+/* Bytes of a state for rows of at most roiWidth pixels; the size serves
+ * Init with every anchor. -8 null pMask or pSize, -6 roiWidth or a mask side
+ * below 1 or a size beyond 2^31 - 1, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned. -8 null
+ * pMask or pState, -6 bad sizes, -34 anchor outside the mask, -9 no scratch
+ * memory. The mask is copied. */
+PXLCV_API StatusCode pxliMorphologyInit_8u_C1R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C3R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C4R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+/* Allocates and builds a state; *ppState is written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
+
+/* Flat dilation and erosion with the replicated border. Source and
+ * destination must not overlap. Checks, first failure wins: -8 a null
+ * pointer; -6 a size below 1; -14 a step below one ROI row; -108 (32f) a step
+ * not a multiple of 4; -5 borderType other than 1 (BorderReplicate) or a
+ * state built for another type or channel count; -6 a ROI wider than the
+ * state's roiWidth. Nothing is written on failure. */
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+
+/* Advanced morphology. The state holds two flat states, the mask as given
+ * and the mask turned by 180 degrees (anchor turned with it), and a
+ * temporary image for a ROI of the creation size:
+ *   open      dilation by the turned mask of the erosion
+ *   close     erosion by the turned mask of the dilation
+ *   tophat    source minus its opening
+ *   blackhat  closing minus the source
+ *   gradient  dilation minus erosion (the mask as given)
+ * Negative differences become 0 (32f: +0.0, also for NaN and -0.0). Each pass
+ * replicates the edge pixels of its own input. Source and destination must
+ * not overlap. */
+typedef struct MorphAdvState MorphAdvState;
+
+/* Bytes of a state for roiSize and the mask (any anchor). -6 a size below 1
+ * or beyond 2^31 - 1, -8 null pSize or pMask, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned (8-byte
+ * aligned). -6 bad sizes, -8 null pointers, -34 anchor outside the mask, -9
+ * no scratch memory. The caller's mask is never written. */
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState is written only on success. -8
+ * null ppState or pMask, -6 bad sizes, -34 bad anchor, -9 no memory (also for
+ * a ROI height below 1). */
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
+
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of another type or channel count; -6 a
+ * ROI wider than the creation width or whose temporary image (height x the
+ * row bytes rounded up to 32) exceeds the creation ROI's. */
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+
+/* Grey-scale (non-flat) morphology of one-channel images. The structuring
+ * function holds one value per position of its maskSize rectangle (int32 for
+ * 8u, float for 32f), all positions taking part. Dilation: output (x, y) is
+ * the maximum over positions (i, j) of src(x + i - anchor.x, y + j - anchor.y)
+ * + value(i, j); erosion the minimum of the same sums (the value is added in
+ * both). Positions outside the ROI read the nearest ROI pixel. 8u results are
+ * clamped to 0..255 (values beyond -255..255 act as -255 or 255, which gives
+ * the same result); 32f sums are single precision, infinities included. */
+typedef struct MorphGrayState MorphGrayState;
+
+/* Bytes of a state for maskSize (48 + 4 per value). -8 null pointer, -6 a
+ * size below 1 or a state beyond 2^31 - 1 bytes. */
+PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of that size (8-byte aligned), for ROIs
+ * up to roiSize; the values are copied. -8 null pointer, -6 a size below 1,
+ * -34 anchor outside the mask. */
+PXLCV_API StatusCode pxliMorphGrayInit_8u_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInit_32f_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_8u_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_32f_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Release a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphGrayFree_8u_C1R(MorphGrayState* pState);
+PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of the other type; -6 a ROI wider or
+ * higher than the state's. A state may serve concurrent calls. */
+PXLCV_API StatusCode pxliGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+
 /* ---- Morphological reconstruction ---------------------------------------- */
+
+/* Grey-level reconstruction in place of the marker pSrcDst under the mask
+ * pSrc (same region size, one channel). Dilate: every marker pixel becomes
+ * min(mask, max(itself, its neighbours)) until nothing changes, so the
+ * marker grows under the mask; Erode: max(mask, min(itself, neighbours)),
+ * the marker shrinks down to the mask. norm 1 takes the 4 direct
+ * neighbours, norm 0 all 8. Images of more than 10 rows and columns run on
+ * two threads when the core services grant them; the result is the same.
+ * 32f and 64f: a number wins over NaN when values are combined, a NaN mask
+ * value does not limit, and the call always ends. pBuffer holds at least the
+ * query's size; its content does not matter.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pSrcDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadStep (a step below
+ * one row), StatusStepNotElementMultiple (16u, 32f, 64f: a step not a
+ * multiple of the element size), StatusBadArgument (norm not 0 or 1); else
+ * StatusOk. Nothing is written on failure. */
+PXLCV_API StatusCode pxliMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+/* Work-buffer size of the reconstruction of that element type for a region
+ * of w x h pixels: 8u 4w + h + 161, 16u 2(4w + h) + 322, 32f 16w + h + 164,
+ * 64f 32w + h + 168 bytes. StatusNullPointer, StatusBadSize (a side below 1,
+ * or a size above 2^31 - 1; nothing written). */
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_8u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_16u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_32f_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_64f_C1(RoiSize roiSize, int* pSize);
 
 /* ---- Distance transforms ---------------------------------------------------- */
 
