@@ -1997,6 +1997,35 @@ PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc
     int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
     HaarClassifierState* pState, int scaleFactor);
 
+/* Inpainting of 8u images (one or three interleaved channels). A state is
+ * built for a region's mask (nonzero: a pixel to fill), a one-channel f32
+ * distance map positive at those pixels (a distance transform of the mask),
+ * a radius >= 1 (below 16384) and a method: 0 weighs known neighbours by
+ * their alignment with the distance map's gradient and their distance
+ * closeness, with a gradient correction; 1 weighs them by their alignment
+ * with the isophote. Pixels are filled in increasing distance, ties row by
+ * row, each from the known pixels within the radius. The state serves the
+ * inpainting of any number of images of its roiSize and channel count, one
+ * call at a time. Statuses of the constructors: -8 a null pointer; -6 a size
+ * below 1, a box around the mask of 2^28 pixels or more, or a state too large
+ * for one block; -14 maskStep below the width or distStep below 4 x width;
+ * -108 distStep not a multiple of 4; -5 flag not 0 or 1, radius below 1, NaN
+ * or too large; -9 no memory (*ppState unchanged). Inpainting copies pSrc to
+ * pDst and fills the state's pixels in pDst: -8 a null pointer; -6 a size
+ * below 1 or other than the state's; -14 a step below one row; -5 a state
+ * built for the other channel count. Free: -8 for null. */
+typedef struct InpaintState InpaintState;
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C3R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintFree_8u_C1R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaintFree_8u_C3R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+
 /* Super-resolution steps over a table of point-spread kernels of 2x2 or 3x3
  * f32 weights (4 or 9 floats a kernel, row by row, numPSF kernels). A state
  * serves the steps of its kernel size; either Free releases either state.
