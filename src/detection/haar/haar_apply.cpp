@@ -86,20 +86,16 @@ struct Quad {
 // Where a stage's corner offsets come from: computed once per call into a
 // scratch table (plain forms) or from the records as they are visited
 // (mixed forms, which read two images of their own strides).
+template <class T>
 class TableCorners {
  public:
-  TableCorners(const Corners* table, const void* firstFeature, size_t featureBytes)
-      : table_(table), first_(static_cast<const uint8_t*>(firstFeature)),
-        featureBytes_(featureBytes) {}
-  template <class T>
-  Corners at(const Feature<T>& f, bool) const {
-    return table_[(reinterpret_cast<const uint8_t*>(&f) - first_) / featureBytes_];
-  }
+  TableCorners(const Corners* table, const Feature<T>* firstFeature)
+      : table_(table), first_(firstFeature) {}
+  Corners at(const Feature<T>& f, bool) const { return table_[&f - first_]; }
 
  private:
   const Corners* table_;
-  const uint8_t* first_;
-  size_t featureBytes_;
+  const Feature<T>* first_;
 };
 
 class LiveCorners {
@@ -260,8 +256,8 @@ Corners* cornerTable(const Stage<T>& s, ptrdiff_t stride, bool& failed) {
 }
 
 template <class T>
-const void* firstFeature(const Stage<T>& s) {
-  return s.pClassifiers + s.nClassifiers;
+const Feature<T>* firstFeature(const Stage<T>& s) {
+  return reinterpret_cast<const Feature<T>*>(s.pClassifiers + s.nClassifiers);
 }
 
 // The plain float forms (32f and 32s32f images).
@@ -278,7 +274,7 @@ StatusCode applyPlainFloat(const Img* pSrc, int srcStep, const float* pNorm, int
   bool failed;
   Corners* table = cornerTable(*s, stride, failed);
   if (failed) return StatusNoMemory;
-  const TableCorners corners(table, firstFeature(*s), sizeof(Feature<float>));
+  const TableCorners<float> corners(table, firstFeature(*s));
   constexpr bool kReorder = std::is_same_v<Img, float>;
   auto row = [&](int y) { return Origins<Img>{rowAt(pSrc, srcStep, y), nullptr}; };
   auto quad = [&](Origins<Img> o, int x, __m128 n) {
@@ -363,7 +359,7 @@ StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
   bool failed;
   Corners* table = cornerTable(*s, srcStep / 4, failed);
   if (failed) return StatusNoMemory;
-  const TableCorners corners(table, firstFeature(*s), sizeof(Feature<int32_t>));
+  const TableCorners<int32_t> corners(table, firstFeature(*s));
   auto row = [&](int y) { return Origins<int32_t>{rowAt(pSrc, srcStep, y), nullptr}; };
   auto single = [&](Origins<int32_t> o, int x, int y) {
     const int32_t n = rowAt(pNorm, normStep, y)[x];
