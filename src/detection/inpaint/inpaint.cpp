@@ -19,48 +19,12 @@
 #include "core/vector_copy.h"
 #include "core/vector_sort.h"
 #include "detection/inpaint/inpaint_gradient.h"
-
-namespace {
-
-struct Neighbour {
-  int32_t rx, ry;  // from the neighbour to the pixel
-  float weight;
-  int32_t maskOffset;      // bytes in a mask
-  int32_t distanceOffset;  // elements of the distance copy
-  int32_t gradientOffset;  // int16 elements of the image gradients
-  int32_t imageOffset;     // bytes in the destination, set by each call
-};
-
-}  // namespace
-
-// Kept outside any namespace: the public header names this record.
-struct InpaintState {
-  uint8_t* pBoxMask;
-  uint8_t* pWorkMask;
-  int16_t* pImageGradient;
-  int16_t* pDistanceGradient;
-  float* pDistance;
-  double* pKeys;
-  Neighbour* pNeighbours;
-  MorphState* pSquareMorph;
-  MorphState* pCrossMorph;
-  int32_t roiWidth, roiHeight;
-  int32_t boxWidth, boxHeight;
-  int32_t channels;
-  int32_t method;
-  int32_t keyCount;
-  int32_t boxX, boxY;
-  float radius;
-  int32_t neighbourCount;
-  int32_t maskStride;
-  int32_t distanceStride;
-  int32_t gradientStride;
-  int32_t distanceGradientStride;
-};
+#include "detection/inpaint/inpaint_state.h"
 
 namespace {
 
 using pxl::rowAt;
+using pxl::inpaint::Neighbour;
 
 constexpr int64_t alignUp(int64_t v, int64_t n) { return (v + n - 1) / n * n; }
 constexpr uint64_t kIndexBits = 28;
