@@ -143,7 +143,7 @@ TYPED_TEST_SUITE(HaarApply, AllForms);
 
 TYPED_TEST(HaarApply, MatchesEvaluatorOnRandomStages) {
   using P = TypeParam;
-  const RoiSize sizes[] = {{37, 9}, {1, 5}, {4, 3}, {19, 1}};
+  const RoiSize sizes[] = {{37, 9}, {1, 5}, {4, 3}, {19, 1}, {263, 2}};  // 263: past a chunk
   uint32_t seed = 11;
   for (RoiSize roi : sizes)
     for (int n : {1, 6, 23})
