@@ -2192,6 +2192,163 @@ PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState
 
 /* ---- Object detection and restoration ---------------------------------------- */
 
+/* Haar-cascade stages. A stage is described by every rectangle of every weak
+ * classifier (pFeature, x and y relative to the window's top-left corner,
+ * each classifier's rectangles consecutive), one weight per rectangle, and per
+ * classifier a threshold, two values and its rectangle count (pNum, each at
+ * least 1); length is the number of classifiers (0 builds an empty stage).
+ * The 32f state keeps weights, thresholds and values as floats, the 32s state
+ * as 32-bit integers; a state serves only the operations of its form.
+ * Upright constructors: rectangles need x >= 0, y >= 0, width and height at
+ * least 1. Tilted constructors: every rectangle is turned by 45 degrees,
+ * hanging from its top vertex (x, y), the width side running down to the
+ * right and the height side down to the left; they also need height <= x + 1.
+ * Statuses: -8 a null pointer; -6 length below 0, a count below 1, or a stage
+ * too large for one block; -5 a bad rectangle; -9 no memory. On -5 the 32f
+ * upright constructor leaves *ppState as it was, the others set it to null
+ * (they check the rectangles while building). */
+typedef struct HaarClassifierState HaarClassifierState;
+PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
+    const float* pVal1, const float* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
+    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
+    const float* pVal1, const float* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
+    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
+/* Turns the upright classifiers whose byte of pMask (indexed by the caller's
+ * classifier order) is nonzero by 45 degrees: flag nonzero hangs each
+ * rectangle from its top vertex (x, y) as the tilted constructors do, flag 0
+ * stands it on its bottom vertex (x, y+h), the width side running up to the
+ * right and the height side up to the left. A stage can be tilted once.
+ * Statuses: -8 a null pointer; -5 a state already tilted, a state of the
+ * other form, or a turned corner that would lie more than one element above
+ * or left of the window (nothing is changed then). */
+PXLCV_API StatusCode pxliTiltHaarFeatures_32f(const uint8_t* pMask, int flag,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliTiltHaarFeatures_32s(const uint8_t* pMask, int flag,
+    HaarClassifierState* pState);
+/* The window a stage needs: the largest right and bottom corner coordinates
+ * of its rectangles (0 x 0 for an empty stage). -8 a null pointer, -5 a state
+ * of the other form. */
+PXLCV_API StatusCode pxliGetHaarClassifierSize_32f(HaarClassifierState* pState, RoiSize* pSize);
+PXLCV_API StatusCode pxliGetHaarClassifierSize_32s(HaarClassifierState* pState, RoiSize* pSize);
+/* Releases a stage of either form; -8 for null. */
+PXLCV_API StatusCode pxliHaarClassifierFree_32f(HaarClassifierState* pState);
+PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
+
+/* Evaluates a stage at every window position (x, y) of roiSize whose byte of
+ * pMask is nonzero; the window's origin is element (x, y) of the integral
+ * image pSrc, its normalisation factor element (x, y) of pNorm. A rectangle
+ * sums I(x+w, y+h) - I(x, y+h) - I(x+w, y) + I(x, y) (its turned corners for
+ * a tilted one); a classifier adds val1 when threshold x norm > the weighted
+ * sum of its rectangles, else val2; a window whose stage sum falls below the
+ * stage threshold gets mask byte 0, the others keep theirs and are counted in
+ * *pPositive. The mixed forms read tilted classifiers from the tilted
+ * integral image pTilt one element right of and below the window's origin;
+ * the plain forms read every classifier from pSrc. The integral images must
+ * extend right of and below the region by the stage's window (and one more
+ * element for tilted classifiers). 32f: float arithmetic; 32s32f: integer
+ * rectangle sums (wrapping), then float; 32s plain: wrapping 32-bit integer
+ * arithmetic, scaleFactor ignored; 32s mixed: products summed in 64 bits and
+ * multiplied by 2^-scaleFactor, compared with threshold x norm exactly.
+ * Statuses: -8 a null pointer; -6 width or height below 1; -14 a float or
+ * integer step below 4 x width, maskStep below width; -108 a step not a
+ * multiple of 4; -5 scaleFactor above 0 (mixed 32s), a state of the other
+ * form; -9 no memory for the plain forms' corner offsets. */
+PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
+    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, float threshold, HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, float threshold, HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, int32_t threshold, HaarClassifierState* pState, int scaleFactor);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
+    const float* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const int32_t* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pTilt, int tiltStep, const int32_t* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
+    HaarClassifierState* pState, int scaleFactor);
+
+/* Inpainting of 8u images (one or three interleaved channels). A state is
+ * built for a region's mask (nonzero: a pixel to fill), a one-channel f32
+ * distance map positive at those pixels (a distance transform of the mask),
+ * a radius >= 1 (below 16384) and a method: 0 weighs known neighbours by
+ * their alignment with the distance map's gradient and their distance
+ * closeness, with a gradient correction; 1 weighs them by their alignment
+ * with the isophote. Pixels are filled in increasing distance, ties row by
+ * row, each from the known pixels within the radius. The state serves the
+ * inpainting of any number of images of its roiSize and channel count, one
+ * call at a time. Statuses of the constructors: -8 a null pointer; -6 a size
+ * below 1, a box around the mask of 2^28 pixels or more, or a state too large
+ * for one block; -14 maskStep below the width or distStep below 4 x width;
+ * -108 distStep not a multiple of 4; -5 flag not 0 or 1, radius below 1, NaN
+ * or too large; -9 no memory (*ppState unchanged). Inpainting copies pSrc to
+ * pDst and fills the state's pixels in pDst: -8 a null pointer; -6 a size
+ * below 1 or other than the state's; -14 a step below one row; -5 a state
+ * built for the other channel count. Free: -8 for null. */
+typedef struct InpaintState InpaintState;
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C3R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintFree_8u_C1R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaintFree_8u_C3R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+
+/* Super-resolution steps over a table of point-spread kernels of 2x2 or 3x3
+ * f32 weights (4 or 9 floats a kernel, row by row, numPSF kernels). A state
+ * serves the steps of its kernel size; either Free releases either state.
+ * The residual step predicts sample i as the weighted sum of the window at
+ * pSrc + pOffsets[i] (elements; rows srcStep bytes apart, which may be
+ * negative) under kernel pPsfIndices[i], products added in row order, and
+ * writes prediction - pLowRes[i] to pResiduals[i]. The gradient step adds
+ * kernel weight x pWeights[pWeightIndices[i]] x pResiduals[i] to each element
+ * of the window at pGrad + pOffsets[i], samples in index order. Kernel
+ * indices, windows and weight indices are the caller's to keep in range.
+ * Statuses: -8 a null pointer; -6 numPSF or len below 1, a table too large
+ * for one block; -14 a step between 0 and one window's row bytes less 4 (7
+ * for 2x2, 11 for 3x3) or not a multiple of 4; -5 a state of the other
+ * kernel size; -9 no memory. */
+typedef struct SRHNState SRHNState;
+PXLCV_API StatusCode pxliSRHNInitAlloc_PSF2x2(SRHNState** ppState, const float* pPsf, int numPSF);
+PXLCV_API StatusCode pxliSRHNInitAlloc_PSF3x3(SRHNState** ppState, const float* pPsf, int numPSF);
+PXLCV_API StatusCode pxliSRHNFree_PSF2x2(SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNFree_PSF3x3(SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(const float* pSrc, int srcStep,
+    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_16u32f_C1R(const float* pSrc, int srcStep,
+    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_8u32f_C1R(const float* pSrc, int srcStep,
+    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_16u32f_C1R(const float* pSrc, int srcStep,
+    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(float* pGrad, int gradStep,
+    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
+    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(float* pGrad, int gradStep,
+    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
+    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
+
 #ifdef __cplusplus
 }
 #endif
