@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace pxl {
+#include "core/align.h"
 
-// The first address at or after p that is a multiple of align (a power of 2).
-inline uint8_t* alignUp(uint8_t* p, size_t align) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  return p + ((align - (a & (align - 1))) & (align - 1));
-}
+namespace pxl {
 
 // Whole entries of T that fit between the aligned start and end.
 template <class T>
 inline size_t entriesBetween(uint8_t* begin, uint8_t* end, size_t align) {
-  uint8_t* first = alignUp(begin, align);
+  uint8_t* first = alignUpPtr(begin, align);
   return first < end ? static_cast<size_t>(end - first) / sizeof(T) : 0;
 }
 
@@ -33,7 +29,7 @@ class BoundedStack {
   // Entries start at the first multiple of `align` at or after `begin`; the
   // room is the whole entries before `end`.
   BoundedStack(uint8_t* begin, uint8_t* end, size_t align = alignof(T))
-      : base_(reinterpret_cast<T*>(alignUp(begin, align))),
+      : base_(alignUpPtr<T>(begin, align)),
         cap_(entriesBetween<T>(begin, end, align)) {}
 
   size_t capacity() const { return cap_; }
@@ -65,7 +61,7 @@ class BoundedQueue {
  public:
   BoundedQueue() = default;
   BoundedQueue(uint8_t* begin, uint8_t* end, size_t align = alignof(T))
-      : base_(reinterpret_cast<T*>(alignUp(begin, align))),
+      : base_(alignUpPtr<T>(begin, align)),
         cap_(entriesBetween<T>(begin, end, align)) {}
 
   size_t capacity() const { return cap_; }

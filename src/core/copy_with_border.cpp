@@ -2,32 +2,11 @@
 
 #include <cstring>
 
+#include "core/border_index.h"
 #include "core/checks.h"
 #include "core/scratch.h"
 
 namespace {
-
-// Walks the mirror indices of one side outward from the edge: it starts next
-// to the edge and turns back (by two, reversing) whenever it leaves 0..n-1.
-class MirrorWalk {
- public:
-  // fromStart: the top or left side (starting at 1), else bottom or right
-  // (starting at n - 2).
-  MirrorWalk(int n, bool fromStart)
-      : n_(n), idx_(n == 1 ? 0 : (fromStart ? 1 : n - 2)), dir_(fromStart ? 1 : -1) {}
-  int index() const { return idx_; }
-  void next() {
-    if (n_ == 1) return;
-    idx_ += dir_;
-    if (idx_ > n_ - 1 || idx_ < 0) {
-      idx_ -= 2 * dir_;
-      dir_ = -dir_;
-    }
-  }
-
- private:
-  int n_, idx_, dir_;
-};
 
 template <class T>
 T* allocate(int elements);
@@ -55,25 +34,20 @@ T* copyWithMirror(const T* pSrc, int srcStep, RoiSize roi, int borderType, int l
   const auto srcRow = [&](int i) { return pxl::rowAt(pSrc, srcStep, i); };
   const size_t inner = static_cast<size_t>(left) * C;
 
-  MirrorWalk up(roi.height, true);
-  for (int y = top - 1; y >= 0; --y, up.next()) std::memcpy(row(y) + inner, srcRow(up.index()), rowBytes);
-  for (int i = 0; i < roi.height; ++i) std::memcpy(row(top + i) + inner, srcRow(i), rowBytes);
-  MirrorWalk down(roi.height, false);
-  for (int64_t y = top + roi.height; y < H; ++y, down.next())
-    std::memcpy(row(y) + inner, srcRow(down.index()), rowBytes);
+  const auto mirror = [](int64_t i, int n) { return pxl::borderIndex(i, n, BorderMirror, 0); };
+  for (int64_t y = 0; y < H; ++y)
+    std::memcpy(row(y) + inner, srcRow(static_cast<int>(mirror(y - top, roi.height))), rowBytes);
 
   // The side columns read only the columns of the copied region, so each row
   // can be completed on its own.
   for (int64_t y = 0; y < H; ++y) {
     T* r = row(y);
-    MirrorWalk toLeft(roi.width, true);
-    for (int x = left - 1; x >= 0; --x, toLeft.next())
-      std::memcpy(r + static_cast<size_t>(x) * C, r + inner + static_cast<size_t>(toLeft.index()) * C,
-                  C * sizeof(T));
-    MirrorWalk toRight(roi.width, false);
-    for (int64_t x = left + static_cast<int64_t>(roi.width); x < W; ++x, toRight.next())
-      std::memcpy(r + static_cast<size_t>(x) * C, r + inner + static_cast<size_t>(toRight.index()) * C,
-                  C * sizeof(T));
+    const auto side = [&](int64_t x) {
+      std::memcpy(r + static_cast<size_t>(x) * C,
+                  r + inner + static_cast<size_t>(mirror(x - left, roi.width)) * C, C * sizeof(T));
+    };
+    for (int64_t x = 0; x < left; ++x) side(x);
+    for (int64_t x = left + static_cast<int64_t>(roi.width); x < W; ++x) side(x);
   }
   return img;
 }

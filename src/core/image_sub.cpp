@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/any_address.h"
 #include "core/checks.h"
 #include "core/image_copy.h"
@@ -117,7 +118,7 @@ void ownsSub_8u_PosSfs(const uint8_t* a, const uint8_t* b, uint8_t* d, int len, 
 constexpr int kMinLen32f = 11;
 constexpr int kStreamBlocks = 10922;  // more whole blocks than this stream
 
-enum class Store { Unaligned, Aligned, Streaming };
+using pxl::Store;
 
 template <Store kStore, bool kPrefetch>
 int subBlocks32f(const uint8_t* sub, const uint8_t* min, uint8_t* dst, int blocks) {

@@ -10,13 +10,13 @@
 
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/pxl_internal.h"
 #include "core/team.h"
 
 namespace pxl::rows {
 
-// How a vector block reaches the destination.
-enum class Store { Unaligned, Aligned, Streaming };
+using pxl::Store;
 
 template <Store S>
 inline void put(void* p, __m128i v) {

@@ -20,7 +20,7 @@ TEST(BoundedStack, RoomAlignmentAndFullPush) {
       std::vector<uint8_t> mem(offset + bytes + 16, 0xEE);
       uint8_t* begin = mem.data() + offset;
       pxl::BoundedStack<Entry> st(begin, begin + bytes, 8);
-      const uint8_t* first = pxl::alignUp(begin, 8);
+      const uint8_t* first = pxl::alignUpPtr(begin, 8);
       ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % 8, 0u);
       ASSERT_GE(first, begin);
       ASSERT_LT(first, begin + 8);

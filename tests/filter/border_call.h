@@ -1,4 +1,4 @@
-// The seventeen fixed-kernel border filters behind one call signature, with
+// The twenty-nine fixed-kernel border filters behind one call signature, with
 // their queries, and the images the border tests run them on.
 #pragma once
 
@@ -45,6 +45,18 @@ inline const std::vector<Export>& exports() {
       {"SobelHoriz_32f", Filter::SobelHoriz, Type::F32, true},
       {"SobelHoriz_8u16s", Filter::SobelHoriz, Type::U16S, true},
       {"SobelHoriz_8u8s", Filter::SobelHoriz, Type::U8S, true},
+      {"SobelVert_32f", Filter::SobelVert, Type::F32, true},
+      {"SobelVert_8u16s", Filter::SobelVert, Type::U16S, true},
+      {"SobelVert_8u8s", Filter::SobelVert, Type::U8S, true},
+      {"SobelNegVert_32f", Filter::SobelNegVert, Type::F32, true},
+      {"SobelNegVert_8u16s", Filter::SobelNegVert, Type::U16S, true},
+      {"SobelNegVert_8u8s", Filter::SobelNegVert, Type::U8S, true},
+      {"SobelHorizSecond_32f", Filter::SobelHorizSecond, Type::F32, true},
+      {"SobelHorizSecond_8u16s", Filter::SobelHorizSecond, Type::U16S, true},
+      {"SobelHorizSecond_8u8s", Filter::SobelHorizSecond, Type::U8S, true},
+      {"SobelVertSecond_32f", Filter::SobelVertSecond, Type::F32, true},
+      {"SobelVertSecond_8u16s", Filter::SobelVertSecond, Type::U16S, true},
+      {"SobelVertSecond_8u8s", Filter::SobelVertSecond, Type::U8S, true},
   };
   return all;
 }
@@ -88,6 +100,10 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
     case Filter::Laplacian: PXL_BY_TYPE(Laplacian)
     case Filter::SobelCross: PXL_BY_TYPE(SobelCross)
     case Filter::SobelHoriz: PXL_BY_TYPE(SobelHoriz)
+    case Filter::SobelVert: PXL_BY_TYPE(SobelVert)
+    case Filter::SobelNegVert: PXL_BY_TYPE(SobelNegVert)
+    case Filter::SobelHorizSecond: PXL_BY_TYPE(SobelHorizSecond)
+    case Filter::SobelVertSecond: PXL_BY_TYPE(SobelVertSecond)
     case Filter::ScharrHoriz: PXL_SCHARR(ScharrHoriz)
     case Filter::ScharrVert: PXL_SCHARR(ScharrVert)
     case Filter::Lowpass:
@@ -96,7 +112,6 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
                                                buf);
       return pxliFilterLowpassBorder_8u_C1R(s8, srcStep, static_cast<uint8_t*>(dst), dstStep,
                                             roi, mask, border, v8, buf);
-    default: break;  // the Sobel derivatives across x have their own tests
   }
 #undef PXL_BY_TYPE
 #undef PXL_SCHARR
@@ -104,32 +119,30 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
 }
 
 inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
+#define PXL_QUERY(F)                                                                        \
+  if (e.type == Type::F32) return pxliFilter##F##GetBufferSize_32f_C1R(roi, mask, size);     \
+  if (e.type == Type::U16S) return pxliFilter##F##GetBufferSize_8u16s_C1R(roi, mask, size);  \
+  return pxliFilter##F##GetBufferSize_8u8s_C1R(roi, mask, size);
+#define PXL_SCHARR_QUERY(F)                                                          \
+  if (e.type == Type::F32) return pxliFilter##F##GetBufferSize_32f_C1R(roi, size);    \
+  if (e.type == Type::U16S) return pxliFilter##F##GetBufferSize_8u16s_C1R(roi, size); \
+  return pxliFilter##F##GetBufferSize_8u8s_C1R(roi, size);
   switch (e.filter) {
-    case Filter::Laplacian:
-      if (e.type == Type::F32) return pxliFilterLaplacianGetBufferSize_32f_C1R(roi, mask, size);
-      if (e.type == Type::U16S) return pxliFilterLaplacianGetBufferSize_8u16s_C1R(roi, mask, size);
-      return pxliFilterLaplacianGetBufferSize_8u8s_C1R(roi, mask, size);
+    case Filter::Laplacian: PXL_QUERY(Laplacian)
     case Filter::Lowpass:
       if (e.type == Type::F32) return pxliFilterLowpassGetBufferSize_32f_C1R(roi, mask, size);
       return pxliFilterLowpassGetBufferSize_8u_C1R(roi, mask, size);
-    case Filter::ScharrHoriz:
-      if (e.type == Type::F32) return pxliFilterScharrHorizGetBufferSize_32f_C1R(roi, size);
-      if (e.type == Type::U16S) return pxliFilterScharrHorizGetBufferSize_8u16s_C1R(roi, size);
-      return pxliFilterScharrHorizGetBufferSize_8u8s_C1R(roi, size);
-    case Filter::ScharrVert:
-      if (e.type == Type::F32) return pxliFilterScharrVertGetBufferSize_32f_C1R(roi, size);
-      if (e.type == Type::U16S) return pxliFilterScharrVertGetBufferSize_8u16s_C1R(roi, size);
-      return pxliFilterScharrVertGetBufferSize_8u8s_C1R(roi, size);
-    case Filter::SobelCross:
-      if (e.type == Type::F32) return pxliFilterSobelCrossGetBufferSize_32f_C1R(roi, mask, size);
-      if (e.type == Type::U16S) return pxliFilterSobelCrossGetBufferSize_8u16s_C1R(roi, mask, size);
-      return pxliFilterSobelCrossGetBufferSize_8u8s_C1R(roi, mask, size);
-    case Filter::SobelHoriz:
-      if (e.type == Type::F32) return pxliFilterSobelHorizGetBufferSize_32f_C1R(roi, mask, size);
-      if (e.type == Type::U16S) return pxliFilterSobelHorizGetBufferSize_8u16s_C1R(roi, mask, size);
-      return pxliFilterSobelHorizGetBufferSize_8u8s_C1R(roi, mask, size);
-    default: break;
+    case Filter::ScharrHoriz: PXL_SCHARR_QUERY(ScharrHoriz)
+    case Filter::ScharrVert: PXL_SCHARR_QUERY(ScharrVert)
+    case Filter::SobelCross: PXL_QUERY(SobelCross)
+    case Filter::SobelHoriz: PXL_QUERY(SobelHoriz)
+    case Filter::SobelVert: PXL_QUERY(SobelVert)
+    case Filter::SobelNegVert: PXL_QUERY(SobelNegVert)
+    case Filter::SobelHorizSecond: PXL_QUERY(SobelHorizSecond)
+    case Filter::SobelVertSecond: PXL_QUERY(SobelVertSecond)
   }
+#undef PXL_QUERY
+#undef PXL_SCHARR_QUERY
   return -1000;
 }
 

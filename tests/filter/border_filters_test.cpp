@@ -112,7 +112,8 @@ TEST_P(BorderSweep, MatchesReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFilters, BorderSweep, ::testing::Range(0, 17),
+INSTANTIATE_TEST_SUITE_P(AllFilters, BorderSweep,
+                         ::testing::Range(0, static_cast<int>(bordertest::exports().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(exports()[info.param].name);
                          });

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "core/align.h"
 #include "filter/separable/column8u_kernels.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -85,7 +86,7 @@ void sweep(const ColumnKind& kind, int poolLo, int poolHi, const Call<T>& call,
            const Expect& expect, bool adds, uint32_t seed) {
   const int m = static_cast<int>(kind.coeffs.size());
   for (int W = 1; W <= 70; ++W) {
-    const int elems = kind.laplacian ? alignUp8(W) + W : W;
+    const int elems = kind.laplacian ? pxl::alignUp(W, 8) + W : W;
     const RowPool pool(kMaxRows + 4, elems, poolLo, poolHi, seed + W);
     for (Layout layout : {Layout::Aligned, Layout::Mixed, Layout::Unaligned})
       for (int cacheFlag : {0, 1}) {

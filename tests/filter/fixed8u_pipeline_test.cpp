@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/align.h"
 #include "filter/separable/column8u_kernels.h"
 #include "filter/separable/row8u16s_kernels.h"
 #include "support/random_image.h"
@@ -31,7 +32,7 @@ struct Filtered {
 
 Filtered rowPass(const Image& img, int rowSlot, int m, int border, uint8_t bv) {
   Filtered f;
-  const int len = 2 * alignUp8(img.W) + 8;
+  const int len = 2 * pxl::alignUp(img.W, 8) + 8;
   f.rows.assign(img.H, std::vector<int16_t>(len));
   uint8_t scratch[12];
   for (int y = 0; y < img.H; ++y) {
@@ -54,7 +55,7 @@ int direct(const Image& img, const std::vector<int>& rowTaps, const std::vector<
     const int yy = std::clamp(y - m / 2 + i, 0, img.H - 1);
     const uint8_t* p = img.px.data() + static_cast<size_t>(yy) * img.W;
     for (int j = 0; j < k; ++j)
-      s += colTaps[i] * rowTaps[j] * extPixel(p, x - k / 2 + j, img.W, k, border, bv);
+      s += colTaps[i] * rowTaps[j] * extPixel(p, x - k / 2 + j, img.W, border, bv);
   }
   return s;
 }

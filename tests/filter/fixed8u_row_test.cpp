@@ -46,8 +46,8 @@ void runCase(const RowCase& c, const std::vector<uint8_t>* fixedRow = nullptr) {
     fillRandom(src, c.seed);
   }
 
-  const int rowElems = kind.laplacian ? alignUp8(c.W) + c.W : c.W;
-  const int dstStride = alignUp8(rowElems) + 8;  // elements; keeps rows 16-byte apart
+  const int rowElems = kind.laplacian ? pxl::alignUp(c.W, 8) + c.W : c.W;
+  const int dstStride = pxl::alignUp(rowElems, 8) + 8;  // elements; keeps rows 16-byte apart
   const int shift = c.alignedDst ? 0 : 1;
   GuardedBuffer dstBuf(sizeof(int16_t) * (static_cast<size_t>(dstStride) * c.H + 8),
                        GuardedBuffer::Tight::Start);
@@ -68,9 +68,9 @@ void runCase(const RowCase& c, const std::vector<uint8_t>* fixedRow = nullptr) {
   std::vector<int> owned;
   for (int x = 0; x < c.W; ++x) owned.push_back(x);
   if (kind.laplacian)
-    for (int x = 0; x < c.W; ++x) owned.push_back(alignUp8(c.W) + x);
+    for (int x = 0; x < c.W; ++x) owned.push_back(pxl::alignUp(c.W, 8) + x);
 
-  std::vector<int16_t> expect(2 * alignUp8(c.W) + 8);
+  std::vector<int16_t> expect(2 * pxl::alignUp(c.W, 8) + 8);
   std::vector<bool> written(dstBuf.size() / 2, false);
   for (int y = 0; y < c.H; ++y) {
     rowFilter(kind, src.row(y) + padL, c.W, c.border, c.borderValue, expect.data());

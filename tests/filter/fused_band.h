@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/align.h"
 #include "filter/fused/fused_kernels.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -48,8 +49,6 @@ struct Types<uint8_t> {
   }
 };
 
-inline int alignUp16(int x) { return (x + 15) & ~15; }
-
 // Cheap garbage for the many small buffers of a sweep (a work buffer's old
 // content must not matter).
 inline void scribble(void* p, size_t bytes, uint32_t seed) {
@@ -74,12 +73,12 @@ class Band {
     const bool aligned = layout == Layout::Aligned;
     lead_ = layout == Layout::Bare ? 0 : aligned ? 16 / e : 1;
     const int width = lead_ + W + (layout == Layout::Bare ? 0 : 1);
-    const int srcStep = aligned ? alignUp16(width * e) + 16 : (width + 3) * e;
-    const int dstStep = aligned ? alignUp16(W * r) + 16 : (W + 1) * r;
+    const int srcStep = aligned ? pxl::alignUp(width * e, 16) + 16 : (width + 3) * e;
+    const int dstStep = aligned ? pxl::alignUp(W * r, 16) + 16 : (W + 1) * r;
     const auto tight = aligned ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End;
     src_ = std::make_unique<GuardedImage<S>>(width, H + 1, 1, srcStep, tight);
     dst_ = std::make_unique<GuardedImage<Row>>(W, H > 0 ? H : 1, 1, dstStep, tight);
-    for (auto& b : bufs_) b = std::make_unique<GuardedBuffer>(alignUp16(W * r));
+    for (auto& b : bufs_) b = std::make_unique<GuardedBuffer>(pxl::alignUp(W * r, 16));
     work_ = std::make_unique<GuardedBuffer>(6 * e);
   }
 

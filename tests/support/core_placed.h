@@ -1,6 +1,7 @@
 // Byte ranges placed at a chosen address offset inside guarded memory, with
 // marked bytes around them, for the vector and image routines of the core:
 // a write outside the range changes a marker, a read past a tight end faults.
+// A one-row guarded image with its placements named.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 namespace pxltest {
 
-class PlacedBytes {
+class PlacedBytes : public GuardedImage<uint8_t> {
  public:
   enum class Where { Offset, TightEnd, TightStart };
 
@@ -20,43 +21,22 @@ class PlacedBytes {
   // marked bytes on each side. TightEnd / TightStart: the range touches a
   // guard page after its last / before its first byte.
   PlacedBytes(size_t len, unsigned offset, Where where = Where::Offset)
-      : buf_(len + 64, where == Where::TightStart ? GuardedBuffer::Tight::Start
-                                                  : GuardedBuffer::Tight::End),
-        len_(len) {
-    uint8_t* base = buf_.data();
-    if (where == Where::TightEnd) {
-      p_ = base + 64;
-    } else if (where == Where::TightStart) {
-      p_ = base;
-    } else {
-      const unsigned shift = (offset - reinterpret_cast<uintptr_t>(base + 16)) & 15;
-      p_ = base + 16 + shift;
-    }
-    std::memset(buf_.data(), kMark, buf_.size());
-  }
+      : GuardedImage<uint8_t>(static_cast<int>(len), 1, 1, 0, placeOf(offset, where)) {}
 
-  uint8_t* data() const { return p_; }
-  size_t size() const { return len_; }
+  uint8_t* data() const { return bytePtr(); }
+  size_t size() const { return static_cast<size_t>(width()); }
   template <class T>
-  T* as() const { return reinterpret_cast<T*>(p_); }
+  T* as() const { return reinterpret_cast<T*>(bytePtr()); }
 
-  void fill(uint32_t seed) { fillGarbage(p_, len_, seed); }
-
-  // Every byte of the buffer outside the range still holds the marker.
-  bool outsideIntact() const {
-    for (const uint8_t* q = buf_.data(); q < p_; ++q)
-      if (*q != kMark) return false;
-    for (const uint8_t* q = p_ + len_; q < buf_.data() + buf_.size(); ++q)
-      if (*q != kMark) return false;
-    return true;
-  }
-
-  static constexpr uint8_t kMark = 0x5C;
+  void fill(uint32_t seed) { fillGarbage(bytePtr(), size(), seed); }
 
  private:
-  GuardedBuffer buf_;
-  size_t len_;
-  uint8_t* p_;
+  static Place placeOf(unsigned offset, Where where) {
+    using Tight = GuardedBuffer::Tight;
+    if (where == Where::TightEnd) return Place(Tight::End, 64, 0);
+    if (where == Where::TightStart) return Place(Tight::Start, 0, 64);
+    return Place(Tight::End, 16, 48, static_cast<int>(offset & 15));
+  }
 };
 
 }  // namespace pxltest

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/align.h"
+#include "filter/fused/fused_kernels.h"
+#include "filter/separable/fixed_kernel_index.h"
+#include "support/ref_border_index.h"
 #include "support/ref_filter32f_fixed.h"
 #include "support/ref_fixed8u.h"
 #include "support/ref_fused.h"
@@ -50,23 +54,46 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
   switch (f) {
     case Filter::Laplacian:
       if (m == 3) {
-        out.push_back(Pass{Taps{1, 0, 1}, box3, 10, 7, -1});
+        out.push_back(Pass{Taps{1, 0, 1}, box3, kRowLaplacian3, kColLaplacian3, -1});
       } else {
-        out.push_back(Pass{sob5, d2x5, 7, 6, -1});
-        out.push_back(Pass{d2x5, sob5, 5, 8, -1});
+        out.push_back(Pass{sob5, d2x5, kRowSobel5, kColDx2_5, -1});
+        out.push_back(Pass{d2x5, sob5, kRowDx2_5, kColLaplacian5, -1});
       }
       break;
-    case Filter::Lowpass: by(Pass{box3, box3, 8, 9, -1}, Pass{box5, box5, 9, 10, -1}); break;
-    case Filter::ScharrHoriz: out.push_back(Pass{sch, dx3, 1, 1, 1}); break;
-    case Filter::ScharrVert: out.push_back(Pass{dx3, sch, 0, 0, 7}); break;
-    case Filter::SobelCross: by(Pass{neg3, dx3, 2, 1, 2}, Pass{neg5, dx5, 3, 4, -1}); break;
-    case Filter::SobelHoriz: by(Pass{sob3, dx3, 6, 1, 0}, Pass{sob5, dx5, 7, 4, -1}); break;
-    case Filter::SobelVert: by(Pass{neg3, sob3, 2, 2, 3}, Pass{neg5, sob5, 3, 3, -1}); break;
-    case Filter::SobelNegVert:  // the negating column slots
-      by(Pass{neg3, sobNeg3, 2, 11, 4}, Pass{neg5, sobNeg5, 3, 12, -1});
+    case Filter::Lowpass:
+      by(Pass{box3, box3, kRowAvr3, kColAvr3, -1},
+         Pass{box5, box5, kRowAvr5, kColAvr5, -1});
       break;
-    case Filter::SobelHorizSecond: by(Pass{sob3, d2x3, 6, 5, 5}, Pass{sob5, d2x5, 7, 6, -1}); break;
-    case Filter::SobelVertSecond: by(Pass{d2x3, sob3, 4, 2, 6}, Pass{d2x5, sob5, 5, 3, -1}); break;
+    case Filter::ScharrHoriz:
+      out.push_back(Pass{sch, dx3, kRowScharr3, kColDx3, FusedScharrHoriz});
+      break;
+    case Filter::ScharrVert:
+      out.push_back(Pass{dx3, sch, kRowDx3, kColScharr3, FusedScharrVert});
+      break;
+    case Filter::SobelCross:
+      by(Pass{neg3, dx3, kRowDxNeg3, kColDx3, FusedSobelCross},
+         Pass{neg5, dx5, kRowDxNeg5, kColDx5, -1});
+      break;
+    case Filter::SobelHoriz:
+      by(Pass{sob3, dx3, kRowSobel3, kColDx3, FusedSobelHoriz},
+         Pass{sob5, dx5, kRowSobel5, kColDx5, -1});
+      break;
+    case Filter::SobelVert:
+      by(Pass{neg3, sob3, kRowDxNeg3, kColSobel3, FusedSobelVert},
+         Pass{neg5, sob5, kRowDxNeg5, kColSobel5, -1});
+      break;
+    case Filter::SobelNegVert:  // the negating column slots
+      by(Pass{neg3, sobNeg3, kRowDxNeg3, kColSobelNeg3, FusedSobelVertNeg},
+         Pass{neg5, sobNeg5, kRowDxNeg5, kColSobelNeg5, -1});
+      break;
+    case Filter::SobelHorizSecond:
+      by(Pass{sob3, d2x3, kRowSobel3, kColDx2_3, FusedSobelHorizSecond},
+         Pass{sob5, d2x5, kRowSobel5, kColDx2_5, -1});
+      break;
+    case Filter::SobelVertSecond:
+      by(Pass{d2x3, sob3, kRowDx2_3, kColSobel3, FusedSobelVertSecond},
+         Pass{d2x5, sob5, kRowDx2_5, kColSobel5, -1});
+      break;
   }
   return out;
 }
@@ -88,35 +115,11 @@ inline int effectiveBorder(int border) { return (border & 15) == 6 ? 0xF0 : bord
 constexpr int kConstantRow = -1000000;
 
 // The band row that band row y (-a <= y < H + a) is made from, or
-// kConstantRow. Above and below: from memory under 0x10 / 0x20; else
-// constant, replicate, wrap, mirror (3, edge row not repeated; 4, repeated), bouncing between
-// the band's edges (a one-row band repeats it) unless the other side is in
-// memory, where one reflection runs on into it.
+// kConstantRow: the border rule over the band's rows with the 0x10 / 0x20
+// flags.
 inline int sourceRow(int y, int H, int border) {
-  if (y >= 0 && y < H) return y;
-  const bool above = y < 0;
-  const bool open = border & (above ? 0x10 : 0x20);
-  const bool farOpen = border & (above ? 0x20 : 0x10);
-  if (open) return y;
-  const int type = border & 15;
-  switch (type) {
-    case 0: return kConstantRow;
-    case 1: return above ? 0 : H - 1;
-    case 2: return (y % H + H) % H;
-    default: break;
-  }
-  const bool repeat = type == 4;
-  if (farOpen) {
-    if (above) return repeat ? -y - 1 : -y;
-    return repeat ? 2 * H - 1 - y : 2 * H - 2 - y;
-  }
-  if (!repeat) {
-    if (H == 1) return 0;
-    const int period = 2 * (H - 1), r = ((y % period) + period) % period;
-    return r < H ? r : period - r;
-  }
-  const int period = 2 * H, r = ((y % period) + period) % period;
-  return r < H ? r : period - 1 - r;
+  const int64_t r = pxlref::columnSource(y, H, border);
+  return r == pxlref::kBorderValue ? kConstantRow : static_cast<int>(r);
 }
 
 // ---- Integer results ---------------------------------------------------
@@ -133,7 +136,7 @@ inline std::vector<int> sums8u(const uint8_t* src, int srcStep, int W, int H, Fi
     const uint8_t* p = src + static_cast<ptrdiff_t>(srcStep) * r;
     for (int x = -a; x < W + a; ++x)
       ext[static_cast<size_t>(y + a) * (W + 2 * a) + x + a] =
-          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, m, hBorder, v);
+          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, hBorder, v);
   }
   std::vector<int> out(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)
@@ -166,13 +169,11 @@ inline uint8_t toBox8u(int m, int s) {
 
 using Rows = std::vector<std::vector<float>>;
 
-inline int alignUp4(int x) { return (x + 3) & ~3; }
-
 // Band row y filtered by the row kernel `slot` (the Laplacian's two parts).
 inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int H, int y,
                                        const Pass& p, int border, float v) {
   const int r = sourceRow(y, H, border), hBorder = border & 0xCF;
-  std::vector<float> out(2 * alignUp4(W) + 4, 0.0f);
+  std::vector<float> out(2 * pxl::alignUp(W, 4) + 4, 0.0f);
   float tapSum = 0.0f;
   for (int t : p.row) tapSum += static_cast<float>(t);
   for (int x = 0; x < W; ++x) {
@@ -183,7 +184,8 @@ inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int
     const float* row = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(src) +
                                                       static_cast<ptrdiff_t>(srcStep) * r);
     out[x] = pxlref::fixedRowOutput(p.rowSlot, row, W, x, hBorder, v, 0);
-    if (p.rowSlot == 10) out[alignUp4(W) + x] = pxlref::fixedRowOutput(10, row, W, x, hBorder, v, 1);
+    if (p.rowSlot == kRowLaplacian3)
+      out[pxl::alignUp(W, 4) + x] = pxlref::fixedRowOutput(kRowLaplacian3, row, W, x, hBorder, v, 1);
   }
   return out;
 }
@@ -228,7 +230,7 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
       pairRow[first + i + 1] = 2;
     }
   for (int y = 0; y < H; ++y) {
-    const int pair = p.colSlot == 10 ? pairRow[y] : 0;
+    const int pair = p.colSlot == kColAvr5 ? pairRow[y] : 0;
     const int top = pair == 2 ? y - 1 : y;  // a pair's second row uses its first's window
     const float* r[6];
     for (int i = 0; i < 6; ++i) r[i] = rows[std::min(top + i, H + 2 * a)].data();

@@ -6,19 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/ref_border_index.h"
+
 namespace pxlref {
 
-inline int clampIndex(int i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
+inline int clampIndex(int i, int n) { return static_cast<int>(borderSource(i, n, 1, false, false)); }
 
-// The mirror index of position p over n pixels, the edge pixel not repeated:
-// period 2(n - 1), an image of one pixel maps everything to 0.
-inline int mirrorIndex(int p, int n) {
-  if (n == 1) return 0;
-  const int period = 2 * (n - 1);
-  int m = p % period;
-  if (m < 0) m += period;
-  return m <= n - 1 ? m : period - m;
-}
+// The mirror index of position p over n pixels, the edge pixel not repeated.
+inline int mirrorIndex(int p, int n) { return static_cast<int>(borderSource(p, n, 3, false, false)); }
 
 struct BorderPlace {
   int srcWidth, srcHeight, dstWidth, dstHeight, top, left;

@@ -7,33 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/ref_border_index.h"
+
 namespace pxlref {
 
 // Pixel x of the border-extended row p of W pixels (x may lie outside
 // 0..W-1). type 0..4; left/right: the pixels beyond that end are in memory.
 inline float extPixel(const float* p, int W, int x, int type, float value, bool left = false,
                       bool right = false) {
-  if (x >= 0 && x < W) return p[x];
-  if ((x < 0 && left) || (x >= W && right)) return p[x];
-  switch (type) {
-    case 0: return value;
-    case 1: return x < 0 ? p[0] : p[W - 1];
-    case 2: return p[((x % W) + W) % W];
-    default: break;
-  }
-  // Mirrors. With the far side in memory the reflection runs once, on into
-  // that memory; otherwise it bounces between the ends (periodic).
-  const bool repeat = type == 4;
-  if (x < 0 && right) return p[repeat ? -x - 1 : -x];
-  if (x >= W && left) return p[repeat ? 2 * W - 1 - x : 2 * W - 2 - x];
-  if (!repeat && W > 1) {
-    const int period = 2 * (W - 1);
-    const int m = ((x % period) + period) % period;
-    return p[m < W ? m : period - m];
-  }
-  const int period = 2 * W;
-  const int m = ((x % period) + period) % period;
-  return p[m < W ? m : period - 1 - m];
+  const int64_t i = borderSource(x, W, type, left, right);
+  return i == kBorderValue ? value : p[i];
 }
 
 // The window of output x: s[j] = ext[x - a + j], j < k.

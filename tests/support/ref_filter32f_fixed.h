@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "filter/separable/fixed_kernel_index.h"
 #include "support/ref_filter32f.h"
 
 namespace pxlref {
@@ -17,19 +18,19 @@ inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, 
   const int type = (border & 15) > 4 ? 0 : border & 15;
   const bool left = border & 0x40, right = border & 0x80;
   const std::vector<float> s = window(p, W, x, k, a, type, v, left, right);
-  const bool wide = W > ((slot == 0 || slot == 2) ? 20 : 10);
+  const bool wide = W > ((slot == kRowDx3 || slot == kRowDxNeg3) ? 20 : 10);
   switch (slot) {
-    case 0: return s[2] - s[0];
-    case 1: return 3.0f * (s[0] + s[2]) + 10.0f * s[1];
-    case 2: return s[0] - s[2];
-    case 3: return (s[0] - s[4]) + 2.0f * (s[1] - s[3]);
-    case 4: return (s[0] + s[2]) - 2.0f * s[1];
-    case 5: return wide ? (s[0] + s[4]) - 2.0f * s[2] : (s[0] - 2.0f * s[2]) + s[4];
-    case 6: return (s[0] + s[2]) + 2.0f * s[1];
-    case 7: return wide ? ((s[0] + s[4]) + 6.0f * s[2]) + 4.0f * (s[1] + s[3])
+    case kRowDx3: return s[2] - s[0];
+    case kRowScharr3: return 3.0f * (s[0] + s[2]) + 10.0f * s[1];
+    case kRowDxNeg3: return s[0] - s[2];
+    case kRowDxNeg5: return (s[0] - s[4]) + 2.0f * (s[1] - s[3]);
+    case kRowDx2_3: return (s[0] + s[2]) - 2.0f * s[1];
+    case kRowDx2_5: return wide ? (s[0] + s[4]) - 2.0f * s[2] : (s[0] - 2.0f * s[2]) + s[4];
+    case kRowSobel3: return (s[0] + s[2]) + 2.0f * s[1];
+    case kRowSobel5: return wide ? ((s[0] + s[4]) + 6.0f * s[2]) + 4.0f * (s[1] + s[3])
                         : ((4.0f * (s[1] + s[3]) + s[0]) + 6.0f * s[2]) + s[4];
-    case 8: return wide ? (s[0] + s[2]) + s[1] : (s[0] + s[1]) + s[2];
-    case 9:
+    case kRowAvr3: return wide ? (s[0] + s[2]) + s[1] : (s[0] + s[1]) + s[2];
+    case kRowAvr5:
       if (!wide) return (((s[0] + s[1]) + s[2]) + s[3]) + s[4];
       if (x == W - 1 && ((type == 0 && right) || (type == 4 && !right)))
         return ((s[0] + s[3]) + s[2]) + (s[1] + s[4]);
@@ -46,8 +47,10 @@ inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, 
 // (5x5 box).
 inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bool dstAligned, float d,
                                int pairRow = 0) {
+  const bool fiveRows = slot == kColSobel5 || slot == kColDx5 || slot == kColDx2_5 ||
+                        slot == kColLaplacian5 || slot == kColAvr5 || slot == kColSobelNeg5;
   float s[6];
-  for (int i = 0; i < ((slot == 3 || slot == 4 || slot == 6 || slot == 8 || slot == 10 || slot == 12) ? 5 : 3); ++i)
+  for (int i = 0; i < (fiveRows ? 5 : 3); ++i)
     s[i] = r[i][x];
   static const int stepA[13] = {8, 8, 8, 4, 4, 8, 8, 8, 4, 8, 4, 8, 4};
   static const int stepU[13] = {8, 4, 4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4};
@@ -56,20 +59,20 @@ inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bo
   const float sob5b = (s[0] + s[4]) + ((s[1] + s[3]) * 4.0f + s[2] * 6.0f);
   const float sob5t = ((s[2] * 6.0f + s[0]) + (s[1] + s[3]) * 4.0f) + s[4];
   switch (slot) {
-    case 0: return (s[0] + s[2]) * 3.0f + s[1] * 10.0f;
-    case 1: return s[2] - s[0];
-    case 2: return body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2];
-    case 3: return body ? sob5b : sob5t;
-    case 4: return (s[4] - s[0]) + 2.0f * (s[3] - s[1]);
-    case 5: return body ? (s[2] + s[0]) - 2.0f * s[1] : (s[0] - s[1] * 2.0f) + s[2];
-    case 6: return body ? (s[4] + s[0]) - 2.0f * s[2] : (s[0] - s[2] * 2.0f) + s[4];
-    case 7: {
+    case kColScharr3: return (s[0] + s[2]) * 3.0f + s[1] * 10.0f;
+    case kColDx3: return s[2] - s[0];
+    case kColSobel3: return body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2];
+    case kColSobel5: return body ? sob5b : sob5t;
+    case kColDx5: return (s[4] - s[0]) + 2.0f * (s[3] - s[1]);
+    case kColDx2_3: return body ? (s[2] + s[0]) - 2.0f * s[1] : (s[0] - s[1] * 2.0f) + s[2];
+    case kColDx2_5: return body ? (s[4] + s[0]) - 2.0f * s[2] : (s[0] - s[2] * 2.0f) + s[4];
+    case kColLaplacian3: {
       const float b1 = r[1][((W + 3) & ~3) + x];
       return 2.0f * (s[0] + s[2]) - b1;
     }
-    case 8: return d + (body ? sob5b : sob5t);
-    case 9: return ((s[0] + s[1]) + s[2]) * (1.0f / 9.0f);
-    case 10: {
+    case kColLaplacian5: return d + (body ? sob5b : sob5t);
+    case kColAvr3: return ((s[0] + s[1]) + s[2]) * (1.0f / 9.0f);
+    case kColAvr5: {
       const float c25 = 0.04f;
       if (!body) {
         const float first = pairRow == 2 ? r[5][x] : s[0];
@@ -79,7 +82,7 @@ inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bo
       const float c = (s[1] + s[2]) + (s[3] + s[4]);
       return ((pairRow == 1 ? s[0] : r[5][x]) + c) * c25;
     }
-    case 11: return 0.0f - (body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2]);
+    case kColSobelNeg3: return 0.0f - (body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2]);
     default: return 0.0f - (body ? sob5b : sob5t);
   }
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/align.h"
 #include "core/saturate.h"
+#include "filter/separable/fixed_kernel_index.h"
+#include "support/ref_border_index.h"
 
 namespace pxltest::fixed8u {
 
@@ -30,48 +33,26 @@ inline const std::vector<RowKind>& rowKinds() {
   return kinds;
 }
 
-inline int alignUp8(int x) { return (x + 7) / 8 * 8; }
-
-// Pixel x of the border-extended row p of width W for a kernel of k taps
-// centred on its middle one. The side flags open the memory beside the row;
-// mirrors of a row shorter than k bounce between its ends unless the far
-// side is open, where a single reflection reads on into that memory.
-inline int extPixel(const uint8_t* p, int x, int W, int k, int border, uint8_t v) {
-  if (x >= 0 && x < W) return p[x];
-  const bool left = border & 0x40, right = border & 0x80;
-  if ((x < 0 && left) || (x >= W && right)) return p[x];
-  int type = border & 15;
-  if (type > 4) type = 0;
-  switch (type) {
-    case 0: return v;
-    case 1: return x < 0 ? p[0] : p[W - 1];
-    case 2: return p[((x % W) + W) % W];
-    default: break;
-  }
-  const bool once = W >= k || (x < 0 ? right : left);
-  auto reflect = [&](int i, bool edgeRepeats) {
-    if (i < 0) return edgeRepeats ? -i - 1 : -i;
-    return edgeRepeats ? 2 * W - 1 - i : 2 * W - 2 - i;
-  };
-  if (once) return p[reflect(x, type == 4)];
-  const bool repeats = type == 4 || W == 1;
-  while (x < 0 || x >= W) x = reflect(x, repeats);
-  return p[x];
+// Pixel x of the border-extended row p of width W; a type above 4 counts as
+// the constant one.
+inline int extPixel(const uint8_t* p, int x, int W, int border, uint8_t v) {
+  if ((border & 15) > 4) border &= ~15;
+  return pxlref::rowPixel(p, x, W, border, v);
 }
 
-// One filtered row: out[x] (and, for the Laplacian, out[alignUp8(W) + x]).
+// One filtered row: out[x] (and, for the Laplacian, out[pxl::alignUp(W, 8) + x]).
 inline void rowFilter(const RowKind& kind, const uint8_t* p, int W, int border, uint8_t v,
                       int16_t* out) {
   const int k = static_cast<int>(kind.taps.size()), a = k / 2;
   for (int x = 0; x < W; ++x) {
     if (kind.laplacian) {
-      out[x] = static_cast<int16_t>(extPixel(p, x - 1, W, k, border, v) +
-                                    extPixel(p, x + 1, W, k, border, v));
-      out[alignUp8(W) + x] = static_cast<int16_t>(8 * p[x]);
+      out[x] = static_cast<int16_t>(extPixel(p, x - 1, W, border, v) +
+                                    extPixel(p, x + 1, W, border, v));
+      out[pxl::alignUp(W, 8) + x] = static_cast<int16_t>(8 * p[x]);
       continue;
     }
     int s = 0;
-    for (int j = 0; j < k; ++j) s += kind.taps[j] * extPixel(p, x - a + j, W, k, border, v);
+    for (int j = 0; j < k; ++j) s += kind.taps[j] * extPixel(p, x - a + j, W, border, v);
     out[x] = static_cast<int16_t>(s);
   }
 }
@@ -99,16 +80,16 @@ inline ColumnKind columnKind16s(int slot) {
   return kinds[slot];
 }
 inline ColumnKind columnKind8s(int slot) {
-  return slot == 8 ? columnKind16s(7) : columnKind16s(slot);
+  return slot == kColLaplacian5 ? columnKind16s(kColLaplacian3) : columnKind16s(slot);
 }
 inline ColumnKind columnKind8u(int slot) {
-  return slot == 0 ? ColumnKind{"Avr3", {1, 1, 1}, false}
+  return slot == kColBox8u3 ? ColumnKind{"Avr3", {1, 1, 1}, false}
                    : ColumnKind{"Avr5", {1, 1, 1, 1, 1}, false};
 }
 
 // The weighted sum of output column x over rows[0 .. m-1].
 inline int columnSum(const ColumnKind& kind, const int16_t* const* rows, int x, int W) {
-  if (kind.laplacian) return 2 * (rows[0][x] + rows[2][x]) - rows[1][alignUp8(W) + x];
+  if (kind.laplacian) return 2 * (rows[0][x] + rows[2][x]) - rows[1][pxl::alignUp(W, 8) + x];
   int s = 0;
   for (size_t i = 0; i < kind.coeffs.size(); ++i)
     if (kind.coeffs[i] != 0) s += kind.coeffs[i] * rows[i][x];

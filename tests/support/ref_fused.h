@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/ref_border_index.h"
+
 namespace reffused {
 
 struct Kind {
@@ -24,48 +26,15 @@ inline const Kind kKinds[8] = {
     {"SobelVertSecond", {1, -2, 1}, {1, 2, 1}}, {"ScharrVert", {-1, 0, 1}, {3, 10, 3}},
 };
 
-// b(-1), s(0..W-1), b(W) of a row p. The border pixels by borderType & 15:
-// 0 the value; 1 and 4 the edge pixels; 2 the opposite ends; 3 the pixel
-// next to the edge (for W = 2 the other pixel, for W = 1 the pixel itself).
-// 0x40 / 0x80 read the pixel just left / right of the row; with type 3 and
-// W = 1 one flag alone reflects that pixel to the other side too.
+// b(-1), s(0..W-1), b(W) of a row p under the border rule (borderType & 15
+// above 4 counts as the constant type).
 template <class T>
 std::vector<T> extendRow(const T* p, int W, int borderType, T value) {
-  const int type = borderType & 15;
-  const bool inL = borderType & 0x40, inR = borderType & 0x80;
-  T L = value, R = value;
-  if (type == 1 || type == 4) {
-    L = p[0];
-    R = p[W - 1];
-  }
-  if (type == 2) {
-    L = p[W - 1];
-    R = p[0];
-  }
-  if (type == 3) {
-    if (W >= 3) {
-      L = p[1];
-      R = p[W - 2];
-    } else if (W == 2) {
-      L = p[1];
-      R = p[0];
-    } else {
-      L = p[0];
-      R = p[0];
-    }
-  }
-  if (inL) L = p[-1];
-  if (inR) R = p[W];
-  if (type == 3 && W == 1 && inL != inR) {
-    if (inL)
-      R = p[-1];
-    else
-      L = p[1];
-  }
+  if ((borderType & 15) > 4) borderType &= ~15;
   std::vector<T> e;
-  e.push_back(L);
+  e.push_back(pxlref::rowPixel(p, -1, W, borderType, value));
   e.insert(e.end(), p, p + W);
-  e.push_back(R);
+  e.push_back(pxlref::rowPixel(p, W, W, borderType, value));
   return e;
 }
 

@@ -9,21 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace pxlref {
+#include "support/ref_border_index.h"
 
-// Index used for position i outside 0 .. n - 1 under type 1..4 (periodic).
-inline int64_t gaussMap(int64_t i, int64_t n, int type) {
-  auto mod = [](int64_t a, int64_t p) { return (a % p + p) % p; };
-  if (i >= 0 && i < n) return i;
-  if (type == 1 || (n == 1 && type != 2)) return i < 0 ? 0 : n - 1;
-  if (type == 2) return mod(i, n);
-  if (type == 3) {
-    const int64_t p = 2 * (n - 1), t = mod(i, p);
-    return t < n ? t : p - t;
-  }
-  const int64_t p = 2 * n, t = mod(i, p);
-  return t < n ? t : p - 1 - t;
-}
+namespace pxlref {
 
 inline std::vector<double> gaussTaps(int k, double sigma) {
   std::vector<double> t(k);
@@ -53,7 +41,7 @@ inline std::vector<double> gaussBorder(const float* src, int step, int W, int H,
     double s = 0;
     for (int j = 0; j < k; ++j) {
       const int64_t xx = x - r + j;
-      s += t[j] * (xx >= 0 && xx < W ? p[xx] : base == 0 ? value : p[gaussMap(xx, W, base)]);
+      s += t[j] * (xx >= 0 && xx < W ? p[xx] : base == 0 ? value : p[borderSource(xx, W, base, false, false)]);
     }
     return s;
   };
@@ -66,7 +54,7 @@ inline std::vector<double> gaussBorder(const float* src, int step, int W, int H,
         const bool inMemory = (yy >= 0 && yy < H) || (yy < 0 && top) || (yy >= H && bottom);
         const double v = inMemory ? filtered(yy, x)
                          : base == 0 ? value
-                                     : filtered(gaussMap(yy, H, base), x);
+                                     : filtered(borderSource(yy, H, base, false, false), x);
         s += t[i] * v;
       }
       out[static_cast<size_t>(y) * W + x] = s;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/ref_border_index.h"
+
 namespace pxlref {
 
 // Filter kinds: 0 SobelVert, 1 SobelNegVert, 2 SobelHorizSecond, 3 SobelVertSecond.
@@ -30,26 +32,6 @@ inline SobelVertTaps sobelVertTaps(int kind, int m) {
   }
 }
 
-// Where position i of an axis of n pixels comes from: an index (inside, or
-// outside the region where that side is open in memory) or kConst.
-constexpr int64_t kConst = INT64_MIN;
-inline int64_t axisIndex(int64_t i, int64_t n, int type, bool nearOpen, bool farOpen) {
-  auto mod = [](int64_t v, int64_t p) { return (v % p + p) % p; };
-  if ((i >= 0 && i < n) || nearOpen) return i;
-  if (type == 0) return kConst;
-  if (type == 1) return i < 0 ? 0 : n - 1;
-  if (type == 2) return mod(i, n);
-  const bool repeat = type == 4;
-  if (farOpen)  // one reflection, on into the open side
-    return i < 0 ? (repeat ? -i - 1 : -i) : (repeat ? 2 * n - 1 - i : 2 * n - 2 - i);
-  if (!repeat && n > 1) {
-    const int64_t p = 2 * (n - 1), t = mod(i, p);
-    return t < n ? t : p - t;
-  }
-  const int64_t p = 2 * n, t = mod(i, p);
-  return t < n ? t : p - 1 - t;
-}
-
 // pixel(x, y) reads the source at region coordinates (may lie outside).
 template <class Pixel>
 std::vector<double> sobelVertBorder(Pixel pixel, int W, int H, int kind, int m, int border,
@@ -66,13 +48,11 @@ std::vector<double> sobelVertBorder(Pixel pixel, int W, int H, int kind, int m, 
       double s = 0;
       for (int i = 0; i < m; ++i) {
         const int64_t yy = y + i - a;
-        const int64_t sy = yy < 0 ? axisIndex(yy, H, type, top, bottom)
-                                  : axisIndex(yy, H, type, bottom, top);
+        const int64_t sy = borderSource(yy, H, type, top, bottom);
         for (int j = 0; j < m; ++j) {
           const int64_t xx = x + j - a;
-          const int64_t sx = xx < 0 ? axisIndex(xx, W, type, left, right)
-                                    : axisIndex(xx, W, type, right, left);
-          const double v = (sy == kConst || sx == kConst) ? value : pixel(sx, sy);
+          const int64_t sx = borderSource(xx, W, type, left, right);
+          const double v = (sy == kBorderValue || sx == kBorderValue) ? value : pixel(sx, sy);
           s += static_cast<double>(t.col[i]) * t.row[j] * v;
         }
       }

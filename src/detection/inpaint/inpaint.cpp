@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "core/image_copy.h"
 #include "core/image_sub.h"
@@ -26,7 +27,7 @@ namespace {
 using pxl::rowAt;
 using pxl::inpaint::Neighbour;
 
-constexpr int64_t alignUp(int64_t v, int64_t n) { return (v + n - 1) / n * n; }
+using pxl::alignUp;
 constexpr uint64_t kIndexBits = 28;
 constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
 

@@ -5,6 +5,7 @@
 // arithmetic, so the squared distance is exact for every image size the
 // library serves; a square root ends the computation. The row pass is split
 // by rows over a thread team for large images.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -30,17 +31,11 @@ typedef int32_t __attribute__((may_alias)) Aliased32;
 // A column without a zero pixel: farther than any distance in the image.
 constexpr int32_t kNone = INT32_MAX;
 
-constexpr int64_t align4(int64_t n) { return (n + 3) & ~int64_t{3}; }
-constexpr int64_t align8(int64_t n) { return (n + 7) & ~int64_t{7}; }
 
 // Per-thread row tables: parabola origins and starts (int32), squared
 // distances of the row (int64), each block a multiple of 16 bytes. Half as
 // many bytes again before them hold the shared table of 1 / (2 k).
 constexpr int64_t rowTableBytes(int64_t alignedWidth) { return 16 * alignedWidth; }
-
-uint8_t* align16(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t{15});
-}
 
 StatusCode storeSize(int64_t bytes, int* pSize) {
   if (bytes > INT32_MAX) return StatusBadSize;
@@ -273,15 +268,15 @@ StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dst
 StatusCode pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pSize) {
   if (pSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t a = std::max(align4(roiSize.width), align4(roiSize.height));
+  const int64_t a = std::max(pxl::alignUp(roiSize.width, 4), pxl::alignUp(roiSize.height, 4));
   return storeSize((24 * a + 56) * owncvGetMaxNumThreads(), pSize);
 }
 
 StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize, int* pSize) {
   if (pSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t aw = align8(roiSize.width);
-  const int64_t a = std::max(aw, align8(roiSize.height));
+  const int64_t aw = pxl::alignUp(roiSize.width, 8);
+  const int64_t a = std::max(aw, pxl::alignUp(roiSize.height, 8));
   return storeSize(4 * roiSize.height * aw + (24 * a + 24) * owncvGetMaxNumThreads() + 32, pSize);
 }
 
@@ -292,8 +287,8 @@ StatusCode pxliTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep,
   const int w = roiSize.width, h = roiSize.height;
   uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
   columnPass(pSrc, srcStep, dst, dstStep, w, h);
-  run(Job{pSrc, srcStep, dst, dstStep, w, h, dst, dstStep, align16(pBuffer),
-          rowTableBytes(align4(w)), false, 0});
+  run(Job{pSrc, srcStep, dst, dstStep, w, h, dst, dstStep, pxl::alignUpPtr(pBuffer, 16),
+          rowTableBytes(pxl::alignUp(w, 4)), false, 0});
   return StatusOk;
 }
 
@@ -303,10 +298,10 @@ StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc, int srcSt
   const StatusCode st = checkArgs(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer, 2);
   if (st != StatusOk) return st;
   const int w = roiSize.width, h = roiSize.height;
-  uint8_t* base = align16(pBuffer);
-  const int64_t gStep = 4 * align8(w);
+  uint8_t* base = pxl::alignUpPtr(pBuffer, 16);
+  const int64_t gStep = 4 * pxl::alignUp(w, 8);
   columnPass(pSrc, srcStep, base, gStep, w, h);
   run(Job{pSrc, srcStep, reinterpret_cast<uint8_t*>(pDst), dstStep, w, h, base, gStep,
-          base + gStep * h, rowTableBytes(align8(w)), true, scaleFactor});
+          base + gStep * h, rowTableBytes(pxl::alignUp(w, 8)), true, scaleFactor});
   return StatusOk;
 }

@@ -6,6 +6,7 @@
 // the first-order upwind solution of |grad u| = 1; with a positive radius
 // the zero pixels near the object get a negative band as well. Tall images
 // are split at a seam row between two threads that meet at barriers.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -451,7 +452,6 @@ struct Field {
   }
 };
 
-constexpr int64_t align32(int64_t n) { return (n + 31) & ~int64_t{31}; }
 
 // The seam: the first row at which the running count of object pixels
 // passes half of all, kept 3 rows from either edge.
@@ -495,7 +495,7 @@ void march(const Field<Band>& f, uint8_t* base, int64_t A) {
 StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize) {
   if (pBufferSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t bytes = (static_cast<int64_t>(roiSize.height) + 34) * (align32(roiSize.width) + 5) + 40;
+  const int64_t bytes = (static_cast<int64_t>(roiSize.height) + 34) * (pxl::alignUp(roiSize.width, 32) + 5) + 40;
   if (bytes > INT32_MAX) return StatusBadSize;
   *pBufferSize = static_cast<int>(bytes);
   return StatusOk;
@@ -511,9 +511,8 @@ StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* p
   if (pxl::stepMisaligned(dstStep, 4)) return StatusStepNotElementMultiple;
   if (radius < 0) return StatusBadArgument;
   const int W = roiSize.width, H = roiSize.height;
-  const int64_t A = align32(W);
-  uint8_t* base = reinterpret_cast<uint8_t*>(
-      (reinterpret_cast<uintptr_t>(pBuffer) + 31) & ~uintptr_t{31});
+  const int64_t A = pxl::alignUp(W, 32);
+  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
   // Pending map rows -1 to H and the flags of rows -1 to H start clear.
   // (The query kept the whole buffer below 2^31 bytes.)
   pxlsZero_8u(base, static_cast<int>((H + 2) * A));

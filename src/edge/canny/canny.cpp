@@ -2,6 +2,7 @@
 // rows, non-maximum suppression into a candidate map with a zero border, and
 // hysteresis growth from the seeds over an explicit point stack; the
 // destination doubles as the visited mark.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <tmmintrin.h>
@@ -18,7 +19,6 @@ namespace {
 constexpr float kTan22 = 0.41421357f;  // tan 22.5 degrees in single precision
 constexpr float kTan67 = 2.4142137f;   // tan 67.5 degrees
 
-constexpr int64_t alignUp(int64_t x, int64_t n) { return (x + n - 1) / n * n; }
 
 // Both coordinates fit 16 bits below 65533 columns and rows.
 bool shortCoordinates(RoiSize roi) { return roi.width < 65533 && roi.height < 65533; }
@@ -117,9 +117,8 @@ class Canny {
       : dx_(dx), dy_(dy), dxStep_(dxStep), dyStep_(dyStep), dst_(dst), dstStep_(dstStep),
         w_(roi.width), h_(roi.height), low_(low), high_(high) {
     const int64_t cells = (static_cast<int64_t>(w_) + 2) * (h_ + 2);
-    map_ = reinterpret_cast<uint8_t*>(alignUp(reinterpret_cast<uintptr_t>(buffer), 32));
-    ring_ = reinterpret_cast<Mag*>(
-        reinterpret_cast<uint8_t*>(alignUp(reinterpret_cast<uintptr_t>(map_ + cells), 32)) + 12);
+    map_ = pxl::alignUpPtr(buffer, 32);
+    ring_ = reinterpret_cast<Mag*>(pxl::alignUpPtr(map_ + cells, 32) + 12);
     stack_ = reinterpret_cast<uint8_t*>(ring_ + 4 * (static_cast<int64_t>(w_) + 2));
     std::memset(map_, 0, static_cast<size_t>(cells));
     std::memset(ring_, 0, sizeof(Mag) * 4 * (static_cast<size_t>(w_) + 2));

@@ -5,6 +5,7 @@
 // a list in descending order of votes. Three accumulator rows rotate, so the
 // memory grows with the distance bins, not with bins x angles; the image is
 // read once, into per-row lists of the nonzero pixels' columns.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -17,12 +18,10 @@
 
 namespace {
 
+using pxl::alignUp;
+using pxl::alignUpPtr;
+
 constexpr double kPi = 3.14159;  // the angle range's end
-constexpr int64_t alignUp(int64_t x, int64_t n) { return (x + n - 1) / n * n; }
-template <class T>
-T* alignedAt(uint8_t* p, int n) {
-  return reinterpret_cast<T*>(alignUp(reinterpret_cast<uintptr_t>(p), n));
-}
 
 // Distance bins and angle rows of a size and steps, in 64 bits; false where
 // a count would not be a number a counter can hold.
@@ -67,12 +66,12 @@ class Hough {
       : src_(src), srcStep_(srcStep), w_(roi.width), h_(roi.height), delta_(delta),
         threshold_(threshold), maxLines_(maxLines), g_(g), win_(win) {
     pitch_ = alignUp(4 * g.numRho + 16, 32) / 4;
-    acc_ = alignedAt<int32_t>(buffer, 32);
-    lines_ = alignedAt<Peak>(reinterpret_cast<uint8_t*>(acc_ + 3 * pitch_), 16);
+    acc_ = alignUpPtr<int32_t>(buffer, 32);
+    lines_ = alignUpPtr<Peak>(reinterpret_cast<uint8_t*>(acc_ + 3 * pitch_), 16);
     cosF_ = reinterpret_cast<int32_t*>(lines_ + maxLines);
     sinF_ = cosF_ + g.numTheta;
     listPitch_ = alignUp(4 * static_cast<int64_t>(w_) + 16, 16) / 4;
-    lists_ = alignedAt<int32_t>(reinterpret_cast<uint8_t*>(sinF_ + g.numTheta), 16);
+    lists_ = alignUpPtr<int32_t>(reinterpret_cast<uint8_t*>(sinF_ + g.numTheta), 16);
     std::memset(acc_, 0, sizeof(int32_t) * 3 * pitch_);
     std::memset(lines_, 0, sizeof(Peak) * maxLines);
   }

@@ -21,6 +21,13 @@ namespace pxl::border {
 // Which step must be a whole number of elements.
 enum class StepRule { BothFloat, EvenDst, None };
 
+// Whether a filter takes a mask argument (the Scharr filters are 3x3 only).
+enum class MaskArg { Taken, None };
+
+// The route of a pass that has a fused form: always fused, or the generic
+// driver for calls of at least kLargeImage pixels.
+enum class Route { Fused, GenericWhenLarge };
+
 // Checks common to every filter, in order: pointers, size, steps, step
 // multiples, border code. Rewrites BorderInMemory to the constant type with
 // all four flags.
@@ -78,15 +85,15 @@ struct Band {
 // so every band of a split call takes the same route.
 constexpr int64_t kLargeImage = int64_t{1} << 20;
 
-inline bool fusedRoute(int fused, bool largeGeneric, RoiSize image) {
-  return fused >= 0 && !(largeGeneric && int64_t{image.width} * image.height >= kLargeImage);
+inline bool fusedRoute(int fused, Route route, RoiSize image) {
+  return fused >= 0 && !(route == Route::GenericWhenLarge && int64_t{image.width} * image.height >= kLargeImage);
 }
 
 inline void runPass(const Image<float, float>& im, const Band& b, const Pass32f& p,
-                    bool largeGeneric = false) {
+                    Route route = Route::Fused) {
   const float* src = rowAt(im.pSrc, im.srcStep, b.first);
   float* dst = rowAt(im.pDst, im.dstStep, b.first);
-  if (fusedRoute(p.fused, largeGeneric, im.roi))
+  if (fusedRoute(p.fused, route, im.roi))
     ownFilterConvolution_32f_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
                                      p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
                                      p.colSlot, p.fused, im.pSrc, im.roi);
@@ -97,10 +104,10 @@ inline void runPass(const Image<float, float>& im, const Band& b, const Pass32f&
 }
 
 inline void runPass(const Image<uint8_t, int16_t>& im, const Band& b, const Pass16s& p,
-                    bool largeGeneric = false) {
+                    Route route = Route::Fused) {
   const uint8_t* src = rowAt(im.pSrc, im.srcStep, b.first);
   int16_t* dst = rowAt(im.pDst, im.dstStep, b.first);
-  if (fusedRoute(p.fused, largeGeneric, im.roi))
+  if (fusedRoute(p.fused, route, im.roi))
     ownFilterConvolution_8u16s_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row,
                                        p.m, p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
                                        p.colSlot, p.fused, im.pSrc, im.roi);
@@ -165,12 +172,12 @@ struct Taps<int16_t> {
 // 32f and 8u16s filters made of one pass (or the Laplacian's two).
 template <class S, class D, class MakePasses>
 StatusCode filterPasses(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int mask,
-                        bool hasMask, int borderType, S value, uint8_t* pBuffer,
+                        MaskArg maskArg, int borderType, S value, uint8_t* pBuffer,
                         const BufferRule& rule, StepRule stepRule, MakePasses&& make) {
   const int threadLimit = owncvGetMaxNumThreads();
   if (StatusCode st = checkCommon(pSrc, srcStep, pDst, dstStep, roi, pBuffer, borderType, stepRule))
     return st;
-  const int m = hasMask ? maskSide(mask) : 3;
+  const int m = maskArg == MaskArg::Taken ? maskSide(mask) : 3;
   if (m == 0) return StatusBadMaskSize;
   const Image<S, D> im{pSrc, srcStep, pDst, dstStep, roi, value};
   return runFilter(rule, roi, m, threadLimit, borderType, pBuffer,
@@ -180,14 +187,14 @@ StatusCode filterPasses(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSiz
 // 8u8s filters: the divisor is checked before the mask.
 template <class MakePasses>
 StatusCode filter8s(const uint8_t* pSrc, int srcStep, int8_t* pDst, int dstStep, RoiSize roi,
-                    int mask, bool hasMask, int borderType, uint8_t value, int divisor,
+                    int mask, MaskArg maskArg, int borderType, uint8_t value, int divisor,
                     uint8_t* pBuffer, const BufferRule& rule, MakePasses&& make) {
   const int threadLimit = owncvGetMaxNumThreads();
   if (StatusCode st =
           checkCommon(pSrc, srcStep, pDst, dstStep, roi, pBuffer, borderType, StepRule::None))
     return st;
   if (divisor == 0) return StatusBadArgument;
-  const int m = hasMask ? maskSide(mask) : 3;
+  const int m = maskArg == MaskArg::Taken ? maskSide(mask) : 3;
   if (m == 0) return StatusBadMaskSize;
   const Image<uint8_t, int8_t> im{pSrc, srcStep, pDst, dstStep, roi, value};
   return runFilter(rule, roi, m, threadLimit, borderType, pBuffer,

@@ -1,11 +1,15 @@
 #include "filter/border/buffer_size.h"
 
+#include "core/align.h"
 #include "core/threads.h"
 
 namespace pxl::border {
 
-#define PXL_RULE(name, E, P, K, F, row, col, temp)                                            \
-  const BufferRule name = {E, P, K, F, pxliFilterRowBorderPipelineGetBufferSize_##row##_C1R, \
+// name, row element bytes, pointer bytes per tap, alignment bytes, share
+// extra, row and column pipeline forms, 5x5 temporary.
+#define PXL_RULE(name, elem, ptrs, align, extra, row, col, temp)                          \
+  const BufferRule name = {elem, ptrs, align, extra,                                      \
+                           pxliFilterRowBorderPipelineGetBufferSize_##row##_C1R,          \
                            pxliFilterColumnPipelineGetBufferSize_##col##_C1R, temp};
 PXL_RULE(kLaplacian32f, 8, 48, 576, 32, 32f, 32f, false)
 PXL_RULE(kLaplacian8u16s, 4, 48, 576, 32, 8u16s, 16s, false)
@@ -24,16 +28,29 @@ PXL_RULE(kSobelCross8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
 PXL_RULE(kSobelHoriz32f, 4, 24, 368, 32, 32f, 32f, false)
 PXL_RULE(kSobelHoriz8u16s, 2, 24, 368, 64, 8u16s, 16s, false)
 PXL_RULE(kSobelHoriz8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
+PXL_RULE(kSobelVert32f, 4, 24, 368, 32, 32f, 32f, false)
+PXL_RULE(kSobelVert8u16s, 2, 24, 336, 32, 8u16s, 16s, false)
+PXL_RULE(kSobelVert8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
+PXL_RULE(kSobelNegVert32f, 4, 24, 368, 32, 32f, 32f, false)
+PXL_RULE(kSobelNegVert8u16s, 2, 24, 368, 32, 8u16s, 16s, false)
+PXL_RULE(kSobelNegVert8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
+PXL_RULE(kSobelHorizSecond32f, 4, 24, 368, 32, 32f, 32f, false)
+PXL_RULE(kSobelHorizSecond8u16s, 2, 24, 368, 32, 8u16s, 16s, false)
+PXL_RULE(kSobelHorizSecond8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
+PXL_RULE(kSobelVertSecond32f, 4, 24, 368, 32, 32f, 32f, false)
+PXL_RULE(kSobelVertSecond8u16s, 2, 24, 368, 32, 8u16s, 16s, false)
+PXL_RULE(kSobelVertSecond8u8s, 2, 24, 304, 32, 8u16s, 16s8s, false)
 #undef PXL_RULE
 
 int64_t bufferBytes(const BufferRule& rule, RoiSize roi, int m, int64_t threadLimit) {
   int rowPipe = 0, colPipe = 0;
   if (rule.rowQuery(roi, m, &rowPipe) != StatusOk || rule.colQuery(roi, m, &colPipe) != StatusOk)
     return -1;
-  const int64_t aW = (static_cast<int64_t>(roi.width) + 15) & ~int64_t{15};
-  int64_t share = aW * rule.E * (2 * m + 15) + int64_t{rule.P} * m + rule.K + rowPipe + colPipe;
+  const int64_t aW = alignUp(roi.width, 16);
+  int64_t share = aW * rule.rowElementBytes * (2 * m + 15) + int64_t{rule.pointerBytesPerTap} * m +
+                  rule.alignBytes + rowPipe + colPipe;
   if (rule.laplacianTemp && m == 5) share += 2 * aW * roi.height + 32;
-  return threadLimit * (share + rule.F);
+  return threadLimit * (share + rule.shareExtra);
 }
 
 namespace {
@@ -94,5 +111,17 @@ PXL_MASK_QUERY(SobelCross, 8u8s)
 PXL_MASK_QUERY(SobelHoriz, 32f)
 PXL_MASK_QUERY(SobelHoriz, 8u16s)
 PXL_MASK_QUERY(SobelHoriz, 8u8s)
+PXL_MASK_QUERY(SobelVert, 32f)
+PXL_MASK_QUERY(SobelVert, 8u16s)
+PXL_MASK_QUERY(SobelVert, 8u8s)
+PXL_MASK_QUERY(SobelNegVert, 32f)
+PXL_MASK_QUERY(SobelNegVert, 8u16s)
+PXL_MASK_QUERY(SobelNegVert, 8u8s)
+PXL_MASK_QUERY(SobelHorizSecond, 32f)
+PXL_MASK_QUERY(SobelHorizSecond, 8u16s)
+PXL_MASK_QUERY(SobelHorizSecond, 8u8s)
+PXL_MASK_QUERY(SobelVertSecond, 32f)
+PXL_MASK_QUERY(SobelVertSecond, 8u16s)
+PXL_MASK_QUERY(SobelVertSecond, 8u8s)
 #undef PXL_MASK_QUERY
 #undef PXL_SCHARR_QUERY

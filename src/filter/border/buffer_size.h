@@ -1,8 +1,10 @@
-// Work-buffer sizes of the fixed-kernel border filters. One thread's share
-// is aW E (2m + 15) + P m + K (aW = W rounded up to 16) for the driver's
-// data rows, row pointers and alignment, plus the row and column pipeline
-// scratch for the whole region (Sr, Sc), plus F, and for the 5x5 Laplacian
-// to 8s the 16-bit temporary image (2 aW H + 32); the size is T shares.
+// Work-buffer sizes of the fixed-kernel border filters, one rule per filter
+// and element type. One thread's share is
+//   aW rowElementBytes (2m + 15) + pointerBytesPerTap m + alignBytes
+// (aW = W rounded up to 16) for the driver's data rows, row pointers and
+// alignment, plus the row and column pipeline scratch for the whole region,
+// plus shareExtra, and for the 5x5 Laplacian to 8s the 16-bit temporary
+// image (2 aW H + 32); the size is one share per thread of the limit.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace pxl::border {
 using PipelineQuery = StatusCode (*)(RoiSize, int, int*);
 
 struct BufferRule {
-  int E, P, K, F;
+  int rowElementBytes, pointerBytesPerTap, alignBytes, shareExtra;
   PipelineQuery rowQuery, colQuery;
   bool laplacianTemp;  // adds the 5x5 temporary image
 };
@@ -22,7 +24,10 @@ struct BufferRule {
 extern const BufferRule kLaplacian32f, kLaplacian8u16s, kLaplacian8u8s, kLowpass32f, kLowpass8u,
     kScharrHoriz32f, kScharrHoriz8u16s, kScharrHoriz8u8s, kScharrVert32f, kScharrVert8u16s,
     kScharrVert8u8s, kSobelCross32f, kSobelCross8u16s, kSobelCross8u8s, kSobelHoriz32f,
-    kSobelHoriz8u16s, kSobelHoriz8u8s;
+    kSobelHoriz8u16s, kSobelHoriz8u8s, kSobelVert32f, kSobelVert8u16s, kSobelVert8u8s,
+    kSobelNegVert32f, kSobelNegVert8u16s, kSobelNegVert8u8s, kSobelHorizSecond32f,
+    kSobelHorizSecond8u16s, kSobelHorizSecond8u8s, kSobelVertSecond32f, kSobelVertSecond8u16s,
+    kSobelVertSecond8u8s;
 
 // Bytes for a thread limit T, in 64 bits; -1 when a pipeline query refuses
 // its size (beyond the int range). roi at least 1 x 1, m 3 or 5.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/align.h"
+#include "core/border_index.h"
 #include "core/checks.h"
 #include "core/pxl_internal.h"
 #include "core/saturate.h"
@@ -13,13 +15,6 @@
 #include "filter/border/kernel_tables.h"
 
 namespace pxl::border {
-
-constexpr int64_t alignUp(int64_t x, int64_t n) { return (x + n - 1) / n * n; }
-
-template <class T>
-T* alignedAt(uint8_t* p, int n) {
-  return reinterpret_cast<T*>(alignUp(reinterpret_cast<uintptr_t>(p), n));
-}
 
 // 1 (ordinary stores) when the band is small against the largest cache: its
 // pixel count below the cache size shifted right by `shift`. The product is
@@ -61,7 +56,7 @@ struct Form32f {
   static void fused(int slot, const Src* src, int srcStep, Dst* dst, int dstStep, Row** rows,
                     uint8_t* scratch, RoiSize roi, int border, Src v, int cacheFlag) {
     owntabRowColumn_32f[slot](src, srcStep / 4, dst, dstStep / 4, rows,
-                              alignedAt<float>(scratch, 4), 1, roi, border, v, cacheFlag);
+                              alignUpPtr<float>(scratch, 4), 1, roi, border, v, cacheFlag);
   }
   // Tap sum (small integers: exact in any order) times the value.
   static Row constant(const Tap* taps, int n, Src v) {
@@ -135,41 +130,5 @@ template <class T>
 const T* srcRow(const T* p, int step, int64_t r) {
   return pxl::rowAt(p, step, r);
 }
-
-// The mirror walk over the rows beyond one edge of a band of H rows. type 3
-// leaves the edge row out, type 4 repeats it. The walk bounces between the
-// band's edges, and a one-row band repeats its row, unless `farOpen` (the
-// opposite side's rows are in memory) lets it run on past the far edge.
-class MirrorWalk {
- public:
-  // Rows above: next() gives the source rows for image rows -1, -2, ...
-  static MirrorWalk above(int type, int H, bool farOpen) {
-    const int s = type == 3 ? 1 : 0;
-    return MirrorWalk(s - 1, +1, s, H, farOpen);
-  }
-  // Rows below: image rows H, H + 1, ...
-  static MirrorWalk below(int type, int H, bool farOpen) {
-    const int s = type == 3 ? 1 : 0;
-    return MirrorWalk(H - s, -1, -s, H, farOpen);
-  }
-  int next() {
-    r_ += d_;
-    if (!farOpen_) {
-      if (r_ == H_ || r_ == -1) {
-        d_ = -d_;
-        r_ = r_ - t_ + d_;
-        t_ = -t_;
-      }
-      if (H_ == 1) r_ = 0;
-    }
-    return r_;
-  }
-
- private:
-  MirrorWalk(int r, int d, int t, int H, bool farOpen)
-      : r_(r), d_(d), t_(t), H_(H), farOpen_(farOpen) {}
-  int r_, d_, t_, H_;
-  bool farOpen_;
-};
 
 }  // namespace pxl::border

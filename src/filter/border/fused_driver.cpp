@@ -31,8 +31,8 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
 
   const int64_t rowPipe = F::rowPipe(roi, n);
   const int64_t colPipe = F::colPipe(roi, 3);
-  Row** slot = alignedAt<Row*>(pBuffer + rowPipe + colPipe, 32);
-  Row* data = alignedAt<Row>(reinterpret_cast<uint8_t*>(slot + 39), 64);
+  Row** slot = alignUpPtr<Row*>(pBuffer + rowPipe + colPipe, 32);
+  Row* data = alignUpPtr<Row>(reinterpret_cast<uint8_t*>(slot + 39), 64);
   const int64_t stride = alignUp(W, 16);
   auto dataRow = [&](int d) { return data + stride * d; };
   auto filterInto = [&](const typename F::Src* src, int via, int d) {
@@ -64,7 +64,8 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   } else if (type == 2) {
     filterInto(srcRow(pSrcImage, srcStep, imageSize.height - 1), 0, 0);
   } else if (type == 3) {
-    filterInto(srcRow(pSrc, srcStep, MirrorWalk::above(type, H, openBelow).next()), 0, 0);
+    const int64_t r = borderIndex(-1, H, type, openBelow ? kAfterInMemory : 0);
+    filterInto(srcRow(pSrc, srcStep, r), 0, 0);
   }
   slot[2] = dataRow(0);
   slot[3] = dataRow(3);
@@ -98,7 +99,8 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   } else if (type == 2) {
     filterInto(pSrcImage, 4, otherRow);
   } else if (type == 3 || type == 4) {
-    filterInto(srcRow(pSrc, srcStep, MirrorWalk::below(type, H, openAbove).next()), 4, otherRow);
+    const int64_t r = borderIndex(H, H, type, openAbove ? kBeforeInMemory : 0);
+    filterInto(srcRow(pSrc, srcStep, r), 4, otherRow);
   }
   F::column(colSlot, slot + 2, pxl::rowAt(pDst, dstStep, H - 1), dstStep, RoiSize{W, 1},
             pBuffer + rowPipe, cacheFlag, 0);

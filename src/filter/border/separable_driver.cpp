@@ -69,8 +69,8 @@ struct GenericBand {
     const int64_t rowPipe = F::rowPipe(roi, n);
     const int64_t colPipe = F::colPipe(roi, m);
     colScratch = pBuffer + rowPipe;
-    slot = alignedAt<Row*>(pBuffer + rowPipe + colPipe, 32);
-    data = alignedAt<Row>(reinterpret_cast<uint8_t*>(slot + 3 * m + 30), 32);
+    slot = alignUpPtr<Row*>(pBuffer + rowPipe + colPipe, 32);
+    data = alignUpPtr<Row>(reinterpret_cast<uint8_t*>(slot + 3 * m + 30), 32);
     rowLen = alignUp(W, F::kRowAlign) * (rowSlot == kRowLaplacian3 ? 2 : 1);
     // The ring of filtered band rows, listed twice so every run of slots a
     // kernel call gets names consecutive rows.
@@ -93,9 +93,9 @@ struct GenericBand {
         if (--w < 0) w = imageSize.height - 1;
       }
     } else if (type == 3 || type == 4) {
-      MirrorWalk walk = MirrorWalk::above(type, H, openBelow);
+      const int farSide = openBelow ? kAfterInMemory : 0;
       for (int j = 0; j < a; ++j) {
-        filterOne(srcRow(pSrc, srcStep, walk.next()), 0, a - 1 - j);
+        filterOne(srcRow(pSrc, srcStep, borderIndex(-1 - j, H, type, farSide)), 0, a - 1 - j);
         slot[m - 1 - j] = slot[0];
       }
     }
@@ -144,9 +144,10 @@ struct GenericBand {
         if (++w >= imageSize.height) w = 0;
       }
     } else if (type == 3 || type == 4) {
-      MirrorWalk walk = MirrorWalk::below(type, H, openAbove);
+      const int farSide = openAbove ? kBeforeInMemory : 0;
       for (int i = 0; i < b; ++i)
-        filterOne(srcRow(pSrc, srcStep, walk.next()), below + i, a + 1 + i);
+        filterOne(srcRow(pSrc, srcStep, borderIndex(H + i, H, type, farSide)), below + i,
+                  a + 1 + i);
     }
     columns(window, dst, rest);
   }

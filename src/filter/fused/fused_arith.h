@@ -8,37 +8,27 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/border_index.h"
 #include "filter/fused/fused_kernels.h"
 
 namespace pxl::fused {
 
-enum class Form { Const, Repl, Wrap, Mirr };
+// The border types a fused path is compiled for, numbered as the types.
+enum class Form { Const = 0, Repl = 1, Wrap = 2, Mirr = 3 };
 
 // Left and right border pixels of a row of W >= 3 pixels; the flags 0x40 and
 // 0x80 take them from memory; value() gives the border value and is called
 // only by the constant form for a side without its flag.
 template <Form F, class T, class Value>
 inline void borderPixels(const T* s, int64_t W, int borderType, Value value, T& left, T& right) {
-  if (borderType & 0x40)
-    left = s[-1];
-  else if constexpr (F == Form::Const)
-    left = static_cast<T>(value());
-  else if constexpr (F == Form::Repl)
-    left = s[0];
-  else if constexpr (F == Form::Wrap)
-    left = s[W - 1];
-  else
-    left = s[1];
-  if (borderType & 0x80)
-    right = s[W];
-  else if constexpr (F == Form::Const)
-    right = static_cast<T>(value());
-  else if constexpr (F == Form::Repl)
-    right = s[W - 1];
-  else if constexpr (F == Form::Wrap)
-    right = s[0];
-  else
-    right = s[W - 2];
+  const int inMemory = borderType & (kBeforeInMemory | kAfterInMemory);
+  if constexpr (F == Form::Const) {
+    left = inMemory & kBeforeInMemory ? s[-1] : static_cast<T>(value());
+    right = inMemory & kAfterInMemory ? s[W] : static_cast<T>(value());
+  } else {
+    left = s[borderIndex(-1, W, static_cast<int>(F), inMemory)];
+    right = s[borderIndex(W, W, static_cast<int>(F), inMemory)];
+  }
 }
 
 // The band frame of every path: rowFn(i, t, m, f) filters source row i into

@@ -9,13 +9,12 @@
 // with a store fence so the rows are visible to whoever reads them next.
 #include <cstddef>
 
+#include "core/align.h"
 #include "filter/fused/fused_arith.h"
 #include "filter/fused/fused_whole.h"
 
 namespace pxl::fused {
 namespace {
-
-enum class Store { Plain, Stream };
 
 inline __m128i widen8(const uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
@@ -42,7 +41,7 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
       const __m128i v =
           column<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
       __m128i* dv = reinterpret_cast<__m128i*>(d + x);
-      if constexpr (S == Store::Stream)
+      if constexpr (S == Store::Streaming)
         _mm_stream_si128(dv, v);
       else
         _mm_storeu_si128(dv, v);
@@ -73,13 +72,14 @@ void ownFilterRowColBorderPipeline_8u16s_C1R_3x3_ker(const uint8_t* pSrc, int16_
         const uint8_t* s = pSrc + i * (W + srcGap);
         uint8_t left, right;
         borderPixels<F>(s, W, borderType, value, left, right);
-        if (!t) return row<K, false, Store::Plain>(s, n, left, right, nullptr, nullptr, f, nullptr);
+        if (!t)
+          return row<K, false, Store::Unaligned>(s, n, left, right, nullptr, nullptr, f, nullptr);
         auto* d = reinterpret_cast<int16_t*>(dst + (i - 1) * (W * 2 + dstGap));
         if (cacheFlag == 0 && (reinterpret_cast<uintptr_t>(d) & 15) == 0) {
-          row<K, true, Store::Stream>(s, n, left, right, t, m, f, d);
+          row<K, true, Store::Streaming>(s, n, left, right, t, m, f, d);
           streamed = true;
         } else {
-          row<K, true, Store::Plain>(s, n, left, right, t, m, f, d);
+          row<K, true, Store::Unaligned>(s, n, left, right, t, m, f, d);
         }
       });
   if (streamed) _mm_sfence();

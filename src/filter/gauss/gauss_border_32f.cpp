@@ -10,6 +10,7 @@
 // memory, as the flags do; every row's filtered values depend on that row
 // alone and every output row on its window alone, so a band's rows carry
 // the single call's bits.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/border_index.h"
 #include "core/checks.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
@@ -25,30 +27,13 @@
 
 namespace {
 
-constexpr int64_t alignUp(int64_t x, int64_t m) { return (x + m - 1) / m * m; }
-
-template <class T>
-T* alignUpPtr(uint8_t* p, uintptr_t m) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  return reinterpret_cast<T*>((a + m - 1) / m * m);
-}
+using pxl::alignUp;
+using pxl::alignUpPtr;
 
 // The image row whose row-filtered values stand in for row y outside
-// 0 .. H - 1 under vertical type 1 to 4 (the maps repeat, so any depth works).
+// 0 .. H - 1 under vertical type 1 to 4, bouncing (any depth works).
 int verticalRow(int64_t y, int64_t H, int type) {
-  auto mod = [](int64_t a, int64_t p) { return (a % p + p) % p; };
-  switch (type) {
-    case 1: return static_cast<int>(y < 0 ? 0 : y >= H ? H - 1 : y);
-    case 2: return static_cast<int>(mod(y, H));
-    case 3: {
-      const int64_t p = 2 * (H - 1), t = mod(y, p);
-      return static_cast<int>(t < H ? t : p - t);
-    }
-    default: {
-      const int64_t p = 2 * H, t = mod(y, p);
-      return static_cast<int>(t < H ? t : p - 1 - t);
-    }
-  }
+  return static_cast<int>(pxl::borderIndex(y, H, type, 0));
 }
 
 // Bytes of the work buffer for a region of W x rows and k taps, the row pass

@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "core/image_sub.h"
 #include "core/scratch.h"
@@ -34,11 +35,7 @@ constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
 // Row bytes of the temporary image, rounded up to 32.
 template <class T, int CH>
 int64_t tempPitch(int width) {
-  return (static_cast<int64_t>(width) * CH * sizeof(T) + 31) & ~int64_t{31};
-}
-
-uint8_t* align32(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
+  return pxl::alignUp(static_cast<int64_t>(width) * CH * sizeof(T), 32);
 }
 
 void reverseBytes(uint8_t* p, int64_t count) {
@@ -90,12 +87,12 @@ StatusCode advInit(MorphAdvState* pState, RoiSize roi, const uint8_t* pMask, Roi
                                  BuildMode::InPlace, true);
   if (status != StatusOk) return status;
   MorphState* second =
-      reinterpret_cast<MorphState*>(align32(reinterpret_cast<uint8_t*>(first) + first->stateSize));
+      pxl::alignUpPtr<MorphState>(reinterpret_cast<uint8_t*>(first) + first->stateSize, 32);
   status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::InPlace, true);
   if (status != StatusOk) return status;
   pState->pMaskState = first;
   pState->pReflectedState = second;
-  pState->pTemp = align32(reinterpret_cast<uint8_t*>(second) + second->stateSize);
+  pState->pTemp = pxl::alignUpPtr(reinterpret_cast<uint8_t*>(second) + second->stateSize, 32);
   pState->tempSize = static_cast<int32_t>(tempSize);
   pState->reserved = 0;
   return StatusOk;

@@ -1,4 +1,5 @@
 // Mask classification and the building of flat-morphology states.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include "morphology/morph/morph_state.h"
@@ -16,8 +17,6 @@ namespace pxl::morph {
 namespace {
 
 constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
-
-int64_t roundUp(int64_t v, int64_t to) { return (v + to - 1) / to * to; }
 
 // First column at or after `from` whose byte is (member) or is not
 // (!member) non-zero; width when there is none. Sixteen bytes per compare.
@@ -153,9 +152,9 @@ MorphKind restrictKind(MorphKind kind, int elementType, int channels, int64_t ar
 struct Geometry {
   int elementType, channels, roiWidth, W, H;
   int es() const { return elementType == ElementType32f ? 4 : 1; }
-  int64_t maskBytes() const { return roundUp(static_cast<int64_t>(W) * H, 16); }
+  int64_t maskBytes() const { return alignUp(static_cast<int64_t>(W) * H, 16); }
   int64_t rowPitch() const {
-    return roundUp((static_cast<int64_t>(roiWidth) + W) * channels * es(), 16);
+    return alignUp((static_cast<int64_t>(roiWidth) + W) * channels * es(), 16);
   }
 };
 

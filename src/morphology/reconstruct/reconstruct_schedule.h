@@ -9,15 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/team.h"
 #include "core/threads.h"
 #include "morphology/reconstruct/reconstruct_kernels.h"
 
 namespace pxl::recon {
-
-inline uintptr_t align32(uintptr_t p) {
-  return (p + 31) & ~static_cast<uintptr_t>(31);
-}
 
 // The work buffer: four row buffers of w elements on 32-byte boundaries,
 // then one flag byte per row starting one byte after the next boundary (so
@@ -27,12 +24,12 @@ struct Work {
   T* rows[4];
   uint8_t* flags;
   Work(uint8_t* pBuffer, int w) {
-    uintptr_t p = align32(reinterpret_cast<uintptr_t>(pBuffer));
+    uint8_t* p = alignUpPtr(pBuffer, 32);
     for (T*& r : rows) {
       r = reinterpret_cast<T*>(p);
-      p = align32(p + sizeof(T) * static_cast<uintptr_t>(w));
+      p = alignUpPtr(p + sizeof(T) * static_cast<size_t>(w), 32);
     }
-    flags = reinterpret_cast<uint8_t*>(p) + 1;
+    flags = p + 1;
   }
 };
 

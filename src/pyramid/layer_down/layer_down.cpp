@@ -1,6 +1,7 @@
 // The step down a pyramid: checks, smoothing into the state's intermediate
 // image, then resampling at the rate into the caller's destination
 // (bilinear, or every second sample at rate 2).
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -101,7 +102,7 @@ void lerpRow(const Mid* r0, const Mid* r1, float g, Dst* d, int n) {
 template <class Dst, class Mid, int CH>
 void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, RoiSize dst, float rate) {
   auto* line = reinterpret_cast<uint8_t*>(mid + static_cast<ptrdiff_t>(pitch) * src.height);
-  line = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(line) + 15) & ~uintptr_t{15});
+  line = pxl::alignUpPtr(line, 16);
   auto* x0s = reinterpret_cast<int32_t*>(line);
   auto* fs = reinterpret_cast<float*>(line + 4 * static_cast<size_t>(dst.width));
   for (int i = 0; i < dst.width; ++i) {

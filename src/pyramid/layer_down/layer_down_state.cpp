@@ -1,6 +1,7 @@
 // Layer-down state construction and release: one block holding the taps,
 // the intermediate image with the work area behind it, the level table and
 // the per-thread contexts.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -63,7 +64,6 @@ namespace {
 
 using namespace pxl::pyramid;
 
-constexpr size_t align32(size_t n) { return (n + 31) & ~size_t{31}; }
 
 template <class Tap>
 StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, float rate, const Tap* pKernel,
@@ -86,24 +86,25 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
   const int contexts = withContexts ? team : 0;
 
   // Block layout; every part starts on a 32-byte boundary of the aligned base.
-  const int64_t offTaps = align32(sizeof(PyramidLayerDownState));
-  const int64_t offBuf = offTaps + align32(sizeof(Tap) * kerSize);
+  const int64_t offTaps = pxl::alignUp(sizeof(PyramidLayerDownState), 32);
+  const int64_t offBuf = offTaps + pxl::alignUp(sizeof(Tap) * kerSize, 32);
   // The intermediate image, then the scratch line of the resampling (its
   // column table: a position and a weight per destination column).
   const int64_t workBytes = H * bufPitch * midSize + 8 * std::max(W, H) + 32;
-  const int64_t offLevels = offBuf + static_cast<int64_t>(align32(workBytes));
-  const int64_t offTable = offLevels + align32(8 * (levels + 1));
-  const int64_t offCtx = offTable + align32(sizeof(void*) * std::max(contexts, 1));
-  const int64_t ctxHead = align32(sizeof(PyramidLayerDownContext)) + align32(2 * sizeof(void*) * kerSize);
+  const int64_t offLevels = offBuf + static_cast<int64_t>(pxl::alignUp(workBytes, 32));
+  const int64_t offTable = offLevels + pxl::alignUp(8 * (levels + 1), 32);
+  const int64_t offCtx = offTable + pxl::alignUp(sizeof(void*) * std::max(contexts, 1), 32);
+  const int64_t ctxHead = pxl::alignUp(sizeof(PyramidLayerDownContext), 32) +
+                          pxl::alignUp(2 * sizeof(void*) * kerSize, 32);
   const int64_t ctxBytes = ctxHead + kerSize * rowPitch * 4;
   const int64_t tapGroups = isFloat ? 16 * (c + 1) : 16 * (c + 1) + 16 * (c + 1);
-  const int64_t total = offCtx + contexts * ctxBytes + align32(tapGroups) + 32;
+  const int64_t total = offCtx + contexts * ctxBytes + pxl::alignUp(tapGroups, 32) + 32;
   if (total > INT32_MAX) return StatusNoMemory;
   uint8_t* block = pxlsMalloc_8u(static_cast<int>(total));
   if (!block) return StatusNoMemory;
   // The state is the block's start (released by address); its parts follow
   // from the first 32-byte boundary on.
-  uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 31) & ~uintptr_t{31});
+  uint8_t* base = pxl::alignUpPtr(block, 32);
   std::memset(block, 0xFF, static_cast<size_t>(total));
   auto* st = reinterpret_cast<PyramidLayerDownState*>(block);
 
@@ -132,7 +133,7 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
     for (int j = 0; j < contexts; ++j, p += ctxBytes) {
       auto* ctx = reinterpret_cast<PyramidLayerDownContext*>(p);
       table[j] = ctx;
-      ctx->ppSrcRows = reinterpret_cast<void**>(p + align32(sizeof(PyramidLayerDownContext)));
+      ctx->ppSrcRows = reinterpret_cast<void**>(p + pxl::alignUp(sizeof(PyramidLayerDownContext), 32));
       ctx->ppRowBuf = reinterpret_cast<void**>(ctx->ppSrcRows + kerSize);
       for (int i = 0; i < kerSize; ++i) ctx->ppRowBuf[i] = p + ctxHead + i * rowPitch * 4;
       ctx->pTaps = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 // Per-thread smoothing scratch. The taps, the context table and the codes
@@ -39,7 +40,7 @@ namespace pxl::pyramid {
 // The intermediate row pitch, in elements, of a source w pixels wide.
 inline int64_t midPitch(int64_t w, int ch, int dataType) {
   const int64_t n = w * ch;
-  return dataType == ElementType8u ? (n + 7) & ~int64_t{7} : (n + 3) & ~int64_t{3};
+  return alignUp(n, dataType == ElementType8u ? 8 : 4);
 }
 
 // Integer taps of an odd kernel: the centre and the left half normalised to

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/border_index.h"
 #include "core/checks.h"
 #include "core/saturate.h"
 #include "core/team.h"
@@ -29,11 +30,7 @@ inline int mirror1(int x, int n) { return x < 0 ? -x : (x >= n ? 2 * (n - 1) - x
 // Mirror bouncing between the edges, for borders wider than the image; an
 // image one pixel across repeats that pixel.
 inline int mirrorBounce(int64_t p, int64_t n) {
-  if (n == 1) return 0;
-  const int64_t period = 2 * (n - 1);
-  p %= period;
-  if (p < 0) p += period;
-  return static_cast<int>(p >= n ? period - p : p);
+  return static_cast<int>(pxl::borderIndex(p, n, BorderMirror, 0));
 }
 
 enum Form { Form3, Form5, FormX };

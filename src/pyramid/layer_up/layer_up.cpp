@@ -3,6 +3,7 @@
 // pixels within kerSize / 2 of that position with the kernel interpolated
 // between its taps; each pixel is then divided by the weight it received.
 // Rows first, then columns, in the calling thread.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -39,7 +40,6 @@ using pxl::rowAt;
 
 constexpr int kStrip = 64;  // destination elements per pass of the column spreading
 
-constexpr size_t align32(size_t n) { return (n + 31) & ~size_t{31}; }
 
 // Integer taps: S4 = 4 k[c] + 8 k[i] (i < c) in single precision, each tap
 // trunc(4 k / (S4 / 2) x 8192 + 0.5) halved (arithmetically); unchanged when
@@ -73,9 +73,9 @@ Buffers buffersFor(RoiSize roi, int kerSize, int ch) {
   const int64_t c = kerSize / 2, w = roi.width, h = roi.height;
   Buffers b;
   b.wRow = 0;
-  b.wCol = b.wRow + static_cast<int64_t>(align32(4 * w));
-  b.spread = b.wCol + static_cast<int64_t>(align32(4 * h));
-  b.acc = b.spread + static_cast<int64_t>(align32(4 * (h + 2 * c) * ch * w));
+  b.wCol = b.wRow + static_cast<int64_t>(pxl::alignUp(4 * w, 32));
+  b.spread = b.wCol + static_cast<int64_t>(pxl::alignUp(4 * h, 32));
+  b.acc = b.spread + static_cast<int64_t>(pxl::alignUp(4 * (h + 2 * c) * ch * w, 32));
   b.total = b.acc + 8 * kStrip * h;
   return b;
 }
@@ -88,14 +88,14 @@ StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float ra
   if constexpr (!isFloat) {
     if (!layerUpTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
   }
-  const int64_t offTaps = align32(sizeof(PyramidLayerUpState));
-  const int64_t offTapsF = offTaps + align32(sizeof(Tap) * kerSize);
-  const int64_t offBuf = offTapsF + align32(sizeof(float) * kerSize);
+  const int64_t offTaps = pxl::alignUp(sizeof(PyramidLayerUpState), 32);
+  const int64_t offTapsF = offTaps + pxl::alignUp(sizeof(Tap) * kerSize, 32);
+  const int64_t offBuf = offTapsF + pxl::alignUp(sizeof(float) * kerSize, 32);
   const int64_t total = offBuf + buffersFor(roi, kerSize, ch).total + 32;
   if (total > INT32_MAX) return StatusNoMemory;
   uint8_t* block = pxlsMalloc_8u(static_cast<int>(total));
   if (!block) return StatusNoMemory;
-  uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 31) & ~uintptr_t{31});
+  uint8_t* base = pxl::alignUpPtr(block, 32);
   auto* st = reinterpret_cast<PyramidLayerUpState*>(block);
   auto* taps = reinterpret_cast<Tap*>(base + offTaps);
   if constexpr (isFloat)

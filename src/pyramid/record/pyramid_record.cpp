@@ -1,5 +1,6 @@
 // Pyramid level sizes for any rate and the pyramid record that lists the
 // caller's level images.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -94,7 +95,6 @@ StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDs
 
 namespace {
 
-constexpr size_t align8(size_t n) { return (n + 7) & ~size_t{7}; }
 
 }  // namespace
 
@@ -109,10 +109,10 @@ StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSiz
   for (RoiSize r = roiSize; levels < level && (r.width > 1 || r.height > 1); ++levels)
     r = downSize(r, rate);
   const size_t n = static_cast<size_t>(levels) + 1;
-  const size_t offRoi = align8(sizeof(PyramidRecord));
-  const size_t offImage = align8(offRoi + n * sizeof(RoiSize));
-  const size_t offRate = align8(offImage + n * sizeof(void*));
-  const size_t offStep = align8(offRate + n * sizeof(double));
+  const size_t offRoi = pxl::alignUp(sizeof(PyramidRecord), 8);
+  const size_t offImage = pxl::alignUp(offRoi + n * sizeof(RoiSize), 8);
+  const size_t offRate = pxl::alignUp(offImage + n * sizeof(void*), 8);
+  const size_t offStep = pxl::alignUp(offRate + n * sizeof(double), 8);
   const size_t bytes = offStep + n * sizeof(int32_t);
   if (bytes > INT32_MAX) return StatusNoMemory;
   uint8_t* block = pxlsMalloc_8u(static_cast<int>(bytes));

@@ -11,16 +11,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "core/threads.h"
 
 namespace {
 
 constexpr int64_t kPlaneSlack = 224;  // alignment of the five planes
-
-uint8_t* align32(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
-}
 
 int64_t paddedWidth(RoiSize roi) { return (static_cast<int64_t>(roi.width) + 15) & ~int64_t{15}; }
 
@@ -116,14 +113,14 @@ struct Planes {
 
   Planes(uint8_t* buffer, RoiSize roi) {
     const int64_t w16 = paddedWidth(roi), n = w16 * roi.height;
-    uint8_t* p = align32(buffer);
+    uint8_t* p = pxl::alignUpPtr(buffer, 32);
     ix = reinterpret_cast<D*>(p);
-    p = align32(p + n * static_cast<int64_t>(sizeof(D)));
+    p = pxl::alignUpPtr(p + n * static_cast<int64_t>(sizeof(D)), 32);
     iy = reinterpret_cast<D*>(p);
-    p = align32(p + n * static_cast<int64_t>(sizeof(D)));
+    p = pxl::alignUpPtr(p + n * static_cast<int64_t>(sizeof(D)), 32);
     for (float*& plane : prod) {
       plane = reinterpret_cast<float*>(p);
-      p = align32(p + n * 4);
+      p = pxl::alignUpPtr(p + n * 4, 32);
     }
     scratch = reinterpret_cast<uint8_t*>(prod[2] + n);
     derivStep = static_cast<int>(w16 * static_cast<int64_t>(sizeof(D)));

@@ -2,6 +2,7 @@
 // the state with its work buffer, the checks of both pyramids, the
 // whole-level derivative images of the coarse levels, and the per-feature
 // iteration, the features divided among the threads of a team.
+#include "core/align.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -38,7 +39,6 @@ namespace {
 
 using pxl::rowAt;
 
-constexpr size_t align16(size_t n) { return (n + 15) & ~size_t{15}; }
 
 template <class T>
 struct Flow;
@@ -71,8 +71,8 @@ struct Flow<float> {
 // float scratch blocks of the window derivatives.
 template <class T>
 int64_t perThreadBytes(int w) {
-  const int64_t win = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(typename Flow<T>::Win));
-  const int64_t scratch = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float));
+  const int64_t win = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(typename Flow<T>::Win), 16);
+  const int64_t scratch = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float), 16);
   return 4 * win + 2 * scratch;
 }
 
@@ -93,7 +93,7 @@ StatusCode scharrQuery(RoiSize roi, int64_t& bytes) {
 
 template <class T>
 int64_t imageBytes(int64_t width, int64_t height) {
-  return Flow<T>::images * align16(static_cast<size_t>((width + 5) * (height + 5)) * sizeof(typename Flow<T>::Deriv));
+  return Flow<T>::images * pxl::alignUp(static_cast<size_t>((width + 5) * (height + 5)) * sizeof(typename Flow<T>::Deriv), 16);
 }
 
 template <class T>
@@ -105,7 +105,7 @@ StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSi
   if (roi.width > INT32_MAX - 5 || roi.height > INT32_MAX - 5 || winSize > 46000) return StatusNoMemory;
   if (scharrQuery<T>({roi.width + 5, roi.height + 5}, scharr) != StatusOk) return StatusNoMemory;
   const int64_t bytes = team * perThreadBytes<T>(winSize) + imageBytes<T>(roi.width, roi.height) +
-                        static_cast<int64_t>(align16(static_cast<size_t>(scharr))) + 64;
+                        static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16)) + 64;
   if (bytes > INT32_MAX) return StatusNoMemory;
   auto* st = reinterpret_cast<OpticalFlowPyrLKState*>(pxlsMalloc_8u(sizeof(OpticalFlowPyrLKState)));
   if (!st) return StatusNoMemory;
@@ -115,7 +115,7 @@ StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSi
   st->hint = hint;
   st->winSize = winSize;
   st->numThreads = team;
-  st->scharrBytes = static_cast<int64_t>(align16(static_cast<size_t>(scharr)));
+  st->scharrBytes = static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16));
   st->pBuffer = pxlsMalloc_8u(static_cast<int>(bytes));
   if (!st->pBuffer) {
     pxlsFree(st);
@@ -148,8 +148,8 @@ template <class T>
 WindowSet<T> windowSet(uint8_t* base, int thread, int w) {
   using Win = typename Flow<T>::Win;
   uint8_t* p = base + thread * perThreadBytes<T>(w);
-  const size_t win = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(Win));
-  const size_t scratch = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float));
+  const size_t win = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(Win), 16);
+  const size_t scratch = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float), 16);
   WindowSet<T> s;
   s.I = reinterpret_cast<Win*>(p);
   s.J = reinterpret_cast<Win*>(p + win);
@@ -455,7 +455,7 @@ template <class T>
 void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int stride, int rows, uint8_t* scratch) {
   using D = typename Flow<T>::Deriv;
   const RoiSize roi = c.p1->pRoi[L];
-  const size_t plane = align16(static_cast<size_t>(stride) * rows * sizeof(D)) / sizeof(D);
+  const size_t plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
   D* dxI = images;
   D* dyI = images + plane;
   const int dstStep = stride * static_cast<int>(sizeof(D));
@@ -536,7 +536,7 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, c
       break;
   }
   const int n = std::max(1, st->numThreads);
-  auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(st->pBuffer) + 15) & ~uintptr_t{15});
+  auto* base = pxl::alignUpPtr(st->pBuffer, 16);
   uint8_t* imagesAt = base + n * perThreadBytes<T>(winSize);
   uint8_t* scratch = imagesAt + imageBytes<T>(st->width, st->height);
   int stride = 0, rows = 0;

@@ -11,13 +11,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/checks.h"
 
 namespace {
-
-uint8_t* align32(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
-}
 
 // Element type: the sums it is accumulated in and the final scaling of a
 // sum whose weight is 2^shift (float: times the exact factor 2^-shift).
@@ -160,7 +157,7 @@ StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   // A ring of six slots, slot r mod 6 for source row r; a mirrored row is
   // the slot of the row it mirrors.
   const int64_t slotBytes = downSlotBytes(dw, CH);
-  uint8_t* base = align32(pBuffer);
+  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
   auto slot = [&](int r) {
     if (r < 0) r = -r;
     if (r > h - 1) r = 2 * (h - 1) - r;
@@ -244,7 +241,7 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   // A ring of three slots, slot r mod 3 for source row r; row -1 is the slot
   // of row 1 and row h that of row h - 1.
   const int64_t slotBytes = upSlotBytes(w, CH);
-  uint8_t* base = align32(pBuffer);
+  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
   auto slot = [&](int r) {
     if (r < 0) r = 1;
     if (r > h - 1) r = h - 1;
