@@ -408,13 +408,668 @@ PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX,
 
 /* ---- Pyramids ---------------------------------------------------------------- */
 
+/* A pyramid of any rate in (1, 10]: each level is the previous one reduced by
+ * the rate in both directions. The record describes the levels of one
+ * pyramid; the images stay the caller's. One block holds the header and the
+ * arrays behind it; it is released with pxliPyramidFree. */
+typedef struct PyramidRecord {
+  void** pImage;    /* level i's first pixel (null after creation; the caller's to fill) */
+  RoiSize* pRoi;    /* level i's size: entry 0 as created, each next one reduced by the rate */
+  double* pRate;    /* (1 / rate)^i by repeated multiplication: entry 0 is 1.0 */
+  int32_t* pStep;   /* level i's row step in bytes (0 after creation; the caller's to fill) */
+  void* pState;     /* null after creation; never used by the library */
+  int32_t level;    /* index of the coarsest level: every array has level + 1 entries */
+} PyramidRecord;
+
+/* Opaque states of a step down (smoothing, then resampling at the rate) and
+ * a step up (weighted spreading) between two levels. */
+typedef struct PyramidLayerDownState PyramidLayerDownState;
+typedef struct PyramidLayerUpState PyramidLayerUpState;
+
+/* The size of the next coarser level of an image of srcRoi at rate (1, 10]:
+ * for each dimension the unique d whose finer range (pxliGetPyramidUpROI)
+ * holds it; ceil(n / 2) at rate 2, 1 for sizes 1 and 2.
+ * -8 pDstRoi null, -6 a dimension below 1, -5 rate <= 1 or > 10. */
+PXLCV_API StatusCode pxliGetPyramidDownROI(RoiSize srcRoi, RoiSize* pDstRoi, float rate);
+
+/* The smallest and the largest finer size whose next coarser level is srcRoi,
+ * per dimension (single-precision products of size and rate, truncated).
+ * -8 either pointer null, -6 a dimension below 1 or a largest size beyond
+ * 2^31 - 1 (nothing written), -5 rate <= 1 or > 10. */
+PXLCV_API StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDstRoiMax,
+                                         float rate);
+
+/* Allocates a record for a level-0 image of roiSize with at most `level`
+ * levels below it (fewer when 1 x 1 is reached sooner) and stores it at ppPyr.
+ * -8 ppPyr null, -6 a dimension below 1, -5 rate <= 1 or > 10 or level < 1,
+ * -9 no memory; *ppPyr is unchanged on failure. */
+PXLCV_API StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize, float rate);
+/* Releases a record (not the caller's images). -8 for null. */
+PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
+
+/* Layer-down states for sources up to roiSize at rate (1, 10], with an odd
+ * kernel of kerSize >= 3 taps (16-bit taps for 8u and 16u, float taps for
+ * 32f) normalised to sum 1 (Q13 for the integer types) and mirrored from
+ * its centre and left half; mode must be 2 (linear). The state records the
+ * calling team's size: a step called from inside a parallel region may split
+ * its smoothing among at most that many threads.
+ * +38 the kernel is not symmetric (its left half is used); -8 null pointer,
+ * -6 a dimension below 1, -5 bad mode, rate or kerSize, or integer taps that
+ * do not fit 16 bits once normalised, -9 no memory (*ppState unchanged). */
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                          float rate, const int16_t* pKernel, int kerSize,
+                                                          int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                          float rate, const int16_t* pKernel, int kerSize,
+                                                          int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const int16_t* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const int16_t* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const float* pKernel, int kerSize,
+                                                           int mode);
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
+                                                           float rate, const float* pKernel, int kerSize,
+                                                           int mode);
+/* Release a layer-down state. -8 for null. */
+PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C3R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_16u_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_16u_C3R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_32f_C1R(PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDownFree_32f_C3R(PyramidLayerDownState* pState);
+
+/* The next coarser level: the source is smoothed with the state's kernel
+ * (mirrored about the edge pixels), then resampled bilinearly at positions
+ * i x rate; at rate 2 (when the destination is ceil(w / 2) x ceil(h / 2))
+ * every second sample is taken, and the 8u one-channel form with a 5-tap
+ * kernel smooths and decimates in one pass. Integer results are rounded from
+ * three fractional bits and saturated. dstRoi must be the size
+ * pxliGetPyramidDownROI gives for srcRoi at the state's rate. Steps in bytes.
+ * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
+ * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
+ * of another type or channel count or has a bad rate, -6 a source larger than
+ * the state's size or a destination of another size than the rule's. */
+PXLCV_API StatusCode pxliPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                 uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                                 PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                 uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                                 PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                  uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                  uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                  float* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+PXLCV_API StatusCode pxliPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                  float* pDst, int dstStep, RoiSize dstRoi,
+                                                  PyramidLayerDownState* pState);
+
+/* Layer-up states for destinations up to roiSize; arguments and statuses as
+ * the layer-down constructors (no thread count is recorded). */
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                        float rate, const int16_t* pKernel, int kerSize,
+                                                        int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                        float rate, const int16_t* pKernel, int kerSize,
+                                                        int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const int16_t* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const int16_t* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const float* pKernel, int kerSize,
+                                                         int mode);
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
+                                                         float rate, const float* pKernel, int kerSize,
+                                                         int mode);
+/* Release a layer-up state. -8 for null. */
+PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C3R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_16u_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_16u_C3R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_32f_C1R(PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUpFree_32f_C3R(PyramidLayerUpState* pState);
+
+/* The next finer level: every source sample (mirrored beyond the edges) is
+ * placed at i x rate and spread over the pixels within kerSize / 2 with the
+ * kernel interpolated between its taps, rows first, then columns; each pixel
+ * is divided by the weight it received (a pixel no sample reaches is 0).
+ * dstRoi must lie in the range pxliGetPyramidUpROI gives for srcRoi and
+ * within the state's size. Runs in the calling thread.
+ * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
+ * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
+ * of another type or channel count or has a bad rate, -6 a destination
+ * outside the range or larger than the state's size, -9 no memory. */
+PXLCV_API StatusCode pxliPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                               uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                               PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                               uint8_t* pDst, int dstStep, RoiSize dstRoi,
+                                               PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                uint16_t* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                float* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+PXLCV_API StatusCode pxliPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                float* pDst, int dstStep, RoiSize dstRoi,
+                                                PyramidLayerUpState* pState);
+
 /* ---- Tracking and sub-pixel geometry ------------------------------------- */
+
+/* Sub-pixel copy of a block: destination pixel (c, r) is the bilinear
+ * interpolation of the source at (c + fx, r + fy), fx and fy the fractional
+ * parts of dx and dy (a negative offset counts from the pixel below it:
+ * -0.25 samples at 0.75). The block reads width + 1 columns and height + 1
+ * rows of the source. 8-bit sources to 8 or 16 bits use Q14 weights (each
+ * rounded up by one unit, the excess taken from the largest); the others
+ * single-precision weights, the fractions raised to 1e-6 (y: 1e-9 for the
+ * 8u32f and 16u32f forms; the 16u form leaves them), 16u results rounded to
+ * nearest. The 8u16u form scales by 2^-scaleFactor (-8 .. 17).
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                           RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                                  RoiSize roiSize, int scaleFactor, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RoiSize roiSize, float dx, float dy);
+
+/* Sub-pixel window of winSize centred on `point` of an srcRoi source, every
+ * window pixel written: bilinear where all four source neighbours lie in
+ * the source (the interior, reported as the window columns and rows
+ * pMin .. pMax, empty when pMax < pMin), and beyond the source the nearest
+ * edge interpolated along it (corners: the corner pixel). The source is
+ * read only inside srcRoi. Weights as pxliCopySubpix without the lower
+ * bounds on the fractions; the 8u16u form scales by 2^-scaleFactor.
+ * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
+ * 16-bit or float step that is not a whole number of elements. */
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
+                                                    int dstStep, RoiSize winSize, ImagePointF point,
+                                                    ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                           uint16_t* pDst, int dstStep, RoiSize winSize,
+                                                           ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                                                           int scaleFactor);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                       int dstStep, RoiSize winSize, ImagePointF point,
+                                                       ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                     uint16_t* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                        float* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                                        ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                                     int dstStep, RoiSize winSize, ImagePointF point,
+                                                     ImagePoint* pMin, ImagePoint* pMax);
+
+/* Opaque state of the pyramidal Lucas-Kanade tracker. */
+typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
+
+/* A tracker state for pyramids of one element type whose level 0 is at most
+ * roiSize, with a square window of winSize pixels (hint is kept, not used).
+ * The state records the calling team's size: a state made inside a parallel
+ * region lets the tracker divide the features among that many threads.
+ * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
+ * (*ppState unchanged). */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                          int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
+                                                           int winSize, int hint);
+/* Release a tracker state. -8 for null. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_8u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_16u_C1R(OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pState);
+
+/* Tracks numFeat points pPrev (level-0 coordinates) of the first frame into
+ * the second, from level maxLev of both pyramids down to level 0: at each
+ * level up to maxIter Lucas-Kanade steps over a winSize window, stopping
+ * when a step is shorter than threshold (level pixels) or undoes the
+ * previous one. pNext holds the first guesses on entry and the tracked
+ * positions on return; pStatus[i] is 0 for a tracked point and L + 1 for a
+ * point lost at level L (its window left the image, the second window could
+ * not be cut, or the gradient matrix was singular); pError[i] is the
+ * root-mean-square window difference in grey levels at level 0 (0 when
+ * lost). Both pyramids' levels 0 .. maxLev must be filled in; the second's
+ * level sizes are not smaller than the first's.
+ * -8 null pointer (also a level image), -6 numFeat below 1 or winSize below
+ * 1 or other than the state's, -5 maxLev below 0 or above either pyramid's
+ * top level or 126, maxIter below 1, threshold below 0, or a state of
+ * another type, -14 a level step below one row, -108 a level step not a
+ * whole number of elements, -6 a second-frame level smaller than the first,
+ * -9 the filters' scratch of the state is too small for the thread limit in
+ * force. Nothing is written on failure. */
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                 const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                 float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                 float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_16u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
+                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+                                                  float threshold, OpticalFlowPyrLKState* pState);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
+/* Rectangular maximum (dilation) and minimum (erosion) filters with the edge
+ * pixels of the region replicated outward. Output (x, y) is the extremum, per
+ * channel, of the source pixels in columns x - anchor.x .. x - anchor.x +
+ * maskSize.width - 1 and rows y - anchor.y .. y - anchor.y + maskSize.height - 1
+ * that lie inside the region. pBuffer is scratch of at least the size the
+ * matching GetBufferSize query returns for the same width and mask; its
+ * content does not matter. Source and destination must not overlap.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadMaskSize (a mask
+ * side below 1), StatusBadAnchor (anchor outside the mask), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (32f srcStep not a
+ * multiple of 4), then the same two for dstStep; else StatusOk. Nothing is
+ * written on failure. */
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+
+/* Work-buffer size in bytes of the min/max filter with the same suffix for a
+ * region roiWidth pixels wide and that mask (the height and anchor do not
+ * matter, nor Max or Min): 2*maskH*(roiWidth*channels*elementSize + 32) +
+ * 32*maskH + 32. StatusNullPointer, StatusBadSize (roiWidth below 1, or a
+ * size above 2^31 - 1, nothing written), StatusBadMaskSize. */
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+
+/* Lists the pixels of a one-channel image that are extrema of their 3x3
+ * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
+ * 1, 4-connectivity) and whose magnitude exceeds threshold: positive pixels
+ * equal to the neighbourhood maximum, non-positive pixels equal to its
+ * minimum (32f: within FLT_MIN of it). The outermost `border` rows and
+ * columns are not tested (border >= 1 and at most half the width and the
+ * height). Coordinates (relative to the region) go to pPeak in raster order,
+ * up to maxPeakCount of them; the count goes to *pPeakCount and the search
+ * stops when the list is full. pBuffer is scratch of the query's size. For
+ * 32s the magnitude of -2^31 is 2^31. Statuses: StatusNullPointer (pSrc,
+ * pPeak, pPeakCount or pBuffer null), StatusBadSize (a size, maxPeakCount or
+ * border below 1, or border above half the width or height), StatusBadStep
+ * (srcStep below one row), StatusStepNotElementMultiple (srcStep not a
+ * multiple of 4), StatusBadArgument (norm not 0 or 1); nothing is written on
+ * failure. */
+PXLCV_API StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize,
+    int32_t threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+    uint8_t* pBuffer);
+/* Work-buffer size of the peak finder for a region roiWidth pixels wide:
+ * 128*floor((roiWidth + 5) / 4) + 32 bytes. StatusNullPointer, StatusBadSize
+ * (roiWidth below 1). */
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+
 /* ---- Morphology --------------------------------------------------------------- */
 
+/* Flat morphology. A structuring element is a maskSize.width x
+ * maskSize.height byte mask, row by row without gaps; a non-zero byte is a
+ * member. The anchor (0 <= x < width, 0 <= y < height) is the member placed
+ * over the output pixel: output (x, y) takes the maximum (dilation) or
+ * minimum (erosion) over the members (j, i) of the source pixel
+ * (x - anchor.x + j, y - anchor.y + i), positions outside the region of
+ * interest taking the nearest pixel inside it. Channels are filtered apart
+ * (all four of C4). 32f results follow the numbers, infinities included (a
+ * zero result may carry either sign where zeros of both signs meet); a NaN
+ * in the source gives an unspecified value at the pixels it reaches. With no
+ * member the result is a copy. */
+
+/* The state: built once per mask, anchor and widest ROI width, then serving
+ * any number of calls, one at a time. It is one self-contained block (it
+ * allocates nothing that outlives its build), used where it was built; an
+ * Init block must be 8-byte aligned. */
+typedef struct MorphState MorphState;
+
+/* Bytes of a state for rows of at most roiWidth pixels; the size serves
+ * Init with every anchor. -8 null pMask or pSize, -6 roiWidth or a mask side
+ * below 1 or a size beyond 2^31 - 1, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphologyGetSize_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned. -8 null
+ * pMask or pState, -6 bad sizes, -34 anchor outside the mask, -9 no scratch
+ * memory. The mask is copied. */
+PXLCV_API StatusCode pxliMorphologyInit_8u_C1R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C3R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_8u_C4R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
+    ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+PXLCV_API StatusCode pxliMorphologyInit_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+/* Allocates and builds a state; *ppState is written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C1R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C3R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C4R(int roiWidth, const uint8_t* pMask,
+    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
+
+/* Flat dilation and erosion with the replicated border. Source and
+ * destination must not overlap. Checks, first failure wins: -8 a null
+ * pointer; -6 a size below 1; -14 a step below one ROI row; -108 (32f) a step
+ * not a multiple of 4; -5 borderType other than 1 (BorderReplicate) or a
+ * state built for another type or channel count; -6 a ROI wider than the
+ * state's roiWidth. Nothing is written on failure. */
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+
+/* Advanced morphology. The state holds two flat states, the mask as given
+ * and the mask turned by 180 degrees (anchor turned with it), and a
+ * temporary image for a ROI of the creation size:
+ *   open      dilation by the turned mask of the erosion
+ *   close     erosion by the turned mask of the dilation
+ *   tophat    source minus its opening
+ *   blackhat  closing minus the source
+ *   gradient  dilation minus erosion (the mask as given)
+ * Negative differences become 0 (32f: +0.0, also for NaN and -0.0). Each pass
+ * replicates the edge pixels of its own input. Source and destination must
+ * not overlap. */
+typedef struct MorphAdvState MorphAdvState;
+
+/* Bytes of a state for roiSize and the mask (any anchor). -6 a size below 1
+ * or beyond 2^31 - 1, -8 null pSize or pMask, -9 no scratch memory. */
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C1R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C3R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C4R(RoiSize roiSize, const uint8_t* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of the size GetSize returned (8-byte
+ * aligned). -6 bad sizes, -8 null pointers, -34 anchor outside the mask, -9
+ * no scratch memory. The caller's mask is never written. */
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_8u_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C1R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C3R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInit_32f_C4R(MorphAdvState* pState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState is written only on success. -8
+ * null ppState or pMask, -6 bad sizes, -34 bad anchor, -9 no memory (also for
+ * a ROI height below 1). */
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C1R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C3R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C4R(MorphAdvState** ppState, RoiSize roiSize,
+    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Releases a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
+
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of another type or channel count; -6 a
+ * ROI wider than the creation width or whose temporary image (height x the
+ * row bytes rounded up to 32) exceeds the creation ROI's. */
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+
+/* Grey-scale (non-flat) morphology of one-channel images. The structuring
+ * function holds one value per position of its maskSize rectangle (int32 for
+ * 8u, float for 32f), all positions taking part. Dilation: output (x, y) is
+ * the maximum over positions (i, j) of src(x + i - anchor.x, y + j - anchor.y)
+ * + value(i, j); erosion the minimum of the same sums (the value is added in
+ * both). Positions outside the ROI read the nearest ROI pixel. 8u results are
+ * clamped to 0..255 (values beyond -255..255 act as -255 or 255, which gives
+ * the same result); 32f sums are single precision, infinities included. */
+typedef struct MorphGrayState MorphGrayState;
+
+/* Bytes of a state for maskSize (48 + 4 per value). -8 null pointer, -6 a
+ * size below 1 or a state beyond 2^31 - 1 bytes. */
+PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
+    RoiSize maskSize, int* pSize);
+PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
+    RoiSize maskSize, int* pSize);
+/* Builds the state in caller memory of that size (8-byte aligned), for ROIs
+ * up to roiSize; the values are copied. -8 null pointer, -6 a size below 1,
+ * -34 anchor outside the mask. */
+PXLCV_API StatusCode pxliMorphGrayInit_8u_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInit_32f_C1R(MorphGrayState* pState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Allocates and builds a state; *ppState written only on success. The
+ * statuses of Init, and -9 when the block cannot be obtained. */
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_8u_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+PXLCV_API StatusCode pxliMorphGrayInitAlloc_32f_C1R(MorphGrayState** ppState, RoiSize roiSize,
+    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+/* Release a state from InitAlloc; -8 for null. */
+PXLCV_API StatusCode pxliMorphGrayFree_8u_C1R(MorphGrayState* pState);
+PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
+/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
+ * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
+ * borderType other than 1 or a state of the other type; -6 a ROI wider or
+ * higher than the state's. A state may serve concurrent calls. */
+PXLCV_API StatusCode pxliGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+
 /* ---- Morphological reconstruction ---------------------------------------- */
+
+/* Grey-level reconstruction in place of the marker pSrcDst under the mask
+ * pSrc (same region size, one channel). Dilate: every marker pixel becomes
+ * min(mask, max(itself, its neighbours)) until nothing changes, so the
+ * marker grows under the mask; Erode: max(mask, min(itself, neighbours)),
+ * the marker shrinks down to the mask. norm 1 takes the 4 direct
+ * neighbours, norm 0 all 8. Images of more than 10 rows and columns run on
+ * two threads when the core services grant them; the result is the same.
+ * 32f and 64f: a number wins over NaN when values are combined, a NaN mask
+ * value does not limit, and the call always ends. pBuffer holds at least the
+ * query's size; its content does not matter.
+ * Statuses, first failing first: StatusNullPointer (pSrc, pSrcDst or pBuffer
+ * null), StatusBadSize (width or height below 1), StatusBadStep (a step below
+ * one row), StatusStepNotElementMultiple (16u, 32f, 64f: a step not a
+ * multiple of the element size), StatusBadArgument (norm not 0 or 1); else
+ * StatusOk. Nothing is written on failure. */
+PXLCV_API StatusCode pxliMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+/* Work-buffer size of the reconstruction of that element type for a region
+ * of w x h pixels: 8u 4w + h + 161, 16u 2(4w + h) + 322, 32f 16w + h + 164,
+ * 64f 32w + h + 168 bytes. StatusNullPointer, StatusBadSize (a side below 1,
+ * or a size above 2^31 - 1; nothing written). */
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_8u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_16u_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_32f_C1(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_64f_C1(RoiSize roiSize, int* pSize);
 
 /* ---- Distance transforms ---------------------------------------------------- */
 
@@ -491,6 +1146,170 @@ PXLCV_API StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc,
     uint16_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor, uint8_t* pBuffer);
 
 /* ---- Flood fill and labelling ---------------------------------------------- */
+
+/* Result of every flood fill: the number of repainted pixels, the fill value
+ * (C1 forms: value[0], the others 0) and the bounding box of the region. */
+typedef struct FloodFillRegion {
+  double area;
+  double value[3];
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} FloodFillRegion;
+
+/* Size in bytes of the work buffer of the plain and fixed-range fills and of
+ * marker labelling for a region of interest: 6 x width x height + 32. One
+ * buffer serves any fill whose width x height is not larger. -8 null pSize;
+ * -6 width or height below 1, or a size above 2^31 - 1 (nothing stored). */
+PXLCV_API StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize);
+
+/* Size in bytes of the work buffer of the floating-range fills:
+ * (width + 2) x (height + 2) + 6 x width x height + 32. The buffer serves any
+ * later fill no wider and no higher. Statuses as pxliFloodFillGetSize. */
+PXLCV_API StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize);
+
+/* Plain flood fill, in place: repaints with newVal every pixel connected to
+ * the seed (4- or 8-neighbours) that equals the seed pixel's value in every
+ * channel (32f: floating-point equality, -0 equals +0, NaN equals nothing),
+ * and writes the region's area and bounding box at pRegion. pBuffer: caller
+ * memory of pxliFloodFillGetSize bytes, any alignment, contents irrelevant.
+ * A seed that already holds newVal returns 0 at once, writing nothing.
+ * Statuses: -8 a null pointer (C3: also newVal); -6 width or height below 1;
+ * -14 step below one row; -108 16u step odd, 32f step not a multiple of 4;
+ * -11 seed outside the region of interest. */
+PXLCV_API StatusCode pxliFloodFill_4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
+    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Fixed-range flood fill, in place: repaints the pixels connected to the seed
+ * whose every channel v satisfies s - minDelta <= v <= s + maxDelta, s being
+ * the seed's value at the call (8u, 16u: bounds clamped to the element range;
+ * 32f: one single-precision operation each, a NaN bound accepts nothing).
+ * The seed is always painted. A newVal inside the window is allowed: every
+ * pixel of the region is still painted once. Buffer, record and statuses as
+ * the plain fills; tolerances are never rejected. */
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Floating-range flood fill, in place: repaints the pixels reachable from the
+ * seed by steps to a neighbour of value n from a joined pixel of value p with
+ * p - minDelta <= n <= p + maxDelta in every channel (32f: |(n + o) - p| <= hw,
+ * o = (minDelta - maxDelta) / 2, hw = (minDelta + maxDelta) / 2; a NaN in that
+ * test passes only while the seed's own run grows). Values compared are those
+ * before the call. pBuffer: pxliFloodFillGetSize_Grad bytes, any alignment.
+ * The seed is never compared with newVal. Statuses as the plain fills, and
+ * -11 for a 32f tolerance below 0 (-0 and NaN pass). */
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
+    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
+    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
+    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
+    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
+    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+
+/* Size of the work buffer of marker labelling; the same as
+ * pxliFloodFillGetSize for the region of interest. -8 null pSize, -6 bad
+ * size. */
+PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_8u_C1R(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int* pSize);
+
+/* Marker labelling, in place: every connected group of nonzero pixels
+ * (norm 0: 8-neighbours, 1: 4-neighbours) takes one label; groups are
+ * labelled in the order a row-by-row scan meets them, from minLabel up to
+ * maxLabel and again from minLabel. The number of groups goes to pNumber.
+ * 1 <= minLabel <= maxLabel <= 254 (8u) or 65534 (16u). pBuffer: the size of
+ * the buffer query. Statuses: -8 null pointer; -6 bad size; -14 step below
+ * one row; -108 16u step odd; -5 labels out of range or norm not 0 or 1. */
+PXLCV_API StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
+    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
+    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 

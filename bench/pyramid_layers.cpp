@@ -1,0 +1,133 @@
+// Pyramid steps on 640x480, 1920x1080 and 3840x2160 frames: layer-down at
+// rate 2 and 1.5 with the 5-tap binomial kernel (8u one and three channels,
+// 32f one channel) and layer-up at rate 2, one thread and the team. The
+// step splits its smoothing only when called from inside a parallel region,
+// so the team runs call it from one thread of a region (the state made
+// there). Bytes moved: the source read plus the destination written.
+#include <omp.h>
+
+#include <vector>
+
+#include "bench_util.h"
+#include "core/pxl_internal.h"
+
+namespace {
+
+template <class T, int CH>
+StatusCode downInit(PyramidLayerDownState** st, RoiSize roi, float rate) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const int16_t k[] = {1, 4, 6, 4, 1};
+    return CH == 1 ? pxliPyramidLayerDownInitAlloc_8u_C1R(st, roi, rate, k, 5, 2)
+                   : pxliPyramidLayerDownInitAlloc_8u_C3R(st, roi, rate, k, 5, 2);
+  } else {
+    const float k[] = {1, 4, 6, 4, 1};
+    return pxliPyramidLayerDownInitAlloc_32f_C1R(st, roi, rate, k, 5, 2);
+  }
+}
+
+template <class T, int CH>
+void downStep(const T* s, RoiSize sr, T* d, RoiSize dr, PyramidLayerDownState* st) {
+  const int es = sizeof(T) * CH;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if constexpr (CH == 1)
+      pxliPyramidLayerDown_8u_C1R(s, sr.width * es, sr, d, dr.width * es, dr, st);
+    else
+      pxliPyramidLayerDown_8u_C3R(s, sr.width * es, sr, d, dr.width * es, dr, st);
+  } else {
+    pxliPyramidLayerDown_32f_C1R(s, sr.width * es, sr, d, dr.width * es, dr, st);
+  }
+}
+
+// Runs body(state-loop) in the calling thread, or inside one thread of a
+// parallel region for the team runs.
+template <class Body>
+void inTeam(int threads, Body&& body) {
+  if (threads == 1) {
+    body();
+    return;
+  }
+  const int saved = omp_get_max_active_levels();
+  omp_set_max_active_levels(2);
+#pragma omp parallel
+  {
+#pragma omp single
+    body();
+  }
+  omp_set_max_active_levels(saved);
+}
+
+template <class T, int CH>
+void BM_PyramidLayerDown(benchmark::State& state) {
+  const int W = state.range(0), H = state.range(1), threads = state.range(2);
+  const float rate = state.range(3) / 10.0f;
+  pxlbench::ThreadScope scope(threads);
+  RoiSize d;
+  pxliGetPyramidDownROI({W, H}, &d, rate);
+  std::vector<T> src(size_t(W) * H * CH), dst(size_t(d.width) * d.height * CH);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = T(i * 7 % 251);
+  inTeam(threads, [&] {
+    PyramidLayerDownState* st = nullptr;
+    downInit<T, CH>(&st, {W, H}, rate);
+    for (auto _ : state) {
+      downStep<T, CH>(src.data(), {W, H}, dst.data(), d, st);
+      benchmark::ClobberMemory();
+    }
+    pxliPyramidLayerDownFree_8u_C1R(st);
+  });
+  const int64_t pixels = int64_t(W) * H;
+  pxlbench::setThroughput(state, pixels, int64_t(sizeof(T)) * CH * (pixels + int64_t(d.width) * d.height));
+}
+
+template <class T, int CH>
+void BM_PyramidLayerUp(benchmark::State& state) {
+  const int W = state.range(0), H = state.range(1), threads = state.range(2);
+  pxlbench::ThreadScope scope(threads);
+  const RoiSize s{W / 2, H / 2};
+  std::vector<T> src(size_t(s.width) * s.height * CH), dst(size_t(W) * H * CH);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = T(i * 7 % 251);
+  PyramidLayerUpState* st = nullptr;
+  const int es = sizeof(T) * CH;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const int16_t k[] = {1, 4, 6, 4, 1};
+    CH == 1 ? pxliPyramidLayerUpInitAlloc_8u_C1R(&st, {W, H}, 2.0f, k, 5, 2)
+            : pxliPyramidLayerUpInitAlloc_8u_C3R(&st, {W, H}, 2.0f, k, 5, 2);
+  } else {
+    const float k[] = {1, 4, 6, 4, 1};
+    pxliPyramidLayerUpInitAlloc_32f_C1R(&st, {W, H}, 2.0f, k, 5, 2);
+  }
+  for (auto _ : state) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if constexpr (CH == 1)
+        pxliPyramidLayerUp_8u_C1R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
+      else
+        pxliPyramidLayerUp_8u_C3R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
+    } else {
+      pxliPyramidLayerUp_32f_C1R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
+    }
+    benchmark::ClobberMemory();
+  }
+  pxliPyramidLayerUpFree_8u_C1R(st);
+  const int64_t pixels = int64_t(W) * H;
+  pxlbench::setThroughput(state, pixels, int64_t(sizeof(T)) * CH * (pixels + pixels / 4));
+}
+
+void downShapes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}})
+    for (int rate : {20, 15})
+      for (int threads : {1, 0}) b->Args({w, h, threads, rate});
+  b->ArgNames({"w", "h", "threads", "rate10"})->UseRealTime();
+}
+
+void upShapes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}}) b->Args({w, h, 1});
+  b->ArgNames({"w", "h", "threads"})->UseRealTime();
+}
+
+BENCHMARK(BM_PyramidLayerDown<uint8_t, 1>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerDown<uint8_t, 3>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerDown<float, 1>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerUp<uint8_t, 1>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerUp<uint8_t, 3>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerUp<float, 1>)->Apply(upShapes);
+
+}  // namespace

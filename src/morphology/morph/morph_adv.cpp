@@ -1,0 +1,258 @@
+// Opening, closing, top-hat, black-hat and morphological gradient: two flat
+// passes through a temporary image held in the state, then a difference
+// whose negative values become 0.
+#include "core/pxl_internal.h"
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/image_sub.h"
+#include "core/scratch.h"
+#include "core/threshold.h"
+#include "morphology/morph/flat_morph.h"
+#include "morphology/morph/morph_state.h"
+
+// A 32-byte header; the two flat states and the temporary image follow it in
+// caller memory, or are blocks of their own when allocated.
+struct MorphAdvState {
+  MorphState* pMaskState;       // the mask as given, the caller's anchor
+  MorphState* pReflectedState;  // the mask turned by 180 degrees, its anchor turned too
+  uint8_t* pTemp;               // temporary image, rows pitch(width) bytes apart
+  int32_t tempSize;             // bytes of the temporary image of the creation ROI
+  int32_t reserved;
+};
+static_assert(sizeof(MorphAdvState) == 32, "header");
+
+namespace {
+
+using namespace pxl::morph;
+
+constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
+
+// Row bytes of the temporary image, rounded up to 32.
+template <class T, int CH>
+int64_t tempPitch(int width) {
+  return (static_cast<int64_t>(width) * CH * sizeof(T) + 31) & ~int64_t{31};
+}
+
+uint8_t* align32(uint8_t* p) {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
+}
+
+void reverseBytes(uint8_t* p, int64_t count) {
+  for (int64_t k = 0; k < count / 2; ++k) {
+    const uint8_t t = p[k];
+    p[k] = p[count - 1 - k];
+    p[count - 1 - k] = t;
+  }
+}
+
+// Builds the turned state from the first one's mask copy, turned in place
+// for the build and restored afterwards.
+StatusCode buildTurned(const MorphState* first, int type, int ch, int roiWidth, RoiSize maskSize,
+                       ImagePoint anchor, MorphState** second, BuildMode mode, bool force) {
+  const int64_t count = static_cast<int64_t>(maskSize.width) * maskSize.height;
+  const ImagePoint turned{maskSize.width - 1 - anchor.x, maskSize.height - 1 - anchor.y};
+  reverseBytes(first->pMaskCopy, count);
+  const StatusCode status =
+      buildState(type, ch, roiWidth, first->pMaskCopy, maskSize, turned, second, nullptr, mode, force);
+  reverseBytes(first->pMaskCopy, count);
+  return status;
+}
+
+template <class T, int CH>
+StatusCode advGetSize(RoiSize roi, const uint8_t* pMask, RoiSize maskSize, int* pSize) {
+  if (roi.height < 1) return StatusBadSize;
+  if (!pSize) return StatusNullPointer;
+  int32_t one = 0;
+  const StatusCode status =
+      buildState(kElementType<T>, CH, roi.width, pMask, maskSize,
+                 {maskSize.width / 2, maskSize.height / 2}, nullptr, &one, BuildMode::Size, true);
+  if (status != StatusOk) return status;
+  const int64_t size = roi.height * tempPitch<T, CH>(roi.width) + 2 * static_cast<int64_t>(one) + 96;
+  if (size > kMaxBytes) return StatusBadSize;
+  *pSize = static_cast<int>(size);
+  return StatusOk;
+}
+
+template <class T, int CH>
+StatusCode advInit(MorphAdvState* pState, RoiSize roi, const uint8_t* pMask, RoiSize maskSize,
+                   ImagePoint anchor) {
+  if (roi.height < 1) return StatusBadSize;
+  if (!pState) return StatusNullPointer;
+  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
+  if (tempSize > kMaxBytes) return StatusBadSize;
+  constexpr int type = kElementType<T>;
+  MorphState* first = reinterpret_cast<MorphState*>(reinterpret_cast<uint8_t*>(pState) + 32);
+  StatusCode status = buildState(type, CH, roi.width, pMask, maskSize, anchor, &first, nullptr,
+                                 BuildMode::InPlace, true);
+  if (status != StatusOk) return status;
+  MorphState* second =
+      reinterpret_cast<MorphState*>(align32(reinterpret_cast<uint8_t*>(first) + first->stateSize));
+  status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::InPlace, true);
+  if (status != StatusOk) return status;
+  pState->pMaskState = first;
+  pState->pReflectedState = second;
+  pState->pTemp = align32(reinterpret_cast<uint8_t*>(second) + second->stateSize);
+  pState->tempSize = static_cast<int32_t>(tempSize);
+  pState->reserved = 0;
+  return StatusOk;
+}
+
+template <class T, int CH>
+StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMask,
+                        RoiSize maskSize, ImagePoint anchor) {
+  if (!ppState) return StatusNullPointer;
+  constexpr int type = kElementType<T>;
+  MorphState* first = nullptr;
+  StatusCode status = buildState(type, CH, roi.width, pMask, maskSize, anchor, &first, nullptr,
+                                 BuildMode::Allocate, false);
+  if (status != StatusOk) return status;
+  MorphState* second = nullptr;
+  status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::Allocate, false);
+  if (status != StatusOk) {
+    pxlsFree(first);
+    return status;
+  }
+  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
+  uint8_t* temp = nullptr;
+  MorphAdvState* header = nullptr;
+  if (tempSize > kMaxBytes) {
+    status = StatusBadSize;
+  } else {
+    temp = pxlsMalloc_8u(static_cast<int>(tempSize));  // a height below 1 gives null
+    if (temp) header = reinterpret_cast<MorphAdvState*>(pxlsMalloc_8u(sizeof(MorphAdvState)));
+    if (!header) status = StatusNoMemory;
+  }
+  if (status != StatusOk) {
+    pxlsFree(first);
+    pxlsFree(second);
+    pxlsFree(temp);
+    return status;
+  }
+  *header = MorphAdvState{first, second, temp, static_cast<int32_t>(tempSize), 0};
+  *ppState = header;
+  return StatusOk;
+}
+
+enum class Adv { Open, Close, Tophat, Blackhat, Gradient };
+
+// dst = a - b with negative differences 0, a and b given as the library's
+// subtraction takes them: out of place (b, a), in place (b into a = dst).
+template <class T, int CH>
+StatusCode subtract(const T* b, int bStep, const T* a, int aStep, T* dst, int dstStep, RoiSize r) {
+  if constexpr (std::is_same_v<T, float>) {
+    if constexpr (CH == 1) return pxliSub_32f_C1R(b, bStep, a, aStep, dst, dstStep, r);
+    else if constexpr (CH == 3) return pxliSub_32f_C3R(b, bStep, a, aStep, dst, dstStep, r);
+    else return pxliSub_32f_C4R(b, bStep, a, aStep, dst, dstStep, r);
+  } else {
+    if constexpr (CH == 1) return pxliSub_8u_C1RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+    else if constexpr (CH == 3) return pxliSub_8u_C3RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+    else return pxliSub_8u_C4RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+  }
+}
+template <class T, int CH>
+StatusCode subtractInPlace(const T* b, int bStep, T* dst, int dstStep, RoiSize r) {
+  if constexpr (std::is_same_v<T, float>) {
+    if constexpr (CH == 1) return pxliSub_32f_C1IR(b, bStep, dst, dstStep, r);
+    else if constexpr (CH == 3) return pxliSub_32f_C3IR(b, bStep, dst, dstStep, r);
+    else return pxliSub_32f_C4IR(b, bStep, dst, dstStep, r);
+  } else {
+    if constexpr (CH == 1) return pxliSub_8u_C1IRSfs(b, bStep, dst, dstStep, r, 0);
+    else if constexpr (CH == 3) return pxliSub_8u_C3IRSfs(b, bStep, dst, dstStep, r, 0);
+    else return pxliSub_8u_C4IRSfs(b, bStep, dst, dstStep, r, 0);
+  }
+}
+
+template <class T, int CH, Adv op>
+StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
+                    MorphAdvState* pState) {
+  const StatusCode checked = checkCall<T, CH>(pSrc, srcStep, pDst, dstStep, roi, borderType, pState);
+  if (checked != StatusOk) return checked;
+  const MorphState* s1 = pState->pMaskState;
+  const MorphState* s2 = pState->pReflectedState;
+  if (!stateFits(s1, kElementType<T>, CH) || !stateFits(s2, kElementType<T>, CH))
+    return StatusBadArgument;
+  const int64_t P = tempPitch<T, CH>(roi.width);
+  if (roi.width > s1->maxRoiWidth || roi.height * P > pState->tempSize) return StatusBadSize;
+
+  T* temp = reinterpret_cast<T*>(pState->pTemp);
+  const int tp = static_cast<int>(P);
+  constexpr int B = BorderReplicate;
+  StatusCode st = StatusOk;
+  if constexpr (op == Adv::Open || op == Adv::Close) {
+    using First = std::conditional_t<op == Adv::Open, Erode, Dilate>;
+    using Second = std::conditional_t<op == Adv::Open, Dilate, Erode>;
+    st = flatMorph<T, CH, First>(pSrc, srcStep, temp, tp, roi, B, s1);
+    if (st == StatusOk) st = flatMorph<T, CH, Second>(temp, tp, pDst, dstStep, roi, B, s2);
+    return st;
+  } else {
+    if constexpr (op == Adv::Tophat) {
+      st = flatMorph<T, CH, Erode>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
+      if (st == StatusOk) st = flatMorph<T, CH, Dilate>(pDst, dstStep, temp, tp, roi, B, s2);
+      if (st == StatusOk) st = subtract<T, CH>(temp, tp, pSrc, srcStep, pDst, dstStep, roi);
+    } else if constexpr (op == Adv::Blackhat) {
+      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, temp, tp, roi, B, s1);
+      if (st == StatusOk) st = flatMorph<T, CH, Erode>(temp, tp, pDst, dstStep, roi, B, s2);
+      if (st == StatusOk) st = subtractInPlace<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
+    } else {
+      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
+      if (st == StatusOk) st = flatMorph<T, CH, Erode>(pSrc, srcStep, temp, tp, roi, B, s1);
+      if (st == StatusOk) st = subtractInPlace<T, CH>(temp, tp, pDst, dstStep, roi);
+    }
+    if constexpr (std::is_same_v<T, float>) {
+      if (st == StatusOk)
+        st = pxliThreshold_LT_32f_C1IR(pDst, dstStep, {roi.width * CH, roi.height}, 0.0f);
+    }
+    return st;
+  }
+}
+
+}  // namespace
+
+#define PXL_ADV_STATE(suffix, T, ch)                                                            \
+  StatusCode pxliMorphAdvGetSize_##suffix(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
+                                          int* pSize) {                                        \
+    return advGetSize<T, ch>(roiSize, pMask, maskSize, pSize);                                  \
+  }                                                                                             \
+  StatusCode pxliMorphAdvInit_##suffix(MorphAdvState* pState, RoiSize roiSize,                 \
+                                       const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor) { \
+    return advInit<T, ch>(pState, roiSize, pMask, maskSize, anchor);                            \
+  }                                                                                             \
+  StatusCode pxliMorphAdvInitAlloc_##suffix(MorphAdvState** ppState, RoiSize roiSize,          \
+                                            const uint8_t* pMask, RoiSize maskSize,             \
+                                            ImagePoint anchor) {                                \
+    return advInitAlloc<T, ch>(ppState, roiSize, pMask, maskSize, anchor);                      \
+  }
+#define PXL_ADV_OP(name, op, suffix, T, ch)                                                     \
+  StatusCode name##_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
+                             BorderType borderType, MorphAdvState* pState) {                   \
+    return advanced<T, ch, Adv::op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+  }
+#define PXL_ADV_ALL(suffix, T, ch)                               \
+  PXL_ADV_STATE(suffix, T, ch)                                   \
+  PXL_ADV_OP(pxliMorphOpenBorder, Open, suffix, T, ch)           \
+  PXL_ADV_OP(pxliMorphCloseBorder, Close, suffix, T, ch)         \
+  PXL_ADV_OP(pxliMorphTophatBorder, Tophat, suffix, T, ch)       \
+  PXL_ADV_OP(pxliMorphBlackhatBorder, Blackhat, suffix, T, ch)   \
+  PXL_ADV_OP(pxliMorphGradientBorder, Gradient, suffix, T, ch)
+PXL_ADV_ALL(8u_C1R, uint8_t, 1)
+PXL_ADV_ALL(8u_C3R, uint8_t, 3)
+PXL_ADV_ALL(8u_C4R, uint8_t, 4)
+PXL_ADV_ALL(32f_C1R, float, 1)
+PXL_ADV_ALL(32f_C3R, float, 3)
+PXL_ADV_ALL(32f_C4R, float, 4)
+#undef PXL_ADV_ALL
+#undef PXL_ADV_OP
+#undef PXL_ADV_STATE
+
+StatusCode pxliMorphAdvFree(MorphAdvState* pState) {
+  if (!pState) return StatusNullPointer;
+  pxlsFree(pState->pMaskState);
+  pxlsFree(pState->pReflectedState);
+  pxlsFree(pState->pTemp);
+  pxlsFree(pState);
+  return StatusOk;
+}

@@ -1,0 +1,509 @@
+// The pyramid smoothing kernels and their band driver. A kernel filters a
+// window of kerSize source rows horizontally into row buffers (each row once,
+// as it enters the window) and combines them vertically into one output row,
+// moving down one row at a time. Outside the image the samples mirror about
+// the edge pixel without repeating it; at a band seam the neighbouring rows
+// are read from the image, so bands give the single call's result.
+#include "pyramid/layer_down/smooth.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstdint>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/saturate.h"
+#include "core/team.h"
+#include "core/threads.h"
+
+namespace pxl::pyramid {
+
+namespace {
+
+// Mirror about the edge without repeating it, one reflection (|overshoot| < n).
+inline int mirror1(int x, int n) { return x < 0 ? -x : (x >= n ? 2 * (n - 1) - x : x); }
+
+// Mirror bouncing between the edges, for borders wider than the image; an
+// image one pixel across repeats that pixel.
+inline int mirrorBounce(int64_t p, int64_t n) {
+  if (n == 1) return 0;
+  const int64_t period = 2 * (n - 1);
+  p %= period;
+  if (p < 0) p += period;
+  return static_cast<int>(p >= n ? period - p : p);
+}
+
+enum Form { Form3, Form5, FormX };
+inline Form formOf(int kerSize) { return kerSize == 3 ? Form3 : kerSize == 5 ? Form5 : FormX; }
+
+// ---- Row pass --------------------------------------------------------------
+
+// Integer row pass: the exact sum of tap x pair, shifted right
+// (arithmetically) by the type's row shift. The sum is exact, so its order
+// is free; the interior is accumulated tap by tap over the whole row.
+template <class Src, int CH>
+void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h, int shift) {
+  const int lo = h * CH, hi = (W - h) * CH;
+  int e0 = lo;
+  if constexpr (std::is_same_v<Src, uint8_t>) {
+    // Eight elements a step: 16-bit pair sums (at most 510) times the
+    // 16-bit taps, widened to exact 32-bit products.
+    const __m128i zero = _mm_setzero_si128();
+    auto ld = [&](int e) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero); };
+    auto mul = [](__m128i v, __m128i tap, __m128i& lo4, __m128i& hi4) {
+      const __m128i l = _mm_mullo_epi16(v, tap), u = _mm_mulhi_epi16(v, tap);
+      lo4 = _mm_add_epi32(lo4, _mm_unpacklo_epi16(l, u));
+      hi4 = _mm_add_epi32(hi4, _mm_unpackhi_epi16(l, u));
+    };
+    for (; e0 + 8 <= hi; e0 += 8) {
+      __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+      mul(ld(e0), _mm_set1_epi16(t[0]), a, b);
+      for (int j = 1; j <= h; ++j) mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0), _mm_srai_epi32(a, shift));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0 + 4), _mm_srai_epi32(b, shift));
+    }
+  }
+  // The rest tap by tap over the row (the exact sum's order is free).
+  for (int e = e0; e < hi; ++e) r[e] = t[0] * static_cast<int32_t>(s[e]);
+  for (int j = 1; j <= h; ++j) {
+    const int tj = t[j], d = j * CH;
+    for (int e = e0; e < hi; ++e) r[e] += tj * (static_cast<int32_t>(s[e - d]) + s[e + d]);
+  }
+  for (int e = e0; e < hi; ++e) r[e] >>= shift;
+
+  auto edge = [&](int x) {
+    for (int k = 0; k < CH; ++k) {
+      int32_t acc = t[0] * static_cast<int32_t>(s[x * CH + k]);
+      for (int j = 1; j <= h; ++j)
+        acc += t[j] * (static_cast<int32_t>(s[mirror1(x - j, W) * CH + k]) + s[mirror1(x + j, W) * CH + k]);
+      r[x * CH + k] = acc >> shift;
+    }
+  };
+  for (int x = 0; x < h; ++x) edge(x);
+  for (int x = W - h; x < W; ++x) edge(x);
+}
+
+// Float row pass. Each element's sum is evaluated in a fixed order that
+// depends on the kernel form and the element's place in the row (below);
+// pairs are added before they are multiplied (T_j = (l_j + r_j) x t_j).
+template <int CH>
+struct RowF {
+  const float* s;
+  int W;
+  const float* t;
+  int h;
+  float sample(int x, int k) const { return s[mirror1(x, W) * CH + k]; }
+  float pair(int x, int k, int j) const { return (sample(x - j, k) + sample(x + j, k)) * t[j]; }
+  float centre(int x, int k) const { return s[x * CH + k] * t[0]; }
+  // Default orders: 3 taps c + T1; 5 taps (T1 + T2) + c; longer kernels
+  // c + T1 + ... + Th inside and c + Th + ... + T1 at the edge pixels.
+  float value(Form f, int x, int k) const {
+    switch (f) {
+      case Form3:
+        return centre(x, k) + pair(x, k, 1);
+      case Form5:
+        return (pair(x, k, 1) + pair(x, k, 2)) + centre(x, k);
+      default: {
+        float a = centre(x, k);
+        if (x < h || x >= W - h) {
+          for (int j = h; j >= 1; --j) a += pair(x, k, j);
+        } else {
+          for (int j = 1; j <= h; ++j) a += pair(x, k, j);
+        }
+        return a;
+      }
+    }
+  }
+};
+
+template <int CH>
+void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f) {
+  const RowF<CH> rf{s, W, t, h};
+  const int lo = h * CH, hi = (W - h) * CH;
+  // The interior in passes over the row, each element keeping its order.
+  if (f == Form3) {
+    for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
+  } else if (f == Form5) {
+    for (int e = lo; e < hi; ++e)
+      r[e] = ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
+  } else {
+    for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0];
+    for (int j = 1; j <= h; ++j)
+      for (int e = lo; e < hi; ++e) r[e] += (s[e - j * CH] + s[e + j * CH]) * t[j];
+  }
+  for (int x = 0; x < h; ++x)
+    for (int k = 0; k < CH; ++k) r[x * CH + k] = rf.value(f, x, k);
+  for (int x = W - h; x < W; ++x)
+    for (int k = 0; k < CH; ++k) r[x * CH + k] = rf.value(f, x, k);
+  if constexpr (CH == 3) {
+    // Three-channel orders that follow the pixel blocks of the row loops.
+    if (f == Form3 && W > 8) {
+      const int n = (3 * W - 10) / 12;
+      for (int e = 4; e <= 12 * n + 3; ++e)
+        r[e] = (s[e - 3] * t[1] + s[e] * t[0]) + s[e + 3] * t[1];
+    } else if (f == Form5 && W > 6) {
+      for (int k = 0; k < 3; ++k)
+        r[3 + k] = (rf.centre(1, k) + rf.pair(1, k, 1)) + rf.pair(1, k, 2);
+    } else if (f == FormX && W >= 3 * h + 1) {
+      for (int e = 3 * h; e <= 3 * (W - h - 1); ++e) {
+        const int x = e / 3, k = e % 3;
+        float a = (rf.pair(x, k, 1) + rf.pair(x, k, 2)) + rf.centre(x, k);
+        for (int j = h; j >= 3; --j) a += rf.pair(x, k, j);
+        r[e] = a;
+      }
+    }
+  }
+}
+
+// ---- Column pass -----------------------------------------------------------
+
+// Float column pass over n elements from the window b[0..K-1] (b[h] the
+// output row's own row buffer): 3 taps V1 + c; 5 taps (c + V1) + V2; longer
+// ((V2 + V3) + V1) + c, then V4 .. Vh.
+void colPassFloat(float* const* b, float* d, int n, const float* t, int h, Form f) {
+  const float* c = b[h];
+  if (f == Form3) {
+    const float *u = b[0], *v = b[2];
+    for (int e = 0; e < n; ++e) d[e] = (u[e] + v[e]) * t[1] + c[e] * t[0];
+    return;
+  }
+  if (f == Form5) {
+    for (int e = 0; e < n; ++e)
+      d[e] = (c[e] * t[0] + (b[1][e] + b[3][e]) * t[1]) + (b[0][e] + b[4][e]) * t[2];
+    return;
+  }
+  for (int e = 0; e < n; ++e)
+    d[e] = (((b[h - 2][e] + b[h + 2][e]) * t[2] + (b[h - 3][e] + b[h + 3][e]) * t[3]) +
+            (b[h - 1][e] + b[h + 1][e]) * t[1]) +
+           c[e] * t[0];
+  for (int j = 4; j <= h; ++j)
+    for (int e = 0; e < n; ++e) d[e] += (b[h - j][e] + b[h + j][e]) * t[j];
+}
+
+// Single-precision column sum of element e of an integer window: 3 taps
+// Q1 F1 + Q0 F0; 5 taps (Q2 F2 + Q1 F1) + Q0 F0; longer Q0 F0 + Q1 F1 + ...
+// The float taps are the replicated groups of four (tap j at tfRep[4 j]).
+inline float colSumF(const int32_t* const* b, int e, const float* tfRep, int h, Form f) {
+  auto q = [&](int j) {
+    return static_cast<float>(j == 0 ? b[h][e] : b[h - j][e] + b[h + j][e]) * tfRep[4 * j];
+  };
+  if (f == Form3) return q(1) + q(0);
+  if (f == Form5) return (q(2) + q(1)) + q(0);
+  float a = q(0);
+  for (int j = 1; j <= h; ++j) a += q(j);
+  return a;
+}
+
+template <class Mid>
+struct MidRange;
+template <>
+struct MidRange<int16_t> {
+  static constexpr float lo = -32768.0f, hi = 32767.0f;
+};
+template <>
+struct MidRange<int32_t> {
+  static constexpr float lo = -2147483648.0f, hi = 2147483647.0f;  // hi rounds to 2^31
+};
+
+// Four body elements: the single-precision sum scaled, limited and rounded
+// to nearest (ties to even); 2^31 and above give the 32-bit maximum.
+template <Form f>
+inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale, __m128 lo,
+                        __m128 hi) {
+  auto q = [&](int j) {
+    const __m128i v = j == 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h] + e))
+                             : _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h - j] + e)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h + j] + e)));
+    return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_load_ps(tfRep + 4 * j));
+  };
+  __m128 a;
+  if constexpr (f == Form3) {
+    a = _mm_add_ps(q(1), q(0));
+  } else if constexpr (f == Form5) {
+    a = _mm_add_ps(_mm_add_ps(q(2), q(1)), q(0));
+  } else {
+    a = q(0);
+    for (int j = 1; j <= h; ++j) a = _mm_add_ps(a, q(j));
+  }
+  const __m128 v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, scale), hi), lo);
+  const __m128i big = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
+  return _mm_or_si128(_mm_andnot_si128(big, _mm_cvtps_epi32(v)), _mm_and_si128(big, _mm_set1_epi32(INT32_MAX)));
+}
+
+// Integer column pass. The body (the first 8 x floor(n / 8) elements) is the
+// scaled single-precision sum rounded to nearest even; the tail rounds
+// halves up: the truncated float sum for 3 and 5 taps, the exact integer sum
+// for longer kernels.
+template <class Mid, Form f>
+void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const float* tfRep, int h, int shift) {
+  const int body = n & ~7;
+  const __m128 vs = _mm_set1_ps(owncvGetScale_32s32f(shift)), lo = _mm_set1_ps(MidRange<Mid>::lo),
+               hi = _mm_set1_ps(MidRange<Mid>::hi);
+  for (int e = 0; e < body; e += 8) {
+    const __m128i a = bodyQuad<f>(b, e, tfRep, h, vs, lo, hi);
+    const __m128i c = bodyQuad<f>(b, e + 4, tfRep, h, vs, lo, hi);
+    if constexpr (sizeof(Mid) == 2) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packs_epi32(a, c));
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e + 4), c);
+    }
+  }
+  const int64_t half = int64_t{1} << (shift - 1);
+  for (int e = body; e < n; ++e) {
+    int64_t v;
+    if (f != FormX) {
+      const float a = colSumF(b, e, tfRep, h, f);
+      v = static_cast<int64_t>(std::clamp(a, -9.2e18f, 9.2e18f));  // truncation toward zero
+    } else {
+      v = static_cast<int64_t>(t[0]) * b[h][e];
+      for (int j = 1; j <= h; ++j)
+        v += static_cast<int64_t>(t[j]) * (static_cast<int64_t>(b[h - j][e]) + b[h + j][e]);
+    }
+    d[e] = saturate<Mid>((v + half) >> shift);
+  }
+}
+
+// ---- One band --------------------------------------------------------------
+
+// Smooths rows [0, n) of a band (flags: 1 the band starts at the image's top,
+// 2 it ends at its bottom; rows beyond a clear side are read from memory)
+// with the working context of thread `threadId`.
+template <class Src, int CH>
+void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst, const PyramidLayerDownState* st,
+                int dstStep, RoiSize roi, int flags, int threadId) {
+  using Row = typename Smooth<Src>::Row;
+  using Mid = typename Smooth<Src>::Mid;
+  const PyramidLayerDownContext* first = st->pContext;
+  PyramidLayerDownContext* ctx = first->ppContexts[threadId];
+  const int K = st->kerSize, h = K / 2, W = roi.width, n = roi.height;
+  const Form f = formOf(K);
+  Row** bufs = reinterpret_cast<Row**>(ctx->ppRowBuf);
+  Row** win = reinterpret_cast<Row**>(ctx->ppSrcRows);
+  const auto* taps = static_cast<const std::conditional_t<std::is_same_v<Src, float>, float, int16_t>*>(
+                         st->pKernel) + h;
+  auto filter = [&](int i) {
+    int r = i;
+    if (r < 0 && (flags & 1)) r = -r;
+    if (r >= n && (flags & 2)) r = 2 * (n - 1) - r;
+    const Src* s = rowAt(pSrc, srcStep * static_cast<int>(sizeof(Src)), r);
+    Row* out = bufs[(i + h) % K];
+    if constexpr (std::is_same_v<Src, float>)
+      rowPassFloat<CH>(s, out, W, taps, h, f);
+    else
+      rowPassInt<Src, CH>(s, out, W, taps, h, Smooth<Src>::rowShift);
+  };
+  for (int i = -h; i <= h; ++i) filter(i);
+  for (int y = 0; y < n; ++y) {
+    if (y > 0) filter(y + h);
+    for (int j = 0; j < K; ++j) win[j] = bufs[(y + j) % K];
+    Mid* d = pDst + static_cast<ptrdiff_t>(dstStep) * y;
+    if constexpr (std::is_same_v<Src, float>)
+      colPassFloat(win, d, W * CH, taps, h, f);
+    else
+      switch (f) {
+        case Form3:
+          colPassInt<Mid, Form3>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+          break;
+        case Form5:
+          colPassInt<Mid, Form5>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+          break;
+        default:
+          colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+      }
+  }
+}
+
+// The band split. One call over the whole level (flags 3) unless the caller
+// is inside a parallel region of at least two threads, the level has 16,384
+// pixels and kerSize rows per thread, and there is more than one core. The
+// team asks for no more threads than the state has contexts; bands start at
+// even rows, and a team whose bands would be shorter than the kernel runs
+// one band.
+template <class Band>
+void runBands(const PyramidLayerDownState* st, RoiSize roi, Band&& band) {
+  const int K = st->kerSize;
+  const int n = owncvGetNumThreads();
+  const bool split = static_cast<int64_t>(roi.width) * roi.height >= static_cast<int64_t>(n) * 16384 && n >= 2 &&
+                     roi.height >= static_cast<int64_t>(st->pContext->extraRows + K) * n && runomp() != 0;
+  if (!split) {
+    band(0, roi.height, 3, 0);
+    return;
+  }
+  forEachStripe(
+      teamRequest(std::min(n, st->contexts)), roi.height,
+      [&](const Stripe& s) {
+        const int per = (roi.height / s.team) & ~1;
+        if (per < K) {
+          if (s.thread == s.team - 1) band(0, roi.height, 3, s.thread);
+          return;
+        }
+        const int flags = (s.thread == 0 ? 1 : 0) | (s.thread == s.team - 1 ? 2 : 0);
+        band(s.firstRow, s.rows, flags, s.thread);
+      },
+      2);
+}
+
+// ---- Fused rate-2 pass -----------------------------------------------------
+
+// Horizontal pass at the even columns: t0 s(x) + t1 (s(x-1) + s(x+1)) +
+// t2 (s(x-2) + s(x+2)), shifted right by 8 and saturated to 16 bits. Inside
+// the row four columns a step: pairwise products of adjacent widened bytes,
+// (s(x-2), s(x-1)) x (t2, t1) + (s(x), s(x+1)) x (t0, t1) + (s(x+2), .) x (t2, 0),
+// exact in 32 bits for every 8-bit pixel and 16-bit tap.
+void rowPassEven5(const uint8_t* s, int16_t* r, int W, const int16_t* t) {
+  const int n = (W + 1) / 2;
+  auto at = [&](int x) { return static_cast<int32_t>(s[mirror1(x, W)]); };
+  auto one = [&](int j) {
+    const int x = 2 * j;
+    const int32_t acc = t[0] * at(x) + t[1] * (at(x - 1) + at(x + 1)) + t[2] * (at(x - 2) + at(x + 2));
+    r[j] = saturate<int16_t>(acc >> 8);
+  };
+  one(0);
+  int j = 1;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k21 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
+                                                          static_cast<uint16_t>(t[2])));
+  const __m128i k01 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
+                                                          static_cast<uint16_t>(t[0])));
+  const __m128i k20 = _mm_set1_epi32(static_cast<uint16_t>(t[2]));
+  // Column x = 2j reads bytes x - 2 .. x + 13 of one 16-byte load.
+  for (; 2 * j + 13 < W && j + 4 <= n; j += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * j - 2));
+    const __m128i a = _mm_unpacklo_epi8(v, zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
+    const __m128i c = _mm_unpacklo_epi8(_mm_srli_si128(v, 4), zero);
+    __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(a, k21), _mm_madd_epi16(b, k01)), _mm_madd_epi16(c, k20));
+    sum = _mm_srai_epi32(sum, 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + j), _mm_packs_epi32(sum, sum));
+  }
+  for (; j < n; ++j) one(j);
+}
+
+void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const PyramidLayerDownState* st, int dstStep,
+                   RoiSize roi, int shift, int flags, int threadId) {
+  const PyramidLayerDownContext* first = st->pContext;
+  PyramidLayerDownContext* ctx = first->ppContexts[threadId];
+  const auto* tr = static_cast<const int16_t*>(first->pTaps);
+  const int16_t t[3] = {tr[0], tr[8], tr[16]};
+  const int W = roi.width, n = roi.height, outW = (W + 1) / 2;
+  int16_t** bufs = reinterpret_cast<int16_t**>(ctx->ppRowBuf);
+  auto filter = [&](int i) {
+    int r = i;
+    if (r < 0 && (flags & 1)) r = -r;
+    if (r >= n && (flags & 2)) r = 2 * (n - 1) - r;
+    rowPassEven5(rowAt(pSrc, srcStep, r), bufs[(i + 2) % 5], W, t);
+  };
+  const int32_t round = (int32_t{1} << (shift - 1)) + (int32_t{1} << (shift - 2));
+  // The vector sum stays in 32 bits while the taps' magnitudes allow it
+  // (always for kernels normalised to 8192); others take the 64-bit loop.
+  const int64_t bound = (std::abs(int64_t{t[0]}) + 2 * std::abs(int64_t{t[1]}) + 2 * std::abs(int64_t{t[2]})) * 32768 + round;
+  const int vecEnd = bound < INT32_MAX ? outW & ~7 : 0;
+  const __m128i kk2 = _mm_set1_epi16(t[2]), kk1 = _mm_set1_epi16(t[1]),
+                kk0 = _mm_set1_epi32(static_cast<uint16_t>(t[0])), vr = _mm_set1_epi32(round);
+  const __m128i sh = _mm_cvtsi32_si128(shift);
+  for (int i = -2; i <= 2; ++i) filter(i);
+  for (int y = 0; y < n; y += 2) {
+    if (y > 0) {
+      filter(y + 1);
+      filter(y + 2);
+    }
+    const int16_t* b0 = bufs[y % 5];
+    const int16_t* b1 = bufs[(y + 1) % 5];
+    const int16_t* b2 = bufs[(y + 2) % 5];
+    const int16_t* b3 = bufs[(y + 3) % 5];
+    const int16_t* b4 = bufs[(y + 4) % 5];
+    uint8_t* d = rowAt(pDst, dstStep, y / 2);
+    int j = 0;
+    for (; j < vecEnd; j += 8) {
+      auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
+      const __m128i r0 = ld(b0), r1 = ld(b1), r2 = ld(b2), r3 = ld(b3), r4 = ld(b4);
+      auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+        __m128i v = _mm_add_epi32(_mm_madd_epi16(unpack(r0, r4), kk2), _mm_madd_epi16(unpack(r1, r3), kk1));
+        v = _mm_add_epi32(v, _mm_madd_epi16(unpack(r2, _mm_setzero_si128()), kk0));
+        return _mm_sra_epi32(_mm_add_epi32(v, vr), sh);
+      };
+      const __m128i lo = half(_mm_unpacklo_epi16), hi = half(_mm_unpackhi_epi16);
+      const __m128i p = _mm_packs_epi32(lo, hi);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(p, p));
+    }
+    for (; j < outW; ++j) {
+      const int64_t v = int64_t{t[2]} * (b0[j] + b4[j]) + int64_t{t[1]} * (b1[j] + b3[j]) + int64_t{t[0]} * b2[j] + round;
+      d[j] = static_cast<uint8_t>(std::clamp<int64_t>(v >> shift, 0, 255));
+    }
+  }
+}
+
+}  // namespace
+
+template <class Src, int CH>
+void smoothLevel(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
+                 typename Smooth<Src>::Mid* pMid, int pitch) {
+  const int stepElems = srcStep / static_cast<int>(sizeof(Src));
+  runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
+    smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems, pMid + static_cast<ptrdiff_t>(pitch) * firstRow,
+                        st, pitch, RoiSize{roi.width, rows}, flags, thread);
+  });
+}
+
+void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
+                        uint8_t* pDst, int dstStep) {
+  runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
+    decimateBand5(rowAt(pSrc, srcStep, firstRow), srcStep, rowAt(pDst, dstStep, firstRow / 2), st, dstStep,
+                  RoiSize{roi.width, rows}, 18, flags, thread);
+  });
+}
+
+template <class Src, int CH>
+void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
+                 typename Smooth<Src>::Mid* pMid, int pitch) {
+  using Mid = typename Smooth<Src>::Mid;
+  const int K = st->kerSize, half = K / 2, W = roi.width, H = roi.height;
+  auto B = [&](int row, int col, int k) {
+    return rowAt(pSrc, srcStep, mirrorBounce(row - half, H))[mirrorBounce(col - half, W) * CH + k];
+  };
+  for (int y = 0; y < H; ++y) {
+    Mid* d = pMid + static_cast<ptrdiff_t>(pitch) * y;
+    for (int x = 0; x < W; ++x)
+      for (int k = 0; k < CH; ++k) {
+        if constexpr (std::is_same_v<Src, float>) {
+          const float* kr = static_cast<const float*>(st->pKernel);
+          float a = 0.0f;
+          for (int i = 0; i < K; ++i) {
+            float s = 0.0f;
+            for (int j = 0; j < K; ++j) s += B(y + i, x + j, k) * kr[j];
+            a += s * kr[i];
+          }
+          d[x * CH + k] = a;
+        } else {
+          const int16_t* kr = static_cast<const int16_t*>(st->pKernel);
+          constexpr int shift = Smooth<Src>::shift, rs = Smooth<Src>::rowShift;
+          int64_t a = 0;
+          for (int i = 0; i < K; ++i) {
+            int64_t s = 0;
+            for (int j = 0; j < K; ++j) s += (static_cast<int32_t>(kr[j]) * B(y + i, x + j, k)) >> rs;
+            a += kr[i] * s;
+          }
+          d[x * CH + k] = saturate<Mid>((a + (int64_t{1} << (shift - 1))) >> shift);
+        }
+      }
+  }
+}
+
+#define PXL_SMOOTH(Src, CH)                                                                              \
+  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,             \
+                                     Smooth<Src>::Mid*, int);                                            \
+  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,             \
+                                     Smooth<Src>::Mid*, int);
+PXL_SMOOTH(uint8_t, 1)
+PXL_SMOOTH(uint8_t, 3)
+PXL_SMOOTH(uint16_t, 1)
+PXL_SMOOTH(uint16_t, 3)
+PXL_SMOOTH(float, 1)
+PXL_SMOOTH(float, 3)
+#undef PXL_SMOOTH
+
+}  // namespace pxl::pyramid

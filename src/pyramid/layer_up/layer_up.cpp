@@ -1,0 +1,337 @@
+// The step up a pyramid by weighted spreading: every source sample, mirrored
+// beyond the edges, is placed at i x rate and spreads its value over the
+// pixels within kerSize / 2 of that position with the kernel interpolated
+// between its taps; each pixel is then divided by the weight it received.
+// Rows first, then columns, in the calling thread.
+#include "core/pxl_internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/copy_with_border.h"
+#include "core/scratch.h"
+#include "pyramid/layer_checks.h"
+#include "pyramid/layer_down/layer_down_state.h"
+#include "pyramid/pyramid_sizes.h"
+
+struct PyramidLayerUpState {
+  void* pKernel;   // kerSize normalised taps (int16 Q13 or float), 32-byte aligned
+  void* pBuffer;   // the work buffer, 32-byte aligned, behind the taps
+  int32_t kerSize;
+  int32_t dataType;
+  RoiSize roiSize;  // the largest destination served
+  int32_t mode;     // always 2
+  float rate;
+  int32_t channels;
+  float* pTapsF;    // the taps as floats (the integer types' Q13 values)
+};
+
+namespace {
+
+using namespace pxl::pyramid;
+using pxl::rowAt;
+
+constexpr int kStrip = 64;  // destination elements per pass of the column spreading
+
+constexpr size_t align32(size_t n) { return (n + 31) & ~size_t{31}; }
+
+// Integer taps: S4 = 4 k[c] + 8 k[i] (i < c) in single precision, each tap
+// trunc(4 k / (S4 / 2) x 8192 + 0.5) halved (arithmetically); unchanged when
+// S4 is 0. False when a tap does not fit 16 bits before the halving.
+bool layerUpTaps(const int16_t* k, int kerSize, int16_t* out) {
+  const int c = kerSize / 2;
+  float s4 = static_cast<float>(4 * k[c]);
+  for (int i = 0; i < c; ++i) s4 += static_cast<float>(8 * k[i]);
+  const bool scale = std::fabs(s4) > FLT_MIN;
+  const float half = s4 * 0.5f;
+  for (int i = 0; i <= c; ++i) {
+    int32_t t = k[i];
+    if (scale) {
+      const float v = static_cast<float>(4 * k[i]) / half * 8192.0f + 0.5f;
+      if (!(v > -32769.0f && v < 32768.0f)) return false;
+      t = static_cast<int32_t>(v) >> 1;
+    }
+    if (out) out[i] = out[kerSize - 1 - i] = static_cast<int16_t>(t);
+  }
+  return true;
+}
+
+struct Buffers {
+  int64_t wRow, wCol, spread, acc, total;
+};
+
+// Work buffer of a state for destinations up to w x h: the weight lines of
+// both axes, the row-spread image (one row per bordered source row) and the
+// column accumulators of one strip.
+Buffers buffersFor(RoiSize roi, int kerSize, int ch) {
+  const int64_t c = kerSize / 2, w = roi.width, h = roi.height;
+  Buffers b;
+  b.wRow = 0;
+  b.wCol = b.wRow + static_cast<int64_t>(align32(4 * w));
+  b.spread = b.wCol + static_cast<int64_t>(align32(4 * h));
+  b.acc = b.spread + static_cast<int64_t>(align32(4 * (h + 2 * c) * ch * w));
+  b.total = b.acc + 8 * kStrip * h;
+  return b;
+}
+
+template <class Tap>
+StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float rate, const Tap* pKernel, int kerSize,
+                            int mode, int dataType, int ch) {
+  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch)) return s;
+  constexpr bool isFloat = std::is_same_v<Tap, float>;
+  if constexpr (!isFloat) {
+    if (!layerUpTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
+  }
+  const int64_t offTaps = align32(sizeof(PyramidLayerUpState));
+  const int64_t offTapsF = offTaps + align32(sizeof(Tap) * kerSize);
+  const int64_t offBuf = offTapsF + align32(sizeof(float) * kerSize);
+  const int64_t total = offBuf + buffersFor(roi, kerSize, ch).total + 32;
+  if (total > INT32_MAX) return StatusNoMemory;
+  uint8_t* block = pxlsMalloc_8u(static_cast<int>(total));
+  if (!block) return StatusNoMemory;
+  uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 31) & ~uintptr_t{31});
+  auto* st = reinterpret_cast<PyramidLayerUpState*>(block);
+  auto* taps = reinterpret_cast<Tap*>(base + offTaps);
+  if constexpr (isFloat)
+    layerDownTaps(pKernel, kerSize, taps);  // the same rule for float taps
+  else
+    layerUpTaps(pKernel, kerSize, taps);
+  st->pKernel = taps;
+  st->pTapsF = reinterpret_cast<float*>(base + offTapsF);
+  for (int i = 0; i < kerSize; ++i) st->pTapsF[i] = static_cast<float>(taps[i]);
+  st->pBuffer = base + offBuf;
+  st->kerSize = kerSize;
+  st->dataType = dataType;
+  st->roiSize = roi;
+  st->mode = 2;
+  st->rate = rate;
+  st->channels = ch;
+  *ppState = st;
+  return asymmetric(pKernel, kerSize) ? StatusWarnAsymmetricKernel : StatusOk;
+}
+
+// Where sample i lands: p = i x rate, p0 its floor (for p > -100), f the
+// fraction; a fraction of (about) zero spreads the taps themselves.
+struct Landing {
+  int p0;
+  float f;
+  bool frac;
+};
+
+inline Landing landing(int i, float rate) {
+  const float p = static_cast<float>(i) * rate;
+  const int p0 = static_cast<int>(p + 100.0f) - 100;
+  const float f = p - static_cast<float>(p0);
+  return Landing{p0, f, std::fabs(f) > FLT_MIN};
+}
+
+// Visits the pixels x in [0, n) that sample i reaches, with their weight:
+// fn(x, weight, tapIndex) where tapIndex >= 0 marks a sample on a pixel
+// (weight = that tap) and -1 an interpolated weight.
+template <class Fn>
+inline void spread(const Landing& l, const float* tf, int c, int cOnPixel, int n, Fn&& fn) {
+  if (l.frac) {
+    const float g = 1.0f - l.f;
+    for (int t = 1 - c; t <= c; ++t) {
+      const int x = l.p0 + t;
+      if (x < 0 || x >= n) continue;
+      fn(x, tf[c + t - 1] * l.f + tf[c + t] * g, -1, t);
+    }
+  } else {
+    for (int t = -cOnPixel; t <= cOnPixel; ++t) {
+      const int x = l.p0 + t;
+      if (x < 0 || x >= n) continue;
+      fn(x, tf[c + t], c + t, t);
+    }
+  }
+}
+
+// The weight line of one axis, from exactly the samples spread on it
+// (-m .. samples + m - 1), then turned into reciprocals num / W where the
+// weight is above the smallest normal float (others stay as they are).
+void weightLine(float* W, int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel, float num) {
+  std::fill(W, W + n, 0.0f);
+  for (int i = -m; i < samples + m; ++i) {
+    const Landing l = landing(i, rate);
+    if (l.frac) {
+      const float g = 1.0f - l.f;
+      for (int t = 1 - c; t <= c; ++t) {
+        const int x = l.p0 + t;
+        if (x >= 0 && x < n) W[x] = (tf[c + t - 1] * l.f + W[x]) + tf[c + t] * g;
+      }
+    } else {
+      spread(l, tf, c, cOnPixel, n, [&](int x, float w, int, int) { W[x] += w; });
+    }
+  }
+  for (int x = 0; x < n; ++x)
+    if (std::fabs(W[x]) > FLT_MIN) W[x] = num / W[x];
+}
+
+template <class T>
+struct UpArith;
+template <>
+struct UpArith<uint8_t> {
+  using Spread = int32_t;  // the row-spread image: pixel values with 7 fractional bits after the rows
+  using Acc = int64_t;
+  static constexpr float num = 32768.0f;
+};
+template <>
+struct UpArith<uint16_t> {
+  using Spread = float;
+  using Acc = float;
+  static constexpr float num = 1.0f;
+};
+template <>
+struct UpArith<float> {
+  using Spread = float;
+  using Acc = float;
+  static constexpr float num = 1.0f;
+};
+
+template <class T, int CH>
+T* borderedCopy(const T* pSrc, int srcStep, RoiSize roi, int c) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const uint8_t zero[3] = {0, 0, 0};
+    return CH == 1 ? ownCopyWithBorder_8u_C1R(pSrc, srcStep, roi, 3, 0, c, c, c, c)
+                   : ownCopyWithBorder_8u_C3R(pSrc, srcStep, roi, 3, zero, c, c, c, c);
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    const uint16_t zero[3] = {0, 0, 0};
+    return CH == 1 ? ownCopyWithBorder_16u_C1R(pSrc, srcStep, roi, 3, 0, c, c, c, c)
+                   : ownCopyWithBorder_16u_C3R(pSrc, srcStep, roi, 3, zero, c, c, c, c);
+  } else {
+    const float zero[3] = {0, 0, 0};
+    return CH == 1 ? ownCopyWithBorder_32f_C1R(pSrc, srcStep, roi, 3, 0.0f, c, c, c, c)
+                   : ownCopyWithBorder_32f_C3R(pSrc, srcStep, roi, 3, zero, c, c, c, c);
+  }
+}
+
+template <class T, int CH>
+StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
+                   PyramidLayerUpState* st) {
+  using A = UpArith<T>;
+  using Spread = typename A::Spread;
+  using Acc = typename A::Acc;
+  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st)) return s;
+  const float rate = st->rate;
+  if (dstRoi.height < upMin(srcRoi.height, rate) || dstRoi.width < upMin(srcRoi.width, rate) ||
+      dstRoi.height > upMax(srcRoi.height, rate) || dstRoi.width > upMax(srcRoi.width, rate))
+    return StatusBadSize;
+  if (dstRoi.width > st->roiSize.width || dstRoi.height > st->roiSize.height) return StatusBadSize;
+
+  const int K = st->kerSize, c = K / 2;
+  T* B = borderedCopy<T, CH>(pSrc, srcStep, srcRoi, c);
+  if (!B) return StatusNoMemory;
+  const int64_t bStep = static_cast<int64_t>(srcRoi.width + 2 * c) * CH;
+
+  // A sample on a pixel reaches the outermost taps only when they are not 0.
+  const auto* taps = static_cast<const std::conditional_t<std::is_same_v<T, float>, float, int16_t>*>(st->pKernel);
+  uint8_t* buf = static_cast<uint8_t*>(st->pBuffer);
+  const Buffers lay = buffersFor(st->roiSize, K, CH);
+  const float* tfp = st->pTapsF;
+  const int cOnPixel = taps[0] == 0 ? c - 1 : c;
+  const int m = static_cast<int>(static_cast<double>(static_cast<float>(c) / rate) + 0.5);
+
+  float* wRow = reinterpret_cast<float*>(buf + lay.wRow);
+  float* wCol = reinterpret_cast<float*>(buf + lay.wCol);
+  auto* rs = reinterpret_cast<Spread*>(buf + lay.spread);
+  auto* acc = reinterpret_cast<Acc*>(buf + lay.acc);
+  weightLine(wRow, dstRoi.width, srcRoi.width, m, rate, tfp, c, cOnPixel, A::num);
+  weightLine(wCol, dstRoi.height, srcRoi.height, m, rate, tfp, c, cOnPixel, A::num);
+
+  // Rows: every bordered row spreads its samples -m .. w + m - 1 along the row.
+  const int rsw = dstRoi.width * CH;
+  const int rows = srcRoi.height + 2 * c;
+  for (int r = 0; r < rows; ++r) {
+    Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
+    std::fill(out, out + rsw, Spread{0});
+    const T* b = B + bStep * r;
+    for (int i = -m; i < srcRoi.width + m; ++i) {
+      const T* v = b + static_cast<ptrdiff_t>(c + i) * CH;
+      spread(landing(i, rate), tfp, c, cOnPixel, dstRoi.width, [&](int x, float w, int tap, int) {
+        for (int k = 0; k < CH; ++k) {
+          Spread& e = out[x * CH + k];
+          if constexpr (std::is_same_v<T, uint8_t>)
+            e += tap >= 0 ? static_cast<int32_t>(v[k]) * taps[tap]
+                          : static_cast<int32_t>(static_cast<double>(static_cast<float>(v[k]) * w) + 0.5);
+          else if constexpr (std::is_same_v<T, uint16_t>)
+            e += static_cast<float>(v[k]) * w;
+          else
+            e += w * v[k];
+        }
+      });
+    }
+    for (int x = 0; x < dstRoi.width; ++x)
+      for (int k = 0; k < CH; ++k) {
+        Spread& e = out[x * CH + k];
+        if constexpr (std::is_same_v<T, uint8_t>) {
+          const float s = static_cast<float>(e) * wRow[x] + 128.0f;
+          e = static_cast<int32_t>(static_cast<int64_t>(std::clamp(s, -1.0e18f, 1.0e18f)) >> 8);
+        } else {
+          e *= wRow[x];
+        }
+      }
+  }
+
+  // Columns, a strip of destination elements at a time: every source row
+  // j = -m .. h + m - 1 (row c + j of the row-spread image) spreads down.
+  for (int e0 = 0; e0 < rsw; e0 += kStrip) {
+    const int sw = std::min(kStrip, rsw - e0);
+    std::fill(acc, acc + static_cast<ptrdiff_t>(kStrip) * dstRoi.height, Acc{0});
+    for (int j = -m; j < srcRoi.height + m; ++j) {
+      const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + j) + e0;
+      spread(landing(j, rate), tfp, c, cOnPixel, dstRoi.height, [&](int y, float w, int tap, int) {
+        Acc* a = acc + static_cast<ptrdiff_t>(kStrip) * y;
+        for (int s = 0; s < sw; ++s) {
+          if constexpr (std::is_same_v<T, uint8_t>)
+            a[s] += tap >= 0 ? static_cast<int64_t>(u[s]) * taps[tap]
+                             : static_cast<int64_t>(std::clamp(static_cast<float>(u[s]) * w, -1.0e18f, 1.0e18f));
+          else
+            a[s] += w * u[s];
+        }
+      });
+    }
+    for (int y = 0; y < dstRoi.height; ++y) {
+      const Acc* a = acc + static_cast<ptrdiff_t>(kStrip) * y;
+      T* d = rowAt(pDst, dstStep, y) + e0;
+      for (int s = 0; s < sw; ++s) {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+          const float v = static_cast<float>(a[s]) * wCol[y] + 2097152.0f;
+          const int64_t q = static_cast<int64_t>(std::clamp(v, -1.0e18f, 1.0e18f)) >> 22;
+          d[s] = static_cast<uint8_t>(std::clamp<int64_t>(q, 0, 255));
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+          d[s] = static_cast<uint16_t>(std::clamp(a[s] * wCol[y], 0.0f, 65535.0f));
+        } else {
+          d[s] = a[s] * wCol[y];
+        }
+      }
+    }
+  }
+  pxlsFree(B);
+  return StatusOk;
+}
+
+}  // namespace
+
+#define PXL_LAYER_UP(suffix, T, Tap, type, CH)                                                           \
+  StatusCode pxliPyramidLayerUpInitAlloc_##suffix(PyramidLayerUpState** ppState, RoiSize roiSize,       \
+                                                  float rate, const Tap* pKernel, int kerSize, int mode) { \
+    return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);                  \
+  }                                                                                                    \
+  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) { return freeState(pState); } \
+  StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
+                                         RoiSize dstRoi, PyramidLayerUpState* pState) {                 \
+    return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                        \
+  }
+
+PXL_LAYER_UP(8u_C1R, uint8_t, int16_t, ElementType8u, 1)
+PXL_LAYER_UP(8u_C3R, uint8_t, int16_t, ElementType8u, 3)
+PXL_LAYER_UP(16u_C1R, uint16_t, int16_t, ElementType16u, 1)
+PXL_LAYER_UP(16u_C3R, uint16_t, int16_t, ElementType16u, 3)
+PXL_LAYER_UP(32f_C1R, float, float, ElementType32f, 1)
+PXL_LAYER_UP(32f_C3R, float, float, ElementType32f, 3)

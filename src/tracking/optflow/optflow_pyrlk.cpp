@@ -1,0 +1,589 @@
+// Pyramidal Lucas-Kanade tracking of feature points between two pyramids:
+// the state with its work buffer, the checks of both pyramids, the
+// whole-level derivative images of the coarse levels, and the per-feature
+// iteration, the features divided among the threads of a team.
+#include "core/pxl_internal.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "core/convert.h"
+#include "core/mul_const.h"
+#include "core/scratch.h"
+#include "core/team.h"
+#include "core/threads.h"
+#include "core/vector_copy.h"
+#include "tracking/optflow/window_derivatives.h"
+#include "tracking/subpix/rect_subpix.h"
+
+struct OpticalFlowPyrLKState {
+  int32_t width;       // the region given at creation: levels smaller in both directions are coarse
+  int32_t height;
+  int32_t numThreads;  // the creating team's size: at most this many threads work on features
+  int32_t elemType;    // ElementTypeCode 1, 5 or 13
+  int32_t hint;        // the caller's hint, kept and not used
+  int32_t winSize;
+  void* pBuffer;       // windows per thread, derivative images and the filters' scratch
+  int64_t scharrBytes; // the filters' scratch reserved in the buffer
+};
+
+namespace {
+
+using pxl::rowAt;
+
+constexpr size_t align16(size_t n) { return (n + 15) & ~size_t{15}; }
+
+template <class T>
+struct Flow;
+template <>
+struct Flow<uint8_t> {
+  using Win = int16_t;  // grey levels x 128
+  using Deriv = int16_t;
+  static constexpr int code = ElementType8u;
+  static constexpr double errScale = 0.0078125;
+  static constexpr int images = 2;
+};
+template <>
+struct Flow<uint16_t> {
+  using Win = float;
+  using Deriv = float;
+  static constexpr int code = ElementType16u;
+  static constexpr double errScale = 1.0;
+  static constexpr int images = 3;  // with the converted level
+};
+template <>
+struct Flow<float> {
+  using Win = float;
+  using Deriv = float;
+  static constexpr int code = ElementType32f;
+  static constexpr double errScale = 1.0;
+  static constexpr int images = 2;
+};
+
+// Bytes of one thread's windows (I, J, Ix, Iy of (w + 2)^2) and the two
+// float scratch blocks of the window derivatives.
+template <class T>
+int64_t perThreadBytes(int w) {
+  const int64_t win = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(typename Flow<T>::Win));
+  const int64_t scratch = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float));
+  return 4 * win + 2 * scratch;
+}
+
+template <class T>
+StatusCode scharrQuery(RoiSize roi, int64_t& bytes) {
+  int h = 0, v = 0;
+  StatusCode s;
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    s = pxliFilterScharrHorizGetBufferSize_8u16s_C1R(roi, &h);
+    if (s == StatusOk) s = pxliFilterScharrVertGetBufferSize_8u16s_C1R(roi, &v);
+  } else {
+    s = pxliFilterScharrHorizGetBufferSize_32f_C1R(roi, &h);
+    if (s == StatusOk) s = pxliFilterScharrVertGetBufferSize_32f_C1R(roi, &v);
+  }
+  bytes = std::max(h, v);
+  return s;
+}
+
+template <class T>
+int64_t imageBytes(int64_t width, int64_t height) {
+  return Flow<T>::images * align16(static_cast<size_t>((width + 5) * (height + 5)) * sizeof(typename Flow<T>::Deriv));
+}
+
+template <class T>
+StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSize, int hint) {
+  if (!ppState) return StatusNullPointer;
+  if (winSize < 1 || roi.height < 1 || roi.width < 1) return StatusBadSize;
+  const int team = std::max(1, owncvGetNumThreads());
+  int64_t scharr = 0;
+  if (roi.width > INT32_MAX - 5 || roi.height > INT32_MAX - 5 || winSize > 46000) return StatusNoMemory;
+  if (scharrQuery<T>({roi.width + 5, roi.height + 5}, scharr) != StatusOk) return StatusNoMemory;
+  const int64_t bytes = team * perThreadBytes<T>(winSize) + imageBytes<T>(roi.width, roi.height) +
+                        static_cast<int64_t>(align16(static_cast<size_t>(scharr))) + 64;
+  if (bytes > INT32_MAX) return StatusNoMemory;
+  auto* st = reinterpret_cast<OpticalFlowPyrLKState*>(pxlsMalloc_8u(sizeof(OpticalFlowPyrLKState)));
+  if (!st) return StatusNoMemory;
+  st->width = roi.width;
+  st->height = roi.height;
+  st->elemType = Flow<T>::code;
+  st->hint = hint;
+  st->winSize = winSize;
+  st->numThreads = team;
+  st->scharrBytes = static_cast<int64_t>(align16(static_cast<size_t>(scharr)));
+  st->pBuffer = pxlsMalloc_8u(static_cast<int>(bytes));
+  if (!st->pBuffer) {
+    pxlsFree(st);
+    return StatusNoMemory;
+  }
+  *ppState = st;
+  return StatusOk;
+}
+
+StatusCode flowFree(OpticalFlowPyrLKState* st) {
+  if (!st) return StatusNullPointer;
+  if (st->pBuffer) pxlsFree(st->pBuffer);
+  pxlsFree(st);
+  return StatusOk;
+}
+
+// One thread's windows: the (w + 2)^2 first-image window, the second-image
+// window (its interior from element (1, 1)), the two derivative windows and
+// the scratch of the window derivatives.
+template <class T>
+struct WindowSet {
+  using Win = typename Flow<T>::Win;
+  Win *I, *J, *Ix, *Iy;
+  float *A, *B;
+  int w, stride;  // stride in elements: w + 2
+  Win at(const Win* p, int u, int v) const { return p[(v + 1) * stride + u + 1]; }
+};
+
+template <class T>
+WindowSet<T> windowSet(uint8_t* base, int thread, int w) {
+  using Win = typename Flow<T>::Win;
+  uint8_t* p = base + thread * perThreadBytes<T>(w);
+  const size_t win = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(Win));
+  const size_t scratch = align16(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float));
+  WindowSet<T> s;
+  s.I = reinterpret_cast<Win*>(p);
+  s.J = reinterpret_cast<Win*>(p + win);
+  s.Ix = reinterpret_cast<Win*>(p + 2 * win);
+  s.Iy = reinterpret_cast<Win*>(p + 3 * win);
+  s.A = reinterpret_cast<float*>(p + 4 * win);
+  s.B = reinterpret_cast<float*>(p + 4 * win + scratch);
+  s.w = w;
+  s.stride = w + 2;
+  return s;
+}
+
+struct Box {
+  int lx, ly, hx, hy;
+  bool operator!=(const Box& o) const { return lx != o.lx || ly != o.ly || hx != o.hx || hy != o.hy; }
+  bool empty() const { return hx < lx || hy < ly; }
+};
+
+// Everything one call shares among its threads.
+template <class T>
+struct Call {
+  const PyramidRecord* p1;
+  const PyramidRecord* p2;
+  const ImagePointF* prev;
+  ImagePointF* next;
+  int8_t* status;
+  float* error;
+  int w, maxIter;
+  float thr2;
+  uint8_t* windows;
+  // Coarse levels: the derivative images of the level being tracked.
+  const typename Flow<T>::Deriv* dx;
+  const typename Flow<T>::Deriv* dy;
+  int stride;  // elements
+};
+
+template <class T>
+StatusCode cutI(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF x0, ImagePoint& mn, ImagePoint& mx) {
+  const T* img = static_cast<const T*>(c.p1->pImage[L]);
+  const int step = c.p1->pStep[L];
+  const RoiSize roi = c.p1->pRoi[L];
+  const RoiSize win{c.w + 2, c.w + 2};
+  const int ws_ = ws.stride * static_cast<int>(sizeof(typename Flow<T>::Win));
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return pxliCopySubpixIntersect_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(ws.I), ws_, win, x0, &mn,
+                                                 &mx, -7);
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return pxliCopySubpixIntersect_16u32f_C1R(img, step, roi, ws.I, ws_, win, x0, &mn, &mx);
+  else
+    return pxliCopySubpixIntersect_32f_C1R(img, step, roi, ws.I, ws_, win, x0, &mn, &mx);
+}
+
+template <class T>
+StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, ImagePoint& mn, ImagePoint& mx) {
+  const T* img = static_cast<const T*>(c.p2->pImage[L]);
+  const int step = c.p2->pStep[L];
+  const RoiSize roi = c.p1->pRoi[L];
+  const RoiSize win{c.w, c.w};
+  const int ws_ = ws.stride * static_cast<int>(sizeof(typename Flow<T>::Win));
+  auto* j = ws.J + ws.stride + 1;
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return ownGetRectSubpix_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(j), ws_, win, g, &mn, &mx, -7);
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return ownGetRectSubpix_16u32f_C1R(img, step, roi, j, ws_, win, g, &mn, &mx);
+  else
+    return ownGetRectSubpix_32f_C1R(img, step, roi, j, ws_, win, g, &mn, &mx);
+}
+
+// The derivative windows over the I range: from the I window (fine levels)
+// or sampled from the level's derivative images (coarse levels).
+template <class T>
+void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePointF x0, bool coarse) {
+  using Win = typename Flow<T>::Win;
+  const int stepB = ws.stride * static_cast<int>(sizeof(Win));
+  const ptrdiff_t at = static_cast<ptrdiff_t>(r.ly + 1) * ws.stride + r.lx + 1;
+  if (!coarse) {
+    const Win* src = ws.I + static_cast<ptrdiff_t>(r.ly) * ws.stride + r.lx;
+    if constexpr (std::is_same_v<T, uint8_t>)
+      ownOptConvolution_16s_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB, ws.Iy + at, stepB,
+                                ws.A, ws.B);
+    else
+      ownOptConvolution_32f_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB, ws.Iy + at, stepB,
+                                ws.A, ws.B);
+    return;
+  }
+  const float ax = x0.x - static_cast<float>(c.w + 1) * 0.5f, ay = x0.y - static_cast<float>(c.w + 1) * 0.5f;
+  const int col0 = ax >= 0 ? static_cast<int>(ax) + 1 : 0, row0 = ay >= 0 ? static_cast<int>(ay) + 1 : 0;
+  const ptrdiff_t from = static_cast<ptrdiff_t>(row0) * c.stride + col0;
+  const RoiSize size{r.hx - r.lx + 1, r.hy - r.ly + 1};
+  const int srcStep = c.stride * static_cast<int>(sizeof(typename Flow<T>::Deriv));
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const RoiSize win{c.w + 2, c.w + 2};
+    ownModifiedConvolution_16s_C1R(c.dx + from, srcStep, ws.Ix + at, stepB, size, win, size, x0);
+    ownModifiedConvolution_16s_C1R(c.dy + from, srcStep, ws.Iy + at, stepB, size, win, size, x0);
+  } else {
+    pxliCopySubpix_32f_C1R(c.dx + from, srcStep, ws.Ix + at, stepB, size, ax, ay);
+    pxliCopySubpix_32f_C1R(c.dy + from, srcStep, ws.Iy + at, stepB, size, ax, ay);
+  }
+}
+
+struct Sums {
+  double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
+};
+
+// Exact sums of eight 16-bit pairwise products, added into two 64-bit lanes.
+inline __m128i addPairs64(__m128i acc, __m128i a, __m128i b) {
+  const __m128i p = _mm_madd_epi16(a, b);  // four 32-bit sums of two products
+  const __m128i sign = _mm_srai_epi32(p, 31);
+  return _mm_add_epi64(acc, _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
+}
+
+inline int64_t lanes64(__m128i v) {
+  alignas(16) int64_t t[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+  return t[0] + t[1];
+}
+
+// The sums over a box; 8-bit windows sum each row exactly in 64 bits
+// (eight pixels a step, then one at a time).
+template <class T>
+void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
+  if (withMatrix) s = Sums{};
+  s.bx = s.by = 0;
+  for (int v = b.ly; v <= b.hy; ++v) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
+      const int16_t *pI = ws.I + row, *pJ = ws.J + row, *pX = ws.Ix + row, *pY = ws.Iy + row;
+      __m128i xx = _mm_setzero_si128(), xy = xx, yy = xx, bx = xx, by = xx;
+      int u = b.lx;
+      for (; u + 8 <= b.hx + 1; u += 8) {
+        auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u)); };
+        const __m128i ix = ld(pX), iy = ld(pY), d = _mm_sub_epi16(ld(pI), ld(pJ));
+        if (withMatrix) {
+          xx = addPairs64(xx, ix, ix);
+          xy = addPairs64(xy, ix, iy);
+          yy = addPairs64(yy, iy, iy);
+        }
+        bx = addPairs64(bx, d, ix);
+        by = addPairs64(by, d, iy);
+      }
+      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx), sby = lanes64(by);
+      for (; u <= b.hx; ++u) {
+        const int32_t ix = pX[u], iy = pY[u];
+        const int32_t d = static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
+        sxx += int64_t{ix} * ix;
+        sxy += int64_t{ix} * iy;
+        syy += int64_t{iy} * iy;
+        sbx += int64_t{d} * ix;
+        sby += int64_t{d} * iy;
+      }
+      if (withMatrix) {
+        s.gxx += static_cast<double>(sxx);
+        s.gxy += static_cast<double>(sxy);
+        s.gyy += static_cast<double>(syy);
+      }
+      s.bx += static_cast<double>(sbx);
+      s.by += static_cast<double>(sby);
+    } else {
+      for (int u = b.lx; u <= b.hx; ++u) {
+        const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);
+        const double d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
+        if (withMatrix) {
+          s.gxx += ix * ix;
+          s.gxy += ix * iy;
+          s.gyy += iy * iy;
+        }
+        s.bx += d * ix;
+        s.by += d * iy;
+      }
+    }
+  }
+}
+
+// The root-mean-square difference of the two windows over the box without
+// its last row and column, in grey levels.
+template <class T>
+float residual(const WindowSet<T>& ws, const Box& b) {
+  double s = 0;
+  for (int v = b.ly; v < b.hy; ++v)
+    for (int u = b.lx; u < b.hx; ++u) {
+      double d;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        d = static_cast<double>(static_cast<int32_t>(static_cast<uint16_t>(ws.at(ws.I, u, v))) -
+                                static_cast<uint16_t>(ws.at(ws.J, u, v)));
+      else
+        d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
+      s += d * d;
+    }
+  if (!(s > 0)) return 0.0f;
+  return static_cast<float>(std::sqrt(s / (static_cast<double>(b.hx - b.lx) * (b.hy - b.ly))) * Flow<T>::errScale);
+}
+
+enum class Outcome { Done, Lost, IError };
+
+// One feature at one level: g in (level coordinates) and out.
+template <class T>
+Outcome iterate(const Call<T>& c, const WindowSet<T>& ws, int i, int L, bool coarse, ImagePointF& g, Box& last) {
+  const double r = c.p1->pRate[L];
+  const ImagePointF x0{static_cast<float>(c.prev[i].x * r), static_cast<float>(c.prev[i].y * r)};
+  c.status[i] = static_cast<int8_t>(L);
+  ImagePoint mn, mx;
+  if (cutI(c, L, ws, x0, mn, mx) != StatusOk) return Outcome::IError;
+  const int w = c.w;
+  const Box range{mn.x > 0 ? mn.x - 1 : 0, mn.y > 0 ? mn.y - 1 : 0, mx.x > w ? mx.x - 2 : mx.x - 1,
+                  mx.y > w ? mx.y - 2 : mx.y - 1};
+  if (!range.empty()) derivatives(c, ws, range, x0, coarse);
+  const RoiSize roi = c.p1->pRoi[L];
+  double px = static_cast<double>(roi.width) + roi.height, py = px;
+  Sums s;
+  Box prevBox{};
+  for (int k = 0;;) {
+    ImagePoint jmn, jmx;
+    if (cutJ(c, L, ws, g, jmn, jmx) != StatusOk) {
+      c.status[i] = static_cast<int8_t>(L + 1);
+      c.error[i] = 0;
+      return Outcome::Lost;
+    }
+    const Box box{std::max(range.lx, jmn.x), std::max(range.ly, jmn.y), std::min(range.hx, jmx.x),
+                  std::min(range.hy, jmx.y)};
+    if (box.empty()) {
+      c.next[i] = ImagePointF{static_cast<float>(g.x / r), static_cast<float>(g.y / r)};
+      c.status[i] = static_cast<int8_t>(L + 1);
+      c.error[i] = 0;
+      return Outcome::Lost;
+    }
+    sums(ws, box, k == 0 || box != prevBox, s);
+    last = box;
+    const double det = s.gxx * s.gyy - s.gxy * s.gxy;
+    if (det < 2.220446049250313e-16) {
+      c.status[i] = static_cast<int8_t>(L + 1);
+      c.error[i] = 0;
+      return Outcome::Lost;
+    }
+    const double dx = (s.gyy * s.bx - s.gxy * s.by) / det, dy = (s.gxx * s.by - s.gxy * s.bx) / det;
+    g.x = static_cast<float>(g.x + dx);
+    g.y = static_cast<float>(g.y + dy);
+    if (dx * dx + dy * dy < c.thr2) return Outcome::Done;
+    constexpr double e = 0.0003452669770922512;
+    if (std::fabs(px + dx) < e && std::fabs(py + dy) < e) {
+      g.x = static_cast<float>(g.x - 0.5 * dx);
+      g.y = static_cast<float>(g.y - 0.5 * dy);
+      return Outcome::Done;
+    }
+    ++k;
+    prevBox = box;
+    if (k >= c.maxIter) return Outcome::Done;
+    px = dx;
+    py = dy;
+  }
+}
+
+// One coarse level L over a share of the features.
+template <class T>
+void coarseBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, int L) {
+  const double r = c.p1->pRate[L];
+  for (int i = first; i < first + count; ++i) {
+    if (c.status[i] != static_cast<int8_t>(L + 1)) continue;
+    ImagePointF g{static_cast<float>(c.next[i].x * r), static_cast<float>(c.next[i].y * r)};
+    Box box{};
+    const Outcome o = iterate(c, ws, i, L, true, g, box);
+    if (o == Outcome::IError) return;
+    if (o != Outcome::Done) continue;
+    if (L == 0) {
+      c.status[i] = 0;
+      c.next[i] = g;
+    } else {
+      c.next[i] = ImagePointF{static_cast<float>(g.x / r), static_cast<float>(g.y / r)};
+    }
+    c.error[i] = residual(ws, box);
+  }
+}
+
+// Levels top .. 0 (all fine) over a share of the features, feature by feature.
+template <class T>
+void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, int top, double f) {
+  for (int i = first; i < first + count; ++i) {
+    if (c.status[i] != static_cast<int8_t>(top + 1)) continue;
+    const double rc = c.p1->pRate[top];
+    ImagePointF g{static_cast<float>(c.next[i].x * rc), static_cast<float>(c.next[i].y * rc)};
+    Box box{};
+    bool ok = true;
+    for (int L = top; L >= 0 && ok; --L) {
+      const Outcome o = iterate(c, ws, i, L, false, g, box);
+      if (o == Outcome::IError) {
+        c.error[i] = 0;
+        ok = false;
+      } else if (o == Outcome::Lost) {
+        ok = false;
+      } else if (L == 0) {
+        c.status[i] = 0;
+        c.next[i] = g;
+        c.error[i] = residual(ws, box);
+      } else {
+        g = ImagePointF{static_cast<float>(g.x * f), static_cast<float>(g.y * f)};
+      }
+    }
+  }
+}
+
+// Whole-level derivatives of coarse level L of the first pyramid, scaled to
+// the windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
+template <class T>
+void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int stride, int rows, uint8_t* scratch) {
+  using D = typename Flow<T>::Deriv;
+  const RoiSize roi = c.p1->pRoi[L];
+  const size_t plane = align16(static_cast<size_t>(stride) * rows * sizeof(D)) / sizeof(D);
+  D* dxI = images;
+  D* dyI = images + plane;
+  const int dstStep = stride * static_cast<int>(sizeof(D));
+  // Columns and rows beyond the level are read with zero weight at most;
+  // they are cleared so that no earlier content can leak in.
+  std::memset(images, 0, sizeof(D) * plane * Flow<T>::images);
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
+    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], dyI, dstStep, roi, BorderReplicate, 0, scratch);
+    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], dxI, dstStep, roi, BorderReplicate, 0, scratch);
+    pxlsMulC_16s_ISfs(4, dyI, stride * roi.height, 0);
+    pxlsMulC_16s_ISfs(4, dxI, stride * roi.height, 0);
+  } else {
+    const float* src;
+    int srcStep;
+    if constexpr (std::is_same_v<T, uint16_t>) {
+      float* conv = images + 2 * plane;
+      for (int y = 0; y < roi.height; ++y)
+        pxlsConvert_16u32f(rowAt(static_cast<const uint16_t*>(c.p1->pImage[L]), c.p1->pStep[L], y),
+                           conv + static_cast<ptrdiff_t>(stride) * y, roi.width);
+      pxlsMulC_32f_I(0.03125f, conv, stride * roi.height);
+      src = conv;
+      srcStep = dstStep;
+    } else {
+      src = static_cast<const float*>(c.p1->pImage[L]);
+      srcStep = c.p1->pStep[L];
+    }
+    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, dyI, dstStep, roi, BorderReplicate, 0.0f, scratch);
+    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, dxI, dstStep, roi, BorderReplicate, 0.0f, scratch);
+    if constexpr (std::is_same_v<T, float>) {
+      pxlsMulC_32f_I(0.03125f, dyI, stride * roi.height);
+      pxlsMulC_32f_I(0.03125f, dxI, stride * roi.height);
+    }
+  }
+  c.dx = dxI;
+  c.dy = dyI;
+  c.stride = stride;
+}
+
+// Both pyramids, level by level up to maxLev: images present, steps of
+// whole rows and elements, and the second frame's levels not smaller.
+template <class T>
+StatusCode checkPyramids(const PyramidRecord* p1, const PyramidRecord* p2, int maxLev) {
+  if (maxLev > p1->level || maxLev > p2->level || maxLev > 126) return StatusBadArgument;
+  for (int L = 0; L <= maxLev; ++L)
+    if (!p1->pImage[L] || !p2->pImage[L]) return StatusNullPointer;
+  for (int L = 0; L <= maxLev; ++L) {
+    const RoiSize r = p1->pRoi[L];
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (pxl::stepTooSmall(p1->pStep[L], r.width, 1, sizeof(T)) || pxl::stepTooSmall(p2->pStep[L], r.width, 1, sizeof(T)))
+      return StatusBadStep;
+    if (pxl::stepMisaligned(p1->pStep[L], sizeof(T)) || pxl::stepMisaligned(p2->pStep[L], sizeof(T)))
+      return StatusStepNotElementMultiple;
+  }
+  for (int L = 0; L <= maxLev; ++L)
+    if (p2->pRoi[L].width < p1->pRoi[L].width || p2->pRoi[L].height < p1->pRoi[L].height) return StatusBadSize;
+  return StatusOk;
+}
+
+template <class T>
+StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, const ImagePointF* pPrev,
+                       ImagePointF* pNext, int8_t* pStatus, float* pError, int numFeat, int winSize, int maxLev,
+                       int maxIter, float threshold, OpticalFlowPyrLKState* st) {
+  if (!pPyr1 || !pPyr2 || !st) return StatusNullPointer;
+  if (!pPrev || !pNext) return StatusNullPointer;
+  if (!pStatus || !pError) return StatusNullPointer;
+  if (numFeat < 1) return StatusBadSize;
+  if (winSize < 1 || winSize != st->winSize) return StatusBadSize;
+  if (maxLev < 0 || maxIter < 1 || threshold < 0) return StatusBadArgument;
+  if (st->elemType != Flow<T>::code) return StatusBadArgument;
+  if (const StatusCode s = checkPyramids<T>(pPyr1, pPyr2, maxLev)) return s;
+  // Coarse levels: from maxLev down while smaller than the state's region.
+  int c = maxLev + 1;
+  for (int L = maxLev; L >= 0; --L) {
+    if (pPyr1->pRoi[L].width < st->width && pPyr1->pRoi[L].height < st->height)
+      c = L;
+    else
+      break;
+  }
+  const int n = std::max(1, st->numThreads);
+  auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(st->pBuffer) + 15) & ~uintptr_t{15});
+  uint8_t* imagesAt = base + n * perThreadBytes<T>(winSize);
+  uint8_t* scratch = imagesAt + imageBytes<T>(st->width, st->height);
+  int stride = 0, rows = 0;
+  if (c <= maxLev) {
+    const RoiSize big = pPyr1->pRoi[c];
+    stride = big.width + 5;
+    rows = big.height + 5;
+    // The filters' scratch depends on the thread limit now in force.
+    int64_t need = 0;
+    if (scharrQuery<T>(big, need) != StatusOk || need > st->scharrBytes) return StatusNoMemory;
+  }
+
+  Call<T> call{pPyr1, pPyr2, pPrev, pNext, pStatus, pError, winSize, maxIter, threshold * threshold, base,
+               nullptr, nullptr, 0};
+  pxlsSet_8u(static_cast<uint8_t>(maxLev + 1), reinterpret_cast<uint8_t*>(pStatus), numFeat);
+  const int request = pxl::teamRequest(n);
+  for (int L = maxLev; L >= c; --L) {
+    levelDerivatives(call, L, reinterpret_cast<typename Flow<T>::Deriv*>(imagesAt), stride, rows, scratch);
+    pxl::forEachStripe(request, numFeat, [&](const pxl::Stripe& s) {
+      coarseBody(call, windowSet<T>(base, s.thread, winSize), s.firstRow, s.rows, L);
+    });
+  }
+  if (c > 0) {
+    const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
+    pxl::forEachStripe(request, numFeat, [&](const pxl::Stripe& s) {
+      fineBody(call, windowSet<T>(base, s.thread, winSize), s.firstRow, s.rows, c - 1, f);
+    });
+  }
+  return StatusOk;
+}
+
+}  // namespace
+
+#define PXL_FLOW(suffix, T)                                                                                      \
+  StatusCode pxliOpticalFlowPyrLKInitAlloc_##suffix(OpticalFlowPyrLKState** ppState, RoiSize roiSize, int winSize, \
+                                                    int hint) {                                                   \
+    return flowInitAlloc<T>(ppState, roiSize, winSize, hint);                                                   \
+  }                                                                                                              \
+  StatusCode pxliOpticalFlowPyrLKFree_##suffix(OpticalFlowPyrLKState* pState) { return flowFree(pState); }       \
+  StatusCode pxliOpticalFlowPyrLK_##suffix(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,               \
+                                           const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,        \
+                                           float* pError, int numFeat, int winSize, int maxLev, int maxIter,     \
+                                           float threshold, OpticalFlowPyrLKState* pState) {                    \
+    return opticalFlow<T>(pPyr1, pPyr2, pPrev, pNext, pStatus, pError, numFeat, winSize, maxLev, maxIter,        \
+                          threshold, pState);                                                                   \
+  }
+
+PXL_FLOW(8u_C1R, uint8_t)
+PXL_FLOW(16u_C1R, uint16_t)
+PXL_FLOW(32f_C1R, float)

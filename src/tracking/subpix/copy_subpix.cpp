@@ -1,0 +1,368 @@
+// Sub-pixel copies of a block (the fractions of an offset) and of a window
+// centred on a real-valued point, clipped to the source: bilinear
+// interpolation with Q14 integer weights (8-bit sources to 8 or 16 bits) or
+// single-precision weights (the other forms).
+#include "core/pxl_internal.h"
+
+#include <tmmintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/checks.h"
+#include "tracking/subpix/rect_subpix.h"
+#include "tracking/subpix/subpix_weights.h"
+
+namespace {
+
+using namespace pxl::subpix;
+using pxl::rowAt;
+
+// Integer (Q14) or float arithmetic of one form, and its output rule.
+template <class S, class D, bool IsQ14>
+struct Interp {
+  // Q14 forms.
+  Q14 q{};
+  int32_t fxq = 0, fyq = 0;
+  int64_t R = 0;
+  int k = 14;
+  // Float forms.
+  FloatW w{};
+  float fx = 0, fy = 0;
+
+  static D fromFloat(float v) {
+    if constexpr (std::is_same_v<D, float>) {
+      return v;
+    } else {
+      if (!(v == v)) return 0;
+      return static_cast<D>(static_cast<int64_t>(std::nearbyint(std::clamp(v, -1.0e18f, 1.0e18f))));
+    }
+  }
+  D fromInt(int64_t v) const {
+    const int64_t r = (v + R) >> k;
+    if constexpr (std::is_same_v<D, uint8_t>)
+      return static_cast<uint8_t>(std::clamp<int64_t>(r, 0, 255));
+    else
+      return static_cast<D>(r);  // low 16 bits
+  }
+  static float f(S s) { return static_cast<float>(s); }
+
+  D bilinear(S s00, S s10, S s01, S s11) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{q.w00} * s00 + int64_t{q.w10} * s10 + int64_t{q.w01} * s01 + int64_t{q.w11} * s11);
+    else
+      return fromFloat((w.w00 * f(s00) + w.w10 * f(s10)) + (w.w01 * f(s01) + w.w11 * f(s11)));
+  }
+  D hx(S a, S b) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{a} * (16384 - fxq) + int64_t{b} * fxq);
+    else
+      return fromFloat(f(a) * (1.0f - fx) + f(b) * fx);
+  }
+  D vy(S a, S b) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{a} * (16384 - fyq) + int64_t{b} * fyq);
+    else
+      return fromFloat(f(a) * (1.0f - fy) + f(b) * fy);
+  }
+  D edge(S s) const {
+    if constexpr (IsQ14)
+      return fromInt(int64_t{16384} * s);
+    else
+      return fromFloat(f(s) * ((1.0f - fx) + fx));
+  }
+};
+
+template <class S, class D>
+constexpr bool isQ14() {
+  return std::is_same_v<S, uint8_t> && !std::is_same_v<D, float>;
+}
+
+// The step checks of both families: whole rows, then whole elements where
+// the types need them (8u16u: the destination; 16u: both; to 32f: the
+// destination and a 16u source).
+template <class S, class D>
+StatusCode checkSteps(int srcStep, int srcWidth, int dstStep, int dstWidth) {
+  if (pxl::stepTooSmall(srcStep, srcWidth, 1, sizeof(S)) || pxl::stepTooSmall(dstStep, dstWidth, 1, sizeof(D)))
+    return StatusBadStep;
+  if (pxl::stepMisaligned(srcStep, sizeof(S)) || pxl::stepMisaligned(dstStep, sizeof(D)))
+    return StatusStepNotElementMultiple;
+  return StatusOk;
+}
+
+// Rows computed in pairs (the second reusing the first's lower half) or
+// each by the direct formula, as each form's kernel does it.
+template <class S, class D>
+bool pairedRows(RoiSize roi) {
+  if constexpr (!std::is_same_v<D, float>) {
+    return false;
+  } else if constexpr (std::is_same_v<S, float>) {
+    return roi.width <= 64 && roi.height <= 64;
+  } else {
+    return roi.width >= 129 || roi.height >= 4;
+  }
+}
+
+// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
+// reading columns 0 .. n): eight a step with pairwise products of the
+// widened (left, right) neighbours, exact in 32 bits, the result's low 16
+// bits kept (8u: saturated, which the weights never need).
+template <class D, bool Q>
+void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
+  int c = 0;
+  if (ip.R <= INT32_MAX) {
+    const __m128i zero = _mm_setzero_si128();
+    auto pairW = [](int32_t a, int32_t b) {
+      return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
+                                                 static_cast<uint16_t>(a)));
+    };
+    const __m128i top = pairW(ip.q.w00, ip.q.w10), bottom = pairW(ip.q.w01, ip.q.w11);
+    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)), shift = _mm_cvtsi32_si128(ip.k);
+    auto half = [&](__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
+      // (s(c), s(c + 1)) pairs of both rows.
+      const __m128i t = _mm_madd_epi16(_mm_unpacklo_epi16(a0, a1), top);
+      const __m128i u = _mm_madd_epi16(_mm_unpacklo_epi16(b0, b1), bottom);
+      return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
+    };
+    for (; c + 8 <= n; c += 8) {
+      auto ld = [&](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+      };
+      const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
+      const __m128i lo = half(a0, a1, b0, b1);
+      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1), _mm_unpackhi_epi64(b0, b0),
+                              _mm_unpackhi_epi64(b1, b1));
+      if constexpr (std::is_same_v<D, uint8_t>) {
+        const __m128i p = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(p, p));
+      } else {
+        const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i v = _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
+      }
+    }
+  }
+  for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+}
+
+// The block: every row direct, or rows in pairs (the second of a pair
+// reusing the lower half of the first through the ratio q).
+template <class S, class D, bool Q>
+void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, const Interp<S, D, Q>& ip,
+               bool paired) {
+  int r = 0;
+  if constexpr (std::is_same_v<D, float>) {
+    const FloatW& w = ip.w;
+    auto f = [](S s) { return static_cast<float>(s); };
+    for (; paired && r + 1 < roi.height; r += 2) {
+      const S* s0 = rowAt(pSrc, srcStep, r);
+      const S* s1 = rowAt(pSrc, srcStep, r + 1);
+      const S* s2 = rowAt(pSrc, srcStep, r + 2);
+      D* d0 = rowAt(pDst, dstStep, r);
+      D* d1 = rowAt(pDst, dstStep, r + 1);
+      for (int c = 0; c < roi.width; ++c) {
+        const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
+        d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
+        d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
+      }
+    }
+  }
+  for (; r < roi.height; ++r) {
+    const S* s0 = rowAt(pSrc, srcStep, r);
+    const S* s1 = rowAt(pSrc, srcStep, r + 1);
+    D* d = rowAt(pDst, dstStep, r);
+    if constexpr (Q)
+      q14Row(s0, s1, d, roi.width, ip);
+    else
+      for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+  }
+}
+
+template <class S, class D, bool Q>
+void setQ14(Interp<S, D, Q>& ip, int a, int b, int scaleFactor) {
+  ip.q = q14Weights(a, b);
+  if constexpr (std::is_same_v<D, uint8_t>) {
+    ip.R = 8192;
+  } else {
+    ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
+    ip.k = (14 + scaleFactor) & 31;
+  }
+}
+
+template <class S, class D>
+StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int scaleFactor, float dx,
+                      float dy) {
+  if (!pSrc || !pDst) return StatusNullPointer;
+  if (pxl::badSize(roi)) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, roi.width, dstStep, roi.width)) return s;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  if constexpr (Q) {
+    setQ14(ip, q14Fraction(dx), q14Fraction(dy), scaleFactor);
+  } else {
+    // The 16u form takes the fractions as they are; the others raise them
+    // to a lower bound so that the row-pair ratio stays finite.
+    constexpr bool bounded = !std::is_same_v<D, uint16_t>;
+    const float by = std::is_same_v<S, float> ? 1e-6f : 1e-9f;
+    ip.w = bounded ? floatWeights(floatFraction(dx, 1e-6f), floatFraction(dy, by))
+                   : floatWeights(unitFraction(dx), unitFraction(dy));
+  }
+  copyBlock(pSrc, srcStep, pDst, dstStep, roi, ip, pairedRows<S, D>(roi));
+  return StatusOk;
+}
+
+// The checks of both window forms, then the window's geometry, whose
+// interior range is reported.
+template <class S, class D>
+StatusCode windowChecks(const S* pSrc, int srcStep, RoiSize srcRoi, const D* pDst, int dstStep, RoiSize win,
+                        ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, Window& g) {
+  if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
+  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
+  if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
+  g = windowOf(point, win, srcRoi);
+  *pMin = g.pMin;
+  *pMax = g.pMax;
+  return StatusOk;
+}
+
+inline int q14Of(float f) { return static_cast<uint16_t>(static_cast<int32_t>(f * 16384.0f + 0.5f)); }
+
+template <class S, class D>
+StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
+                               ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+  Window g;
+  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  if constexpr (Q) {
+    ip.fxq = q14Of(g.fx);
+    ip.fyq = q14Of(g.fy);
+    setQ14(ip, ip.fxq, ip.fyq, scaleFactor);
+  } else {
+    ip.fx = g.fx;
+    ip.fy = g.fy;
+    ip.w = floatWeights(g.fx, g.fy);
+  }
+  const int W = win.width, H = win.height;
+  const int n = g.pMax.x - g.pMin.x + 1, m = g.pMax.y - g.pMin.y + 1;
+  const int xR = g.x0 + n;
+  // A row above or below the interior: one source row, interpolated along x.
+  auto edgeRow = [&](int ys, D* d) {
+    const S* s = rowAt(pSrc, srcStep, ys);
+    for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.edge(s[g.x0]);
+    for (int j = 0; j < n; ++j) d[g.pMin.x + j] = ip.hx(s[g.x0 + j], s[g.x0 + j + 1]);
+    for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.edge(s[xR]);
+  };
+  if (g.pMin.y >= 1) {
+    D* first = rowAt(pDst, dstStep, 0);
+    edgeRow(g.y0, first);
+    for (int r = 1; r < g.pMin.y; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
+  }
+  for (int i = 0; i < m; ++i) {
+    const S* s0 = rowAt(pSrc, srcStep, g.y0 + i);
+    const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
+    D* d = rowAt(pDst, dstStep, g.pMin.y + i);
+    for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
+    if constexpr (Q)
+      q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
+    else
+      for (int j = 0; j < n; ++j)
+        d[g.pMin.x + j] = ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+    for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
+  }
+  if (g.pMax.y + 1 < H) {
+    D* first = rowAt(pDst, dstStep, g.pMax.y + 1);
+    edgeRow(g.y0 + m, first);
+    for (int r = g.pMax.y + 2; r < H; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
+  }
+  return StatusOk;
+}
+
+// The interior of a window only (nothing else written): Q14 weights for
+// 8-bit sources; float weights with fy raised to the form's bound and the
+// row-pair schedule for float windows.
+template <class S, class D>
+StatusCode rectSubpix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
+                      ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+  Window g;
+  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
+  const RoiSize in{g.pMax.x - g.pMin.x + 1, g.pMax.y - g.pMin.y + 1};
+  if (in.width < 1 || in.height < 1) return StatusOk;
+  constexpr bool Q = isQ14<S, D>();
+  Interp<S, D, Q> ip;
+  bool paired = false;
+  if constexpr (Q) {
+    setQ14(ip, q14Of(g.fx), q14Of(g.fy), scaleFactor);
+  } else {
+    const float fy = g.fy >= (std::is_same_v<S, float> ? 1e-6f : 1e-9f) ? g.fy
+                                                                       : (std::is_same_v<S, float> ? 1e-6f : 1e-9f);
+    ip.w = floatWeights(g.fx, fy);
+    paired = std::is_same_v<S, float> ? (in.width <= 64 && in.height <= 64) : true;
+  }
+  copyBlock(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep, rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x, dstStep, in, ip,
+            paired);
+  return StatusOk;
+}
+
+}  // namespace
+
+StatusCode ownGetRectSubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                          int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
+                                          ImagePoint* pMax, int scaleFactor) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
+}
+StatusCode ownGetRectSubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
+                                       RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
+}
+StatusCode ownGetRectSubpix_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
+                                    RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+  return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
+}
+
+StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                 float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                        RoiSize roiSize, int scaleFactor, float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, scaleFactor, dx, dy);
+}
+StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                    float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize,
+                                  float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                     float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
+                                  float dx, float dy) {
+  return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
+}
+
+#define PXL_INTERSECT(suffix, S, D)                                                                              \
+  StatusCode pxliCopySubpixIntersect_##suffix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, \
+                                              RoiSize winSize, ImagePointF point, ImagePoint* pMin,             \
+                                              ImagePoint* pMax) {                                                \
+    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);           \
+  }
+PXL_INTERSECT(8u_C1R, uint8_t, uint8_t)
+PXL_INTERSECT(8u32f_C1R, uint8_t, float)
+PXL_INTERSECT(16u_C1R, uint16_t, uint16_t)
+PXL_INTERSECT(16u32f_C1R, uint16_t, float)
+PXL_INTERSECT(32f_C1R, float, float)
+#undef PXL_INTERSECT
+
+StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
+                                                 int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
+                                                 ImagePoint* pMax, int scaleFactor) {
+  return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
+}

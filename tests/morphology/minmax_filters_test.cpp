@@ -1,0 +1,251 @@
+// The rectangular min/max filters against the plain rectangle extremum for
+// every type and channel count: windows 1xN, Nx1 and NxN from 1 to 101 with
+// anchors at the corners, the centre and outside the region after clipping;
+// every column-kernel height on both sides of its height threshold; the
+// small-image tables against the large-image path; both sides of the
+// streaming threshold; the argument checks and the buffer query.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/pxl_internal.h"
+#include "support/fake_core.h"
+#include "support/guarded_buffer.h"
+#include "support/random_image.h"
+#include "support/ref_minmax.h"
+
+namespace {
+
+using pxltest::GuardedBuffer;
+using pxltest::GuardedImage;
+using pxltest::minmax::refRect;
+
+template <class T>
+using Filter = StatusCode (*)(const T*, int, T*, int, RoiSize, RoiSize, ImagePoint, uint8_t*);
+using Query = StatusCode (*)(int, RoiSize, int*);
+
+template <class T>
+struct Family {
+  Filter<T> filter;
+  Query query;
+  int ch;
+  bool isMax;
+};
+
+const Family<uint8_t> k8u[] = {
+    {pxliFilterMaxBorderReplicate_8u_C1R, pxliFilterMaxGetBufferSize_8u_C1R, 1, true},
+    {pxliFilterMinBorderReplicate_8u_C1R, pxliFilterMinGetBufferSize_8u_C1R, 1, false},
+    {pxliFilterMaxBorderReplicate_8u_C3R, pxliFilterMaxGetBufferSize_8u_C3R, 3, true},
+    {pxliFilterMinBorderReplicate_8u_C3R, pxliFilterMinGetBufferSize_8u_C3R, 3, false},
+    {pxliFilterMaxBorderReplicate_8u_C4R, pxliFilterMaxGetBufferSize_8u_C4R, 4, true},
+    {pxliFilterMinBorderReplicate_8u_C4R, pxliFilterMinGetBufferSize_8u_C4R, 4, false},
+};
+const Family<float> k32f[] = {
+    {pxliFilterMaxBorderReplicate_32f_C1R, pxliFilterMaxGetBufferSize_32f_C1R, 1, true},
+    {pxliFilterMinBorderReplicate_32f_C1R, pxliFilterMinGetBufferSize_32f_C1R, 1, false},
+    {pxliFilterMaxBorderReplicate_32f_C3R, pxliFilterMaxGetBufferSize_32f_C3R, 3, true},
+    {pxliFilterMinBorderReplicate_32f_C3R, pxliFilterMinGetBufferSize_32f_C3R, 3, false},
+    {pxliFilterMaxBorderReplicate_32f_C4R, pxliFilterMaxGetBufferSize_32f_C4R, 4, true},
+    {pxliFilterMinBorderReplicate_32f_C4R, pxliFilterMinGetBufferSize_32f_C4R, 4, false},
+};
+
+// Runs one filter on a random W x H image with padded steps (none with
+// padElems 0: then rows of 16-byte multiples start on 16-byte boundaries) and a buffer of
+// garbage of exactly the query's size, and compares with the reference.
+template <class T>
+::testing::AssertionResult runCase(const Family<T>& f, int W, int H, RoiSize mask, ImagePoint anchor,
+                                   uint32_t seed, int padElems = 3, bool tightStart = false) {
+  const int es = sizeof(T);
+  const int step = (W * f.ch + padElems) * es;
+  GuardedImage<T> src(W, H, f.ch, step);
+  GuardedImage<T> dst(W, H, f.ch, step + (padElems ? es : 0),
+                      tightStart ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
+  pxltest::fillRandom(src, seed, -50.0, 50.0);
+  int bytes = 0;
+  if (f.query(W, mask, &bytes) != StatusOk) return ::testing::AssertionFailure() << "query";
+  GuardedBuffer buf(bytes, (seed & 1) ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
+  pxltest::fillGarbage(buf.data(), bytes, seed + 1);
+  const StatusCode st = f.filter(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H}, mask,
+                                 anchor, buf.data());
+  if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
+  const auto want = refRect(src.pixels(), W, H, f.ch, mask, anchor, f.isMax);
+  const auto got = dst.pixels();
+  for (size_t i = 0; i < want.size(); ++i)
+    if (std::memcmp(&got[i], &want[i], sizeof(T)) != 0)
+      return ::testing::AssertionFailure()
+             << "ch " << f.ch << (f.isMax ? " max " : " min ") << W << "x" << H << " mask "
+             << mask.width << "x" << mask.height << " anchor " << anchor.x << "," << anchor.y
+             << " element " << i << ": " << +got[i] << " want " << +want[i];
+  if (!dst.paddingIntact()) return ::testing::AssertionFailure() << "padding written";
+  return ::testing::AssertionSuccess();
+}
+
+template <class T, size_t N>
+void sweepWindows(const Family<T> (&families)[N], const std::vector<RoiSize>& sizes) {
+  const int sides[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 33, 64, 65, 101};
+  uint32_t seed = 1;
+  for (const auto& f : families)
+    for (RoiSize roi : sizes)
+      for (int n : sides)
+        for (RoiSize mask : {RoiSize{n, n}, RoiSize{1, n}, RoiSize{n, 1}}) {
+          const ImagePoint anchors[] = {{mask.width / 2, mask.height / 2},
+                                        {0, 0},
+                                        {mask.width - 1, mask.height - 1},
+                                        {mask.width - 1, 0}};
+          for (ImagePoint a : anchors)
+            ASSERT_TRUE(runCase(f, roi.width, roi.height, mask, a, ++seed, seed % 4, seed % 3 == 0));
+        }
+}
+
+const std::vector<RoiSize> kSizes = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {5, 5}, {17, 6}, {6, 10},
+                                     {33, 11}, {70, 13}, {31, 70}};
+
+TEST(MinMaxFilters, EveryWindowShape8u) { sweepWindows(k8u, kSizes); }
+TEST(MinMaxFilters, EveryWindowShape32f) { sweepWindows(k32f, kSizes); }
+
+// Every mask height and anchor row on heights 1 to 24: the column kernels of
+// heights 1, 3 and 5 on regions at least twice as high, the van Herk column
+// kernel below that and for every other height.
+TEST(MinMaxFilters, EveryColumnHeightAndAnchor) {
+  uint32_t seed = 100;
+  for (int H = 1; H <= 24; ++H)
+    for (int mH = 1; mH <= 13; ++mH)
+      for (int ay = 0; ay < mH; ++ay) {
+        ASSERT_TRUE(runCase(k8u[H % 2], 19, H, RoiSize{2, mH}, ImagePoint{1, ay}, ++seed));
+        ASSERT_TRUE(runCase(k32f[H % 2], 7, H, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed));
+      }
+}
+
+// The small-image tables (32f C1, 8u C4 up to 16384 bytes) and the regular
+// tables give the reference result on both sides of the size limit.
+TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
+  uint32_t seed = 500;
+  for (RoiSize roi : {RoiSize{64, 64}, RoiSize{64, 65}, RoiSize{32, 32}, RoiSize{32, 33}})
+    for (int mW : {7, 8, 9, 10, 12, 14, 15, 16, 20, 31, 32})
+      for (int ax : {0, mW / 2, mW - 1}) {
+        const RoiSize mask{mW, 3};
+        ASSERT_TRUE(runCase(k32f[0], roi.width, roi.height, mask, ImagePoint{ax, 1}, ++seed));
+        ASSERT_TRUE(runCase(k32f[1], roi.width, roi.height, mask, ImagePoint{ax, 1}, ++seed));
+        ASSERT_TRUE(runCase(k8u[4], roi.width / 2, roi.height, mask, ImagePoint{ax, 1}, ++seed));
+        ASSERT_TRUE(runCase(k8u[5], roi.width / 2, roi.height, mask, ImagePoint{ax, 1}, ++seed));
+      }
+}
+
+// Aligned destination rows stream when the image is at least the cache
+// share and use ordinary stores below it; the results are the same.
+TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
+  fakecore::Scope scope;
+  for (int cache : {0, 64, 1 << 30}) {
+    fakecore::setCacheSize(cache);
+    uint32_t seed = 900;
+    for (int mH : {3, 5, 4, 9})
+      for (int ay : {0, mH / 2, mH - 1}) {
+        ASSERT_TRUE(runCase(k8u[0], 64, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k8u[3], 16, 40, RoiSize{5, mH}, ImagePoint{2, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[0], 16, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[5], 4, 40, RoiSize{2, mH}, ImagePoint{0, ay}, ++seed, 0));
+      }
+  }
+}
+
+// The call does not depend on what the work buffer held before.
+TEST(MinMaxFilters, WorkBufferContentDoesNotMatter) {
+  const int W = 23, H = 19;
+  GuardedImage<uint8_t> src(W, H, 1), d1(W, H, 1), d2(W, H, 1);
+  pxltest::fillRandom(src, 8);
+  int bytes = 0;
+  ASSERT_EQ(pxliFilterMinGetBufferSize_8u_C1R(W, RoiSize{9, 9}, &bytes), StatusOk);
+  std::vector<uint8_t> buf(bytes);
+  pxltest::fillGarbage(buf.data(), bytes, 1);
+  ASSERT_EQ(pxliFilterMinBorderReplicate_8u_C1R(src.data(), W, d1.data(), W, RoiSize{W, H},
+                                                RoiSize{9, 9}, ImagePoint{4, 4}, buf.data()),
+            StatusOk);
+  pxltest::fillGarbage(buf.data(), bytes, 2);
+  ASSERT_EQ(pxliFilterMinBorderReplicate_8u_C1R(src.data(), W, d2.data(), W, RoiSize{W, H},
+                                                RoiSize{9, 9}, ImagePoint{4, 4}, buf.data()),
+            StatusOk);
+  EXPECT_EQ(d1.pixels(), d2.pixels());
+}
+
+TEST(MinMaxFilters, ArgumentChecksInOrderAndNothingWritten) {
+  const int W = 8, H = 4;
+  std::vector<float> src(W * H, 1.0f), dst(W * H, 7.0f);
+  std::vector<uint8_t> buf(4096, 0xEE);
+  const RoiSize roi{W, H}, m3{3, 3};
+  const ImagePoint c{1, 1};
+  const int s = 4 * W;
+  struct Case {
+    const float* src;
+    int srcStep;
+    float* dst;
+    int dstStep;
+    RoiSize roi, mask;
+    ImagePoint anchor;
+    uint8_t* buf;
+    StatusCode want;
+  };
+  float* d = dst.data();
+  const float* p = src.data();
+  uint8_t* b = buf.data();
+  const Case cases[] = {
+      {nullptr, s, d, s, roi, m3, c, b, StatusNullPointer},
+      {p, s, nullptr, s, roi, m3, c, b, StatusNullPointer},
+      {p, s, d, s, roi, RoiSize{1, 1}, ImagePoint{0, 0}, nullptr, StatusNullPointer},
+      {p, s, d, s, RoiSize{0, H}, m3, c, b, StatusBadSize},
+      {p, s, d, s, RoiSize{W, 0}, m3, c, b, StatusBadSize},
+      {p, s, d, s, roi, RoiSize{0, 3}, c, b, StatusBadMaskSize},
+      {p, s, d, s, roi, RoiSize{3, 0}, c, b, StatusBadMaskSize},
+      {p, s, d, s, roi, m3, ImagePoint{-1, 1}, b, StatusBadAnchor},
+      {p, s, d, s, roi, m3, ImagePoint{3, 1}, b, StatusBadAnchor},
+      {p, s, d, s, roi, m3, ImagePoint{1, 3}, b, StatusBadAnchor},
+      {p, s, d, s, roi, m3, ImagePoint{1, -1}, b, StatusBadAnchor},
+      {p, s + 2, d, s, roi, m3, c, b, StatusStepNotElementMultiple},
+      {p, s - 4, d, s, roi, m3, c, b, StatusBadStep},
+      {p, s + 2, d, s - 4, roi, m3, c, b, StatusStepNotElementMultiple},
+      {p, s, d, s - 4, roi, m3, c, b, StatusBadStep},
+      {p, s, d, s + 1, roi, m3, c, b, StatusStepNotElementMultiple},
+      {p, -s, d, s, roi, m3, c, b, StatusBadStep},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(pxliFilterMaxBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi, k.mask,
+                                                   k.anchor, k.buf),
+              k.want);
+    EXPECT_EQ(pxliFilterMinBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi, k.mask,
+                                                   k.anchor, k.buf),
+              k.want);
+  }
+  for (float v : dst) ASSERT_EQ(v, 7.0f);
+  for (uint8_t v : buf) ASSERT_EQ(v, 0xEE);
+  // 8-bit steps have no alignment test; a row of W*3 bytes is the minimum.
+  std::vector<uint8_t> s8(3 * W * H), d8(3 * W * H + 16);
+  EXPECT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W - 1, d8.data(), 3 * W + 1, roi, m3, c, b),
+            StatusBadStep);
+  EXPECT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W, d8.data(), 3 * W + 1, roi, m3, c, b),
+            StatusOk);
+}
+
+TEST(MinMaxFilters, BufferQuery) {
+  int size = -1;
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(100, RoiSize{3, 3}, &size), StatusOk);
+  EXPECT_EQ(size, 920);
+  EXPECT_EQ(pxliFilterMinGetBufferSize_32f_C3R(10, RoiSize{1, 1}, &size), StatusOk);
+  EXPECT_EQ(size, 368);
+  for (const auto& f : k8u) {
+    int a = 0, b = 0;
+    ASSERT_EQ(f.query(37, RoiSize{5, 9}, &a), StatusOk);
+    ASSERT_EQ(k8u[0].query(37 * f.ch, RoiSize{5, 9}, &b), StatusOk);
+    EXPECT_EQ(a, b);
+  }
+  size = -1;
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(100, RoiSize{3, 3}, nullptr), StatusNullPointer);
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(0, RoiSize{3, 3}, &size), StatusBadSize);
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(10, RoiSize{0, 3}, &size), StatusBadMaskSize);
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(10, RoiSize{3, -1}, &size), StatusBadMaskSize);
+  // A size that does not fit 31 bits is refused, not wrapped.
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_32f_C4R(1 << 20, RoiSize{3, 200}, &size), StatusBadSize);
+  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(1 << 30, RoiSize{3, 1 << 30}, &size), StatusBadSize);
+  EXPECT_EQ(size, -1);
+}
+
+}  // namespace
