@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "core/pxl_internal.h"
 
@@ -47,6 +48,42 @@ TEST(FuzzFindings, HoughQueryOfHugeCounts) {
   EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({INT_MAX, INT_MAX}, {1.f, 0.1f}, 10, &size),
             StatusWarnSizeOverflow);
   EXPECT_EQ(size, -1);
+}
+
+// The 8u16u sub-pixel copies added the scale factor to 13 and 14 in int,
+// which overflowed for the largest factors.
+TEST(FuzzFindings, CopySubpixOfTheLargestScaleFactor) {
+  const uint8_t src[4] = {10, 20, 30, 40};
+  uint16_t dst = 0;
+  ImagePoint lo{}, hi{};
+  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(src, 2, &dst, 2, {1, 1}, INT_MAX, 0.5f, 0.5f), StatusOk);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(src, 2, {2, 2}, &dst, 2, {1, 1}, {0.5f, 0.5f}, &lo,
+                                                  &hi, INT_MAX),
+            StatusOk);
+}
+
+// A sub-pixel window centred far beyond the source (or on NaN) converted
+// its origin to int out of range. Far away it gives what a window just
+// beyond the source gives: the edge pixels.
+TEST(FuzzFindings, SubpixWindowCentredFarAway) {
+  const uint8_t src[4] = {10, 20, 30, 40};
+  for (float far : {1e30f, -1e30f, 3e9f, std::numeric_limits<float>::infinity()}) {
+    uint8_t got[4] = {}, want[4] = {};
+    ImagePoint gotLo{}, gotHi{}, wantLo{}, wantHi{};
+    const float near = far > 0 ? 100.f : -100.f;
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, want, 2, {2, 2}, {near, 0.25f}, &wantLo, &wantHi),
+              StatusOk);
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, got, 2, {2, 2}, {far, 0.25f}, &gotLo, &gotHi),
+              StatusOk);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << far << " pixel " << i;
+    EXPECT_EQ(gotLo.x, wantLo.x);
+    EXPECT_EQ(gotHi.x, wantHi.x);
+  }
+  uint8_t out[4] = {};
+  ImagePoint lo{}, hi{};
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, out, 2, {2, 2},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0.5f}, &lo, &hi),
+            StatusOk);
 }
 
 }  // namespace

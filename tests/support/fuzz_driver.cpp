@@ -87,6 +87,30 @@ Call::Call(uint32_t seed) : gen_(seed) {
     float bad = oneOf({0.f, -1.f, kNan});
     if (chance(50)) s.delta.rho = bad; else s.delta.theta = bad;
   }
+  s.maskSize = {pick(1, 7), pick(1, 7)};
+  if (!chance(90)) {
+    s.maskSizeBad = true;
+    (chance(50) ? s.maskSize.width : s.maskSize.height) = oneOf({0, -1, INT_MIN});
+  }
+  s.maskValues.resize(static_cast<size_t>(std::max(s.maskSize.width, 1)) * std::max(s.maskSize.height, 1));
+  const int members = pick(0, 3);  // none, sparse, dense, full
+  for (double& v : s.maskValues)
+    v = members == 3 || pick(0, 2) < members ? (chance(80) ? 1 : pick(-300, 300)) : 0;
+  s.anchorPt = {pick(0, std::max(s.maskSize.width, 1) - 1), pick(0, std::max(s.maskSize.height, 1) - 1)};
+  if (!chance(90)) {
+    s.anchorPtBad = true;
+    (chance(50) ? s.anchorPt.x : s.anchorPt.y) = oneOf({-1, 7, INT_MAX});
+  }
+  s.win = {pick(1, 12), pick(1, 12)};
+  if (!chance(92)) {
+    s.winBad = true;
+    (chance(50) ? s.win.width : s.win.height) = oneOf({0, -1});
+  }
+  s.rate = chance(50) ? 2.f : static_cast<float>(real(1.05, 4));
+  if (!chance(90)) {
+    s.rateBad = true;
+    s.rate = oneOf({1.f, 0.5f, 10.5f, -2.f, kNan});
+  }
   note("roi " + std::to_string(s.roi.width) + "x" + std::to_string(s.roi.height) +
        " k " + std::to_string(s.ksize) + " anchor " + std::to_string(s.anchor) + " mask " +
        std::to_string(s.mask) + " border " + std::to_string(s.border) + " |");
@@ -175,7 +199,7 @@ ImageArg drawImage(Call& c, const ImageShape& sh, Call::Role role, const char* w
   const int w = std::max(sh.width, 1), h = std::max(sh.height, 1), m = sh.margin;
   const int px = sh.channels * sh.elem;
   const int64_t rb = static_cast<int64_t>(w) * px;
-  const int64_t full = static_cast<int64_t>(w + 2 * m) * px;
+  const int64_t full = static_cast<int64_t>(w + 2 * m + sh.beyond) * px;
   int64_t step;
   int r = c.pick(0, 99);
   if (r < 60) {
@@ -195,11 +219,11 @@ ImageArg drawImage(Call& c, const ImageShape& sh, Call::Role role, const char* w
     step = full;
   }
   const int64_t stride = std::max<int64_t>(step < 0 ? -step : step, full);
-  const int rows = h + 2 * m;
+  const int rows = h + 2 * m + sh.beyond;
   const size_t bytes = static_cast<size_t>(stride * (rows - 1) + full);
   uint8_t* base = c.buffer(bytes);
   fillImageBytes(c, base, bytes);
-  const int64_t firstRow = step < 0 ? rows - 1 - m : m;
+  const int64_t firstRow = step < 0 ? rows - 1 - m - sh.beyond : m;
   uint8_t* first = base + stride * firstRow + static_cast<int64_t>(m) * px;
   std::vector<uint8_t> inside;
   if (role != Call::Role::In) {
@@ -264,6 +288,7 @@ int extentOf(const Call& c, Extent e) {
     case Extent::Two: return 2;
     case Extent::Three: return 3;
     case Extent::Chamfer: return c.s.chamfer == 5 ? 3 : 2;
+    case Extent::Mask: return std::max(c.s.maskSize.width, 1) * std::max(c.s.maskSize.height, 1);
   }
   return 1;
 }
@@ -369,6 +394,19 @@ uint8_t* drawWorkBuffer(Call& c, StatusCode queryStatus, int bytes) {
   c.note("buffer " + std::to_string(n));
   if (c.chance(3)) {
     c.note("(null)");
+    return nullptr;
+  }
+  return p;
+}
+
+uint8_t* drawStateMemory(Call& c, StatusCode queryStatus, int bytes) {
+  size_t n = queryStatus == StatusOk && bytes >= 0 ? static_cast<size_t>(bytes) : 16;
+  n = (std::max<size_t>(n, 1) + 7) / 8 * 8;  // the block must be 8-byte aligned
+  uint8_t* p = c.buffer(n);
+  fillImageBytes(c, p, n);
+  c.note("state memory " + std::to_string(n));
+  if (c.chance(3)) {
+    c.refuse("null state memory");
     return nullptr;
   }
   return p;
@@ -493,6 +531,62 @@ std::tuple<int> Val<int>::operator()(Call& c) const {
 template <>
 std::tuple<uint8_t> Val<uint8_t>::operator()(Call& c) const {
   return {static_cast<uint8_t>(c.pick(0, 255))};
+}
+
+std::tuple<int> Width::operator()(Call& c) const {
+  if (c.s.roi.width < 1) c.refuse("width below 1");
+  return {c.s.roi.width};
+}
+
+std::tuple<int> QueryWidth::operator()(Call& c) const {
+  int w = c.chance(85) ? c.pick(1, 5000) : c.oneOf({0, -1, INT_MAX, INT_MAX / 2, 1 << 24});
+  if (w < 1) c.refuse("width below 1");
+  c.note("query width " + std::to_string(w));
+  return {w};
+}
+
+std::tuple<RoiSize> MaskSize::operator()(Call& c) const {
+  if (c.s.maskSizeBad) c.refuse("mask side below 1");
+  c.note("mask " + std::to_string(c.s.maskSize.width) + "x" + std::to_string(c.s.maskSize.height));
+  return {c.s.maskSize};
+}
+
+std::tuple<ImagePoint> AnchorPt::operator()(Call& c) const {
+  if (c.s.anchorPtBad) c.refuse("anchor outside the mask");
+  c.note("anchor " + std::to_string(c.s.anchorPt.x) + "," + std::to_string(c.s.anchorPt.y));
+  return {c.s.anchorPt};
+}
+
+std::tuple<RoiSize> WinSize::operator()(Call& c) const {
+  if (c.s.winBad) c.refuse("window side below 1");
+  return {c.s.win};
+}
+
+std::tuple<ImagePointF> PointF::operator()(Call& c) const {
+  ImagePointF p{static_cast<float>(c.real(-20, c.s.roi.width + 20)),
+                static_cast<float>(c.real(-20, c.s.roi.height + 20))};
+  if (c.chance(10)) (c.chance(50) ? p.x : p.y) = c.oneOf({kNan, kInf, -kInf, 1e30f, -1e30f, 3e9f});
+  c.note("point " + num(p.x) + "," + num(p.y));
+  return {p};
+}
+
+std::tuple<int> PeakBorder::operator()(Call& c) const {
+  if (c.chance(90)) return {c.pick(1, 3)};
+  int b = c.oneOf({0, -1, INT_MIN});
+  c.refuse("border " + std::to_string(b));
+  return {b};
+}
+
+std::tuple<float> Rate::operator()(Call& c) const {
+  if (c.s.rateBad) c.refuse("rate " + num(c.s.rate));
+  return {c.s.rate};
+}
+
+std::tuple<int> Level::operator()(Call& c) const {
+  if (c.chance(90)) return {c.pick(1, 8)};
+  int l = c.oneOf({0, -1, INT_MIN});
+  c.refuse("level " + std::to_string(l));
+  return {l};
 }
 
 std::tuple<float, float> Thresholds::operator()(Call& c) const {

@@ -59,6 +59,16 @@ struct Scene {
   bool deltaBad = false;
   int chamfer = 3;      // chamfer mask length (3 or 5)
   bool chamferBad = false;
+  RoiSize maskSize{3, 3};  // structuring elements and min/max masks
+  bool maskSizeBad = false;
+  std::vector<double> maskValues;  // the mask's members or values, shared by
+                                   // a state's query and its constructor
+  ImagePoint anchorPt{1, 1};
+  bool anchorPtBad = false;
+  RoiSize win{3, 3};       // sub-pixel windows
+  bool winBad = false;
+  float rate = 2.f;        // pyramid rates
+  bool rateBad = false;
 };
 
 class Call {
@@ -137,6 +147,7 @@ struct ImageShape {
   int margin = 0;             // pixels in memory on every side of the region
   bool nullable = true;       // a null pointer may be drawn (and must be refused)
   bool stepChecked = true;    // a step below one row must be refused
+  int beyond = 0;             // columns and rows read past the region
 };
 
 // Draws a step (valid, padded, misaligned, short, zero or negative) and a
@@ -144,12 +155,17 @@ struct ImageShape {
 // buffer filled with random bytes and watches it.
 ImageArg drawImage(Call& c, const ImageShape& shape, Call::Role role, const char* what);
 
-template <class T, int C, Call::Role R, int Grow = 0, bool StepChecked = true>
+// Which size an image has: the scene's region or its sub-pixel window.
+enum class SizeOf { Roi, Win };
+template <class T, int C, Call::Role R, int Grow = 0, bool StepChecked = true, SizeOf Z = SizeOf::Roi,
+          int Beyond = 0>
 struct ImageKind {
   using Ptr = std::conditional_t<R == Call::Role::In, const T*, T*>;
   std::tuple<Ptr, int> operator()(Call& c) const {
-    ImageShape shape{c.s.roi.width + Grow, c.s.roi.height + Grow, C, static_cast<int>(sizeof(T))};
+    const RoiSize size = Z == SizeOf::Roi ? c.s.roi : c.s.win;
+    ImageShape shape{size.width + Grow, size.height + Grow, C, static_cast<int>(sizeof(T))};
     shape.stepChecked = StepChecked;
+    shape.beyond = Beyond;
     ImageArg a = drawImage(c, shape, R, R == Call::Role::In ? "source" : "destination");
     return {reinterpret_cast<Ptr>(a.first), a.step};
   }
@@ -161,6 +177,10 @@ template <class T, int C = 1> using Out = ImageKind<T, C, Call::Role::Out>;
 template <class T, int C = 1> using InOut = ImageKind<T, C, Call::Role::InOut>;
 // A destination of (width + G) x (height + G) pixels (integral images).
 template <class T, int G> using OutGrown = ImageKind<T, 1, Call::Role::Out, G>;
+// A source read one column and one row beyond the region (sub-pixel copies).
+template <class T> using InPlusOne = ImageKind<T, 1, Call::Role::In, 0, true, SizeOf::Roi, 1>;
+// A destination of the scene's sub-pixel window.
+template <class T> using OutWin = ImageKind<T, 1, Call::Role::Out, 0, true, SizeOf::Win>;
 // Images whose step the export does not test (any step is used as given).
 template <class T, int C = 1> using InAnyStep = ImageKind<T, C, Call::Role::In, 0, false>;
 template <class T, int C = 1> using OutAnyStep = ImageKind<T, C, Call::Role::Out, 0, false>;
@@ -218,7 +238,7 @@ std::tuple<const T* const*> RowsIn<T, C>::operator()(Call& c) const {
 // Plain arrays: an input or output of n elements in a buffer tight at its
 // end; n comes from the scene (Len: the region width, Count: the scene's
 // count, KLen: the kernel length, or a fixed number).
-enum class Extent { Width, Count, Kernel, Two, Three, Chamfer };
+enum class Extent { Width, Count, Kernel, Two, Three, Chamfer, Mask };
 int extentOf(const Call& c, Extent e);
 // Fills the array (`fill`, else random bytes) before watching it.
 uint8_t* drawArray(Call& c, size_t bytes, Call::Role role, bool nullable, const char* what,
@@ -237,7 +257,11 @@ struct Arr {
   std::tuple<Ptr> operator()(Call& c) const {
     int n = extentOf(c, E);
     auto fill = [&c, n](uint8_t* b) {
-      if (R != Call::Role::Out) fillValues(c, reinterpret_cast<T*>(b), n);
+      if constexpr (E == Extent::Mask) {
+        for (int i = 0; i < n; ++i) reinterpret_cast<T*>(b)[i] = static_cast<T>(c.s.maskValues[i]);
+      } else if constexpr (R != Call::Role::Out) {
+        fillValues(c, reinterpret_cast<T*>(b), n);
+      }
     };
     T* p = reinterpret_cast<T*>(drawArray(c, sizeof(T) * (n > 0 ? n : 1), R, Required, "array", fill));
     if (!Required && c.chance(10)) return {nullptr};
@@ -275,6 +299,9 @@ struct Mask {  // the scene's mask code (33, 55 or another value, refused)
 struct Border {  // border types with or without flag bits
   std::tuple<int> operator()(Call& c) const { return {c.s.border}; }
 };
+struct ReplicateBorder {  // mostly BorderReplicate, sometimes any border code
+  std::tuple<int> operator()(Call& c) const { return {c.chance(85) ? int{BorderReplicate} : c.s.border}; }
+};
 struct Coi {
   std::tuple<int> operator()(Call& c) const;
 };
@@ -300,6 +327,34 @@ struct MaskType {  // 10 x kernel length + norm
   std::tuple<int> operator()(Call& c) const;
 };
 struct Order {  // derivative order of a kernel of the scene's length
+  std::tuple<int> operator()(Call& c) const;
+};
+
+struct Width {  // the region width alone; below 1 refused
+  std::tuple<int> operator()(Call& c) const;
+};
+struct QueryWidth {  // a width for a buffer query, up to the int range
+  std::tuple<int> operator()(Call& c) const;
+};
+struct MaskSize {  // the scene's mask rectangle; a side below 1 refused
+  std::tuple<RoiSize> operator()(Call& c) const;
+};
+struct AnchorPt {  // a point of the mask, or outside it (refused)
+  std::tuple<ImagePoint> operator()(Call& c) const;
+};
+struct WinSize {  // the scene's sub-pixel window; a side below 1 refused
+  std::tuple<RoiSize> operator()(Call& c) const;
+};
+struct PointF {  // a point in or around the region, or far away
+  std::tuple<ImagePointF> operator()(Call& c) const;
+};
+struct PeakBorder {  // rows and columns left out by the peak finder
+  std::tuple<int> operator()(Call& c) const;
+};
+struct Rate {  // pyramid rate, (1, 10] or refused
+  std::tuple<float> operator()(Call& c) const;
+};
+struct Level {  // pyramid levels below level 0, at least 1 or refused
   std::tuple<int> operator()(Call& c) const;
 };
 
@@ -380,23 +435,52 @@ struct Model {
 // ---- Work buffers sized by the library's own query ------------------------------
 
 uint8_t* drawWorkBuffer(Call& c, StatusCode queryStatus, int bytes);
+uint8_t* drawStateMemory(Call& c, StatusCode queryStatus, int bytes);
 
 // What the query takes besides the size: nothing, the scene's kernel length,
 // its mask code, or the Hough steps and line count.
-enum class QueryBy { Size, Kernel, Mask, Hough };
+// (Width: the region width alone; WidthMask: width and mask rectangle;
+// FlatMask: width, mask bytes and rectangle; RoiMask: size, mask values and
+// rectangle.)
+enum class QueryBy { Size, Kernel, Mask, Hough, Width, WidthMask, FlatMask, RoiMask };
+
+template <class R, class... A>
+std::tuple<A...> argsOf(R (*)(A...));
+template <auto F, size_t I>
+using ArgOf = std::tuple_element_t<I, decltype(argsOf(F))>;
+
+template <auto Query, QueryBy By>
+StatusCode askQuery(Call& c, int* n) {
+  if constexpr (By == QueryBy::Size) return Query(c.s.roi, n);
+  if constexpr (By == QueryBy::Kernel) return Query(c.s.roi, c.s.ksize, n);
+  if constexpr (By == QueryBy::Mask) return Query(c.s.roi, c.s.mask, n);
+  if constexpr (By == QueryBy::Hough) return Query(c.s.roi, c.s.delta, c.s.count, n);
+  if constexpr (By == QueryBy::Width) return Query(c.s.roi.width, n);
+  if constexpr (By == QueryBy::WidthMask) return Query(c.s.roi.width, c.s.maskSize, n);
+  if constexpr (By == QueryBy::FlatMask || By == QueryBy::RoiMask) {
+    using Value = std::remove_const_t<std::remove_pointer_t<ArgOf<Query, 1>>>;
+    std::vector<Value> values(c.s.maskValues.begin(), c.s.maskValues.end());
+    if constexpr (By == QueryBy::FlatMask) return Query(c.s.roi.width, values.data(), c.s.maskSize, n);
+    if constexpr (By == QueryBy::RoiMask) return Query(c.s.roi, values.data(), c.s.maskSize, n);
+  }
+}
 
 template <auto Query, QueryBy By = QueryBy::Size>
 struct Buf {
   std::tuple<uint8_t*> operator()(Call& c) const {
     int n = -1;
-    StatusCode st = StatusBadSize;
-    if (!c.s.roiBad) {
-      if constexpr (By == QueryBy::Size) st = Query(c.s.roi, &n);
-      if constexpr (By == QueryBy::Kernel) st = Query(c.s.roi, c.s.ksize, &n);
-      if constexpr (By == QueryBy::Mask) st = Query(c.s.roi, c.s.mask, &n);
-      if constexpr (By == QueryBy::Hough) st = Query(c.s.roi, c.s.delta, c.s.count, &n);
-    }
+    StatusCode st = askQuery<Query, By>(c, &n);
     return {drawWorkBuffer(c, st, n)};
+  }
+};
+// Caller memory for a state, of the size its query gives, 8-byte aligned;
+// null is refused.
+template <class S, auto Query, QueryBy By>
+struct StateMem {
+  std::tuple<S*> operator()(Call& c) const {
+    int n = -1;
+    StatusCode st = askQuery<Query, By>(c, &n);
+    return {reinterpret_cast<S*>(drawStateMemory(c, st, n))};
   }
 };
 template <auto Query> using BufK = Buf<Query, QueryBy::Kernel>;
@@ -405,31 +489,30 @@ template <auto Query> using BufHough = Buf<Query, QueryBy::Hough>;
 
 // ---- States made by the library's constructors -------------------------------------
 
-// A constructor of the form (frame, step, roi, model, state**) and its free.
-template <class S, auto Ctor, auto Free, int Channels>
+// A state type, the function that builds one for a size (null when the
+// library refuses) and its free.
+template <class S, S* (*Make)(Call&, RoiSize), auto Free>
 struct StateOf {
   using State = S;
-  // Builds a state for `roi` from a random frame; null when the library
-  // refuses (then nothing is to be freed).
-  static S* make(Call& c, RoiSize roi);
+  static S* make(Call& c, RoiSize roi) { return roi.width < 1 || roi.height < 1 ? nullptr : Make(c, roi); }
   static void release(S* p) { Free(p); }
 };
 void fillFrame(Call& c, uint8_t* p, size_t bytes);
 
-template <class S, auto Ctor, auto Free, int Channels>
-S* StateOf<S, Ctor, Free, Channels>::make(Call& c, RoiSize roi) {
-  if (roi.width < 1 || roi.height < 1) return nullptr;
+// Foreground models: built from a random first frame.
+template <class S, auto Ctor, int Channels>
+S* makeForeground(Call& c, RoiSize roi) {
   std::vector<uint8_t> frame(static_cast<size_t>(roi.width) * Channels * roi.height);
   fillFrame(c, frame.data(), frame.size());
   uint8_t model[64] = {};
   S* state = nullptr;
-  if (Ctor(frame.data(), roi.width * Channels, roi, model, &state) != StatusOk) return nullptr;
-  return state;
+  return Ctor(frame.data(), roi.width * Channels, roi, model, &state) == StatusOk ? state : nullptr;
 }
 
 // A state for the call: mostly built for the scene's region with the
-// matching constructor; sometimes for another size or by the other channel
-// count's constructor (both refused), or null (refused). Freed after the call.
+// matching constructor; sometimes for a narrower image or by another type's
+// or channel count's constructor (both refused), or null (refused). Freed
+// after the call.
 template <class Same, class Other>
 struct State {
   std::tuple<typename Same::State*> operator()(Call& c) const {
@@ -438,17 +521,20 @@ struct State {
     int r = c.pick(0, 99);
     if (r < 5) {
       c.refuse("null state");
-    } else if (r < 12) {
-      RoiSize other = {c.s.roi.width + 1, c.s.roi.height};
-      p = Same::make(c, other);
-      if (p) c.refuse("state of another size"), c.cleanup([p] { Same::release(p); });
+    } else if (r < 12 && c.s.roi.width > 1) {
+      RoiSize narrower = {c.s.roi.width - 1, c.s.roi.height};
+      p = Same::make(c, narrower);
+      c.refuse("state for a narrower image");
+      if (p) c.cleanup([p] { Same::release(p); });
     } else if (r < 19) {
       p = Other::make(c, c.s.roi);
-      if (p) c.refuse("state of another channel count"), c.cleanup([p] { Other::release(p); });
+      c.refuse("state of another type or channel count");
+      if (p) c.cleanup([p] { Other::release(p); });
     } else {
       p = Same::make(c, c.s.roi);
       if (p) c.cleanup([p] { Same::release(p); });
     }
+    if (!p) c.refuse("no state");
     c.note(p ? "state" : "no state");
     return {p};
   }
