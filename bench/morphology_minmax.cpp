@@ -47,7 +47,7 @@ BENCHMARK(BM_FilterMax_8u_C1R)->Apply(frameWindows);
 BENCHMARK(BM_FilterMin_32f_C1R)->Apply(frameWindows);
 
 // One row kernel on one row, many times: args (row width, window, fixed 1 or
-// van Herk 0).
+// the van Herk blocks 0).
 template <class T>
 void rowBench(benchmark::State& state) {
   using namespace pxl::minmax;
@@ -55,7 +55,7 @@ void rowBench(benchmark::State& state) {
   const bool fixed = state.range(2) != 0;
   std::vector<T> src(w), dst(w);
   for (int i = 0; i < w; ++i) src[i] = static_cast<T>((i * 2654435761u) >> 24);
-  const RowKernel<T> k = fixed ? RowTables<MaxOp, T, 1>::regular[m] : rowVanHerk<MaxOp, T, 1>;
+  const RowKernel<T> k = fixed ? RowTables<MaxOp, T, 1>::regular[m] : rowVanHerkBlocks<MaxOp, T, 1>;
   for (auto _ : state) {
     k(src.data(), dst.data(), w, m, m / 2);
     benchmark::ClobberMemory();

@@ -148,6 +148,82 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize r
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
 
+/* Integer row passes, the frame of the float ones: the sum S of kernel taps
+ * times pixels is scaled by 1/divisor and saturated to int16 rows.
+ * 8u16s and 16s: S is exact (32-bit) and scaled in single precision by
+ * (float)(1/divisor); outputs whose window lies inside the row are rounded
+ * to nearest, those that reach a border (and, for the three-channel forms,
+ * the last few interior pixels) truncated toward zero, so equal sums can
+ * give results one apart. 16s rows with large coefficients sum in single
+ * precision. Low_16s: 16-bit arithmetic: products and sums wrap at 16 bits,
+ * then x S16 = (int)(16384.0f / divisor) and an arithmetic shift right by 14,
+ * saturated; outputs at the borders take bits 14..29 of the 32-bit sum x S16
+ * (a symmetric 5-tap kernel with anchor 2, divisor 16 and the replicate
+ * border divides by a shift of 4). srcStep >= width x channels x element
+ * size (and even for 16s sources), borderType 0..4, divisor non-zero.
+ * Statuses: StatusNullPointer (a null pointer, a null destination row, or a
+ * null three-channel border value under border type 0), StatusBadSize,
+ * StatusBadAnchor, StatusBadStep, StatusStepNotElementMultiple,
+ * StatusBadArgument (border type, divisor 0); nothing is written on
+ * failure. Threaded for images of at least thread limit x 32768 pixels
+ * (one-channel 16s: kernels of more than 3 taps); results do not depend on
+ * the team. */
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const uint8_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
+    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
+    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+
+/* Integer column passes from int16 rows, the frame of the float ones:
+ * output = sum over i of kernel[i] x ppSrc[y + i], scaled by 1/divisor.
+ * 16s, 16s8u, 16s8s: single precision; columns of the vector blocks are
+ * rounded to nearest, the last few columns of a row truncated toward zero;
+ * saturated to the destination type. Low_16s: the 16-bit arithmetic of the
+ * Low row pass (a symmetric 5-row kernel with divisor 16 divides by a shift
+ * of 4). dstStep >= width x channels x element size (even for 16s),
+ * divisor non-zero, every one of the height + kernelSize - 1 row pointers
+ * non-null. Statuses: StatusNullPointer, StatusBadSize, StatusBadStep,
+ * StatusStepNotElementMultiple, StatusBadArgument (divisor 0); nothing is
+ * written on failure. Threaded for images of at least thread limit x 32768
+ * pixels (kernel sizes 3 and 5 only on a multi-core die). */
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C3R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C3R(const int16_t* const* ppSrc, int8_t* pDst,
+    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C3R(const int16_t* const* ppSrc,
+    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
+    int divisor, uint8_t* pBuffer);
+
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
 /* Sobel, Scharr, Laplacian and lowpass filters with border */
@@ -674,6 +750,143 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, co
                                                   const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
                                                   float* pError, int numFeat, int winSize, int maxLev, int maxIter,
                                                   float threshold, OpticalFlowPyrLKState* pState);
+
+/* Corner measures from the structure tensor [[Sxx, Sxy], [Sxy, Syy]] of
+ * every pixel: Ix and Iy from the Sobel (kernType 0, apertureSize 3 or 5) or
+ * Scharr (kernType 1, apertureSize 3) filters with the replicate border,
+ * their products box-averaged over avgWindow (3 or 5) squares, also with the
+ * replicate border; the tensor is scaled by 1 / (255 x 2^(2 apertureSize -
+ * 2)) (Scharr: times 0.6125).
+ * EigenValsVecs writes six floats per pixel: l1 >= l2, then the unit
+ * eigenvector of l1 and that of l2; a pixel whose tensor is flat (min of the
+ * diagonal or the determinant below 1% of the larger diagonal entry) gets six
+ * zeros, an axis-aligned one the axes (each eigenvalue with its own axis).
+ * MinEigenVal writes the smaller eigenvalue. pBuffer holds at least the
+ * bytes of the matching query for the same roiSize, apertureSize and
+ * avgWindow. Statuses: -8 null pointer, -6 size, -14 step below a row, -108
+ * float step not a multiple of 4, -6 aperture (or avgWindow) out of range,
+ * -5 kernType other than 0 or 1; the queries -8, -6 (also for a size beyond
+ * the int range). */
+typedef int32_t DerivativeKernelCode;
+enum { DerivativeKernelSobel = 0, DerivativeKernelScharr = 1 };
+PXLCV_API StatusCode pxliEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV,
+    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV,
+    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal,
+    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal,
+    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+
+/* One octave with the 5x5 binomial kernel (1 4 6 4 1)^2. roiSize is the
+ * source region (w x h). Down writes ((w + 1) / 2) x ((h + 1) / 2) pixels:
+ * the smoothed samples at even positions, the image mirrored at its edges
+ * without repeating the edge sample; 8u and 8s round the weight-256 sum S as
+ * floor((S + 128) / 256), 32f multiplies by 1/256. Up writes 2w x 2h pixels:
+ * zeros inserted between the samples, smoothed with four times the kernel,
+ * the left and top edges mirrored and the right and bottom edges repeating
+ * their last sample; 8u and 8s give floor((V + 32) / 64), 32f V / 64.
+ * Channels are filtered independently. pBuffer (required, even when the
+ * image is too small to use it) holds at least the bytes the matching query
+ * returns for the source width. Statuses: -8 null pointer, -6 size, -14 step
+ * below a row, -108 32f step not a multiple of 4. Queries: -8, -6 (width
+ * below 1, or a size beyond the int range), -53 channels not 1 or 3, -12
+ * dataType not 8u, 8s or 32f. */
+PXLCV_API StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+
+/* Radial undistortion: destination pixel (x, y) takes the bilinear source
+ * sample at (xs, ys) = (x, y) + (x - cx, y - cy) (k1 r^2 + k2 r^4), with
+ * r^2 = ((x - cx) / fx)^2 + ((y - cy) / fy)^2; a pixel whose position is not
+ * within 0 <= xs < w - 1 and 0 <= ys < h - 1 keeps its value. 8u and 16u
+ * round half up. The arithmetic rounds toward zero; the caller's floating-
+ * point control state is restored before returning. pBuffer is optional
+ * (column terms computed once per call): at least the bytes of
+ * pxliUndistortGetSize for roiSize. Statuses: -8 null source or
+ * destination, -6 size, -14 step below a row, -108 16u step odd or 32f step
+ * not a multiple of 4, -5 fx or fy equal to 0. The query: -8, -6. */
+PXLCV_API StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
+    uint8_t* pBuffer);
+
+/* Maps of the radial-tangential camera model: with xn = (x - cx) / fx,
+ * yn = (y - cy) / fy and r^2 = xn^2 + yn^2, x map = cx + fx (xn (1 + k1 r^2
+ * + k2 r^4) + 2 p1 xn yn + p2 (r^2 + 2 xn^2)) and y map = cy + fy (yn (1 +
+ * k1 r^2 + k2 r^4) + p1 (r^2 + 2 yn^2) + 2 p2 xn yn), in single precision.
+ * pBuffer is optional (the size pxliUndistortGetSize gives is enough); maps
+ * are the same with and without it. Statuses: -8 null map, -6 size, -14
+ * step below a row, -108 step not a multiple of 4, -5 fx or fy equal to 0. */
+PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
+    int yStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2, float p1,
+    float p2, uint8_t* pBuffer);
+
+/* The pixels of the digital line from pt1 to pt2 (both inside the region),
+ * copied unchanged in order from pt1 into pDst: max(|dx|, |dy|) + 1 pixels,
+ * both end points included. Where the ideal line passes half-way between two
+ * pixels the walk stays on the side of pt1, so the reverse line may differ in
+ * its middle pixels. pDst has room for that many pixels. Statuses: -8 null
+ * pointer, -6 size, -14 step below a row, -108 16u step odd or 32f step not a
+ * multiple of 4, -11 a point outside the region. */
+PXLCV_API StatusCode pxliSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
+PXLCV_API StatusCode pxliSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize,
+    float* pDst, ImagePoint pt1, ImagePoint pt2);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
@@ -1313,6 +1526,78 @@ PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 
+/* Work-buffer bytes of the watershed for a region (either method, 8u or 16u
+ * markers). Statuses: -8 a null pBufferSize; -6 width, then height below 1,
+ * or a need above 2,147,483,647 bytes (nothing written). */
+PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize,
+    int* pBufferSize);
+
+/* Marker watershed of an 8u image (flag: the SegmentationFlag bits), in place in the marker image (0
+ * unlabelled, any other value a label; seeds keep their labels).
+ * Flag bit 1: priority-queue flooding by grey level, norm 1 over four
+ * neighbours, 0 over eight; with bit 64 (four neighbours judged) or 128
+ * (eight, unless 64 is set while flooding) pixels where two labels meet take
+ * the line value 255 (16u: 65535), else the first label to reach a pixel
+ * keeps it. Flag bit 2: iterative flooding of a key image, norm 0 (eight
+ * neighbours, unit steps), 1 (four), 2 (eight, side 10, diagonal 14) or 3
+ * (four, fast-marching costs); a one-pixel-wide region floods over four
+ * neighbours for every norm; bit 64 (4-connected) or 128 (8-connected) then
+ * marks, of two touching pixels of different labels, the one with the larger
+ * key with 255 (16u: 65535). Called inside a parallel region, a large image
+ * is flooded in stripes by a team (ties at the stripe seams may settle
+ * differently). pBuffer holds at least the query's bytes.
+ * Statuses: -8 pSrc, pMarker, pBuffer null; -6 width, then height below 1,
+ * or a region too large for any buffer; -14 srcStep below the width,
+ * markerStep below a row; -108 (16u) an odd markerStep; -5 bit 1 with a norm
+ * other than 0 or 1, neither bit 1 nor 2, or a norm other than 0..3. */
+PXLCV_API StatusCode pxliSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint16_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+
+/* Marks boundaries between segments in place with val: scanning rows top to
+ * bottom, each left to right, a pixel becomes val when an earlier neighbour
+ * (left and up; norm 0 also up-left and up-right) holds a value that is
+ * neither val nor its own. norm 1 is 4-connected, 0 8-connected (a
+ * one-pixel-wide region is always 4-connected). A negative step of at least
+ * a row addresses rows at decreasing addresses. Called inside a parallel
+ * region, a large image is split into stripes (marks next to a seam may then
+ * be thicker). Statuses: -8; -6 width, then height below 1; -14 a step whose
+ * magnitude is below a row; -108 (16u) an odd step; -5 a norm other than 0
+ * or 1. */
+PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep,
+    RoiSize roiSize, uint8_t val, NormCode norm);
+PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep,
+    RoiSize roiSize, uint16_t val, NormCode norm);
+
+/* Work-buffer bytes of gradient segmentation: 17 x width x height + 115.
+ * Statuses: -8; -6 width, then height below 1, or a need above
+ * 2,147,483,647 bytes. */
+PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBufferSize);
+
+/* Region growing over an 8u marker image in place (labels 1..254; 255 is
+ * never a label): unlabelled interior pixels next to a region are served
+ * smallest colour difference first (C1: absolute difference; C3: the largest
+ * channel difference) and join the labelled neighbour of closest colour
+ * (ties: the last in the order left, right, up, down, then the diagonals,
+ * preferring labels other than 254). norm 1 grows over four neighbours, 0
+ * over eight. With flag bit 128 (eight neighbours) or 64 (four), a pixel
+ * touching another label 1..253 becomes 254. The outer ring is never grown
+ * into; once anything grows it comes back as 255. Statuses: -8; -6 height or
+ * width below 1, or a region too large for any buffer; -14 srcStep below a
+ * row (3 x width for C3) or markerStep below the width; -5 a norm other than
+ * 0 or 1. */
+PXLCV_API StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep,
+    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
+    uint8_t* pBuffer);
+
 /* ---- Integral images and statistics ---------------------------------------- */
 
 /* Integral images of an 8u image (roiSize is the source region).
@@ -1906,6 +2191,163 @@ PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C1R(ForegroundHistogramState
 PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState* pState);
 
 /* ---- Object detection and restoration ---------------------------------------- */
+
+/* Haar-cascade stages. A stage is described by every rectangle of every weak
+ * classifier (pFeature, x and y relative to the window's top-left corner,
+ * each classifier's rectangles consecutive), one weight per rectangle, and per
+ * classifier a threshold, two values and its rectangle count (pNum, each at
+ * least 1); length is the number of classifiers (0 builds an empty stage).
+ * The 32f state keeps weights, thresholds and values as floats, the 32s state
+ * as 32-bit integers; a state serves only the operations of its form.
+ * Upright constructors: rectangles need x >= 0, y >= 0, width and height at
+ * least 1. Tilted constructors: every rectangle is turned by 45 degrees,
+ * hanging from its top vertex (x, y), the width side running down to the
+ * right and the height side down to the left; they also need height <= x + 1.
+ * Statuses: -8 a null pointer; -6 length below 0, a count below 1, or a stage
+ * too large for one block; -5 a bad rectangle; -9 no memory. On -5 the 32f
+ * upright constructor leaves *ppState as it was, the others set it to null
+ * (they check the rectangles while building). */
+typedef struct HaarClassifierState HaarClassifierState;
+PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
+    const float* pVal1, const float* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
+    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
+    const float* pVal1, const float* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
+    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
+    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
+/* Turns the upright classifiers whose byte of pMask (indexed by the caller's
+ * classifier order) is nonzero by 45 degrees: flag nonzero hangs each
+ * rectangle from its top vertex (x, y) as the tilted constructors do, flag 0
+ * stands it on its bottom vertex (x, y+h), the width side running up to the
+ * right and the height side up to the left. A stage can be tilted once.
+ * Statuses: -8 a null pointer; -5 a state already tilted, a state of the
+ * other form, or a turned corner that would lie more than one element above
+ * or left of the window (nothing is changed then). */
+PXLCV_API StatusCode pxliTiltHaarFeatures_32f(const uint8_t* pMask, int flag,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliTiltHaarFeatures_32s(const uint8_t* pMask, int flag,
+    HaarClassifierState* pState);
+/* The window a stage needs: the largest right and bottom corner coordinates
+ * of its rectangles (0 x 0 for an empty stage). -8 a null pointer, -5 a state
+ * of the other form. */
+PXLCV_API StatusCode pxliGetHaarClassifierSize_32f(HaarClassifierState* pState, RoiSize* pSize);
+PXLCV_API StatusCode pxliGetHaarClassifierSize_32s(HaarClassifierState* pState, RoiSize* pSize);
+/* Releases a stage of either form; -8 for null. */
+PXLCV_API StatusCode pxliHaarClassifierFree_32f(HaarClassifierState* pState);
+PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
+
+/* Evaluates a stage at every window position (x, y) of roiSize whose byte of
+ * pMask is nonzero; the window's origin is element (x, y) of the integral
+ * image pSrc, its normalisation factor element (x, y) of pNorm. A rectangle
+ * sums I(x+w, y+h) - I(x, y+h) - I(x+w, y) + I(x, y) (its turned corners for
+ * a tilted one); a classifier adds val1 when threshold x norm > the weighted
+ * sum of its rectangles, else val2; a window whose stage sum falls below the
+ * stage threshold gets mask byte 0, the others keep theirs and are counted in
+ * *pPositive. The mixed forms read tilted classifiers from the tilted
+ * integral image pTilt one element right of and below the window's origin;
+ * the plain forms read every classifier from pSrc. The integral images must
+ * extend right of and below the region by the stage's window (and one more
+ * element for tilted classifiers). 32f: float arithmetic; 32s32f: integer
+ * rectangle sums (wrapping), then float; 32s plain: wrapping 32-bit integer
+ * arithmetic, scaleFactor ignored; 32s mixed: products summed in 64 bits and
+ * multiplied by 2^-scaleFactor, compared with threshold x norm exactly.
+ * Statuses: -8 a null pointer; -6 width or height below 1; -14 a float or
+ * integer step below 4 x width, maskStep below width; -108 a step not a
+ * multiple of 4; -5 scaleFactor above 0 (mixed 32s), a state of the other
+ * form; -9 no memory for the plain forms' corner offsets. */
+PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
+    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, float threshold, HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, float threshold, HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
+    int* pPositive, int32_t threshold, HaarClassifierState* pState, int scaleFactor);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
+    const float* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
+    const int32_t* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+    HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
+    const int32_t* pTilt, int tiltStep, const int32_t* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
+    HaarClassifierState* pState, int scaleFactor);
+
+/* Inpainting of 8u images (one or three interleaved channels). A state is
+ * built for a region's mask (nonzero: a pixel to fill), a one-channel f32
+ * distance map positive at those pixels (a distance transform of the mask),
+ * a radius >= 1 (below 16384) and a method: 0 weighs known neighbours by
+ * their alignment with the distance map's gradient and their distance
+ * closeness, with a gradient correction; 1 weighs them by their alignment
+ * with the isophote. Pixels are filled in increasing distance, ties row by
+ * row, each from the known pixels within the radius. The state serves the
+ * inpainting of any number of images of its roiSize and channel count, one
+ * call at a time. Statuses of the constructors: -8 a null pointer; -6 a size
+ * below 1, a box around the mask of 2^28 pixels or more, or a state too large
+ * for one block; -14 maskStep below the width or distStep below 4 x width;
+ * -108 distStep not a multiple of 4; -5 flag not 0 or 1, radius below 1, NaN
+ * or too large; -9 no memory (*ppState unchanged). Inpainting copies pSrc to
+ * pDst and fills the state's pixels in pDst: -8 a null pointer; -6 a size
+ * below 1 or other than the state's; -14 a step below one row; -5 a state
+ * built for the other channel count. Free: -8 for null. */
+typedef struct InpaintState InpaintState;
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C3R(InpaintState** ppState, const float* pDist,
+    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+PXLCV_API StatusCode pxliInpaintFree_8u_C1R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaintFree_8u_C3R(InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+PXLCV_API StatusCode pxliInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+    int dstStep, RoiSize roiSize, InpaintState* pState);
+
+/* Super-resolution steps over a table of point-spread kernels of 2x2 or 3x3
+ * f32 weights (4 or 9 floats a kernel, row by row, numPSF kernels). A state
+ * serves the steps of its kernel size; either Free releases either state.
+ * The residual step predicts sample i as the weighted sum of the window at
+ * pSrc + pOffsets[i] (elements; rows srcStep bytes apart, which may be
+ * negative) under kernel pPsfIndices[i], products added in row order, and
+ * writes prediction - pLowRes[i] to pResiduals[i]. The gradient step adds
+ * kernel weight x pWeights[pWeightIndices[i]] x pResiduals[i] to each element
+ * of the window at pGrad + pOffsets[i], samples in index order. Kernel
+ * indices, windows and weight indices are the caller's to keep in range.
+ * Statuses: -8 a null pointer; -6 numPSF or len below 1, a table too large
+ * for one block; -14 a step between 0 and one window's row bytes less 4 (7
+ * for 2x2, 11 for 3x3) or not a multiple of 4; -5 a state of the other
+ * kernel size; -9 no memory. */
+typedef struct SRHNState SRHNState;
+PXLCV_API StatusCode pxliSRHNInitAlloc_PSF2x2(SRHNState** ppState, const float* pPsf, int numPSF);
+PXLCV_API StatusCode pxliSRHNInitAlloc_PSF3x3(SRHNState** ppState, const float* pPsf, int numPSF);
+PXLCV_API StatusCode pxliSRHNFree_PSF2x2(SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNFree_PSF3x3(SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(const float* pSrc, int srcStep,
+    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_16u32f_C1R(const float* pSrc, int srcStep,
+    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_8u32f_C1R(const float* pSrc, int srcStep,
+    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_16u32f_C1R(const float* pSrc, int srcStep,
+    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
+    float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(float* pGrad, int gradStep,
+    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
+    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(float* pGrad, int gradStep,
+    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
+    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
 
 #ifdef __cplusplus
 }

@@ -77,22 +77,30 @@ template <class T, int Ch>
 }
 
 template <class Op, class T, int Ch>
-void checkVanHerk(int maxWindow) {
+void checkAnyWindow(RowKernel<T> kernel, int maxWindow) {
   const Rows<T, Ch> rows;
   for (int W = 1; W <= kMaxWidth; ++W) {
     for (int M = 2; M <= maxWindow; ++M)
       for (int A = 0; A < M; ++A) {
-        ASSERT_TRUE((rowMatches<T, Ch>(rows, rowVanHerk<Op, T, Ch>, Op::kIsMax, W, M, A)));
+        ASSERT_TRUE((rowMatches<T, Ch>(rows, kernel, Op::kIsMax, W, M, A)));
       }
     // Windows that need the widening passes, anchors on both sides of 63.
     for (int M : {63, 64, 65, 100, 126, 127, 128, 129, 200})
       for (int A : {0, 1, 14, 15, 61, 62, 63, 64, 99, M / 2, M - 2, M - 1}) {
         if (A < 0 || A >= M) continue;
-        ASSERT_TRUE((rowMatches<T, Ch>(rows, rowVanHerk<Op, T, Ch>, Op::kIsMax, W, M, A)));
+        ASSERT_TRUE((rowMatches<T, Ch>(rows, kernel, Op::kIsMax, W, M, A)));
       }
   }
   // A one-pixel row is copied for any window.
-  ASSERT_TRUE((rowMatches<T, Ch>(rows, rowVanHerk<Op, T, Ch>, Op::kIsMax, 1, 1, 0)));
+  ASSERT_TRUE((rowMatches<T, Ch>(rows, kernel, Op::kIsMax, 1, 1, 0)));
+}
+
+// Both the dispatching kernel and its scalar blocks, which it hands only
+// short rows and narrow windows.
+template <class Op, class T, int Ch>
+void checkVanHerk(int maxWindow) {
+  checkAnyWindow<Op, T, Ch>(rowVanHerk<Op, T, Ch>, maxWindow);
+  checkAnyWindow<Op, T, Ch>(rowVanHerkBlocks<Op, T, Ch>, maxWindow);
 }
 
 TEST(MinMaxRowKernels, VanHerkOneChannelEveryWindowAndAnchor) {

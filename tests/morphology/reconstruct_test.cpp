@@ -349,3 +349,24 @@ TEST(MorphReconstruct, SerialScheduleScanCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Called from inside a parallel region, the two-thread region is granted a
+// single thread: it does nothing and the serial schedule gives the image.
+TEST(MorphReconstruct, RefusedTeamFallsBackToSerial) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(2);
+  const int w = 40, h = 33;
+  const auto marker = levels<float>(w * h, 5), mask = levels<float>(w * h, 6);
+  const auto want = refReconstruct(marker, mask, w, h, true, true);
+  bool ok = true;
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp single
+    ok = sameImage(run(marker, mask, w, h, true, 0, 9), want);
+  }
+  EXPECT_TRUE(ok);
+}
+
+}  // namespace

@@ -4,21 +4,16 @@
 
 #include <cstdint>
 
-#include "core/checks.h"
+#include "filter/separable/pipeline_frame.h"
 #include "filter/separable/column_kernels_32f.h"
 
 namespace {
 
 StatusCode columnPipeline(const float* const* ppSrc, float* pDst, int dstStep, RoiSize roi,
                           const float* pKernel, int k, const uint8_t* pBuffer, int channels) {
-  if (!ppSrc || !pDst || !pKernel) return StatusNullPointer;
-  if (pxl::badSize(roi) || k < 1) return StatusBadSize;
-  if (pxl::stepTooSmall(dstStep, roi.width, channels, 4)) return StatusBadStep;
-  if (pxl::stepMisaligned(dstStep, 4)) return StatusStepNotElementMultiple;
-  if (!pBuffer) return StatusNullPointer;
-  const int64_t sourceRows = static_cast<int64_t>(roi.height) + k - 1;
-  for (int64_t i = 0; i < sourceRows; ++i)
-    if (!ppSrc[i]) return StatusNullPointer;
+  const StatusCode st =
+      pxl::sep::checkColumnArgs(ppSrc, pDst, dstStep, roi, pKernel, k, pBuffer, channels, false);
+  if (st != StatusOk) return st;
   // Interleaved channels are filtered as one row three times as wide.
   const RoiSize rows{roi.width * channels, roi.height};
   const int step = dstStep / 4;

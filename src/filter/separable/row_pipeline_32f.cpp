@@ -2,21 +2,12 @@
 // row kernel by kernel size.
 #include "core/pxl_internal.h"
 
-#include <atomic>
 #include <cstdint>
 
-#include "core/checks.h"
-#include "core/team.h"
-#include "core/threads.h"
+#include "filter/separable/pipeline_frame.h"
 #include "filter/separable/row_kernels_32f.h"
-#include "filter/separable/vec32f.h"
 
 namespace {
-
-// Rows a thread team of T splits once the image has T x 32768 pixels.
-bool bigEnoughToSplit(RoiSize roi, int T) {
-  return static_cast<int64_t>(roi.width) * roi.height >= (static_cast<int64_t>(T) << 15);
-}
 
 template <class BorderArg>
 using RowKernel = StatusCode (*)(const float*, int, float**, void*, RoiSize, const float*, int,
@@ -52,38 +43,11 @@ StatusCode rowPipeline(const RowKernels<BorderArg>& kernels, int64_t blockBytes,
     return kernels.kx(src, srcStepArg, dst, scratch, part, pKernel, k, xAnchor, borderType, borderArg, H);
   };
   const int T = owncvGetMaxNumThreads();
-  if (!mayFork || !bigEnoughToSplit(roi, T))
-    return run(pSrc, ppDst, pxl::sep::alignUpPtr<void>(pBuffer, 32), H);
-
-  // Thread t's scratch block lies past the team's row-pointer arrays, at
-  // 32 x n + 8 x n x (H + k) + t x B, rounded up to 32 bytes. The threads
-  // name their destination rows straight from ppDst.
-  std::atomic<StatusCode> status{StatusOk};
-  pxl::forEachStripe(pxl::teamRequest(T), H, [&](const pxl::Stripe& s) {
-    const int64_t n = s.team;
-    uint8_t* block = pBuffer + 32 * n + 8 * n * (static_cast<int64_t>(H) + k) + s.thread * blockBytes;
-    const float* src = pxl::rowAt(pSrc, srcStep, s.firstRow);
-    const StatusCode st = run(src, ppDst + s.firstRow, pxl::sep::alignUpPtr<void>(block, 32), s.rows);
-    if (st != StatusOk) status.store(st);
-  });
-  return status.load();
-}
-
-// The checks every row pass makes, in order; StatusOk when the call may run.
-StatusCode checkRowArgs(const float* pSrc, int srcStep, float** ppDst, RoiSize roi,
-                        const float* pKernel, int k, int xAnchor, BorderType borderType,
-                        const uint8_t* pBuffer, int channels, bool borderValueMissing) {
-  if (!pSrc || !ppDst || !pKernel || !pBuffer) return StatusNullPointer;
-  if (pxl::badSize(roi) || k < 1) return StatusBadSize;
-  if (xAnchor < 0 || xAnchor >= k) return StatusBadAnchor;
-  if (pxl::stepTooSmall(srcStep, roi.width, channels, 4)) return StatusBadStep;
-  if (pxl::stepMisaligned(srcStep, 4)) return StatusStepNotElementMultiple;
-  if (borderType < 0 || borderType > 4) return StatusBadArgument;
-  if (borderType == 0 && borderValueMissing) return StatusNullPointer;
-  // Every destination row is named before anything is written.
-  for (int y = 0; y < roi.height; ++y)
-    if (!ppDst[y]) return StatusNullPointer;
-  return StatusOk;
+  const bool fork = mayFork && pxl::sep::bigEnoughToSplit(roi, T);
+  return pxl::sep::forEachPipelineStripe(
+      fork, T, H, k, blockBytes, pBuffer, 32, [&](int firstRow, int rows, uint8_t* scratch) {
+        return run(pxl::rowAt(pSrc, srcStep, firstRow), ppDst + firstRow, scratch, rows);
+      });
 }
 
 }  // namespace
@@ -92,8 +56,8 @@ StatusCode pxliFilterRowBorderPipeline_32f_C1R(const float* pSrc, int srcStep, f
                                                RoiSize roiSize, const float* pKernel,
                                                int kernelSize, int xAnchor, BorderType borderType,
                                                float borderValue, uint8_t* pBuffer) {
-  const StatusCode st = checkRowArgs(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
-                                     borderType, pBuffer, 1, false);
+  const StatusCode st = pxl::sep::checkRowArgs(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize,
+                                                xAnchor, borderType, pBuffer, 1, false, false);
   if (st != StatusOk) return st;
   return rowPipeline(kC1, 128 * static_cast<int64_t>(kernelSize) + 64,
                      runsepomp(kernelSize) != 0, pSrc, srcStep, ppDst, roiSize, pKernel,
@@ -104,8 +68,9 @@ StatusCode pxliFilterRowBorderPipeline_32f_C3R(const float* pSrc, int srcStep, f
                                                RoiSize roiSize, const float* pKernel,
                                                int kernelSize, int xAnchor, BorderType borderType,
                                                const float borderValue[3], uint8_t* pBuffer) {
-  const StatusCode st = checkRowArgs(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
-                                     borderType, pBuffer, 3, borderValue == nullptr);
+  const StatusCode st = pxl::sep::checkRowArgs(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize,
+                                                xAnchor, borderType, pBuffer, 3,
+                                                borderValue == nullptr, false);
   if (st != StatusOk) return st;
   return rowPipeline(kC3, 192 * static_cast<int64_t>(kernelSize) + 32, true, pSrc, srcStep,
                      ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue,

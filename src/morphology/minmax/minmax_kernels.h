@@ -190,13 +190,16 @@ void widenRow(T* d, int width, int c, int A, int M) {
   }
 }
 
+template <class Op, class T, int Ch, int N>
+void rowFixed(const T* src, T* out, int W, int M, int A);
+
 // Van Herk / Gil-Werman running extremum for any window. Blocks of m <= 63
 // pixels: a backward pass keeps the suffix extrema of one block in a stack
 // array, a forward pass runs a prefix over the next, each output joins one
 // suffix and one prefix; about three extrema per output whatever the window.
 // Windows of 64 pixels and more are reached by widenRow afterwards.
 template <class Op, class T, int Ch>
-void rowVanHerk(const T* src, T* out, int W, int M, int A) {
+void rowVanHerkBlocks(const T* src, T* out, int W, int M, int A) {
   if (W == 1 || M == 1) {
     rowCopyElems(src, out, static_cast<int64_t>(W) * Ch);
     return;
@@ -277,6 +280,16 @@ void rowVanHerk(const T* src, T* out, int W, int M, int A) {
   if (M > 63) widenRow<Op, T, Ch>(out, W, 63, A, M);
 }
 
+// The row kernel for any window. On rows of at least 30 pixels and windows
+// from 16 the window-15 kernel with its lane-wide doubling passes (one pass
+// per doubling, a few lane operations per 16 bytes) beats the scalar blocks
+// and takes over; the blocks serve short rows and narrow windows.
+template <class Op, class T, int Ch>
+void rowVanHerk(const T* src, T* out, int W, int M, int A) {
+  if (M >= 16 && W >= 30) rowFixed<Op, T, Ch, 15>(src, out, W, M, A);
+  else rowVanHerkBlocks<Op, T, Ch>(src, out, W, M, A);
+}
+
 // Whole windows of a fixed-width kernel: out[e] = ext of base[e + k*Ch] for
 // k < N and e in [e0, e1), where base + e .. base + e + (N-1)*Ch lies inside
 // the row. Two ways: N loads one pixel apart per lane block (the last block
@@ -313,7 +326,9 @@ inline constexpr int kDoublingFrom = sizeof(T) == 1 ? 9 : 7;
 template <class Op, class T, int Ch, int N>
 inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
   using L = Lanes<T>;
-  constexpr int K = N >= 8 ? 8 : (N >= 4 ? 4 : 2);  // widest power of two <= N
+  // Doubled width K, then the final join of the windows at 0, K, 2K, ...
+  // and N - K. Floats stop at 4 (one store pass fewer, a few more loads).
+  constexpr int K = sizeof(T) > 1 ? 4 : (N >= 8 ? 8 : 4);
   constexpr int64_t kChunk = 1024;
   alignas(16) T t[kChunk + (N - 2) * Ch];
   // dst[i] = ext(x[i], x[i + off]) for i < n, ascending (dst may be x).
@@ -323,6 +338,21 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
       L::store(dst + i, Op::template vext<T>(L::load(x + i), L::load(x + i + off)));
     for (; i < n; ++i) dst[i] = Op::ext(x[i], x[i + off]);
   };
+  // out[i] = ext of x[i + j*K*Ch] (j*K < N - K) and x[i + (N - K)*Ch].
+  auto last = [](const T* x, T* dst, int64_t n) {
+    constexpr int64_t tail = static_cast<int64_t>(N - K) * Ch;
+    int64_t i = 0;
+    for (; i + L::kCount <= n; i += L::kCount) {
+      auto v = L::load(x + i + tail);
+      for (int j = 0; j * K < N - K; ++j) v = Op::template vext<T>(L::load(x + i + j * K * Ch), v);
+      L::store(dst + i, v);
+    }
+    for (; i < n; ++i) {
+      T v = x[i + tail];
+      for (int j = 0; j * K < N - K; ++j) v = Op::ext(x[i + j * K * Ch], v);
+      dst[i] = v;
+    }
+  };
   for (int64_t c0 = e0; c0 < e1; c0 += kChunk) {
     const int64_t n = std::min(kChunk, e1 - c0);
     int64_t m = n + (N - 2) * Ch;
@@ -331,7 +361,7 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
       m -= static_cast<int64_t>(w) * Ch;
       join(t, static_cast<int64_t>(w) * Ch, t, m);  // windows of 2w
     }
-    join(t, static_cast<int64_t>(N - K) * Ch, out + c0, n);
+    last(t, out + c0, n);
   }
 }
 

@@ -1,0 +1,314 @@
+// One octave down or up with the binomial 5x5 kernel (1 4 6 4 1): the down
+// step smooths and keeps every second sample, the up step doubles both
+// dimensions. Edges mirror without repeating the edge sample, except the
+// right (bottom) edge of the up step, which repeats its last sample.
+//
+// Every sum is written in one fixed order, so the float forms give the same
+// bits on every path; the integer forms use the same order, where it does
+// not matter, and round at the end.
+#include "core/pxl_internal.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "core/checks.h"
+
+namespace {
+
+uint8_t* align32(uint8_t* p) {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
+}
+
+// Element type: the sums it is accumulated in and the final scaling of a
+// sum whose weight is 2^shift (float: times the exact factor 2^-shift).
+template <class T>
+struct Elem {
+  using Acc = int32_t;
+  static Acc load(T v) { return v; }
+  static T finish(Acc v, int shift) { return static_cast<T>((v + (1 << (shift - 1))) >> shift); }
+};
+
+template <>
+struct Elem<float> {
+  using Acc = float;
+  static Acc load(float v) { return v; }
+  static float finish(float v, int shift) { return v * (1.0f / static_cast<float>(1 << shift)); }
+};
+
+// Bytes of the down step's six slots, or the up step's three, in 64 bits.
+int64_t downSlotBytes(int64_t dstWidth, int ch) { return (dstWidth * ch * 4 + 15) & ~int64_t{15}; }
+int64_t upSlotBytes(int64_t width, int ch) { return (width * ch * 8 + 15) & ~int64_t{15}; }
+
+StatusCode bufSize(int roiWidth, ElementTypeCode dataType, int channels, int* pSize, bool down) {
+  if (!pSize) return StatusNullPointer;
+  if (roiWidth < 1) return StatusBadSize;
+  if (channels != 1 && channels != 3) return StatusBadChannelCount;
+  if (dataType != ElementType8u && dataType != ElementType8s && dataType != ElementType32f)
+    return StatusBadDataType;
+  const int64_t bytes = down ? downSlotBytes(roiWidth, channels) * 6 + 32 : upSlotBytes(roiWidth, channels) * 3 + 32;
+  if (bytes > INT_MAX) return StatusBadSize;
+  *pSize = static_cast<int>(bytes);
+  return StatusOk;
+}
+
+template <class T, int CH>
+StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer,
+                     int dstWidth) {
+  if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+  if (pxl::badSize(roi)) return StatusBadSize;
+  if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T)) || pxl::stepTooSmall(dstStep, dstWidth, CH, sizeof(T)))
+    return StatusBadStep;
+  if (pxl::stepMisaligned(srcStep, sizeof(T)) || pxl::stepMisaligned(dstStep, sizeof(T)))
+    return StatusStepNotElementMultiple;
+  return StatusOk;
+}
+
+// ---- Down step ---------------------------------------------------------------
+
+// Horizontal sums of one source row of width w >= 3, one per destination
+// sample and channel.
+template <class T, int CH>
+void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
+  using E = Elem<T>;
+  using A = typename E::Acc;
+  const int dw = (w + 1) / 2;
+  for (int c = 0; c < CH; ++c) {
+    auto at = [&](int i) { return E::load(s[CH * i + c]); };
+    out[c] = (A(6) * at(0) + A(8) * at(1)) + A(2) * at(2);
+    A last;
+    if (w & 1) {
+      const int x = w - 1;
+      last = (A(6) * at(x) + A(8) * at(x - 1)) + A(2) * at(x - 2);
+    } else {
+      const int x = w - 2;
+      last = (A(4) * (at(x - 1) + at(x + 1)) + at(x - 2)) + A(7) * at(x);
+    }
+    out[CH * (dw - 1) + c] = last;
+  }
+  // Interior samples, pixel by pixel with the channels inside.
+  for (int X = 1; X < dw - 1; ++X) {
+    const T* p = s + CH * 2 * X;
+    A* o = out + CH * X;
+    for (int c = 0; c < CH; ++c)
+      o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) + E::load(p[c - 2 * CH])) +
+             E::load(p[c + 2 * CH]);
+  }
+}
+
+// One or two source rows a, b (b = a for a single row) to one destination
+// row; also one or two source columns to one destination column, with the
+// samples of the two lines read through `a` and `b`.
+template <class T, class LineA, class LineB>
+typename Elem<T>::Acc downPair(LineA a, LineB b, int X, int n) {
+  using A = typename Elem<T>::Acc;
+  const int dn = (n + 1) / 2;
+  auto P = [&](int i) { return a(i) + b(i); };
+  if (X == 0) {
+    const int i1 = n >= 2 ? 1 : 0, i2 = n >= 3 ? 2 : 0;
+    return A(6) * P(0) + (A(8) * P(i1) + A(2) * P(i2));
+  }
+  const int x = 2 * X;
+  if (X < dn - 1)
+    return A(6) * P(x) + (A(4) * ((a(x - 1) + a(x + 1)) + (b(x - 1) + b(x + 1))) +
+                          (((a(x - 2) + a(x + 2)) + b(x - 2)) + b(x + 2)));
+  if (n & 1) return A(6) * P(n - 1) + (A(8) * P(n - 2) + A(2) * P(n - 3));
+  const int e = n - 2;
+  return A(4) * ((a(e - 1) + a(e + 1)) + (b(e - 1) + b(e + 1))) + (A(7) * P(e) + P(e - 2));
+}
+
+// The last sample of the one-column path has its own order.
+template <class T, class LineA, class LineB>
+typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
+  using A = typename Elem<T>::Acc;
+  if (n & 1) {
+    const int y = n - 1;
+    return ((A(6) * a(y) + A(8) * a(y - 1)) + A(2) * a(y - 2)) + ((A(6) * b(y) + A(8) * b(y - 1)) + A(2) * b(y - 2));
+  }
+  const int y = n - 2;
+  return (A(7) * a(y) + (a(y - 2) + A(4) * (a(y - 1) + a(y + 1)))) +
+         (A(7) * b(y) + (b(y - 2) + A(4) * (b(y - 1) + b(y + 1))));
+}
+
+template <class T, int CH>
+StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer) {
+  using E = Elem<T>;
+  using A = typename E::Acc;
+  const int w = roi.width, h = roi.height, dw = (w + 1) / 2, dh = (h + 1) / 2;
+  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, dw); st != StatusOk) return st;
+  // A sum of weight 32 (two lines) is a sum of weight 256 over 8.
+  if (h < 3) {
+    const T* ra = pSrc;
+    const T* rb = pxl::rowAt(pSrc, srcStep, h - 1);
+    for (int c = 0; c < CH; ++c) {
+      auto a = [&](int i) { return E::load(ra[CH * i + c]); };
+      auto b = [&](int i) { return E::load(rb[CH * i + c]); };
+      for (int X = 0; X < dw; ++X) pDst[CH * X + c] = E::finish(downPair<T>(a, b, X, w), 5);
+    }
+    return StatusOk;
+  }
+  if (w < 3) {
+    for (int c = 0; c < CH; ++c) {
+      auto a = [&](int y) { return E::load(pxl::rowAt(pSrc, srcStep, y)[c]); };
+      auto b = [&](int y) { return E::load(pxl::rowAt(pSrc, srcStep, y)[CH * (w - 1) + c]); };
+      for (int Y = 0; Y < dh; ++Y) {
+        const A v = Y > 0 && Y == dh - 1 ? downColumnLast<T>(a, b, h) : downPair<T>(a, b, Y, h);
+        pxl::rowAt(pDst, dstStep, Y)[c] = E::finish(v, 5);
+      }
+    }
+    return StatusOk;
+  }
+  // A ring of six slots, slot r mod 6 for source row r; a mirrored row is
+  // the slot of the row it mirrors.
+  const int64_t slotBytes = downSlotBytes(dw, CH);
+  uint8_t* base = align32(pBuffer);
+  auto slot = [&](int r) {
+    if (r < 0) r = -r;
+    if (r > h - 1) r = 2 * (h - 1) - r;
+    return reinterpret_cast<A*>(base + slotBytes * (r % 6));
+  };
+  auto filter = [&](int r) { downRow<T, CH>(pxl::rowAt(pSrc, srcStep, r), slot(r), w); };
+  filter(0);
+  filter(1);
+  filter(2);
+  const int n = dw * CH;
+  for (int Y = 0; Y < dh; ++Y) {
+    if (Y > 0) {
+      if (2 * Y + 1 < h) filter(2 * Y + 1);
+      if (2 * Y + 2 < h) filter(2 * Y + 2);
+    }
+    const A* u2 = slot(2 * Y - 2);
+    const A* u1 = slot(2 * Y - 1);
+    const A* m = slot(2 * Y);
+    const A* d1 = slot(2 * Y + 1);
+    const A* d2 = slot(2 * Y + 2);
+    T* out = pxl::rowAt(pDst, dstStep, Y);
+    for (int i = 0; i < n; ++i) out[i] = E::finish(((A(6) * m[i] + A(4) * (u1[i] + d1[i])) + u2[i]) + d2[i], 8);
+  }
+  return StatusOk;
+}
+
+// ---- Up step -------------------------------------------------------------------
+
+// The even and odd sums of sample i of a line of n samples s(0..n-1), left
+// edge mirrored and right edge repeated, at weight 8.
+template <class T, class Line>
+void upPair(Line s, int i, int n, typename Elem<T>::Acc& even, typename Elem<T>::Acc& odd) {
+  using A = typename Elem<T>::Acc;
+  if (i == 0) {
+    const int j = n >= 2 ? 1 : 0;
+    even = A(6) * s(0) + A(2) * s(j);
+    odd = A(4) * (s(0) + s(j));
+  } else if (i < n - 1) {
+    even = (A(6) * s(i) + s(i - 1)) + s(i + 1);
+    odd = A(4) * (s(i) + s(i + 1));
+  } else {
+    even = (A(6) * s(i) + s(i)) + s(i - 1);
+    odd = A(4) * (s(i) + s(i));
+  }
+}
+
+template <class T, int CH>
+StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer) {
+  using E = Elem<T>;
+  using A = typename E::Acc;
+  const int w = roi.width, h = roi.height;
+  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, 2 * w); st != StatusOk) return st;
+  if (h == 1) {
+    T* r0 = pDst;
+    T* r1 = pxl::rowAt(pDst, dstStep, 1);
+    for (int c = 0; c < CH; ++c) {
+      auto s = [&](int i) { return E::load(pSrc[CH * i + c]); };
+      for (int i = 0; i < w; ++i) {
+        A even, odd;
+        upPair<T>(s, i, w, even, odd);
+        r0[CH * 2 * i + c] = r1[CH * 2 * i + c] = E::finish(even, 3);
+        r0[CH * (2 * i + 1) + c] = r1[CH * (2 * i + 1) + c] = E::finish(odd, 3);
+      }
+    }
+    return StatusOk;
+  }
+  if (w == 1) {
+    for (int c = 0; c < CH; ++c) {
+      auto s = [&](int y) { return E::load(pxl::rowAt(pSrc, srcStep, y)[c]); };
+      for (int i = 0; i < h; ++i) {
+        A even, odd;
+        upPair<T>(s, i, h, even, odd);
+        T* r0 = pxl::rowAt(pDst, dstStep, 2 * i);
+        T* r1 = pxl::rowAt(pDst, dstStep, 2 * i + 1);
+        r0[c] = r0[CH + c] = E::finish(even, 3);
+        r1[c] = r1[CH + c] = E::finish(odd, 3);
+      }
+    }
+    return StatusOk;
+  }
+  // A ring of three slots, slot r mod 3 for source row r; row -1 is the slot
+  // of row 1 and row h that of row h - 1.
+  const int64_t slotBytes = upSlotBytes(w, CH);
+  uint8_t* base = align32(pBuffer);
+  auto slot = [&](int r) {
+    if (r < 0) r = 1;
+    if (r > h - 1) r = h - 1;
+    return reinterpret_cast<A*>(base + slotBytes * (r % 3));
+  };
+  auto filter = [&](int r) {
+    const T* src = pxl::rowAt(pSrc, srcStep, r);
+    A* out = slot(r);
+    for (int c = 0; c < CH; ++c) {
+      auto s = [&](int i) { return E::load(src[CH * i + c]); };
+      upPair<T>(s, 0, w, out[c], out[CH + c]);
+      upPair<T>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
+    }
+    // Interior samples: the middle case of upPair, without its branches.
+    for (int i = 1; i < w - 1; ++i) {
+      const T* p = src + CH * i;
+      A* o = out + CH * 2 * i;
+      for (int c = 0; c < CH; ++c) {
+        const A m = E::load(p[c]), r = E::load(p[c + CH]);
+        o[c] = (A(6) * m + E::load(p[c - CH])) + r;
+        o[CH + c] = A(4) * (m + r);
+      }
+    }
+  };
+  filter(0);
+  filter(1);
+  const int n = 2 * w * CH;
+  for (int y = 0; y < h; ++y) {
+    if (y > 0 && y + 1 < h) filter(y + 1);
+    const A* u = slot(y - 1);
+    const A* m = slot(y);
+    const A* d = slot(y + 1);
+    T* even = pxl::rowAt(pDst, dstStep, 2 * y);
+    T* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
+    for (int i = 0; i < n; ++i) {
+      even[i] = E::finish((A(6) * m[i] + u[i]) + d[i], 6);
+      odd[i] = E::finish(m[i] + d[i], 4);
+    }
+  }
+  return StatusOk;
+}
+
+}  // namespace
+
+StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize) {
+  return bufSize(roiWidth, dataType, channels, pSize, true);
+}
+StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize) {
+  return bufSize(roiWidth, dataType, channels, pSize, false);
+}
+
+#define PXL_PYR5X5(T, suffix, CH)                                                                       \
+  StatusCode pxliPyrDown_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,          \
+                                           RoiSize roiSize, uint8_t* pBuffer) {                       \
+    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                            \
+  }                                                                                                   \
+  StatusCode pxliPyrUp_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,            \
+                                         RoiSize roiSize, uint8_t* pBuffer) {                         \
+    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                              \
+  }
+
+PXL_PYR5X5(uint8_t, 8u_C1R, 1)
+PXL_PYR5X5(uint8_t, 8u_C3R, 3)
+PXL_PYR5X5(int8_t, 8s_C1R, 1)
+PXL_PYR5X5(int8_t, 8s_C3R, 3)
+PXL_PYR5X5(float, 32f_C1R, 1)
+PXL_PYR5X5(float, 32f_C3R, 3)
