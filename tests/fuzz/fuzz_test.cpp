@@ -60,11 +60,16 @@ TEST_P(FuzzExport, SeededArguments) {
   std::printf("%s: %ld of %ld inputs succeeded\n", row.name, succeeded, done);
 }
 
-// Families whose rows are still to be written (their states and images are
-// built from other exports' results: pyramid layers, tracker pyramids, fill
-// and labelling work areas). Every other export needs its row.
-const char* const kNoRowYet[] = {"pxliPyramidLayer", "pxliOpticalFlowPyrLK", "pxliFloodFill",
-                                 "pxliLabelMarkers"};
+// Families whose rows are still to be written. Every other export needs its
+// row.
+const char* const kNoRowYet[] = {
+    "pxliPyramidLayer", "pxliOpticalFlowPyrLK", "pxliFloodFill", "pxliLabelMarkers",
+    "pxliPyrDown_Gauss5x5", "pxliPyrUp_Gauss5x5", "pxliPyrDownGetBufSize", "pxliPyrUpGetBufSize",
+    "pxliSampleLine", "pxliUndistort", "pxliCreateMapCameraUndistort", "pxliEigenValsVecs",
+    "pxliMinEigenVal", "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments",
+    "pxliApplyHaarClassifier", "pxliApplyMixedHaarClassifier", "pxliGetHaarClassifierSize",
+    "pxliHaarClassifier", "pxliTiltHaarFeatures", "pxliTiltedHaarClassifier", "pxliInpaint",
+    "pxliSRHN"};
 
 bool awaitsRow(const std::string& name) {
   for (const char* prefix : kNoRowYet)

@@ -599,6 +599,11 @@ std::tuple<float, float> Thresholds::operator()(Call& c) const {
   return {low, high};
 }
 
+template <>
+std::tuple<int16_t> Val<int16_t>::operator()(Call& c) const {
+  return {static_cast<int16_t>(c.chance(80) ? c.pick(-300, 300) : c.oneOf({-32768, 32767, 0}))};
+}
+
 std::tuple<float> Positive::operator()(Call& c) const {
   float v = c.chance(85) ? static_cast<float>(c.real(0.1, 20))
                          : c.oneOf({0.f, -1.f, kNan, kInf, 1e-30f, 1e30f});

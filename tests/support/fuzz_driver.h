@@ -367,6 +367,7 @@ template <> std::tuple<float> Val<float>::operator()(Call& c) const;
 template <> std::tuple<double> Val<double>::operator()(Call& c) const;
 template <> std::tuple<int> Val<int>::operator()(Call& c) const;
 template <> std::tuple<uint8_t> Val<uint8_t>::operator()(Call& c) const;
+template <> std::tuple<int16_t> Val<int16_t>::operator()(Call& c) const;
 
 // A positive scalar (sigma, radius, thresholds) drawn mostly in range.
 struct Positive {
