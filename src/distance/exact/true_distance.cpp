@@ -277,6 +277,9 @@ StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize, 
   if (pxl::badSize(roiSize)) return StatusBadSize;
   const int64_t aw = pxl::alignUp(roiSize.width, 8);
   const int64_t a = std::max(aw, pxl::alignUp(roiSize.height, 8));
+  // The 16u result rows alone pass the int range: stop before 4 x h x aw can
+  // pass the 64-bit one.
+  if (roiSize.height * aw > INT32_MAX) return StatusBadSize;
   return storeSize(4 * roiSize.height * aw + (24 * a + 24) * owncvGetMaxNumThreads() + 32, pSize);
 }
 

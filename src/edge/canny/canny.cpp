@@ -26,6 +26,7 @@ bool shortCoordinates(RoiSize roi) { return roi.width < 65533 && roi.height < 65
 // The work buffer's bytes in 64 bits.
 int64_t cannyBytes(RoiSize roi) {
   const int64_t cells = (static_cast<int64_t>(roi.width) + 2) * (static_cast<int64_t>(roi.height) + 2);
+  if (cells > INT32_MAX) return cells;  // past the int range already; 9 x cells could pass 64 bits
   return (shortCoordinates(roi) ? 5 : 9) * cells + 16 * static_cast<int64_t>(roi.width) + 160;
 }
 

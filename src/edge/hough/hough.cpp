@@ -41,6 +41,11 @@ bool geometryOf(RoiSize roi, HoughLinePolar delta, Geometry& g) {
 }
 
 int64_t bufferBytes(RoiSize roi, const Geometry& g, int maxLineCount) {
+  // Counts past the int range make a buffer past it too; their products
+  // below could pass 64 bits.
+  if (g.numRho > INT32_MAX || g.numTheta > INT32_MAX ||
+      static_cast<int64_t>(roi.width) * roi.height > INT32_MAX)
+    return INT64_MAX;
   return (g.numRho * 12 + 176) + (static_cast<int64_t>(maxLineCount) * 16 + 32) +
          g.numTheta * 8 + (g.numRho * 4 + 80) +
          static_cast<int64_t>(roi.height) * (4 * static_cast<int64_t>(roi.width) + 64);

@@ -146,6 +146,12 @@ void uprightBandF(const Cell* src, int srcStep, const double* sqr, int sqrStep, 
 // x scale + 0.5, truncated, saturated to int32. The scale is an exact power
 // of two for every factor (0 or infinity at the far ends), and a zero
 // deviation stays 0 whatever the scale.
+// 2^-scaleFactor; the most negative factor, whose negation has no int,
+// gives infinity as its neighbour does.
+inline double scaleOf(int scaleFactor) {
+  return std::ldexp(1.0, scaleFactor == INT32_MIN ? INT32_MAX : -scaleFactor);
+}
+
 inline int32_t scaleRound(double sd, double scale) {
   if (sd == 0.0) return 0;
   const double v = sd * scale + 0.5;
@@ -233,7 +239,7 @@ StatusCode pxliRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int
           checkRect(pSrc, srcStep, pSqr, sqrStep, 4, pDst, dstStep, roiSize, rect, false))
     return st;
   const float area = static_cast<float>(areaOf(rect, false));
-  const double scale = std::ldexp(1.0, -scaleFactor);
+  const double scale = scaleOf(scaleFactor);
   eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, uprightWindow(rect),
              [&](const Corners<int32_t>& c, const Corners<int32_t>& q, int64_t j) {
                const float s = static_cast<float>(wrapSum(c.tl[j], c.tr[j], c.bl[j], c.br[j]));
@@ -291,7 +297,7 @@ StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, con
           checkRect(pSrc, srcStep, pSqr, sqrStep, 4, pDst, dstStep, roiSize, rect, true))
     return st;
   const float area = static_cast<float>(areaOf(rect, true));
-  const double scale = std::ldexp(1.0, -scaleFactor);
+  const double scale = scaleOf(scaleFactor);
   eachWindow(pSrc, srcStep, pSqr, sqrStep, pDst, dstStep, roiSize, tiltedWindow(rect),
              [&](const Corners<int32_t>& c, const Corners<int32_t>& q, int64_t j) {
                const double mean =

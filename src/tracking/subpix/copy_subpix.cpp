@@ -187,8 +187,11 @@ void setQ14(Interp<S, D, Q>& ip, int a, int b, int scaleFactor) {
   if constexpr (std::is_same_v<D, uint8_t>) {
     ip.R = 8192;
   } else {
-    ip.R = int64_t{1} << ((13 + scaleFactor) & 31);
-    ip.k = (14 + scaleFactor) & 31;
+    // Factors outside -8 .. 17 wrap the shift; unsigned sums keep that wrap
+    // defined for every int.
+    const unsigned sf = static_cast<unsigned>(scaleFactor);
+    ip.R = int64_t{1} << ((13u + sf) & 31);
+    ip.k = static_cast<int>((14u + sf) & 31);
   }
 }
 

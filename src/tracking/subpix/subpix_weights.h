@@ -79,7 +79,13 @@ struct Window {
 };
 
 inline void windowAxis(float centre, int n, int srcN, int& i, float& f, int& lo, int& hi, int& o) {
-  const float a = centre - static_cast<float>(n - 1) * 0.5f;
+  float a = centre - static_cast<float>(n - 1) * 0.5f;
+  // A window wholly beyond the source gives the same output however far it
+  // lies: a farther (or NaN) origin is brought to just beyond the source,
+  // where the conversion to int stays in range.
+  const float left = -static_cast<float>(n) - 2.0f, right = static_cast<float>(srcN) + 2.0f;
+  if (!(a >= left)) a = left;
+  if (a > right) a = right;
   i = static_cast<int>(static_cast<float>(n) + a) - n;
   f = a - static_cast<float>(i);
   lo = std::min(std::max(-i, 0), n);

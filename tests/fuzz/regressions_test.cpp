@@ -1,0 +1,89 @@
+// The smallest calls that reproduce faults the fuzz rows found, one test
+// each, so a fault that returns is named by its own test.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
+
+#include "core/pxl_internal.h"
+
+namespace {
+
+// The 16u exact-distance query formed 4 x height in int, and for two huge
+// sides 4 x height x width passed even 64 bits.
+TEST(FuzzFindings, TrueDistance16uQueryOfATallImage) {
+  int size = -1;
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({8, INT_MAX}, &size), StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({INT_MAX, INT_MAX}, &size), StatusBadSize);
+  EXPECT_EQ(size, -1);
+}
+
+// The Canny work-buffer bytes, 9 x cells for images past 65532 pixels a
+// side, passed 64 bits for two huge sides.
+TEST(FuzzFindings, CannyQueryOfAHugeImage) {
+  int size = -1;
+  EXPECT_EQ(pxliCannyGetSize({INT_MAX, INT_MAX}, &size), StatusBadSize);
+  EXPECT_EQ(size, -1);
+}
+
+// The integer window deviations negated the scale factor in int: the most
+// negative factor had no negation. It scales by infinity, saturating.
+TEST(FuzzFindings, RectStdDevOfTheMostNegativeScaleFactor) {
+  // 1 x 2 source pixels 0 and 2: integral 3 x 2 cells, squared the same.
+  const int32_t sum[6] = {0, 0, 0, 0, 0, 2};
+  const int32_t sqr[6] = {0, 0, 0, 0, 0, 4};
+  int32_t out[2] = {-1, -1};
+  const ImageRect window = {0, 0, 2, 1};
+  ASSERT_EQ(pxliRectStdDev_32s_C1RSfs(sum, 12, sqr, 12, out, 8, {1, 1}, window, INT_MIN), StatusOk);
+  EXPECT_EQ(out[0], INT32_MAX);
+  EXPECT_EQ(out[1], -1);
+}
+
+// The Hough query multiplied counts of up to 4e18 distance bins, and the
+// rows of a huge image, past 64 bits; it warns that the size overflows.
+TEST(FuzzFindings, HoughQueryOfHugeCounts) {
+  int size = -1;
+  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({INT_MAX, INT_MAX}, {1e-9f, 0.1f}, 10, &size),
+            StatusWarnSizeOverflow);
+  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({INT_MAX, INT_MAX}, {1.f, 0.1f}, 10, &size),
+            StatusWarnSizeOverflow);
+  EXPECT_EQ(size, -1);
+}
+
+// The 8u16u sub-pixel copies added the scale factor to 13 and 14 in int,
+// which overflowed for the largest factors.
+TEST(FuzzFindings, CopySubpixOfTheLargestScaleFactor) {
+  const uint8_t src[4] = {10, 20, 30, 40};
+  uint16_t dst = 0;
+  ImagePoint lo{}, hi{};
+  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(src, 2, &dst, 2, {1, 1}, INT_MAX, 0.5f, 0.5f), StatusOk);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(src, 2, {2, 2}, &dst, 2, {1, 1}, {0.5f, 0.5f}, &lo,
+                                                  &hi, INT_MAX),
+            StatusOk);
+}
+
+// A sub-pixel window centred far beyond the source (or on NaN) converted
+// its origin to int out of range. Far away it gives what a window just
+// beyond the source gives: the edge pixels.
+TEST(FuzzFindings, SubpixWindowCentredFarAway) {
+  const uint8_t src[4] = {10, 20, 30, 40};
+  for (float far : {1e30f, -1e30f, 3e9f, std::numeric_limits<float>::infinity()}) {
+    uint8_t got[4] = {}, want[4] = {};
+    ImagePoint gotLo{}, gotHi{}, wantLo{}, wantHi{};
+    const float near = far > 0 ? 100.f : -100.f;
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, want, 2, {2, 2}, {near, 0.25f}, &wantLo, &wantHi),
+              StatusOk);
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, got, 2, {2, 2}, {far, 0.25f}, &gotLo, &gotHi),
+              StatusOk);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << far << " pixel " << i;
+    EXPECT_EQ(gotLo.x, wantLo.x);
+    EXPECT_EQ(gotHi.x, wantHi.x);
+  }
+  uint8_t out[4] = {};
+  ImagePoint lo{}, hi{};
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, out, 2, {2, 2},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0.5f}, &lo, &hi),
+            StatusOk);
+}
+
+}  // namespace
