@@ -10,12 +10,63 @@ PyramidRecord* makePyramid(Call&, RoiSize roi) {
 }
 using Pyramid = StateOf<PyramidRecord, makePyramid, pxliPyramidFree>;
 
+// Layer states of rate 2 with a five-tap kernel, built by the constructor
+// under test's own family.
+template <class S, class Tap, auto Ctor>
+S* makeLayer(Call&, RoiSize roi) {
+  const Tap taps[5] = {Tap(1), Tap(4), Tap(6), Tap(4), Tap(1)};
+  S* p = nullptr;
+  return Ctor(&p, roi, 2.0f, taps, 5, 2) == StatusOk ? p : nullptr;
+}
+#define PXLFUZZ_LAYER(Dir, T, Tap)                                                       \
+  using Dir##T = StateOf<PyramidLayer##Dir##State,                                       \
+                         makeLayer<PyramidLayer##Dir##State, Tap,                        \
+                                   pxliPyramidLayer##Dir##InitAlloc_##T>,                \
+                         pxliPyramidLayer##Dir##Free_##T>;
+PXLFUZZ_LAYER(Down, 8u_C1R, int16_t)
+PXLFUZZ_LAYER(Down, 8u_C3R, int16_t)
+PXLFUZZ_LAYER(Down, 16u_C1R, int16_t)
+PXLFUZZ_LAYER(Down, 16u_C3R, int16_t)
+PXLFUZZ_LAYER(Down, 32f_C1R, float)
+PXLFUZZ_LAYER(Down, 32f_C3R, float)
+PXLFUZZ_LAYER(Up, 8u_C1R, int16_t)
+PXLFUZZ_LAYER(Up, 8u_C3R, int16_t)
+PXLFUZZ_LAYER(Up, 16u_C1R, int16_t)
+PXLFUZZ_LAYER(Up, 16u_C3R, int16_t)
+PXLFUZZ_LAYER(Up, 32f_C1R, float)
+PXLFUZZ_LAYER(Up, 32f_C3R, float)
+#undef PXLFUZZ_LAYER
+
 // clang-format off
 const Row kTrackingRows[] = {
     PXLFUZZ_ROW(pxliGetPyramidDownROI, QueryRoi, OutVal<RoiSize>, Rate),
     PXLFUZZ_ROW(pxliGetPyramidUpROI, QueryRoi, OutVal<RoiSize>, OutVal<RoiSize>, Rate),
     PXLFUZZ_ROW(pxliPyramidInitAlloc, NewState<Pyramid>, Level, Roi, Rate),
     PXLFUZZ_ROW(pxliPyramidFree, StateToFree<Pyramid>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_8u_C1R, NewState<Down8u_C1R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_8u_C1R, StateToFree<Down8u_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_8u_C3R, NewState<Down8u_C3R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_8u_C3R, StateToFree<Down8u_C3R>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_16u_C1R, NewState<Down16u_C1R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_16u_C1R, StateToFree<Down16u_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_16u_C3R, NewState<Down16u_C3R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_16u_C3R, StateToFree<Down16u_C3R>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_32f_C1R, NewState<Down32f_C1R>, Roi, Rate, Kernel<float>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_32f_C1R, StateToFree<Down32f_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownInitAlloc_32f_C3R, NewState<Down32f_C3R>, Roi, Rate, Kernel<float>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerDownFree_32f_C3R, StateToFree<Down32f_C3R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_8u_C1R, NewState<Up8u_C1R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_8u_C1R, StateToFree<Up8u_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_8u_C3R, NewState<Up8u_C3R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_8u_C3R, StateToFree<Up8u_C3R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_16u_C1R, NewState<Up16u_C1R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_16u_C1R, StateToFree<Up16u_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_16u_C3R, NewState<Up16u_C3R>, Roi, Rate, Kernel<int16_t>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_16u_C3R, StateToFree<Up16u_C3R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_32f_C1R, NewState<Up32f_C1R>, Roi, Rate, Kernel<float>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_32f_C1R, StateToFree<Up32f_C1R>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpInitAlloc_32f_C3R, NewState<Up32f_C3R>, Roi, Rate, Kernel<float>, Val<int>),
+    PXLFUZZ_ROW(pxliPyramidLayerUpFree_32f_C3R, StateToFree<Up32f_C3R>),
     PXLFUZZ_ROW(pxliCopySubpix_8u_C1R, InPlusOne<u8>, Out<u8>, Roi, Val<f32>, Val<f32>),
     PXLFUZZ_ROW(pxliCopySubpix_8u16u_C1R_Sfs, InPlusOne<u8>, Out<u16>, Roi, Val<int>, Val<f32>, Val<f32>),
     PXLFUZZ_ROW(pxliCopySubpix_8u32f_C1R, InPlusOne<u8>, Out<f32>, Roi, Val<f32>, Val<f32>),
