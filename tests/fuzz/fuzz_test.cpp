@@ -63,8 +63,7 @@ TEST_P(FuzzExport, SeededArguments) {
 // Families whose rows are still to be written. Every other export needs its
 // row.
 const char* const kNoRowYet[] = {
-    "pxliPyramidLayer", "pxliOpticalFlowPyrLK", "pxliFloodFill", "pxliLabelMarkers",
-    "pxliPyrDown_Gauss5x5", "pxliPyrUp_Gauss5x5", "pxliPyrDownGetBufSize", "pxliPyrUpGetBufSize",
+    "pxliFloodFill", "pxliLabelMarkers",
     "pxliSampleLine", "pxliUndistort", "pxliCreateMapCameraUndistort", "pxliEigenValsVecs",
     "pxliMinEigenVal", "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments",
     "pxliApplyHaarClassifier", "pxliApplyMixedHaarClassifier", "pxliGetHaarClassifierSize",
