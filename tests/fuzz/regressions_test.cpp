@@ -86,4 +86,19 @@ TEST(FuzzFindings, SubpixWindowCentredFarAway) {
             StatusOk);
 }
 
+// The 16u layer-down row pass summed tap x pixel in 32 bits: a kernel of
+// large taps of both signs passed that range, which is undefined and, where
+// the sum wrapped negative, turned white columns black.
+TEST(FuzzFindings, LayerDown16uKernelOfLargeTapsOfBothSigns) {
+  const int16_t taps[5] = {20480, -32767, 32767, -32767, 20480};
+  PyramidLayerDownState* st = nullptr;
+  ASSERT_EQ(pxliPyramidLayerDownInitAlloc_16u_C1R(&st, {8, 8}, 2.f, taps, 5, 2), StatusOk);
+  uint16_t src[8][8] = {};
+  for (auto& row : src) row[2] = row[4] = 65535;  // column 4 sums 65535 x (t0 + t2), past 2^31
+  uint16_t dst[4][4] = {};
+  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(&src[0][0], 16, {8, 8}, &dst[0][0], 8, {4, 4}, st), StatusOk);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(dst[y][2], 65535) << "row " << y;
+  pxliPyramidLayerDownFree_16u_C1R(st);
+}
+
 }  // namespace

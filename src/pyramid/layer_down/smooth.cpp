@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "core/border_index.h"
@@ -38,11 +39,38 @@ inline Form formOf(int kerSize) { return kerSize == 3 ? Form3 : kerSize == 5 ? F
 
 // ---- Row pass --------------------------------------------------------------
 
+// Whether every partial sum of a row pass fits 32 bits: it does for every
+// kernel of one sign; 16-bit samples against large taps of both signs (8-bit
+// ones against very long such kernels) can pass it before the shift.
+template <class Src>
+bool rowSumFits32(const int16_t* t, int h) {
+  constexpr int64_t top = std::numeric_limits<Src>::max();
+  int64_t bound = std::abs(int64_t{t[0]}) * top;
+  for (int j = 1; j <= h; ++j) bound += std::abs(int64_t{t[j]}) * 2 * top;
+  return bound <= INT32_MAX;
+}
+
+// The row pass of such a kernel, summed in 64 bits. The shifted value is
+// kept within half the 32-bit range so that the column pass's pair sums of
+// two rows stay exact 32-bit values too.
+template <class Src, int CH>
+void rowPassWide(const Src* s, int32_t* r, int W, const int16_t* t, int h, int shift) {
+  constexpr int64_t limit = int64_t{1} << 30;
+  for (int x = 0; x < W; ++x)
+    for (int k = 0; k < CH; ++k) {
+      int64_t acc = int64_t{t[0]} * s[x * CH + k];
+      for (int j = 1; j <= h; ++j)
+        acc += int64_t{t[j]} * (int64_t{s[mirror1(x - j, W) * CH + k]} + s[mirror1(x + j, W) * CH + k]);
+      r[x * CH + k] = static_cast<int32_t>(std::clamp(acc >> shift, -limit, limit - 1));
+    }
+}
+
 // Integer row pass: the exact sum of tap x pair, shifted right
 // (arithmetically) by the type's row shift. The sum is exact, so its order
 // is free; the interior is accumulated tap by tap over the whole row.
 template <class Src, int CH>
 void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h, int shift) {
+  if (!rowSumFits32<Src>(t, h)) return rowPassWide<Src, CH>(s, r, W, t, h, shift);
   const int lo = h * CH, hi = (W - h) * CH;
   int e0 = lo;
   if constexpr (std::is_same_v<Src, uint8_t>) {
