@@ -22,18 +22,24 @@ using Pyramid = StateOf<PyramidRecord, makePyramid, pxliPyramidFree>;
 float layerRate(const Call& c) { return c.s.rateBad ? 2.f : c.s.rate; }
 int layerTaps(const Call& c) { return c.s.ksize >= 3 && c.s.ksize % 2 == 1 ? c.s.ksize : 5; }
 
-// Layer states of binomial taps (symmetric, so no warning), built by the
-// constructor under test's own family.
+// Layer states of symmetric taps (no warning), built by the constructor
+// under test's own family: mostly binomial, sometimes large taps of both
+// signs (which the integer sums must hold); all ones when the constructor
+// refuses those.
 template <class S, class Tap, auto Ctor>
 S* makeLayer(Call& c, RoiSize roi) {
   const int k = layerTaps(c);
+  const bool mixed = k > 15 || c.chance(30);  // binomials past 15 taps pass 16 bits
   std::vector<Tap> taps(static_cast<size_t>(k));
   int64_t binomial = 1;
-  for (int i = 0; i < k; ++i) {
-    taps[static_cast<size_t>(i)] = static_cast<Tap>(binomial);
+  for (int i = 0; i <= k / 2; ++i) {
+    const Tap v = static_cast<Tap>(mixed ? c.pick(-32767, 32767) : binomial);
+    taps[static_cast<size_t>(i)] = taps[static_cast<size_t>(k - 1 - i)] = v;
     binomial = binomial * (k - 1 - i) / (i + 1);
   }
   S* p = nullptr;
+  if (Ctor(&p, roi, layerRate(c), taps.data(), k, 2) == StatusOk) return p;
+  std::fill(taps.begin(), taps.end(), Tap(1));
   return Ctor(&p, roi, layerRate(c), taps.data(), k, 2) == StatusOk ? p : nullptr;
 }
 #define PXLFUZZ_LAYER(Dir, T, Tap)                                                       \
