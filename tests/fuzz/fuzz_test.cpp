@@ -65,11 +65,7 @@ TEST_P(FuzzExport, SeededArguments) {
 const char* const kNoRowYet[] = {
     "pxliPyramidLayer", "pxliOpticalFlowPyrLK", "pxliFloodFill", "pxliLabelMarkers",
     "pxliPyrDown_Gauss5x5", "pxliPyrUp_Gauss5x5", "pxliPyrDownGetBufSize", "pxliPyrUpGetBufSize",
-    "pxliSampleLine", "pxliUndistort", "pxliCreateMapCameraUndistort", "pxliEigenValsVecs",
-    "pxliMinEigenVal", "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments",
-    "pxliApplyHaarClassifier", "pxliApplyMixedHaarClassifier", "pxliGetHaarClassifierSize",
-    "pxliHaarClassifier", "pxliTiltHaarFeatures", "pxliTiltedHaarClassifier", "pxliInpaint",
-    "pxliSRHN"};
+    "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments"};
 
 bool awaitsRow(const std::string& name) {
   for (const char* prefix : kNoRowYet)
