@@ -249,6 +249,11 @@ struct HaarDescription {
         default: bad.height = bad.x + 2; break;
       }
       c.refuse("bad rectangle");
+    } else if (r < 33 && d.length > 0) {
+      // Corners at the end of the 32-bit range are still a stage.
+      ImageRect& far = d.rects[c.pick(0, static_cast<int>(d.rects.size()) - 1)];
+      (c.chance(50) ? far.x : far.y) = INT_MAX - 6 - (Hanging ? far.width + far.height : 0);
+      if (Hanging) far.height = std::min(far.height, far.x + 1);
     }
     const size_t nr = d.rects.size(), nc = d.counts.size();
     auto* rects = reinterpret_cast<const ImageRect*>(
@@ -284,6 +289,15 @@ struct TiltArgs {
                                       for (int i = 0; i < n; ++i) b[i] = c.chance(40) ? 0 : static_cast<uint8_t>(c.pick(1, 255));
                                     });
     const int flag = c.oneOf({0, 1, 1, 2, -1});
+    // A refused turn changes nothing: the stage keeps its window.
+    if (HaarClassifierState* p = m.state) {
+      const RoiSize before = windowOf(p);
+      c.after([p, before](StatusCode st) -> std::string {
+        const RoiSize now = windowOf(p);
+        return st < 0 && (now.width != before.width || now.height != before.height) ? "refused turn changed the stage; "
+                                                                                     : "";
+      });
+    }
     return {mask, flag, m.state};
   }
 };
@@ -335,6 +349,23 @@ struct HaarApply {
         return st >= 0 && (*positive < 0 || *positive > most) ? "kept count " + std::to_string(*positive) + "; " : "";
       });
     }
+    // A kept window keeps its mask byte, a rejected one gets 0, and the count
+    // is the number of windows left nonzero.
+    if (positive && mask.first && W > 0 && H > 0) {
+      std::vector<uint8_t> was;
+      for (int y = 0; y < H; ++y) was.insert(was.end(), mask.first + int64_t{y} * mask.step, mask.first + int64_t{y} * mask.step + W);
+      c.after([positive, m = mask, W, H, was](StatusCode st) -> std::string {
+        if (st < 0 || m.step < W) return "";
+        int kept = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            const uint8_t now = m.first[int64_t{y} * m.step + x], before = was[static_cast<size_t>(y) * W + x];
+            if (now != before && now != 0) return "mask byte " + std::to_string(before) + " became " + std::to_string(now) + "; ";
+            kept += now != 0;
+          }
+        return kept == *positive ? "" : "kept count " + std::to_string(*positive) + " for " + std::to_string(kept) + " windows; ";
+      });
+    }
     auto [threshold] = Val<Threshold>{}(c);
     auto* s = reinterpret_cast<const Img*>(src.first);
     auto* n = reinterpret_cast<const Norm*>(norm.first);
@@ -364,7 +395,8 @@ InpaintState* makeInpaint(Call& c, RoiSize roi) {
   const size_t n = static_cast<size_t>(roi.width) * roi.height;
   std::vector<uint8_t> mask(n);
   std::vector<float> dist(n);
-  const int density = c.oneOf({0, 3, 15, 60});
+  // A full mask (nothing known) only on small images: it is the slowest fill.
+  const int density = n <= 2500 ? c.oneOf({0, 3, 15, 60, 100}) : c.oneOf({0, 3, 15, 60});
   for (size_t i = 0; i < n; ++i) {
     mask[i] = c.pick(0, 99) < density ? 255 : 0;
     dist[i] = mask[i] ? static_cast<float>(c.real(0.5, 20)) : 0.f;
@@ -380,7 +412,9 @@ using InpaintC3 = StateOf<InpaintState, makeInpaint<pxliInpaintInitAlloc_8u_C3R>
 
 struct InpaintRadius {  // at least 1 and below 16384, else refused
   std::tuple<float> operator()(Call& c) const {
-    float r = c.chance(85) ? static_cast<float>(c.real(1, 8)) : c.oneOf({0.99f, 0.f, -1.f, kNan, 16384.f, 1e30f});
+    float r = c.chance(80) ? static_cast<float>(c.real(1, 8))
+              : c.chance(25) ? static_cast<float>(c.real(8, 16))
+                             : c.oneOf({0.99f, 0.f, -1.f, kNan, 16384.f, 1e30f});
     if (!(r >= 1.f && r < 16384.f)) c.refuse("radius");
     return {r};
   }

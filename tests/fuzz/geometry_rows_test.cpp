@@ -1,6 +1,8 @@
 // Rows of the sub-pixel geometry: line sampling, radial undistortion, the
 // camera undistortion maps and the corner measures with their buffer
 // queries.
+#include <xmmintrin.h>
+
 #include <climits>
 #include <cstdlib>
 #include <limits>
@@ -115,6 +117,27 @@ struct CornerQuery {
 
 using Camera = Buf<pxliUndistortGetSize>;
 
+// The radial undistortion's optional column buffer. The call runs under a
+// rounding mode of the caller's, which it must give back with every other
+// control bit (the status flags are the arithmetic's to set).
+struct RadialBuf {
+  std::tuple<uint8_t*> operator()(Call& c) const {
+    auto [buf] = Camera{}(c);
+    const unsigned mode = c.oneOf<unsigned>({_MM_ROUND_NEAREST, _MM_ROUND_NEAREST, _MM_ROUND_UP, _MM_ROUND_DOWN,
+                                             _MM_ROUND_TOWARD_ZERO});
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr((saved & ~_MM_ROUND_MASK) | mode);
+    const unsigned set = _mm_getcsr();
+    c.after([saved, set](StatusCode) -> std::string {
+      constexpr unsigned kFlags = 0x3f;
+      const unsigned now = _mm_getcsr();
+      _mm_setcsr(saved);
+      return (now & ~kFlags) == (set & ~kFlags) ? "" : "floating-point control state not restored; ";
+    });
+    return {buf};
+  }
+};
+
 // clang-format off
 const Row kGeometryRows[] = {
     PXLFUZZ_ROW(pxliSampleLine_8u_C1R, In<u8>, Roi, LineOut<u8, 1>),
@@ -124,12 +147,12 @@ const Row kGeometryRows[] = {
     PXLFUZZ_ROW(pxliSampleLine_32f_C1R, In<f32>, Roi, LineOut<f32, 1>),
     PXLFUZZ_ROW(pxliSampleLine_32f_C3R, In<f32, 3>, Roi, LineOut<f32, 3>),
     PXLFUZZ_ROW(pxliUndistortGetSize, QueryRoi, SizeOut),
-    PXLFUZZ_ROW(pxliUndistortRadial_8u_C1R, In<u8>, Out<u8>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
-    PXLFUZZ_ROW(pxliUndistortRadial_8u_C3R, In<u8, 3>, Out<u8, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
-    PXLFUZZ_ROW(pxliUndistortRadial_16u_C1R, In<u16>, Out<u16>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
-    PXLFUZZ_ROW(pxliUndistortRadial_16u_C3R, In<u16, 3>, Out<u16, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
-    PXLFUZZ_ROW(pxliUndistortRadial_32f_C1R, In<f32>, Out<f32>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
-    PXLFUZZ_ROW(pxliUndistortRadial_32f_C3R, In<f32, 3>, Out<f32, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Camera),
+    PXLFUZZ_ROW(pxliUndistortRadial_8u_C1R, In<u8>, Out<u8>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
+    PXLFUZZ_ROW(pxliUndistortRadial_8u_C3R, In<u8, 3>, Out<u8, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
+    PXLFUZZ_ROW(pxliUndistortRadial_16u_C1R, In<u16>, Out<u16>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
+    PXLFUZZ_ROW(pxliUndistortRadial_16u_C3R, In<u16, 3>, Out<u16, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
+    PXLFUZZ_ROW(pxliUndistortRadial_32f_C1R, In<f32>, Out<f32>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
+    PXLFUZZ_ROW(pxliUndistortRadial_32f_C3R, In<f32, 3>, Out<f32, 3>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, RadialBuf),
     PXLFUZZ_ROW(pxliCreateMapCameraUndistort_32f_C1R, Out<f32>, Out<f32>, Roi, Focal, Focal, Centre<true>, Centre<false>, Coef, Coef, Coef, Coef, Camera),
     PXLFUZZ_ROW(pxliEigenValsVecs_32f_C1R, In<f32>, Out<f32, 6>, Roi, CornerArgs<pxliEigenValsVecsGetBufferSize_32f_C1R>),
     PXLFUZZ_ROW(pxliEigenValsVecs_8u32f_C1R, In<u8>, Out<f32, 6>, Roi, CornerArgs<pxliEigenValsVecsGetBufferSize_8u32f_C1R>),
