@@ -63,12 +63,8 @@ TEST_P(FuzzExport, SeededArguments) {
 // Families whose rows are still to be written. Every other export needs its
 // row.
 const char* const kNoRowYet[] = {
-    "pxliFloodFill", "pxliLabelMarkers",
-    "pxliSampleLine", "pxliUndistort", "pxliCreateMapCameraUndistort", "pxliEigenValsVecs",
-    "pxliMinEigenVal", "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments",
-    "pxliApplyHaarClassifier", "pxliApplyMixedHaarClassifier", "pxliGetHaarClassifierSize",
-    "pxliHaarClassifier", "pxliTiltHaarFeatures", "pxliTiltedHaarClassifier", "pxliInpaint",
-    "pxliSRHN"};
+    "pxliFloodFill", "pxliLabelMarkers", "pxliSegmentWatershed", "pxliSegmentGradient",
+    "pxliBoundSegments"};
 
 bool awaitsRow(const std::string& name) {
   for (const char* prefix : kNoRowYet)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/pxl_internal.h"
+#include "support/fake_core.h"
 
 namespace {
 
@@ -99,6 +100,28 @@ TEST(FuzzFindings, LayerDown16uKernelOfLargeTapsOfBothSigns) {
   EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(&src[0][0], 16, {8, 8}, &dst[0][0], 8, {4, 4}, st), StatusOk);
   for (int y = 0; y < 4; ++y) EXPECT_EQ(dst[y][2], 65535) << "row " << y;
   pxliPyramidLayerDownFree_16u_C1R(st);
+}
+
+// The inpainting constructor requested the radius's square structuring
+// element (up to a gigabyte) before it found that the neighbour table alone
+// passes one block: a refused radius cost that memory, and where it was not
+// granted the answer was "no memory" instead of "too large".
+TEST(FuzzFindings, InpaintRadiusBeyondOneBlockIsRefusedBeforeAnyRequest) {
+  fakecore::Scope core;
+  uint8_t mask[16] = {};
+  float dist[16] = {};
+  mask[5] = 255;
+  dist[5] = 1.f;
+  for (int fail : {-1, 0}) {
+    fakecore::failAllocationAfter(fail);
+    const int64_t calls = fakecore::allocationCalls();
+    InpaintState* const canary = reinterpret_cast<InpaintState*>(mask);
+    InpaintState* state = canary;
+    EXPECT_EQ(pxliInpaintInitAlloc_8u_C1R(&state, dist, 16, mask, 4, {4, 4}, 16383.f, 0), StatusBadSize) << fail;
+    EXPECT_EQ(pxliInpaintInitAlloc_8u_C3R(&state, dist, 16, mask, 4, {4, 4}, 9000.f, 1), StatusBadSize) << fail;
+    EXPECT_EQ(fakecore::allocationCalls(), calls) << fail;
+    EXPECT_EQ(state, canary);
+  }
 }
 
 }  // namespace

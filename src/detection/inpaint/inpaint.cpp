@@ -141,6 +141,11 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
   if (bw * bh > static_cast<int64_t>(kIndexMask)) return StatusBadSize;  // beyond the key index
 
   const int side = 2 * t + 1;
+  // A neighbourhood whose offset table alone passes one block is refused
+  // before its side x side structuring element (up to a gigabyte) is
+  // requested: the answer must not depend on whether that memory is free.
+  const int64_t tableBytes = alignUp(static_cast<int64_t>(side) * side * sizeof(Neighbour), 64);
+  if (tableBytes > INT32_MAX) return StatusBadSize;
   const int64_t maskStride = alignUp(bw, 64);
   const int64_t distanceStride = alignUp(4 * bw, 64);
   const int64_t gradientStride = alignUp(4 * channels * bw, 64);
@@ -168,7 +173,6 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
     return st;
   }
   const int64_t morphEnd = header + alignUp(squareBytes, 16) + alignUp(crossBytes, 16);
-  const int64_t tableBytes = alignUp(static_cast<int64_t>(side) * side * sizeof(Neighbour), 64);
   const int64_t keyBytes = alignUp(8 * count, 64);
   const int64_t dataStart = alignUp(morphEnd, 64);
   const int64_t total = dataStart + tableBytes + keyBytes + 2 * maskStride * bh +
