@@ -118,15 +118,6 @@ const bool registered = [] {
       for (int mask : {33, 55})
         for (const BorderName& b : kBorders)
           if (b.border != BorderReplicate) add(e, mask, b.border, 1920, 1080);
-  // Source plus destination bytes a pixel: 32f 4 + 4, 8u16s 1 + 2, 8u8s and
-  // 8u 1 + 1.
-  for (int bytes : {8, 3, 2})
-    for (auto [w, h] : pxlbench::kFrames)
-      benchmark::RegisterBenchmark(("BM_FrameCopyBaseline/" + std::to_string(bytes) + "B").c_str(),
-                                   pxlbench::copyBaseline, bytes)
-          ->ArgNames({"w", "h"})
-          ->Args({w, h})
-          ->UseRealTime();
   return true;
 }();
 
