@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+// The internal view of the public header: the benchmarks link the
+// implementations directly, and the border names below come from it.
+#include "core/pxl_internal.h"
 #include "pxlcore.h"
 
 namespace pxlbench {
@@ -22,6 +25,18 @@ inline void frameSizes(benchmark::internal::Benchmark* b) {
     for (int threads : {1, 0}) b->Args({w, h, threads});
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
+
+// The border types every filter with border takes, by the names the
+// benchmarks carry; each family adds the in-memory form it takes.
+struct NamedBorder {
+  int border;
+  const char* name;
+};
+inline constexpr NamedBorder kBorderTypes[] = {{BorderConst, "const"},
+                                               {BorderReplicate, "replicate"},
+                                               {BorderWrap, "wrap"},
+                                               {BorderMirror, "mirror"},
+                                               {BorderMirrorRepeat, "mirrorRepeat"}};
 
 // threads = 0 means the whole team the machine offers. The core services fix
 // their thread limit at the first query, so it is queried here before the

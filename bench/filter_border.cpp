@@ -23,14 +23,6 @@ namespace {
 using bordertest::Export;
 using bordertest::Type;
 
-struct BorderName {
-  int border;
-  const char* name;
-};
-constexpr BorderName kBorders[] = {{BorderConst, "const"},         {BorderReplicate, "replicate"},
-                                   {BorderWrap, "wrap"},           {BorderMirror, "mirror"},
-                                   {BorderMirrorRepeat, "mirrorRepeat"}, {BorderInMemory, "inMemory"}};
-
 // Two readable pixels on every side of the region, so that the in-memory
 // border reads real pixels; every other border type ignores them.
 constexpr int kMargin = 2;
@@ -83,16 +75,10 @@ void BM_BorderFilter(benchmark::State& state, const Export* e, int mask, int bor
       state, pixels, pixels * (bordertest::srcSize(e->type) + bordertest::dstSize(e->type)));
 }
 
-const char* borderName(int border) {
-  for (const BorderName& b : kBorders)
-    if (b.border == border) return b.name;
-  return "?";
-}
-
-void add(const Export& e, int mask, int border, int w, int h) {
+void add(const Export& e, int mask, const pxlbench::NamedBorder& b, int w, int h) {
   const std::string name = std::string("BM_BorderFilter/") + e.name + "/m" +
-                           std::to_string(mask) + "/" + borderName(border);
-  benchmark::RegisterBenchmark(name.c_str(), BM_BorderFilter, &e, mask, border)
+                           std::to_string(mask) + "/" + b.name;
+  benchmark::RegisterBenchmark(name.c_str(), BM_BorderFilter, &e, mask, b.border)
       ->ArgNames({"w", "h", "threads"})
       ->Args({w, h, 1})
       ->Args({w, h, 0})
@@ -105,19 +91,23 @@ bool representative(const Export& e) {
 }
 
 const bool registered = [] {
+  const pxlbench::NamedBorder replicate{BorderReplicate, "replicate"};
   for (const Export& e : bordertest::exports()) {
     for (int mask : {33, 55}) {
       if (mask == 55 && !e.hasMask) continue;
-      add(e, mask, BorderReplicate, 1920, 1080);
+      add(e, mask, replicate, 1920, 1080);
     }
     for (auto [w, h] : pxlbench::kFrames)
-      if (w != 1920) add(e, 33, BorderReplicate, w, h);
+      if (w != 1920) add(e, 33, replicate, w, h);
   }
+  std::vector<pxlbench::NamedBorder> others;
+  for (const pxlbench::NamedBorder& b : pxlbench::kBorderTypes)
+    if (b.border != BorderReplicate) others.push_back(b);
+  others.push_back({BorderInMemory, "inMemory"});
   for (const Export& e : bordertest::exports())
     if (representative(e))
       for (int mask : {33, 55})
-        for (const BorderName& b : kBorders)
-          if (b.border != BorderReplicate) add(e, mask, b.border, 1920, 1080);
+        for (const pxlbench::NamedBorder& b : others) add(e, mask, b, 1920, 1080);
   return true;
 }();
 

@@ -69,11 +69,9 @@ void add(const char* borderName, int border, std::vector<int64_t> ks,
 const bool registered = [] {
   add("replicate", BorderReplicate, {5, 15, 31},
       std::vector<std::pair<int, int>>(std::begin(pxlbench::kFrames), std::end(pxlbench::kFrames)));
-  struct Other { const char* name; int border; };
-  for (Other o : {Other{"const", BorderConst}, Other{"wrap", BorderWrap}, Other{"mirror", BorderMirror},
-                  Other{"mirrorRepeat", BorderMirrorRepeat},
-                  Other{"inMemRows", BorderReplicate | BorderInMemTop | BorderInMemBottom}})
-    add(o.name, o.border, {15}, {{1920, 1080}});
+  for (const pxlbench::NamedBorder& b : pxlbench::kBorderTypes)
+    if (b.border != BorderReplicate) add(b.name, b.border, {15}, {{1920, 1080}});
+  add("inMemRows", BorderReplicate | BorderInMemTop | BorderInMemBottom, {15}, {{1920, 1080}});
   return true;
 }();
 

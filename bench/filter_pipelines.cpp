@@ -163,14 +163,6 @@ void BM_SeparableFilter(benchmark::State& state, const RowExport* r, const Colum
   pxlbench::setThroughput(state, int64_t(W) * H, row.bytesMoved() + column.bytesMoved());
 }
 
-struct BorderName {
-  int border;
-  const char* name;
-};
-constexpr BorderName kRowBorders[] = {{BorderConst, "const"},   {BorderReplicate, "replicate"},
-                                      {BorderWrap, "wrap"},     {BorderMirror, "mirror"},
-                                      {BorderMirrorRepeat, "mirrorRepeat"}};
-
 std::vector<int64_t> tapsFor(bool isFloat) {
   return isFloat ? std::vector<int64_t>{5, 15, 31} : std::vector<int64_t>{3, 5, 9};
 }
@@ -186,7 +178,7 @@ void shapes(benchmark::internal::Benchmark* b, bool isFloat, bool everySize) {
 
 const bool registered = [] {
   for (const RowExport& e : pipelinetest::rowExports())
-    for (const BorderName& b : kRowBorders) {
+    for (const pxlbench::NamedBorder& b : pxlbench::kBorderTypes) {
       if (b.border != BorderReplicate && e.channels != 1) continue;
       auto* bm = benchmark::RegisterBenchmark(
           (std::string("BM_RowPipeline/") + e.name + "/" + b.name).c_str(), BM_RowPipeline, &e,
