@@ -29,8 +29,8 @@ using pipelinetest::ColumnType;
 using pipelinetest::RowExport;
 using pipelinetest::RowType;
 
-// Float taps for the float forms, int16 taps otherwise, each summing to about
-// one after the divisor.
+// Taps of 1/k for the float forms, of 1 for the integer ones (the row passes
+// divide by 1, the column passes by k).
 struct Kernel {
   Kernel(bool isFloat, int k) : taps32f(k, 1.0f / k), taps16s(k, 1), isFloat(isFloat) {}
   const void* data() const {
