@@ -6,17 +6,37 @@
 #include <omp.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+// The internal view of the public header: the benchmarks link the
+// implementations directly, and the border names below come from it.
+#include "core/pxl_internal.h"
 #include "pxlcore.h"
 
 namespace pxlbench {
 
 // Realistic frame sizes: 640x480, 1920x1080 and 4096x4096.
+inline constexpr std::pair<int, int> kFrames[] = {{640, 480}, {1920, 1080}, {4096, 4096}};
+
 inline void frameSizes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{4096, 4096}})
+  for (auto [w, h] : kFrames)
     for (int threads : {1, 0}) b->Args({w, h, threads});
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
+
+// The border types every filter with border takes, by the names the
+// benchmarks carry; each family adds the in-memory form it takes.
+struct NamedBorder {
+  int border;
+  const char* name;
+};
+inline constexpr NamedBorder kBorderTypes[] = {{BorderConst, "const"},
+                                               {BorderReplicate, "replicate"},
+                                               {BorderWrap, "wrap"},
+                                               {BorderMirror, "mirror"},
+                                               {BorderMirrorRepeat, "mirrorRepeat"}};
 
 // threads = 0 means the whole team the machine offers. The core services fix
 // their thread limit at the first query, so it is queried here before the
@@ -37,6 +57,21 @@ inline void setThroughput(benchmark::State& state, int64_t pixels, int64_t bytes
   state.counters["MP/s"] = benchmark::Counter(static_cast<double>(pixels) * 1e-6,
                                               benchmark::Counter::kIsIterationInvariantRate);
   state.SetBytesProcessed(state.iterations() * bytesMoved);
+}
+
+// memcpy of half the bytes a filter reads and writes on a w x h frame
+// (Args: w, h), so that the bytes moved match: the yardstick beside a
+// family's throughput on the same frame, measured in the same run.
+inline void copyBaseline(benchmark::State& state, int bytesPerPixel) {
+  const int64_t pixels = state.range(0) * state.range(1);
+  const size_t bytes = static_cast<size_t>(pixels * bytesPerPixel / 2);
+  std::vector<char> src(bytes, 1), dst(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  setThroughput(state, pixels, static_cast<int64_t>(bytes) * 2);
 }
 
 }  // namespace pxlbench

@@ -1,124 +1,115 @@
-// The Sobel, Scharr, Laplacian and lowpass filters with border on full
-// frames, one thread, four threads and the whole team. Each reads a source image and
-// writes a destination image once, so the memcpy baseline of those bytes
-// (BM_MemcpyBaseline) is the yardstick; a plain scalar 3x3 filter compiled
-// without vectorisation shows what the kernels gain.
+// The Sobel, Scharr, Laplacian and lowpass filters with border, called
+// through the export table their tests use, on whole frames, one thread and
+// the whole team. Each call reads the source region once and writes the
+// destination once, so the yardstick is the copy of those bytes on the same
+// frame (BM_FrameCopyBaseline); a plain scalar 3x3 filter compiled without
+// vectorisation shows what the kernels gain.
+//
+// The registered set, kept to a few minutes a pass:
+// - element types and masks: every export, each of its masks, replicate
+//   border, at 1920x1080;
+// - frame sizes: every export, 3x3, replicate, at 640x480 and 4096x4096;
+// - border types: one export per element type (SobelHoriz for 32f, 8u16s and
+//   8u8s, Lowpass for 8u), both masks, every border type, at 1920x1080.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench_util.h"
-#include "core/pxl_internal.h"
+#include "filter/border_call.h"
 
 namespace {
 
-enum Family { SobelHoriz, SobelCross, ScharrHoriz, ScharrVert, Laplacian, Lowpass };
-enum Type { F32, U16S, U8S, U8 };
+using bordertest::Export;
+using bordertest::Type;
 
-const int kSrcBytes[] = {4, 1, 1, 1};
-const int kDstBytes[] = {4, 2, 1, 1};
+// Two readable pixels on every side of the region, so that the in-memory
+// border reads real pixels; every other border type ignores them.
+constexpr int kMargin = 2;
 
-StatusCode run(Family f, Type t, const void* src, int srcStep, void* dst, int dstStep, RoiSize roi,
-               int mask, uint8_t* buf) {
-  const float* sf = static_cast<const float*>(src);
-  const uint8_t* s8 = static_cast<const uint8_t*>(src);
-  float* df = static_cast<float*>(dst);
-  int16_t* d16 = static_cast<int16_t*>(dst);
-  int8_t* d8 = static_cast<int8_t*>(dst);
-#define PXL_MASKED(F)                                                                         \
-  return t == F32    ? pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi, mask, 1, 0.0f, buf) \
-         : t == U16S ? pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi, mask, 1, 0, buf) \
-                     : pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8, dstStep, roi, mask, 1, 0, 4, buf);
-#define PXL_SCHARR(F)                                                                         \
-  return t == F32    ? pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi, 1, 0.0f, buf) \
-         : t == U16S ? pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi, 1, 0, buf) \
-                     : pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8, dstStep, roi, 1, 0, 4, buf);
-  switch (f) {
-    case SobelHoriz: PXL_MASKED(SobelHoriz)
-    case SobelCross: PXL_MASKED(SobelCross)
-    case Laplacian: PXL_MASKED(Laplacian)
-    case ScharrHoriz: PXL_SCHARR(ScharrHoriz)
-    case ScharrVert: PXL_SCHARR(ScharrVert)
-    case Lowpass:
-      return t == F32 ? pxliFilterLowpassBorder_32f_C1R(sf, srcStep, df, dstStep, roi, mask, 1, 0.0f, buf)
-                      : pxliFilterLowpassBorder_8u_C1R(s8, srcStep, static_cast<uint8_t*>(dst), dstStep, roi, mask, 1, 0, buf);
+struct Frame {
+  Frame(const Export& e, int w, int h)
+      : W(w), H(h),
+        srcStep((w + 2 * kMargin) * bordertest::srcSize(e.type)),
+        dstStep(w * bordertest::dstSize(e.type)),
+        src(size_t(srcStep) * (h + 2 * kMargin)), dst(size_t(dstStep) * h) {
+    if (e.type == Type::F32) {
+      float* f = reinterpret_cast<float*>(src.data());
+      for (size_t i = 0; i < src.size() / 4; ++i) f[i] = float(i % 251);
+    } else {
+      for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    }
+    region = src.data() + size_t(srcStep) * kMargin + kMargin * bordertest::srcSize(e.type);
   }
-#undef PXL_MASKED
-#undef PXL_SCHARR
-  return -1;
-}
+  int W, H, srcStep, dstStep;
+  std::vector<uint8_t> src, dst;
+  const uint8_t* region;
+};
 
-int bufferSize(Family f, Type t, RoiSize roi, int mask) {
-  int s = 0;
-  switch (f) {
-    case SobelHoriz:
-      t == F32 ? pxliFilterSobelHorizGetBufferSize_32f_C1R(roi, mask, &s)
-      : t == U16S ? pxliFilterSobelHorizGetBufferSize_8u16s_C1R(roi, mask, &s)
-                  : pxliFilterSobelHorizGetBufferSize_8u8s_C1R(roi, mask, &s);
-      break;
-    case SobelCross:
-      t == F32 ? pxliFilterSobelCrossGetBufferSize_32f_C1R(roi, mask, &s)
-      : t == U16S ? pxliFilterSobelCrossGetBufferSize_8u16s_C1R(roi, mask, &s)
-                  : pxliFilterSobelCrossGetBufferSize_8u8s_C1R(roi, mask, &s);
-      break;
-    case Laplacian:
-      t == F32 ? pxliFilterLaplacianGetBufferSize_32f_C1R(roi, mask, &s)
-      : t == U16S ? pxliFilterLaplacianGetBufferSize_8u16s_C1R(roi, mask, &s)
-                  : pxliFilterLaplacianGetBufferSize_8u8s_C1R(roi, mask, &s);
-      break;
-    case ScharrHoriz:
-      t == F32 ? pxliFilterScharrHorizGetBufferSize_32f_C1R(roi, &s)
-      : t == U16S ? pxliFilterScharrHorizGetBufferSize_8u16s_C1R(roi, &s)
-                  : pxliFilterScharrHorizGetBufferSize_8u8s_C1R(roi, &s);
-      break;
-    case ScharrVert:
-      t == F32 ? pxliFilterScharrVertGetBufferSize_32f_C1R(roi, &s)
-      : t == U16S ? pxliFilterScharrVertGetBufferSize_8u16s_C1R(roi, &s)
-                  : pxliFilterScharrVertGetBufferSize_8u8s_C1R(roi, &s);
-      break;
-    case Lowpass:
-      t == F32 ? pxliFilterLowpassGetBufferSize_32f_C1R(roi, mask, &s)
-               : pxliFilterLowpassGetBufferSize_8u_C1R(roi, mask, &s);
-      break;
-  }
-  return s;
-}
-
-// Args: family, type, mask, width, height, threads (0: the whole team).
-void BM_BorderFilter(benchmark::State& state) {
-  const auto f = static_cast<Family>(state.range(0));
-  const auto t = static_cast<Type>(state.range(1));
-  const int mask = static_cast<int>(state.range(2)), W = state.range(3), H = state.range(4);
-  pxlbench::ThreadScope threads(state.range(5));
+// Args: w, h, threads (0: the whole team).
+void BM_BorderFilter(benchmark::State& state, const Export* e, int mask, int border) {
+  const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
+  pxlbench::ThreadScope threads(static_cast<int>(state.range(2)));
   const RoiSize roi{W, H};
-  const int srcStep = W * kSrcBytes[t], dstStep = W * kDstBytes[t];
-  std::vector<uint8_t> src(size_t(srcStep) * H, 3), dst(size_t(dstStep) * H);
-  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
-  if (t == F32)
-    for (size_t i = 0; i < src.size() / 4; ++i) reinterpret_cast<float*>(src.data())[i] = float(i % 251);
-  std::vector<uint8_t> buf(bufferSize(f, t, roi, mask));
+  Frame f(*e, W, H);
+  int size = 0;
+  if (bordertest::query(*e, roi, mask, &size) != StatusOk) {
+    state.SkipWithError("buffer size query failed");
+    return;
+  }
+  std::vector<uint8_t> buf(size);
+  const double value = e->type == Type::F32 ? 3.5 : 77;
+  const int divisor = 4;
+  if (bordertest::call(*e, f.region, f.srcStep, f.dst.data(), f.dstStep, roi, mask, border, value,
+                       divisor, buf.data()) != StatusOk) {
+    state.SkipWithError("filter call failed");
+    return;
+  }
   for (auto _ : state) {
-    run(f, t, src.data(), srcStep, dst.data(), dstStep, roi, mask, buf.data());
+    bordertest::call(*e, f.region, f.srcStep, f.dst.data(), f.dstStep, roi, mask, border, value,
+                     divisor, buf.data());
     benchmark::ClobberMemory();
   }
-  pxlbench::setThroughput(state, int64_t(W) * H, int64_t(srcStep + dstStep) * H);
+  const int64_t pixels = int64_t(W) * H;
+  pxlbench::setThroughput(
+      state, pixels, pixels * (bordertest::srcSize(e->type) + bordertest::dstSize(e->type)));
 }
 
-void borderArgs(benchmark::internal::Benchmark* b) {
-  struct Combo { Family f; int mask; std::vector<Type> types; };
-  const Combo combos[] = {
-      {SobelHoriz, 33, {F32, U16S, U8S}}, {SobelHoriz, 55, {F32, U16S, U8S}},
-      {SobelCross, 33, {F32, U16S, U8S}}, {SobelCross, 55, {F32, U16S, U8S}},
-      {ScharrHoriz, 33, {F32, U16S, U8S}}, {ScharrVert, 33, {F32, U16S, U8S}},
-      {Laplacian, 33, {F32, U16S, U8S}}, {Laplacian, 55, {F32, U16S, U8S}},
-      {Lowpass, 33, {F32, U8}}, {Lowpass, 55, {F32, U8}},
-  };
-  for (const Combo& c : combos)
-    for (Type t : c.types)
-      for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
-        for (int threads : {1, 4, 0}) b->Args({c.f, t, c.mask, w, h, threads});
-  b->ArgNames({"family", "type", "mask", "w", "h", "threads"})->UseRealTime();
+void add(const Export& e, int mask, const pxlbench::NamedBorder& b, int w, int h) {
+  const std::string name = std::string("BM_BorderFilter/") + e.name + "/m" +
+                           std::to_string(mask) + "/" + b.name;
+  benchmark::RegisterBenchmark(name.c_str(), BM_BorderFilter, &e, mask, b.border)
+      ->ArgNames({"w", "h", "threads"})
+      ->Args({w, h, 1})
+      ->Args({w, h, 0})
+      ->UseRealTime();
 }
-BENCHMARK(BM_BorderFilter)->Apply(borderArgs);
+
+bool representative(const Export& e) {
+  return e.filter == (e.type == Type::U8 ? refborder::Filter::Lowpass
+                                         : refborder::Filter::SobelHoriz);
+}
+
+const bool registered = [] {
+  const pxlbench::NamedBorder replicate{BorderReplicate, "replicate"};
+  for (const Export& e : bordertest::exports()) {
+    for (int mask : {33, 55}) {
+      if (mask == 55 && !e.hasMask) continue;
+      add(e, mask, replicate, 1920, 1080);
+    }
+    for (auto [w, h] : pxlbench::kFrames)
+      if (w != 1920) add(e, 33, replicate, w, h);
+  }
+  std::vector<pxlbench::NamedBorder> others;
+  for (const pxlbench::NamedBorder& b : pxlbench::kBorderTypes)
+    if (b.border != BorderReplicate) others.push_back(b);
+  others.push_back({BorderInMemory, "inMemory"});
+  for (const Export& e : bordertest::exports())
+    if (representative(e))
+      for (int mask : {33, 55})
+        for (const pxlbench::NamedBorder& b : others) add(e, mask, b, 1920, 1080);
+  return true;
+}();
 
 // Plain scalar 3x3 horizontal Sobel with replicate border, one pass per
 // pixel, not vectorised: the speed of straightforward code.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "filter/pipeline_call.h"
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -47,8 +48,8 @@ TEST(PipelineColumn32f, MatchesReference) {
         for (int extra : {0, 1}) {
           GuardedImage<float> dst(W, H, ch, (wf + extra) * 4);
           const StatusCode st =
-              ch == 1 ? pxliFilterColumnPipeline_32f_C1R(pp, dst.data(), dst.step(), {W, H}, kn.data(), k, token)
-                      : pxliFilterColumnPipeline_32f_C3R(pp, dst.data(), dst.step(), {W, H}, kn.data(), k, token);
+              pipelinetest::callColumn(pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch),
+                                       pp, dst.data(), dst.step(), {W, H}, kn.data(), k, 0, token);
           ASSERT_EQ(st, StatusOk);
           std::vector<float> want(wf);
           for (int y = 0; y < H; ++y) {
@@ -80,8 +81,8 @@ TEST(PipelineColumn32f, WideRowsMatchReference) {
           for (int i = 0; i < n; ++i) pp[i] = base + static_cast<size_t>(i) * (wf + 3) + (i % 3);
           GuardedImage<float> dst(W, H, ch, (wf + 1) * 4);
           const StatusCode st =
-              ch == 1 ? pxliFilterColumnPipeline_32f_C1R(pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, token)
-                      : pxliFilterColumnPipeline_32f_C3R(pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, token);
+              pipelinetest::callColumn(pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch),
+                                       pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, 0, token);
           ASSERT_EQ(st, StatusOk);
           std::vector<float> want(wf);
           for (int y = 0; y < H; ++y) {

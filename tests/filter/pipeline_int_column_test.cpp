@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "filter/pipeline_call.h"
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -20,27 +21,18 @@ using pxlref::IntColumn;
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
+const pipelinetest::ColumnExport& exportOf(IntColumn f, int ch) {
+  using pipelinetest::ColumnType;
+  return pipelinetest::columnExport(f == IntColumn::To16s  ? ColumnType::S16
+                                    : f == IntColumn::To8u ? ColumnType::S16U8
+                                    : f == IntColumn::To8s ? ColumnType::S16S8
+                                                           : ColumnType::Low16s,
+                                    ch);
+}
+
 int queryColumn(IntColumn f, int ch, RoiSize roi, int k) {
   int size = -1;
-  StatusCode st;
-  switch (f) {
-    case IntColumn::To16s:
-      st = ch == 1 ? pxliFilterColumnPipelineGetBufferSize_16s_C1R(roi, k, &size)
-                   : pxliFilterColumnPipelineGetBufferSize_16s_C3R(roi, k, &size);
-      break;
-    case IntColumn::To8u:
-      st = ch == 1 ? pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(roi, k, &size)
-                   : pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(roi, k, &size);
-      break;
-    case IntColumn::To8s:
-      st = ch == 1 ? pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(roi, k, &size)
-                   : pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(roi, k, &size);
-      break;
-    default:
-      st = ch == 1 ? pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(roi, k, &size)
-                   : pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(roi, k, &size);
-  }
-  EXPECT_EQ(st, StatusOk);
+  EXPECT_EQ(pipelinetest::queryColumn(exportOf(f, ch), roi, k, &size), StatusOk);
   return size;
 }
 
@@ -75,22 +67,8 @@ struct ColumnCase {
     pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const int16_t* kn, int divisor) {
-    const RoiSize roi{W, H};
-    uint8_t* b = buffer.data();
-    if constexpr (sizeof(D) == 2) {
-      auto* d = reinterpret_cast<int16_t*>(dst.data());
-      if (f == IntColumn::To16s)
-        return ch == 1 ? pxliFilterColumnPipeline_16s_C1R(rows.data(), d, dst.step(), roi, kn, k, divisor, b)
-                       : pxliFilterColumnPipeline_16s_C3R(rows.data(), d, dst.step(), roi, kn, k, divisor, b);
-      return ch == 1 ? pxliFilterColumnPipeline_Low_16s_C1R(rows.data(), d, dst.step(), roi, kn, k, divisor, b)
-                     : pxliFilterColumnPipeline_Low_16s_C3R(rows.data(), d, dst.step(), roi, kn, k, divisor, b);
-    } else if constexpr (std::is_same_v<D, uint8_t>) {
-      return ch == 1 ? pxliFilterColumnPipeline_16s8u_C1R(rows.data(), dst.data(), dst.step(), roi, kn, k, divisor, b)
-                     : pxliFilterColumnPipeline_16s8u_C3R(rows.data(), dst.data(), dst.step(), roi, kn, k, divisor, b);
-    } else {
-      return ch == 1 ? pxliFilterColumnPipeline_16s8s_C1R(rows.data(), dst.data(), dst.step(), roi, kn, k, divisor, b)
-                     : pxliFilterColumnPipeline_16s8s_C3R(rows.data(), dst.data(), dst.step(), roi, kn, k, divisor, b);
-    }
+    return pipelinetest::callColumn(exportOf(f, ch), rows.data(), dst.data(), dst.step(),
+                                    RoiSize{W, H}, kn, k, divisor, buffer.data());
   }
   void expectMatches(const int16_t* kn, int divisor) {
     for (int y = 0; y < H; ++y)

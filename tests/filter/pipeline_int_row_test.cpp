@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "filter/pipeline_call.h"
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -22,19 +23,16 @@ using pxlref::IntRow;
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
+const pipelinetest::RowExport& exportOf(IntRow f, int ch) {
+  using pipelinetest::RowType;
+  return pipelinetest::rowExport(
+      f == IntRow::R8u16s ? RowType::U8S16 : f == IntRow::R16s ? RowType::S16 : RowType::Low16s,
+      ch);
+}
+
 int queryRow(IntRow f, int ch, RoiSize roi, int k) {
   int size = -1;
-  StatusCode st;
-  if (f == IntRow::R8u16s)
-    st = ch == 1 ? pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(roi, k, &size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(roi, k, &size);
-  else if (f == IntRow::R16s)
-    st = ch == 1 ? pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(roi, k, &size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(roi, k, &size);
-  else
-    st = ch == 1 ? pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(roi, k, &size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(roi, k, &size);
-  EXPECT_EQ(st, StatusOk);
+  EXPECT_EQ(pipelinetest::queryRow(exportOf(f, ch), roi, k, &size), StatusOk);
   return size;
 }
 
@@ -63,27 +61,9 @@ struct RowCase {
     pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const int16_t* kn, int k, int a, int border, int divisor) {
-    const RoiSize roi{W, H};
-    if constexpr (sizeof(Src) == 1) {
-      if (ch == 1)
-        return pxliFilterRowBorderPipeline_8u16s_C1R(src.data(), src.step(), rows.data(), roi, kn, k, a,
-                                                     border, values[0], divisor, buffer.data());
-      return pxliFilterRowBorderPipeline_8u16s_C3R(src.data(), src.step(), rows.data(), roi, kn, k, a,
-                                                   border, values, divisor, buffer.data());
-    } else {
-      if (f == IntRow::R16s) {
-        if (ch == 1)
-          return pxliFilterRowBorderPipeline_16s_C1R(src.data(), src.step(), rows.data(), roi, kn, k, a,
-                                                     border, values[0], divisor, buffer.data());
-        return pxliFilterRowBorderPipeline_16s_C3R(src.data(), src.step(), rows.data(), roi, kn, k, a,
-                                                   border, values, divisor, buffer.data());
-      }
-      if (ch == 1)
-        return pxliFilterRowBorderPipeline_Low_16s_C1R(src.data(), src.step(), rows.data(), roi, kn, k,
-                                                       a, border, values[0], divisor, buffer.data());
-      return pxliFilterRowBorderPipeline_Low_16s_C3R(src.data(), src.step(), rows.data(), roi, kn, k, a,
-                                                     border, values, divisor, buffer.data());
-    }
+    return pipelinetest::callRow(exportOf(f, ch), src.data(), src.step(), rows.data(),
+                                 RoiSize{W, H}, kn, k, a, border, values, divisor,
+                                 buffer.data());
   }
   void expectMatches(const int16_t* kn, int k, int a, int border, int divisor) {
     for (int y = 0; y < H; ++y)

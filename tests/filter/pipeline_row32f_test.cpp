@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "filter/pipeline_call.h"
 #include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
@@ -19,9 +20,9 @@ using pxltest::GuardedImage;
 
 int rowBufferSize(int ch, RoiSize roi, int k) {
   int size = -1;
-  const StatusCode st = ch == 1 ? pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, k, &size)
-                                : pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(roi, k, &size);
-  EXPECT_EQ(st, StatusOk);
+  EXPECT_EQ(pipelinetest::queryRow(pipelinetest::rowExport(pipelinetest::RowType::F32, ch), roi, k,
+                                   &size),
+            StatusOk);
   return size;
 }
 
@@ -42,11 +43,9 @@ struct RowCase {
     pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const float* kn, int k, int a, int border, float v, const float* v3 = nullptr) {
-    if (ch == 1)
-      return pxliFilterRowBorderPipeline_32f_C1R(src.data(), src.step(), rows.data(), {W, H}, kn, k, a,
-                                                 border, v, buffer.data());
-    return pxliFilterRowBorderPipeline_32f_C3R(src.data(), src.step(), rows.data(), {W, H}, kn, k, a,
-                                               border, v3, buffer.data());
+    return pipelinetest::callRow(pipelinetest::rowExport(pipelinetest::RowType::F32, ch),
+                                 src.data(), src.step(), rows.data(), {W, H}, kn, k, a, border,
+                                 ch == 1 ? &v : v3, 0, buffer.data());
   }
   // Every output bit-exact against the reference.
   void expectMatches(const float* kn, int k, int a, int border, float v, const float* v3, bool fits,
