@@ -63,10 +63,10 @@ TEST_P(FuzzExport, SeededArguments) {
 // Families whose rows are still to be written. Every other export needs its
 // row.
 const char* const kNoRowYet[] = {
-    "pxliPyramidLayer", "pxliOpticalFlowPyrLK", "pxliFloodFill", "pxliLabelMarkers",
+    "pxliPyramidLayer", "pxliOpticalFlowPyrLK",
     "pxliPyrDown_Gauss5x5", "pxliPyrUp_Gauss5x5", "pxliPyrDownGetBufSize", "pxliPyrUpGetBufSize",
     "pxliSampleLine", "pxliUndistort", "pxliCreateMapCameraUndistort", "pxliEigenValsVecs",
-    "pxliMinEigenVal", "pxliSegmentWatershed", "pxliSegmentGradient", "pxliBoundSegments",
+    "pxliMinEigenVal",
     "pxliApplyHaarClassifier", "pxliApplyMixedHaarClassifier", "pxliGetHaarClassifierSize",
     "pxliHaarClassifier", "pxliTiltHaarFeatures", "pxliTiltedHaarClassifier", "pxliInpaint",
     "pxliSRHN"};

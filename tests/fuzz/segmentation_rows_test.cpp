@@ -1,0 +1,253 @@
+// Rows of the segmentation: flood fills (plain, fixed-range, floating-range),
+// marker labelling, watershed, gradient segmentation, segment bounds, and
+// their buffer queries.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "fuzz/fuzz_rows.h"
+
+namespace pxlfuzz {
+namespace {
+
+// An image whose step the kinds judge themselves: a step below one row (in
+// magnitude, where NegativeRows lets negative steps address rows upwards) or
+// not a whole number of elements must be refused.
+template <class T, int C, Call::Role R, bool NegativeRows = false>
+struct Image {
+  using Ptr = std::conditional_t<R == Call::Role::In, const T*, T*>;
+  std::tuple<Ptr, int> operator()(Call& c) const {
+    ImageShape shape{c.s.roi.width, c.s.roi.height, C, static_cast<int>(sizeof(T))};
+    shape.stepChecked = false;
+    ImageArg a = drawImage(c, shape, R, R == Call::Role::In ? "source" : "image");
+    const int64_t row = static_cast<int64_t>(std::max(c.s.roi.width, 1)) * C * sizeof(T);
+    const int64_t magnitude = a.step < 0 ? -static_cast<int64_t>(a.step) : a.step;
+    if ((NegativeRows ? magnitude : static_cast<int64_t>(a.step)) < row) c.refuse("step below a row");
+    if (a.step % static_cast<int>(sizeof(T)) != 0) c.refuse("step not whole elements");
+    return {reinterpret_cast<Ptr>(a.first), a.step};
+  }
+};
+template <class T, int C = 1> using SrcImg = Image<T, C, Call::Role::In>;
+template <class T, int C = 1> using Img = Image<T, C, Call::Role::InOut>;
+template <class T> using ImgUpOrDown = Image<T, 1, Call::Role::InOut, true>;
+
+// A seed pixel of the region, or one outside it (refused).
+struct Seed {
+  std::tuple<ImagePoint> operator()(Call& c) const {
+    const int w = std::max(c.s.roi.width, 1), h = std::max(c.s.roi.height, 1);
+    ImagePoint p{c.pick(0, w - 1), c.pick(0, h - 1)};
+    if (c.chance(30)) (c.chance(50) ? p.x : p.y) = 0;  // edges, where runs meet the border
+    if (c.chance(15)) p = {c.chance(50) ? w - 1 : p.x, c.chance(50) ? h - 1 : p.y};
+    if (c.chance(8)) {
+      (c.chance(50) ? p.x : p.y) = c.oneOf({-1, w, h, INT_MIN, INT_MAX});
+      if (p.x < 0 || p.x >= w || p.y < 0 || p.y >= h) c.refuse("seed outside the region");
+    }
+    c.note("seed " + std::to_string(p.x) + "," + std::to_string(p.y));
+    return {p};
+  }
+};
+
+// One value of an element type: mostly the small values the images are
+// often filled with (so fills find regions and seeds that hold the fill
+// value), sometimes anything; floats also the special values.
+template <class T>
+T drawElement(Call& c) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (c.chance(50)) return static_cast<T>(c.pick(0, 3));
+    if (c.chance(80)) return static_cast<T>(c.real(-300, 300));
+    return c.oneOf({0.f, -0.f, FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                    FLT_MIN});
+  } else {
+    if (c.chance(50)) return static_cast<T>(c.pick(0, 3));
+    return static_cast<T>(c.pick(0, std::numeric_limits<T>::max()));
+  }
+}
+
+template <class T>
+struct Elem {
+  std::tuple<T> operator()(Call& c) const { return {drawElement<T>(c)}; }
+};
+
+// Three values read by a C3 form; null is refused.
+template <class T>
+struct Elem3 {
+  std::tuple<const T*> operator()(Call& c) const {
+    auto fill = [&c](uint8_t* b) {
+      for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = drawElement<T>(c);
+    };
+    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "values", fill))};
+  }
+};
+
+// Tolerances of a floating-range fill: for floats mostly at least 0; a
+// negative one (-0 and NaN pass) must be refused.
+template <class T>
+T drawTolerance(Call& c) {
+  T v = drawElement<T>(c);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (c.chance(90) && v < 0) v = -v;
+    if (v < 0) c.refuse("negative tolerance");
+  }
+  return v;
+}
+template <class T>
+struct GradTol {
+  std::tuple<T> operator()(Call& c) const { return {drawTolerance<T>(c)}; }
+};
+template <class T>
+struct GradTol3 {
+  std::tuple<const T*> operator()(Call& c) const {
+    auto fill = [&c](uint8_t* b) {
+      for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = drawTolerance<T>(c);
+    };
+    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "tolerances", fill))};
+  }
+};
+
+// The region record: kept on an error and on the early return; once written,
+// its area and box lie in the region.
+struct Record {
+  std::tuple<FloodFillRegion*> operator()(Call& c) const {
+    auto* p = reinterpret_cast<FloodFillRegion*>(drawSlot(c, sizeof(FloodFillRegion), false, "region record"));
+    if (p) {
+      auto before = std::make_shared<FloodFillRegion>(*p);
+      const RoiSize roi = c.s.roi;
+      c.after([p, before, roi](StatusCode st) -> std::string {
+        if (st < 0 || std::memcmp(p, before.get(), sizeof *p) == 0) return "";
+        const double cells = static_cast<double>(roi.width) * roi.height;
+        if (!(p->area >= 1 && p->area <= cells)) return "area " + std::to_string(p->area) + " out of range; ";
+        if (p->x < 0 || p->y < 0 || p->width < 1 || p->height < 1 || p->x + p->width > roi.width ||
+            p->y + p->height > roi.height || p->area > static_cast<double>(p->width) * p->height)
+          return "bounding box outside the region; ";
+        return "";
+      });
+    }
+    return {p};
+  }
+};
+
+// A work buffer of the query's size; fills, labelling and the segmentations
+// refuse a null one.
+template <auto Query>
+struct Work {
+  std::tuple<uint8_t*> operator()(Call& c) const {
+    auto [p] = Buf<Query>{}(c);
+    if (!p) c.refuse("null work buffer");
+    return {p};
+  }
+};
+
+// The first and last label: 1 <= min <= max <= Max, else refused.
+template <int Max>
+struct Labels {
+  std::tuple<int, int> operator()(Call& c) const {
+    int lo = c.pick(1, Max), hi = c.pick(lo, Max);
+    if (c.chance(30)) hi = std::min(Max, lo + c.pick(0, 3));  // few labels, reused
+    if (c.chance(12)) {
+      if (c.chance(50)) lo = c.oneOf({0, -1, INT_MIN, Max + 1, hi + 1});
+      else hi = c.oneOf({0, lo - 1, Max + 1, INT_MAX});
+    }
+    if (lo < 1 || hi > Max || lo > hi) c.refuse("labels " + std::to_string(lo) + ".." + std::to_string(hi));
+    return {lo, hi};
+  }
+};
+
+// A count of groups written by labelling: at most one per pixel.
+struct GroupCount {
+  std::tuple<int*> operator()(Call& c) const {
+    auto [p] = OutVal<int>{}(c);
+    if (p) {
+      const int64_t cells = static_cast<int64_t>(c.s.roi.width) * c.s.roi.height;
+      c.after([p, cells](StatusCode st) -> std::string {
+        return st >= 0 && (*p < 0 || *p > cells) ? "group count " + std::to_string(*p) + "; " : "";
+      });
+    }
+    return {p};
+  }
+};
+
+// Norm 0 or 1 (8- or 4-connected); anything else refused.
+struct Conn {
+  std::tuple<int> operator()(Call& c) const {
+    if (c.s.norm != 0 && c.s.norm != 1) c.refuse("norm " + std::to_string(c.s.norm));
+    return {c.s.norm};
+  }
+};
+
+// Watershed norm and flag: bit 1 (queue, norms 0 and 1) tested first, then
+// bit 2 (iterative, norms 0 to 3); neither bit is refused. Bits 64 and 128
+// mark lines; other bits are ignored.
+struct NormFlag {
+  std::tuple<int, int> operator()(Call& c) const {
+    const int norm = c.chance(85) ? c.pick(0, 3) : c.oneOf({-1, 4, 100, INT_MIN});
+    int flag = c.oneOf({1, 2, 3}) | c.oneOf({0, 0, 64, 128, 192});
+    if (c.chance(10)) flag |= c.pick(0, 255) & ~(1 | 2 | 64 | 128);
+    if (c.chance(8)) flag = c.oneOf({0, 64, 128, 4, INT_MIN});
+    if (flag & 1) {
+      if (norm != 0 && norm != 1) c.refuse("queue norm " + std::to_string(norm));
+    } else if (!(flag & 2)) {
+      c.refuse("flag " + std::to_string(flag));
+    } else if (norm < 0 || norm > 3) {
+      c.refuse("norm " + std::to_string(norm));
+    }
+    c.note("norm " + std::to_string(norm) + " flag " + std::to_string(flag));
+    return {norm, flag};
+  }
+};
+
+// Any flag word: gradient segmentation reads bits 64 and 128 only.
+struct AnyFlag {
+  std::tuple<int> operator()(Call& c) const {
+    return {c.chance(80) ? c.oneOf({0, 64, 128, 192}) : c.pick(INT_MIN, INT_MAX)};
+  }
+};
+
+#define PXLFUZZ_FILLS(CONN, SUF, T)                                                                       \
+  PXLFUZZ_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, Record,                 \
+              Work<pxliFloodFillGetSize>),                                                                \
+  PXLFUZZ_ROW(pxliFloodFill_##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, Record,             \
+              Work<pxliFloodFillGetSize>),                                                                \
+  PXLFUZZ_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, Elem<T>, Elem<T>,  \
+              Record, Work<pxliFloodFillGetSize>),                                                        \
+  PXLFUZZ_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, Elem3<T>,      \
+              Elem3<T>, Record, Work<pxliFloodFillGetSize>),                                              \
+  PXLFUZZ_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, GradTol<T>,         \
+              GradTol<T>, Record, Work<pxliFloodFillGetSize_Grad>),                                       \
+  PXLFUZZ_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, GradTol3<T>,    \
+              GradTol3<T>, Record, Work<pxliFloodFillGetSize_Grad>)
+
+// clang-format off
+const Row kSegmentationRows[] = {
+    PXLFUZZ_ROW(pxliFloodFillGetSize, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliFloodFillGetSize_Grad, QueryRoi, SizeOut),
+    PXLFUZZ_FILLS(4, 8u, u8),
+    PXLFUZZ_FILLS(8, 8u, u8),
+    PXLFUZZ_FILLS(4, 16u, u16),
+    PXLFUZZ_FILLS(8, 16u, u16),
+    PXLFUZZ_FILLS(4, 32f, f32),
+    PXLFUZZ_FILLS(8, 32f, f32),
+    PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_8u_C1R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_16u_C1R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliLabelMarkers_8u_C1IR, Img<u8>, Roi, Labels<254>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_8u_C1R>),
+    PXLFUZZ_ROW(pxliLabelMarkers_16u_C1IR, Img<u16>, Roi, Labels<65534>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_16u_C1R>),
+    PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u_C1R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u16u_C1R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliSegmentWatershed_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
+    PXLFUZZ_ROW(pxliSegmentWatershed_8u16u_C1IR, SrcImg<u8>, Img<u16>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u16u_C1R>),
+    PXLFUZZ_ROW(pxliBoundSegments_8u_C1IR, ImgUpOrDown<u8>, Roi, Elem<u8>, Conn),
+    PXLFUZZ_ROW(pxliBoundSegments_16u_C1IR, ImgUpOrDown<u16>, Roi, Elem<u16>, Conn),
+    PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C1R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C3R, QueryRoi, SizeOut),
+    PXLFUZZ_ROW(pxliSegmentGradient_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C1R>),
+    PXLFUZZ_ROW(pxliSegmentGradient_8u_C3IR, SrcImg<u8, 3>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C3R>),
+};
+// clang-format on
+
+#undef PXLFUZZ_FILLS
+
+PXLFUZZ_AREA(Segmentation, kSegmentationRows);
+
+}  // namespace
+}  // namespace pxlfuzz
