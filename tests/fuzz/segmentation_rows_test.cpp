@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <omp.h>
+
 #include "fuzz/fuzz_rows.h"
 
 namespace pxlfuzz {
@@ -204,6 +206,39 @@ struct AnyFlag {
   }
 };
 
+// The watershed and the segment bounds split a large image into stripes
+// only when called inside a parallel region: a row of theirs makes some
+// calls from thread 0 of an outer team of 2 to 6 threads (nested teams
+// allowed), the size drawn by the kind InTeam before the arguments.
+int outerTeam = 0;
+struct InTeam {
+  std::tuple<> operator()(Call& c) const {
+    outerTeam = c.chance(40) ? c.pick(2, 6) : 0;
+    if (outerTeam) c.note("from an outer team of " + std::to_string(outerTeam));
+    return {};
+  }
+};
+template <auto Fn, class Sig = decltype(Fn)>
+struct FromTeam;
+template <auto Fn, class... A>
+struct FromTeam<Fn, StatusCode (*)(A...)> {
+  static StatusCode call(A... args) {
+    if (outerTeam < 2) return Fn(args...);
+    StatusCode st = StatusModeNotSupported;
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(2);
+#pragma omp parallel num_threads(outerTeam)
+    {
+#pragma omp master
+      st = Fn(args...);
+    }
+    omp_set_max_active_levels(levels);
+    return st;
+  }
+};
+#define PXLFUZZ_TEAM_ROW(fn, ...) \
+  ::pxlfuzz::Row { #fn, &::pxlfuzz::runRow<&FromTeam<fn>::call, InTeam, __VA_ARGS__> }
+
 #define PXLFUZZ_FILLS(CONN, SUF, T)                                                                       \
   PXLFUZZ_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, Record,                 \
               Work<pxliFloodFillGetSize>),                                                                \
@@ -234,10 +269,10 @@ const Row kSegmentationRows[] = {
     PXLFUZZ_ROW(pxliLabelMarkers_16u_C1IR, Img<u16>, Roi, Labels<65534>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_16u_C1R>),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u16u_C1R, QueryRoi, SizeOut),
-    PXLFUZZ_ROW(pxliSegmentWatershed_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
-    PXLFUZZ_ROW(pxliSegmentWatershed_8u16u_C1IR, SrcImg<u8>, Img<u16>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u16u_C1R>),
-    PXLFUZZ_ROW(pxliBoundSegments_8u_C1IR, ImgUpOrDown<u8>, Roi, Elem<u8>, Conn),
-    PXLFUZZ_ROW(pxliBoundSegments_16u_C1IR, ImgUpOrDown<u16>, Roi, Elem<u16>, Conn),
+    PXLFUZZ_TEAM_ROW(pxliSegmentWatershed_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
+    PXLFUZZ_TEAM_ROW(pxliSegmentWatershed_8u16u_C1IR, SrcImg<u8>, Img<u16>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u16u_C1R>),
+    PXLFUZZ_TEAM_ROW(pxliBoundSegments_8u_C1IR, ImgUpOrDown<u8>, Roi, Elem<u8>, Conn),
+    PXLFUZZ_TEAM_ROW(pxliBoundSegments_16u_C1IR, ImgUpOrDown<u16>, Roi, Elem<u16>, Conn),
     PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C3R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentGradient_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C1R>),
@@ -246,6 +281,7 @@ const Row kSegmentationRows[] = {
 // clang-format on
 
 #undef PXLFUZZ_FILLS
+#undef PXLFUZZ_TEAM_ROW
 
 PXLFUZZ_AREA(Segmentation, kSegmentationRows);
 
