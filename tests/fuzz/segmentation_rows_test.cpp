@@ -9,6 +9,8 @@
 #include <omp.h>
 
 #include "fuzz/fuzz_rows.h"
+#include "core/checks.h"
+#include "support/ref_floodfill.h"
 
 namespace pxlfuzz {
 namespace {
@@ -239,19 +241,144 @@ struct FromTeam<Fn, StatusCode (*)(A...)> {
 #define PXLFUZZ_TEAM_ROW(fn, ...) \
   ::pxlfuzz::Row { #fn, &::pxlfuzz::runRow<&FromTeam<fn>::call, InTeam, __VA_ARGS__> }
 
+// Rows whose successful calls are also compared with the plain references:
+// Oracle takes a copy of what the call reads before it runs (only where the
+// arguments are ones the call must accept) and judges the outcome after.
+template <auto Fn, class Oracle, class... K>
+std::string runJudged(Call& c) {
+  std::tuple<decltype(K{}(c))...> parts{K{}(c)...};
+  auto args = std::apply([](auto&... p) { return std::tuple_cat(p...); }, parts);
+  Oracle oracle(args);
+  c.beforeCall();
+  const StatusCode status = std::apply(Fn, args);
+  std::string out = c.verify(status);
+  if (out.empty() && status == StatusOk && oracle.ready) {
+    const std::string wrong = oracle.judge(args);
+    if (!wrong.empty()) out = wrong + " [drawn: " + c.log() + "]";
+  }
+  return out;
+}
+
+// The region of interest of an image as a packed plane (null when the
+// arguments describe no image a call may accept).
+template <class T>
+bool readPlane(const T* img, int step, RoiSize roi, int channels, pxltest::flood::Plane<T>& plane) {
+  if (!img || roi.width < 1 || roi.height < 1 || step % static_cast<int>(sizeof(T)) != 0 ||
+      step < static_cast<int64_t>(roi.width) * channels * static_cast<int>(sizeof(T)))
+    return false;
+  plane.w = roi.width;
+  plane.h = roi.height;
+  plane.c = channels;
+  plane.v.resize(static_cast<size_t>(roi.width) * roi.height * channels);
+  for (int y = 0; y < roi.height; ++y)
+    std::memcpy(&plane.v[static_cast<size_t>(y) * roi.width * channels], pxl::rowAt(img, step, y),
+                sizeof(T) * roi.width * channels);
+  return true;
+}
+
+template <class T>
+const T* valuesOf(const T& v) { return &v; }
+template <class T>
+const T* valuesOf(const T* p) { return p; }
+
+// A fill is judged by the pixels it repaints and its record: the plain and
+// fixed-range fills stop at once on a seed that holds the fill value.
+enum class Rule { Plain, Range, Grad };
+template <class T, int C, int Conn, Rule R>
+struct FillOracle {
+  static constexpr size_t kRecord = R == Rule::Plain ? 5 : 7;
+  bool ready = false;
+  pxltest::flood::Plane<T> before;
+  template <class Args>
+  explicit FillOracle(const Args& a) {
+    const ImagePoint seed = std::get<3>(a);
+    const RoiSize roi = std::get<2>(a);
+    if (!valuesOf(std::get<4>(a)) || !std::get<kRecord>(a) || !std::get<kRecord + 1>(a)) return;
+    if constexpr (R != Rule::Plain)
+      if (!valuesOf(std::get<5>(a)) || !valuesOf(std::get<6>(a))) return;
+    if (seed.x < 0 || seed.y < 0 || seed.x >= roi.width || seed.y >= roi.height) return;
+    ready = readPlane<T>(std::get<0>(a), std::get<1>(a), roi, C, before);
+  }
+  template <class Args>
+  std::string judge(const Args& a) const {
+    namespace ff = pxltest::flood;
+    const ImagePoint seed = std::get<3>(a);
+    const T* nv = valuesOf(std::get<4>(a));
+    ff::Region region;
+    bool stops = false;
+    if constexpr (R == Rule::Grad) {
+      region = ff::gradRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)), valuesOf(std::get<6>(a)));
+    } else {
+      stops = true;
+      for (int k = 0; k < C; ++k) stops = stops && before.at(seed.x, seed.y)[k] == nv[k];
+      if constexpr (R == Rule::Plain)
+        region = ff::plainRegion(before, seed.x, seed.y, Conn);
+      else
+        region = ff::rangeRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)), valuesOf(std::get<6>(a)));
+    }
+    pxltest::flood::Plane<T> after;
+    readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), C, after);
+    for (int y = 0; y < before.h; ++y)
+      for (int x = 0; x < before.w; ++x) {
+        const T* want = !stops && region.has(x, y, before.w) ? nv : before.at(x, y);
+        if (std::memcmp(after.at(x, y), want, sizeof(T) * C) != 0)
+          return "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs from the reference;";
+      }
+    if (stops) return "";
+    const FloodFillRegion* r = std::get<kRecord>(a);
+    if (r->area != static_cast<double>(region.area) || r->x != region.x0 || r->y != region.y0 ||
+        r->width != region.x1 - region.x0 + 1 || r->height != region.y1 - region.y0 + 1)
+      return "record (area " + std::to_string(r->area) + ") differs from the reference (area " +
+             std::to_string(region.area) + ");";
+    return "";
+  }
+};
+
+// Labelling is judged by the labels and the count of a two-pass labelling.
+template <class T>
+struct LabelOracle {
+  bool ready = false;
+  pxltest::flood::Plane<T> before;
+  template <class Args>
+  explicit LabelOracle(const Args& a) {
+    const int lo = std::get<3>(a), hi = std::get<4>(a), norm = std::get<5>(a);
+    if (lo < 1 || hi < lo || hi >= std::numeric_limits<T>::max() || (norm != 0 && norm != 1) || !std::get<6>(a))
+      return;
+    ready = readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, before);
+  }
+  template <class Args>
+  std::string judge(const Args& a) const {
+    std::vector<T> want = before.v;
+    const int count = pxltest::flood::labelTwoPass(want, before.w, before.h, std::get<5>(a) == 0 ? 8 : 4,
+                                                   std::get<3>(a), std::get<4>(a));
+    pxltest::flood::Plane<T> after;
+    readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, after);
+    if (after.v != want) return "labels differ from the reference;";
+    if (*std::get<6>(a) != count)
+      return "count " + std::to_string(*std::get<6>(a)) + ", the reference " + std::to_string(count) + ";";
+    return "";
+  }
+};
+
+// The oracle comes first among the kinds.
+#define PXLFUZZ_JUDGED_ROW(fn, ...) \
+  ::pxlfuzz::Row { #fn, &runJudged<fn, __VA_ARGS__> }
+
 #define PXLFUZZ_FILLS(CONN, SUF, T)                                                                       \
-  PXLFUZZ_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, Record,                 \
-              Work<pxliFloodFillGetSize>),                                                                \
-  PXLFUZZ_ROW(pxliFloodFill_##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, Record,             \
-              Work<pxliFloodFillGetSize>),                                                                \
-  PXLFUZZ_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, Elem<T>, Elem<T>,  \
-              Record, Work<pxliFloodFillGetSize>),                                                        \
-  PXLFUZZ_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, Elem3<T>,      \
-              Elem3<T>, Record, Work<pxliFloodFillGetSize>),                                              \
-  PXLFUZZ_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C1IR, Img<T>, Roi, Seed, Elem<T>, GradTol<T>,         \
-              GradTol<T>, Record, Work<pxliFloodFillGetSize_Grad>),                                       \
-  PXLFUZZ_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C3IR, Img<T, 3>, Roi, Seed, Elem3<T>, GradTol3<T>,    \
-              GradTol3<T>, Record, Work<pxliFloodFillGetSize_Grad>)
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Plain>, Img<T>,  \
+                     Roi, Seed, Elem<T>, Record, Work<pxliFloodFillGetSize>),                                \
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Plain>,          \
+                     Img<T, 3>, Roi, Seed, Elem3<T>, Record, Work<pxliFloodFillGetSize>),                    \
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Range>,    \
+                     Img<T>, Roi, Seed, Elem<T>, Elem<T>, Elem<T>, Record, Work<pxliFloodFillGetSize>),      \
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Range>,    \
+                     Img<T, 3>, Roi, Seed, Elem3<T>, Elem3<T>, Elem3<T>, Record, Work<pxliFloodFillGetSize>),\
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Grad>,      \
+                     Img<T>, Roi, Seed, Elem<T>, GradTol<T>, GradTol<T>, Record,                             \
+                     Work<pxliFloodFillGetSize_Grad>),                                                       \
+  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Grad>,      \
+                     Img<T, 3>, Roi, Seed, Elem3<T>, GradTol3<T>, GradTol3<T>, Record,                       \
+                     Work<pxliFloodFillGetSize_Grad>)
 
 // clang-format off
 const Row kSegmentationRows[] = {
@@ -265,8 +392,8 @@ const Row kSegmentationRows[] = {
     PXLFUZZ_FILLS(8, 32f, f32),
     PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_16u_C1R, QueryRoi, SizeOut),
-    PXLFUZZ_ROW(pxliLabelMarkers_8u_C1IR, Img<u8>, Roi, Labels<254>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_8u_C1R>),
-    PXLFUZZ_ROW(pxliLabelMarkers_16u_C1IR, Img<u16>, Roi, Labels<65534>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_16u_C1R>),
+    PXLFUZZ_JUDGED_ROW(pxliLabelMarkers_8u_C1IR, LabelOracle<u8>, Img<u8>, Roi, Labels<254>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_8u_C1R>),
+    PXLFUZZ_JUDGED_ROW(pxliLabelMarkers_16u_C1IR, LabelOracle<u16>, Img<u16>, Roi, Labels<65534>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_16u_C1R>),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u16u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_TEAM_ROW(pxliSegmentWatershed_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
@@ -282,6 +409,7 @@ const Row kSegmentationRows[] = {
 
 #undef PXLFUZZ_FILLS
 #undef PXLFUZZ_TEAM_ROW
+#undef PXLFUZZ_JUDGED_ROW
 
 PXLFUZZ_AREA(Segmentation, kSegmentationRows);
 
