@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_rows.h"
 #include "core/checks.h"
 #include "support/ref_floodfill.h"
+#include "support/ref_watershed.h"
 
 namespace pxlfuzz {
 namespace {
@@ -238,8 +239,6 @@ struct FromTeam<Fn, StatusCode (*)(A...)> {
     return st;
   }
 };
-#define PXLFUZZ_TEAM_ROW(fn, ...) \
-  ::pxlfuzz::Row { #fn, &::pxlfuzz::runRow<&FromTeam<fn>::call, InTeam, __VA_ARGS__> }
 
 // Rows whose successful calls are also compared with the plain references:
 // Oracle takes a copy of what the call reads before it runs (only where the
@@ -262,9 +261,11 @@ std::string runJudged(Call& c) {
 // The region of interest of an image as a packed plane (null when the
 // arguments describe no image a call may accept).
 template <class T>
-bool readPlane(const T* img, int step, RoiSize roi, int channels, pxltest::flood::Plane<T>& plane) {
+bool readPlane(const T* img, int step, RoiSize roi, int channels, pxltest::flood::Plane<T>& plane,
+               bool negativeRows = false) {
+  const int64_t magnitude = negativeRows && step < 0 ? -static_cast<int64_t>(step) : step;
   if (!img || roi.width < 1 || roi.height < 1 || step % static_cast<int>(sizeof(T)) != 0 ||
-      step < static_cast<int64_t>(roi.width) * channels * static_cast<int>(sizeof(T)))
+      magnitude < static_cast<int64_t>(roi.width) * channels * static_cast<int>(sizeof(T)))
     return false;
   plane.w = roi.width;
   plane.h = roi.height;
@@ -360,9 +361,116 @@ struct LabelOracle {
   }
 };
 
+// Segment bounds are judged by the serial marking, or the striped one where
+// a call from an outer team splits the image.
+template <class L>
+struct BoundOracle {
+  bool ready = false;
+  int stripes = 1;
+  pxltest::flood::Plane<L> before;
+  template <class Args>
+  explicit BoundOracle(const Args& a) {
+    const RoiSize roi = std::get<2>(a);
+    const int norm = std::get<4>(a);
+    if (norm != 0 && norm != 1) return;
+    ready = readPlane<L>(std::get<0>(a), std::get<1>(a), roi, 1, before, true);
+    if (ready && outerTeam >= 2)
+      stripes = std::min({outerTeam, roi.height >> 4, static_cast<int>((int64_t{roi.width} * roi.height) >> 10)});
+  }
+  template <class Args>
+  std::string judge(const Args& a) const {
+    std::vector<L> want = before.v;
+    const bool eight = std::get<4>(a) == 0;
+    if (stripes >= 2)
+      pxltest::wsref::boundLabelsStriped<L>(want, before.w, before.h, std::get<3>(a), eight, stripes);
+    else
+      pxltest::wsref::boundLabels<L>(want, before.w, before.h, std::get<3>(a), eight);
+    pxltest::flood::Plane<L> after;
+    readPlane<L>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, after, true);
+    return after.v == want ? "" : "marks differ from the reference (stripes " + std::to_string(stripes) + ");";
+  }
+};
+
+// The source as packed ints for the references.
+inline std::vector<int> sourceInts(const uint8_t* src, int step, RoiSize roi, int channels, bool& ok) {
+  pxltest::flood::Plane<uint8_t> p;
+  ok = readPlane<uint8_t>(src, step, roi, channels, p);
+  return std::vector<int>(p.v.begin(), p.v.end());
+}
+
+// The queue watershed is judged by its reference; the iterative one, which
+// has none, by what holds for any flooding: without line marks every seed
+// keeps its label, and every pixel ends unlabelled, with a seed's label or
+// (with marks) the line value.
+template <class L>
+struct WatershedOracle {
+  bool ready = false;
+  std::vector<int> src;
+  pxltest::flood::Plane<L> before;
+  template <class Args>
+  explicit WatershedOracle(const Args& a) {
+    const int norm = std::get<5>(a), flag = std::get<6>(a);
+    if ((flag & 1) ? norm != 0 && norm != 1 : !(flag & 2) || norm < 0 || norm > 3) return;
+    bool ok = false;
+    src = sourceInts(std::get<0>(a), std::get<1>(a), std::get<4>(a), 1, ok);
+    ready = ok && readPlane<L>(std::get<2>(a), std::get<3>(a), std::get<4>(a), 1, before);
+  }
+  template <class Args>
+  std::string judge(const Args& a) const {
+    const int norm = std::get<5>(a), flag = std::get<6>(a);
+    pxltest::flood::Plane<L> after;
+    readPlane<L>(std::get<2>(a), std::get<3>(a), std::get<4>(a), 1, after);
+    if (flag & 1) {
+      std::vector<L> want = before.v;
+      pxltest::wsref::floodQueue<L>(want, src, before.w, before.h, norm, flag);
+      return after.v == want ? "" : "labels differ from the queue reference;";
+    }
+    const bool lines = flag & (64 | 128);
+    std::vector<L> seeds;
+    for (L v : before.v)
+      if (v) seeds.push_back(v);
+    std::sort(seeds.begin(), seeds.end());
+    for (size_t i = 0; i < after.v.size(); ++i) {
+      const L v = after.v[i];
+      if (!lines && before.v[i] && v != before.v[i]) return "seed " + std::to_string(i) + " lost its label;";
+      if (v == 0 || (lines && v == std::numeric_limits<L>::max())) continue;
+      if (!std::binary_search(seeds.begin(), seeds.end(), v))
+        return "pixel " + std::to_string(i) + " holds " + std::to_string(v) + ", no seed's label;";
+    }
+    return "";
+  }
+};
+
+// Gradient segmentation is judged by its reference.
+template <int Channels>
+struct GradientOracle {
+  bool ready = false;
+  std::vector<int> src;
+  pxltest::flood::Plane<uint8_t> before;
+  template <class Args>
+  explicit GradientOracle(const Args& a) {
+    const int norm = std::get<5>(a);
+    if (norm != 0 && norm != 1) return;
+    bool ok = false;
+    src = sourceInts(std::get<0>(a), std::get<1>(a), std::get<4>(a), Channels, ok);
+    ready = ok && readPlane<uint8_t>(std::get<2>(a), std::get<3>(a), std::get<4>(a), 1, before);
+  }
+  template <class Args>
+  std::string judge(const Args& a) const {
+    std::vector<uint8_t> want = before.v;
+    pxltest::wsref::growGradient(want, src, Channels, before.w, before.h, std::get<5>(a), std::get<6>(a));
+    pxltest::flood::Plane<uint8_t> after;
+    readPlane<uint8_t>(std::get<2>(a), std::get<3>(a), std::get<4>(a), 1, after);
+    return after.v == want ? "" : "labels differ from the reference;";
+  }
+};
+
 // The oracle comes first among the kinds.
 #define PXLFUZZ_JUDGED_ROW(fn, ...) \
   ::pxlfuzz::Row { #fn, &runJudged<fn, __VA_ARGS__> }
+
+#define PXLFUZZ_JUDGED_TEAM_ROW(fn, oracle, ...) \
+  ::pxlfuzz::Row { #fn, &runJudged<&FromTeam<fn>::call, oracle, InTeam, __VA_ARGS__> }
 
 #define PXLFUZZ_FILLS(CONN, SUF, T)                                                                       \
   PXLFUZZ_JUDGED_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Plain>, Img<T>,  \
@@ -396,19 +504,19 @@ const Row kSegmentationRows[] = {
     PXLFUZZ_JUDGED_ROW(pxliLabelMarkers_16u_C1IR, LabelOracle<u16>, Img<u16>, Roi, Labels<65534>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_16u_C1R>),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentWatershedGetBufferSize_8u16u_C1R, QueryRoi, SizeOut),
-    PXLFUZZ_TEAM_ROW(pxliSegmentWatershed_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
-    PXLFUZZ_TEAM_ROW(pxliSegmentWatershed_8u16u_C1IR, SrcImg<u8>, Img<u16>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u16u_C1R>),
-    PXLFUZZ_TEAM_ROW(pxliBoundSegments_8u_C1IR, ImgUpOrDown<u8>, Roi, Elem<u8>, Conn),
-    PXLFUZZ_TEAM_ROW(pxliBoundSegments_16u_C1IR, ImgUpOrDown<u16>, Roi, Elem<u16>, Conn),
+    PXLFUZZ_JUDGED_TEAM_ROW(pxliSegmentWatershed_8u_C1IR, WatershedOracle<u8>, SrcImg<u8>, Img<u8>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u_C1R>),
+    PXLFUZZ_JUDGED_TEAM_ROW(pxliSegmentWatershed_8u16u_C1IR, WatershedOracle<u16>, SrcImg<u8>, Img<u16>, Roi, NormFlag, Work<pxliSegmentWatershedGetBufferSize_8u16u_C1R>),
+    PXLFUZZ_JUDGED_TEAM_ROW(pxliBoundSegments_8u_C1IR, BoundOracle<u8>, ImgUpOrDown<u8>, Roi, Elem<u8>, Conn),
+    PXLFUZZ_JUDGED_TEAM_ROW(pxliBoundSegments_16u_C1IR, BoundOracle<u16>, ImgUpOrDown<u16>, Roi, Elem<u16>, Conn),
     PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliSegmentGradientGetBufferSize_8u_C3R, QueryRoi, SizeOut),
-    PXLFUZZ_ROW(pxliSegmentGradient_8u_C1IR, SrcImg<u8>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C1R>),
-    PXLFUZZ_ROW(pxliSegmentGradient_8u_C3IR, SrcImg<u8, 3>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C3R>),
+    PXLFUZZ_JUDGED_ROW(pxliSegmentGradient_8u_C1IR, GradientOracle<1>, SrcImg<u8>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C1R>),
+    PXLFUZZ_JUDGED_ROW(pxliSegmentGradient_8u_C3IR, GradientOracle<3>, SrcImg<u8, 3>, Img<u8>, Roi, Conn, AnyFlag, Work<pxliSegmentGradientGetBufferSize_8u_C3R>),
 };
 // clang-format on
 
 #undef PXLFUZZ_FILLS
-#undef PXLFUZZ_TEAM_ROW
+#undef PXLFUZZ_JUDGED_TEAM_ROW
 #undef PXLFUZZ_JUDGED_ROW
 
 PXLFUZZ_AREA(Segmentation, kSegmentationRows);
