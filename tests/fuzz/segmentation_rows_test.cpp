@@ -16,7 +16,7 @@
 namespace pxlfuzz {
 namespace {
 
-// An image whose step the kinds judge themselves: a step below one row (in
+// An image whose step this kind judges itself: a step below one row (in
 // magnitude, where NegativeRows lets negative steps address rows upwards) or
 // not a whole number of elements must be refused.
 template <class T, int C, Call::Role R, bool NegativeRows = false>
@@ -70,22 +70,6 @@ T drawElement(Call& c) {
   }
 }
 
-template <class T>
-struct Elem {
-  std::tuple<T> operator()(Call& c) const { return {drawElement<T>(c)}; }
-};
-
-// Three values read by a C3 form; null is refused.
-template <class T>
-struct Elem3 {
-  std::tuple<const T*> operator()(Call& c) const {
-    auto fill = [&c](uint8_t* b) {
-      for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = drawElement<T>(c);
-    };
-    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "values", fill))};
-  }
-};
-
 // Tolerances of a floating-range fill: for floats mostly at least 0; a
 // negative one (-0 and NaN pass) must be refused.
 template <class T>
@@ -97,19 +81,23 @@ T drawTolerance(Call& c) {
   }
   return v;
 }
-template <class T>
-struct GradTol {
-  std::tuple<T> operator()(Call& c) const { return {drawTolerance<T>(c)}; }
+
+// One value, or three read by a C3 form (null refused).
+template <class T, T (*Draw)(Call&) = drawElement<T>>
+struct Elem {
+  std::tuple<T> operator()(Call& c) const { return {Draw(c)}; }
 };
-template <class T>
-struct GradTol3 {
+template <class T, T (*Draw)(Call&) = drawElement<T>>
+struct Elem3 {
   std::tuple<const T*> operator()(Call& c) const {
     auto fill = [&c](uint8_t* b) {
-      for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = drawTolerance<T>(c);
+      for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = Draw(c);
     };
-    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "tolerances", fill))};
+    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "values", fill))};
   }
 };
+template <class T> using GradTol = Elem<T, drawTolerance<T>>;
+template <class T> using GradTol3 = Elem3<T, drawTolerance<T>>;
 
 // The region record: kept on an error and on the early return; once written,
 // its area and box lie in the region.
@@ -361,8 +349,9 @@ struct LabelOracle {
   }
 };
 
-// Segment bounds are judged by the serial marking, or the striped one where
-// a call from an outer team splits the image.
+// Segment bounds are judged by the serial marking, or where a call from an
+// outer team splits the image, by the striped one (or the serial one, which
+// the split falls back to without memory for its seam rows).
 template <class L>
 struct BoundOracle {
   bool ready = false;
@@ -379,15 +368,15 @@ struct BoundOracle {
   }
   template <class Args>
   std::string judge(const Args& a) const {
-    std::vector<L> want = before.v;
+    std::vector<L> serial = before.v, striped = before.v;
     const bool eight = std::get<4>(a) == 0;
+    pxltest::wsref::boundLabels<L>(serial, before.w, before.h, std::get<3>(a), eight);
     if (stripes >= 2)
-      pxltest::wsref::boundLabelsStriped<L>(want, before.w, before.h, std::get<3>(a), eight, stripes);
-    else
-      pxltest::wsref::boundLabels<L>(want, before.w, before.h, std::get<3>(a), eight);
+      pxltest::wsref::boundLabelsStriped<L>(striped, before.w, before.h, std::get<3>(a), eight, stripes);
     pxltest::flood::Plane<L> after;
     readPlane<L>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, after, true);
-    return after.v == want ? "" : "marks differ from the reference (stripes " + std::to_string(stripes) + ");";
+    if (after.v == serial || (stripes >= 2 && after.v == striped)) return "";
+    return "marks differ from the reference (stripes " + std::to_string(stripes) + ");";
   }
 };
 
