@@ -246,8 +246,8 @@ std::string runJudged(Call& c) {
   return out;
 }
 
-// The region of interest of an image as a packed plane (null when the
-// arguments describe no image a call may accept).
+// The region of interest of an image as a packed plane; false when the
+// arguments describe no image a call may accept.
 template <class T>
 bool readPlane(const T* img, int step, RoiSize roi, int channels, pxltest::flood::Plane<T>& plane,
                bool negativeRows = false) {
