@@ -60,18 +60,6 @@ TEST_P(FuzzExport, SeededArguments) {
   std::printf("%s: %ld of %ld inputs succeeded\n", row.name, succeeded, done);
 }
 
-// Families whose rows are still to be written. Every other export needs its
-// row.
-const char* const kNoRowYet[] = {
-    "pxliFloodFill", "pxliLabelMarkers", "pxliSegmentWatershed", "pxliSegmentGradient",
-    "pxliBoundSegments"};
-
-bool awaitsRow(const std::string& name) {
-  for (const char* prefix : kNoRowYet)
-    if (name.rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
 TEST(FuzzTable, EveryExportHasARow) {
   std::ifstream list(PXL_EXPORT_LIST);
   ASSERT_TRUE(list.is_open()) << PXL_EXPORT_LIST;
@@ -81,7 +69,7 @@ TEST(FuzzTable, EveryExportHasARow) {
   while (std::getline(list, line)) {
     // The version query takes no argument: nothing to draw.
     if (line.empty() || line[0] == '#' || line == "pxlcvGetLibVersion") continue;
-    if (!rows.count(line) && !awaitsRow(line)) missing += " " + line;
+    if (!rows.count(line)) missing += " " + line;
   }
   EXPECT_TRUE(missing.empty()) << "exports without a row:" << missing;
 }

@@ -124,4 +124,33 @@ TEST(FuzzFindings, InpaintRadiusBeyondOneBlockIsRefusedBeforeAnyRequest) {
   }
 }
 
+// The flood-fill, labelling, watershed and gradient-segmentation queries
+// multiplied the sides by the bytes per pixel in 64 bits, which overflowed
+// for two huge sides; the two segmentations ran the same sum in their own
+// size check. A region past 2^31 - 1 pixels is refused before any product.
+TEST(FuzzFindings, SegmentationQueriesOfHugeRegions) {
+  using Query = StatusCode (*)(RoiSize, int*);
+  const Query queries[] = {pxliFloodFillGetSize,
+                           pxliFloodFillGetSize_Grad,
+                           pxliLabelMarkersGetBufferSize_8u_C1R,
+                           pxliLabelMarkersGetBufferSize_16u_C1R,
+                           pxliSegmentWatershedGetBufferSize_8u_C1R,
+                           pxliSegmentWatershedGetBufferSize_8u16u_C1R,
+                           pxliSegmentGradientGetBufferSize_8u_C1R,
+                           pxliSegmentGradientGetBufferSize_8u_C3R};
+  for (Query query : queries) {
+    for (RoiSize roi : {RoiSize{INT_MAX, INT_MAX}, RoiSize{65536, 65536}, RoiSize{1 << 30, 3}}) {
+      int size = -1;
+      EXPECT_EQ(query(roi, &size), StatusBadSize) << roi.width << "x" << roi.height;
+      EXPECT_EQ(size, -1);
+    }
+  }
+  // The entries refuse such a region before reading a pixel.
+  uint8_t src = 7, marker = 1, buffer = 0;
+  const RoiSize huge = {INT_MAX, INT_MAX};
+  EXPECT_EQ(pxliSegmentWatershed_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 2, &buffer), StatusBadSize);
+  EXPECT_EQ(pxliSegmentGradient_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 0, &buffer), StatusBadSize);
+  EXPECT_EQ(marker, 1);
+}
+
 }  // namespace

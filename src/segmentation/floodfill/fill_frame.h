@@ -48,6 +48,9 @@ inline int64_t gradBufferBytes(RoiSize r) {
 inline StatusCode storeBufferSize(RoiSize roi, int* pSize, int64_t (*bytes)(RoiSize)) {
   if (!pSize) return StatusNullPointer;
   if (badSize(roi)) return StatusBadSize;
+  // Every buffer holds more than a byte per pixel: a region past 2^31 - 1
+  // pixels is refused before a formula could pass even 64 bits.
+  if (static_cast<int64_t>(roi.width) * roi.height > INT32_MAX) return StatusBadSize;
   const int64_t n = bytes(roi);
   if (n > INT32_MAX) return StatusBadSize;
   *pSize = static_cast<int>(n);

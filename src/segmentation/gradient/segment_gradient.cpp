@@ -23,7 +23,10 @@ constexpr uint8_t kBoundary = 254;
 constexpr uint8_t kClosed = 255;
 
 int64_t gradientBufferBytes(RoiSize roi) {
-  return 17 * static_cast<int64_t>(roi.width) * roi.height + 115;
+  const int64_t cells = static_cast<int64_t>(roi.width) * roi.height;
+  // Past 2^31 - 1 pixels no buffer can do; stop before 17 x cells passes 64 bits.
+  if (cells > INT32_MAX) return INT64_MAX;
+  return 17 * cells + 115;
 }
 
 StatusCode bufferQuery(RoiSize roi, int* pBufferSize) {

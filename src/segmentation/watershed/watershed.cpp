@@ -32,6 +32,8 @@ int64_t mapStrideOf(int width) { return (static_cast<int64_t>(width) + 31) & ~in
 // iterative method uses at most 31 + 6 h s + 2 s + h + 2 bytes of it.
 int64_t watershedBufferBytes(RoiSize roi, int labelBytes) {
   const int64_t w = roi.width, h = roi.height;
+  // Past 2^31 - 1 pixels no buffer can do; stop before 16 x w x h passes 64 bits.
+  if (w * h > kMaxBytes) return INT64_MAX;
   const int64_t W = (labelBytes * w + 31) & ~int64_t{31};
   const int64_t iterative = h + 4 * h * W + 66 + 2 * (W + h * W);
   const int64_t queue = 16 * w * h + labelBytes * (w + 2) * (h + 2) + 48;
