@@ -1,9 +1,13 @@
 // The twenty-nine fixed-kernel border filters behind one call signature, with
-// their queries, and the images the border tests run them on.
+// their queries, the images the border tests run them on and the comparison
+// with the references.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +63,12 @@ inline const std::vector<Export>& exports() {
       {"SobelVertSecond_8u8s", Filter::SobelVertSecond, Type::U8S, true},
   };
   return all;
+}
+
+// Every export as a test parameter, named after it.
+inline auto allExports() { return ::testing::Range(0, static_cast<int>(exports().size())); }
+inline std::string exportName(const ::testing::TestParamInfo<int>& info) {
+  return exports()[info.param].name;
 }
 
 inline int srcSize(Type t) { return t == Type::F32 ? 4 : 1; }
@@ -153,37 +163,125 @@ inline void garbage(uint8_t* p, size_t bytes, uint32_t seed) {
   for (size_t i = block; i < bytes; i += block) std::memcpy(p + i, p, std::min(block, bytes - i));
 }
 
-// A source image with `margin` pixels of readable memory on every side of
-// the region (0: the region touches the guard pages), a destination with
-// padding between rows, and odd steps where the type allows them.
+// Readable pixels around the region on each side.
+struct Margins {
+  int top, bottom, left, right;
+  static Margins all(int m) { return {m, m, m, m}; }
+  // Exactly the rows and columns a border word lets an m x m mask read
+  // (BorderInMemory: every side).
+  static Margins forBorder(int border, int m) {
+    const auto open = [&](int flag) { return (border & 15) == 6 || (border & flag) ? m / 2 : 0; };
+    return {open(0x10), open(0x20), open(0x40), open(0x80)};
+  }
+};
+
+// A source image with readable margins around the region (none: the region
+// touches the guard pages; only rows above: the guard page sits before the
+// first byte), a destination with padding between rows, and odd steps where
+// the type allows them.
 struct Case {
   const Export& e;
-  int W, H, margin;
+  int W, H;
+  Margins margin;
   pxltest::GuardedImage<uint8_t> src, dst;
   int srcStep, dstStep;
 
-  static int srcStepFor(const Export& e, int W, int margin) {
-    return (W + 2 * margin) * srcSize(e.type) + (e.type == Type::F32 ? 4 : 3);
+  static int srcStepFor(const Export& e, int W, Margins m) {
+    return (W + m.left + m.right) * srcSize(e.type) + (e.type == Type::F32 ? 4 : 3);
   }
   static int dstStepFor(const Export& e, int W) {
     return W * dstSize(e.type) + (e.type == Type::F32 ? 12 : e.type == Type::U16S ? 6 : 5);
   }
-  Case(const Export& ex, int w, int h, int m, uint32_t seed)
+  Case(const Export& ex, int w, int h, int m, uint32_t seed) : Case(ex, w, h, Margins::all(m), seed) {}
+  Case(const Export& ex, int w, int h, Margins m, uint32_t seed)
       : e(ex), W(w), H(h), margin(m),
-        src((W + 2 * m) * srcSize(ex.type), H + 2 * m, 1, srcStepFor(ex, w, m)),
-        dst(W * dstSize(ex.type), H, 1, dstStepFor(ex, w)),
-        srcStep(src.step()), dstStep(dst.step()) {
+        src((w + m.left + m.right) * srcSize(ex.type), h + m.top + m.bottom, 1,
+            srcStepFor(ex, w, m),
+            m.top && !m.bottom ? pxltest::GuardedBuffer::Tight::Start
+                               : pxltest::GuardedBuffer::Tight::End),
+        dst(w * dstSize(ex.type), h, 1, dstStepFor(ex, w)), srcStep(src.step()),
+        dstStep(dst.step()) {
     if (e.type == Type::F32) {
-      for (int y = 0; y < H + 2 * m; ++y)
-        pxltest::fillRandom(reinterpret_cast<float*>(src.row(y)), W + 2 * m, seed * 131 + y,
-                            -100.0, 100.0);
+      for (int y = 0; y < src.height(); ++y)
+        pxltest::fillRandom(reinterpret_cast<float*>(src.row(y)), w + m.left + m.right,
+                            seed * 131 + y, -100.0, 100.0);
     } else {
       pxltest::fillRandom(src, seed);
     }
     for (int y = 0; y < H; ++y) pxltest::fillGarbage(dst.row(y), W * dstSize(e.type), seed + y);
   }
-  const uint8_t* roi() const { return src.row(margin) + margin * srcSize(e.type); }
+  const uint8_t* roi() const { return src.row(margin.top) + margin.left * srcSize(e.type); }
   uint8_t* out() const { return dst.row(0); }
 };
+
+inline const Export& exportNamed(const char* name) {
+  for (const Export& e : exports())
+    if (std::strcmp(e.name, name) == 0) return e;
+  ADD_FAILURE() << "no export " << name;
+  return exports()[0];
+}
+
+inline std::string where(const Export& e, int m, int W, int H, int border, int divisor) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s m=%d W=%d H=%d border=0x%x divisor=%d", e.name, m, W, H,
+                border, divisor);
+  return text;
+}
+
+// Runs the case with a garbage work buffer of exactly the queried size and
+// compares every pixel with the reference (floats bit for bit in the order of
+// the path that serves the call); the first difference is reported.
+inline void expectReference(Case& c, int m, int border, double value, int divisor) {
+  const Export& e = c.e;
+  const RoiSize roi{c.W, c.H};
+  const int mask = m == 3 ? 33 : 55;
+  int size = 0;
+  ASSERT_EQ(query(e, roi, mask, &size), 0);
+  pxltest::GuardedBuffer buf(size);
+  garbage(buf.data(), size, static_cast<uint32_t>(c.W * 97 + c.H + border));
+  const std::string at = where(e, m, c.W, c.H, border, divisor);
+  ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, roi, mask, border, value, divisor,
+                 buf.data()),
+            0)
+      << at;
+  EXPECT_TRUE(c.dst.paddingIntact()) << at;
+  if (e.type == Type::F32) {
+    const std::vector<float> ref = refborder::filter32f(
+        reinterpret_cast<const float*>(c.roi()), c.srcStep, c.W, c.H, e.filter, m, border,
+        static_cast<float>(value), reinterpret_cast<const float*>(c.out()), c.dstStep);
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) {
+        const float got = reinterpret_cast<const float*>(c.dst.row(y))[x];
+        const float want = ref[static_cast<size_t>(y) * c.W + x];
+        if (std::memcmp(&got, &want, 4) != 0) {
+          ADD_FAILURE() << at << " at x=" << x << " y=" << y << ": " << got << " != " << want;
+          return;
+        }
+      }
+    return;
+  }
+  const std::vector<int> sums = refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e.filter, m,
+                                                  border, static_cast<uint8_t>(value));
+  for (int y = 0; y < c.H; ++y)
+    for (int x = 0; x < c.W; ++x) {
+      const int s = sums[static_cast<size_t>(y) * c.W + x];
+      int got = 0, want = 0;
+      if (e.type == Type::U16S) {
+        got = reinterpret_cast<const int16_t*>(c.dst.row(y))[x];
+        want = s;
+      } else if (e.type == Type::U8S) {
+        got = reinterpret_cast<const int8_t*>(c.dst.row(y))[x];
+        want = refborder::to8s(e.filter, m, s, divisor);
+      } else {
+        got = c.dst.row(y)[x];
+        want = refborder::toBox8u(m, s);
+      }
+      if (got != want) {
+        ADD_FAILURE() << at << " at x=" << x << " y=" << y << ": " << got << " != " << want
+                      << " (sum " << s << ")";
+        return;
+      }
+    }
+}
 
 }  // namespace bordertest
