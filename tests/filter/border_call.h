@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_border.h"
@@ -156,62 +157,39 @@ inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
   return -1000;
 }
 
-// Random bytes over a whole work buffer, quickly: one random block repeated.
-inline void garbage(uint8_t* p, size_t bytes, uint32_t seed) {
-  const size_t block = bytes < 4093 ? bytes : 4093;
-  pxltest::fillGarbage(p, block, seed);
-  for (size_t i = block; i < bytes; i += block) std::memcpy(p + i, p, std::min(block, bytes - i));
-}
+using pxltest::Margins;
 
-// Readable pixels around the region on each side.
-struct Margins {
-  int top, bottom, left, right;
-  static Margins all(int m) { return {m, m, m, m}; }
-  // Exactly the rows and columns a border word lets an m x m mask read
-  // (BorderInMemory: every side).
-  static Margins forBorder(int border, int m) {
-    const auto open = [&](int flag) { return (border & 15) == 6 || (border & flag) ? m / 2 : 0; };
-    return {open(0x10), open(0x20), open(0x40), open(0x80)};
-  }
-};
-
-// A source image with readable margins around the region (none: the region
-// touches the guard pages; only rows above: the guard page sits before the
-// first byte), a destination with padding between rows, and odd steps where
-// the type allows them.
+// A source with readable margins around the region (float or byte pixels,
+// odd steps), and a destination with padding between rows holding garbage.
 struct Case {
   const Export& e;
   int W, H;
-  Margins margin;
-  pxltest::GuardedImage<uint8_t> src, dst;
+  pxltest::FilterSource<uint8_t> src;  // a pixel: srcSize(e.type) bytes
+  pxltest::GuardedImage<uint8_t> dst;
   int srcStep, dstStep;
 
-  static int srcStepFor(const Export& e, int W, Margins m) {
-    return (W + m.left + m.right) * srcSize(e.type) + (e.type == Type::F32 ? 4 : 3);
-  }
   static int dstStepFor(const Export& e, int W) {
     return W * dstSize(e.type) + (e.type == Type::F32 ? 12 : e.type == Type::U16S ? 6 : 5);
   }
   Case(const Export& ex, int w, int h, int m, uint32_t seed) : Case(ex, w, h, Margins::all(m), seed) {}
   Case(const Export& ex, int w, int h, Margins m, uint32_t seed)
-      : e(ex), W(w), H(h), margin(m),
-        src((w + m.left + m.right) * srcSize(ex.type), h + m.top + m.bottom, 1,
-            srcStepFor(ex, w, m),
-            m.top && !m.bottom ? pxltest::GuardedBuffer::Tight::Start
-                               : pxltest::GuardedBuffer::Tight::End),
+      : e(ex), W(w), H(h), src(w, h, m, srcSize(ex.type), ex.type == Type::F32 ? 4 : 3),
         dst(w * dstSize(ex.type), h, 1, dstStepFor(ex, w)), srcStep(src.step()),
         dstStep(dst.step()) {
+    const pxltest::GuardedImage<uint8_t>& all = src.image();
     if (e.type == Type::F32) {
-      for (int y = 0; y < src.height(); ++y)
-        pxltest::fillRandom(reinterpret_cast<float*>(src.row(y)), w + m.left + m.right,
-                            seed * 131 + y, -100.0, 100.0);
+      for (int y = 0; y < all.height(); ++y)
+        pxltest::fillRandom(reinterpret_cast<float*>(all.row(y)), all.width(), seed * 131 + y,
+                            -100.0, 100.0);
     } else {
-      pxltest::fillRandom(src, seed);
+      pxltest::fillRandom(all, seed);
     }
     for (int y = 0; y < H; ++y) pxltest::fillGarbage(dst.row(y), W * dstSize(e.type), seed + y);
   }
-  const uint8_t* roi() const { return src.row(margin.top) + margin.left * srcSize(e.type); }
+  const uint8_t* roi() const { return src.region(); }
   uint8_t* out() const { return dst.row(0); }
+  template <class T>
+  T result(int x, int y) const { return reinterpret_cast<const T*>(dst.row(y))[x]; }
 };
 
 inline const Export& exportNamed(const char* name) {
@@ -230,15 +208,14 @@ inline std::string where(const Export& e, int m, int W, int H, int border, int d
 
 // Runs the case with a garbage work buffer of exactly the queried size and
 // compares every pixel with the reference (floats bit for bit in the order of
-// the path that serves the call); the first difference is reported.
+// the path that serves the call).
 inline void expectReference(Case& c, int m, int border, double value, int divisor) {
   const Export& e = c.e;
   const RoiSize roi{c.W, c.H};
   const int mask = m == 3 ? 33 : 55;
   int size = 0;
   ASSERT_EQ(query(e, roi, mask, &size), 0);
-  pxltest::GuardedBuffer buf(size);
-  garbage(buf.data(), size, static_cast<uint32_t>(c.W * 97 + c.H + border));
+  pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(c.W * 97 + c.H + border));
   const std::string at = where(e, m, c.W, c.H, border, divisor);
   ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, roi, mask, border, value, divisor,
                  buf.data()),
@@ -249,39 +226,26 @@ inline void expectReference(Case& c, int m, int border, double value, int diviso
     const std::vector<float> ref = refborder::filter32f(
         reinterpret_cast<const float*>(c.roi()), c.srcStep, c.W, c.H, e.filter, m, border,
         static_cast<float>(value), reinterpret_cast<const float*>(c.out()), c.dstStep);
-    for (int y = 0; y < c.H; ++y)
-      for (int x = 0; x < c.W; ++x) {
-        const float got = reinterpret_cast<const float*>(c.dst.row(y))[x];
-        const float want = ref[static_cast<size_t>(y) * c.W + x];
-        if (std::memcmp(&got, &want, 4) != 0) {
-          ADD_FAILURE() << at << " at x=" << x << " y=" << y << ": " << got << " != " << want;
-          return;
-        }
-      }
+    EXPECT_TRUE(pxltest::everyPixelMatches(
+        c.W, c.H, [&](int x, int y) { return c.result<float>(x, y); },
+        [&](int x, int y) { return ref[static_cast<size_t>(y) * c.W + x]; }))
+        << at;
     return;
   }
   const std::vector<int> sums = refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e.filter, m,
                                                   border, static_cast<uint8_t>(value));
-  for (int y = 0; y < c.H; ++y)
-    for (int x = 0; x < c.W; ++x) {
-      const int s = sums[static_cast<size_t>(y) * c.W + x];
-      int got = 0, want = 0;
-      if (e.type == Type::U16S) {
-        got = reinterpret_cast<const int16_t*>(c.dst.row(y))[x];
-        want = s;
-      } else if (e.type == Type::U8S) {
-        got = reinterpret_cast<const int8_t*>(c.dst.row(y))[x];
-        want = refborder::to8s(e.filter, m, s, divisor);
-      } else {
-        got = c.dst.row(y)[x];
-        want = refborder::toBox8u(m, s);
-      }
-      if (got != want) {
-        ADD_FAILURE() << at << " at x=" << x << " y=" << y << ": " << got << " != " << want
-                      << " (sum " << s << ")";
-        return;
-      }
-    }
+  const auto sum = [&](int x, int y) { return sums[static_cast<size_t>(y) * c.W + x]; };
+  const auto got = [&](int x, int y) -> int {
+    if (e.type == Type::U16S) return c.result<int16_t>(x, y);
+    if (e.type == Type::U8S) return c.result<int8_t>(x, y);
+    return c.result<uint8_t>(x, y);
+  };
+  const auto want = [&](int x, int y) -> int {
+    if (e.type == Type::U16S) return sum(x, y);
+    if (e.type == Type::U8S) return refborder::to8s(e.filter, m, sum(x, y), divisor);
+    return refborder::toBox8u(m, sum(x, y));
+  };
+  EXPECT_TRUE(pxltest::everyPixelMatches(c.W, c.H, got, want)) << at;
 }
 
 }  // namespace bordertest

@@ -125,8 +125,7 @@ TEST(BorderFloats, WithinRoundingOfTheExactValue) {
         Case c(e, 41, 23, Margins::forBorder(border, m), 9 + m + border);
         int size = 0;
         ASSERT_EQ(query(e, {41, 23}, m == 3 ? 33 : 55, &size), 0);
-        std::vector<uint8_t> buf(size);
-        garbage(buf.data(), buf.size(), 5);
+        pxltest::GarbageBuffer buf(size, 5);
         ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {41, 23}, m == 3 ? 33 : 55,
                        border, 0.5, 1, buf.data()),
                   0);
@@ -136,11 +135,11 @@ TEST(BorderFloats, WithinRoundingOfTheExactValue) {
         // Pixels below 100 in magnitude; a few roundings of sums of at most
         // 25 products.
         const double tol = refborder::weightMagnitude(e.filter, m) * 100 * 1e-6;
-        for (int y = 0; y < 23; ++y)
-          for (int x = 0; x < 41; ++x)
-            ASSERT_NEAR(reinterpret_cast<const float*>(c.dst.row(y))[x],
-                        want[static_cast<size_t>(y) * 41 + x], tol)
-                << where(e, m, 41, 23, border, 1) << " x=" << x << " y=" << y;
+        ASSERT_TRUE(pxltest::everyPixelMatches(
+            41, 23, [&](int x, int y) { return c.result<float>(x, y); },
+            [&](int x, int y) { return want[static_cast<size_t>(y) * 41 + x]; },
+            pxltest::Within{tol}))
+            << where(e, m, 41, 23, border, 1);
       }
     }
   }

@@ -23,8 +23,7 @@ std::vector<uint8_t> run(const Export& e, const Case& c, int m, int border, int 
   const int mask = m == 3 ? 33 : 55;
   int size = 0;
   EXPECT_EQ(query(e, {c.W, c.H}, mask, &size), 0);
-  pxltest::GuardedBuffer buf(size);
-  garbage(buf.data(), size, static_cast<uint32_t>(team * 31 + border));
+  pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(team * 31 + border));
   EXPECT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {c.W, c.H}, mask, border, 9.0, 3,
                  buf.data()),
             0);
