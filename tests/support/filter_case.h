@@ -59,10 +59,14 @@ class FilterSource {
 };
 
 // A work buffer of exactly `bytes`, filled with random bytes: what a call
-// finds in its buffer must not change its result.
+// finds in its buffer must not change its result. Tight::Start puts the
+// guard page before its first byte instead of after its last.
 class GarbageBuffer : public GuardedBuffer {
  public:
-  GarbageBuffer(size_t bytes, uint32_t seed) : GuardedBuffer(bytes) { refill(seed); }
+  GarbageBuffer(size_t bytes, uint32_t seed, Tight tight = Tight::End)
+      : GuardedBuffer(bytes, tight) {
+    refill(seed);
+  }
   // New garbage; large buffers repeat one random block, which is as good and
   // much quicker.
   void refill(uint32_t seed) {
