@@ -1,14 +1,19 @@
 // The twenty-nine fixed-kernel border filters behind one call signature, with
-// their queries, and the images the border tests run them on.
+// their queries, the images the border tests run them on and the comparison
+// with the references.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_border.h"
@@ -59,6 +64,12 @@ inline const std::vector<Export>& exports() {
       {"SobelVertSecond_8u8s", Filter::SobelVertSecond, Type::U8S, true},
   };
   return all;
+}
+
+// Every export as a test parameter, named after it.
+inline auto allExports() { return ::testing::Range(0, static_cast<int>(exports().size())); }
+inline std::string exportName(const ::testing::TestParamInfo<int>& info) {
+  return exports()[info.param].name;
 }
 
 inline int srcSize(Type t) { return t == Type::F32 ? 4 : 1; }
@@ -146,44 +157,95 @@ inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
   return -1000;
 }
 
-// Random bytes over a whole work buffer, quickly: one random block repeated.
-inline void garbage(uint8_t* p, size_t bytes, uint32_t seed) {
-  const size_t block = bytes < 4093 ? bytes : 4093;
-  pxltest::fillGarbage(p, block, seed);
-  for (size_t i = block; i < bytes; i += block) std::memcpy(p + i, p, std::min(block, bytes - i));
-}
+using pxltest::Margins;
 
-// A source image with `margin` pixels of readable memory on every side of
-// the region (0: the region touches the guard pages), a destination with
-// padding between rows, and odd steps where the type allows them.
+// A source with readable margins around the region (float or byte pixels,
+// odd steps), and a destination with padding between rows holding garbage.
 struct Case {
   const Export& e;
-  int W, H, margin;
-  pxltest::GuardedImage<uint8_t> src, dst;
+  int W, H;
+  pxltest::FilterSource<uint8_t> src;  // a pixel: srcSize(e.type) bytes
+  pxltest::GuardedImage<uint8_t> dst;
   int srcStep, dstStep;
 
-  static int srcStepFor(const Export& e, int W, int margin) {
-    return (W + 2 * margin) * srcSize(e.type) + (e.type == Type::F32 ? 4 : 3);
-  }
   static int dstStepFor(const Export& e, int W) {
     return W * dstSize(e.type) + (e.type == Type::F32 ? 12 : e.type == Type::U16S ? 6 : 5);
   }
-  Case(const Export& ex, int w, int h, int m, uint32_t seed)
-      : e(ex), W(w), H(h), margin(m),
-        src((W + 2 * m) * srcSize(ex.type), H + 2 * m, 1, srcStepFor(ex, w, m)),
-        dst(W * dstSize(ex.type), H, 1, dstStepFor(ex, w)),
-        srcStep(src.step()), dstStep(dst.step()) {
+  Case(const Export& ex, int w, int h, int m, uint32_t seed) : Case(ex, w, h, Margins::all(m), seed) {}
+  Case(const Export& ex, int w, int h, Margins m, uint32_t seed)
+      : e(ex), W(w), H(h), src(w, h, m, srcSize(ex.type), ex.type == Type::F32 ? 4 : 3),
+        dst(w * dstSize(ex.type), h, 1, dstStepFor(ex, w)), srcStep(src.step()),
+        dstStep(dst.step()) {
+    const pxltest::GuardedImage<uint8_t>& all = src.image();
     if (e.type == Type::F32) {
-      for (int y = 0; y < H + 2 * m; ++y)
-        pxltest::fillRandom(reinterpret_cast<float*>(src.row(y)), W + 2 * m, seed * 131 + y,
+      for (int y = 0; y < all.height(); ++y)
+        pxltest::fillRandom(reinterpret_cast<float*>(all.row(y)), all.width(), seed * 131 + y,
                             -100.0, 100.0);
     } else {
-      pxltest::fillRandom(src, seed);
+      pxltest::fillRandom(all, seed);
     }
     for (int y = 0; y < H; ++y) pxltest::fillGarbage(dst.row(y), W * dstSize(e.type), seed + y);
   }
-  const uint8_t* roi() const { return src.row(margin) + margin * srcSize(e.type); }
+  const uint8_t* roi() const { return src.region(); }
   uint8_t* out() const { return dst.row(0); }
+  template <class T>
+  T result(int x, int y) const { return reinterpret_cast<const T*>(dst.row(y))[x]; }
 };
+
+inline const Export& exportNamed(const char* name) {
+  for (const Export& e : exports())
+    if (std::strcmp(e.name, name) == 0) return e;
+  ADD_FAILURE() << "no export " << name;
+  return exports()[0];
+}
+
+inline std::string where(const Export& e, int m, int W, int H, int border, int divisor) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s m=%d W=%d H=%d border=0x%x divisor=%d", e.name, m, W, H,
+                border, divisor);
+  return text;
+}
+
+// Runs the case with a garbage work buffer of exactly the queried size and
+// compares every pixel with the reference (floats bit for bit in the order of
+// the path that serves the call).
+inline void expectReference(Case& c, int m, int border, double value, int divisor) {
+  const Export& e = c.e;
+  const RoiSize roi{c.W, c.H};
+  const int mask = m == 3 ? 33 : 55;
+  int size = 0;
+  ASSERT_EQ(query(e, roi, mask, &size), 0);
+  pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(c.W * 97 + c.H + border));
+  const std::string at = where(e, m, c.W, c.H, border, divisor);
+  ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, roi, mask, border, value, divisor,
+                 buf.data()),
+            0)
+      << at;
+  EXPECT_TRUE(c.dst.paddingIntact()) << at;
+  if (e.type == Type::F32) {
+    const std::vector<float> ref = refborder::filter32f(
+        reinterpret_cast<const float*>(c.roi()), c.srcStep, c.W, c.H, e.filter, m, border,
+        static_cast<float>(value), reinterpret_cast<const float*>(c.out()), c.dstStep);
+    EXPECT_TRUE(pxltest::everyPixelMatches(
+        c.W, c.H, [&](int x, int y) { return c.result<float>(x, y); },
+        [&](int x, int y) { return ref[static_cast<size_t>(y) * c.W + x]; }))
+        << at;
+    return;
+  }
+  const std::vector<int> sums = refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e.filter, m,
+                                                  border, static_cast<uint8_t>(value));
+  const auto sum = [&](int x, int y) { return sums[static_cast<size_t>(y) * c.W + x]; };
+  const auto got = [&](int x, int y) -> int {
+    if (e.type == Type::U16S) return c.result<int16_t>(x, y);
+    if (e.type == Type::U8S) return c.result<int8_t>(x, y);
+    return c.result<uint8_t>(x, y);
+  };
+  const auto want = [&](int x, int y) -> int {
+    if (e.type == Type::U16S) return sum(x, y);
+    if (e.type == Type::U8S) return refborder::to8s(e.filter, m, sum(x, y), divisor);
+    return refborder::toBox8u(m, sum(x, y));
+  };
+  EXPECT_TRUE(pxltest::everyPixelMatches(c.W, c.H, got, want)) << at;
+}
 
 }  // namespace bordertest

@@ -48,6 +48,27 @@ const Bad kCases[] = {
     {"mask 53", false, false, false, 4, 4, 0, 0, 53, 1, 1, -33, -33, -33, -33},
     {"mask 3", false, false, false, 4, 4, 0, 0, 3, 1, 1, -33, -33, -33, -33},
     {"mask 5", false, false, false, 4, 4, 0, 0, 5, 1, 1, -33, -33, -33, -33},
+    {"mask 0", false, false, false, 4, 4, 0, 0, 0, 1, 1, -33, -33, -33, -33},
+    {"border 15", false, false, false, 4, 4, 0, 0, 44, 15, 1, -5, -5, -5, -5},
+    {"border -1", false, false, false, 4, 4, 0, 0, 44, -1, 1, -5, -5, -5, -5},
+    {"border 0x101", false, false, false, 8, 6, -44, -44, 44, 0x101, 1, -5, -5, -5, -5},
+    // Each check before the later ones: 8 x 6 with steps in bytes.
+    {"null before size, border and mask", true, false, false, 0, 6, -44, -44, 44, 5, 1, -8, -8, -8, -8},
+    {"size before step, border and mask", false, false, false, 0, 6, -2, -44, 44, 5, 1, -6, -6, -6, -6},
+    {"negative height", false, false, false, 8, -1, -2, -44, 44, 5, 1, -6, -6, -6, -6},
+    {"short src step before border and mask", false, false, false, 8, 6, -30, -44, 44, 5, 1, -14, -5, -5, -5},
+    {"short dst step before border and mask", false, false, false, 8, 6, -44, -28, 44, 5, 1, -14, -5, -5, -5},
+    {"src step 34 before border and mask", false, false, false, 8, 6, -34, -44, 44, 5, 1, -108, -5, -5, -5},
+    {"dst step 46 before border and mask", false, false, false, 8, 6, -44, -46, 44, 5, 1, -108, -5, -5, -5},
+    {"src step 7", false, false, false, 8, 6, -7, -21, 33, 1, 1, -14, -14, -14, -14},
+    {"dst step 15", false, false, false, 8, 6, -8, -15, 33, 1, 1, -14, -14, 0, 0},
+    {"dst step 7", false, false, false, 8, 6, -8, -7, 33, 1, 1, -14, -14, -14, -14},
+    {"odd dst step 21 before border", false, false, false, 8, 6, -11, -21, 44, 5, 1, -14, -108, -5, -5},
+    {"border 0x110 accepted before mask", false, false, false, 8, 6, -11, -22, 44, 0x110, 1, -14, -33, -33, -33},
+    {"border before divisor", false, false, false, 8, 6, -11, -11, 44, 5, 0, -14, -14, -5, -5},
+    {"divisor before mask", false, false, false, 8, 6, -11, -11, 44, 1, 0, -14, -14, -5, -33},
+    {"mask after divisor", false, false, false, 8, 6, -11, -11, 44, 1, 2, -14, -14, -33, -33},
+    {"null before divisor", true, false, false, 8, 6, -11, -11, 44, 1, 0, -8, -8, -8, -8},
 };
 
 TEST(BorderChecks, OrderAndCodes) {
@@ -71,6 +92,8 @@ TEST(BorderChecks, OrderAndCodes) {
       if (want != 0) {
         EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](uint8_t b) { return b == 0x5A; }))
             << e.name << ": " << c.what << " wrote";
+        EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](uint8_t b) { return b == 0x33; }))
+            << e.name << ": " << c.what << " wrote into the buffer";
       }
     }
 }
@@ -108,20 +131,27 @@ int q(const char* name, RoiSize roi, int mask) {
 
 TEST(BorderQueries, WorkedFigures) {
   fakecore::Scope scope;
-  fakecore::setThreadLimit(1);
-  EXPECT_EQ(q("SobelHoriz_32f", {1, 1}, 33), 2376);
-  EXPECT_EQ(q("SobelHoriz_8u16s", {1, 1}, 33), 1604);
-  EXPECT_EQ(q("SobelHoriz_8u8s", {1, 1}, 33), 1508);
-  EXPECT_EQ(q("Laplacian_32f", {1, 1}, 33), 4000);
-  EXPECT_EQ(q("Lowpass_8u", {1, 1}, 33), 1572);
-  EXPECT_EQ(q("Laplacian_8u8s", {100, 50}, 33), 12524);
-  EXPECT_EQ(q("Laplacian_8u8s", {100, 50}, 55), 25748);
-  EXPECT_EQ(q("Laplacian_8u16s", {100, 50}, 55), 14516);
-  fakecore::setThreadLimit(4);
-  EXPECT_EQ(q("ScharrHoriz_32f", {640, 480}, 0), 286816);
-  EXPECT_EQ(q("ScharrHoriz_8u16s", {640, 480}, 0), 360736);
-  EXPECT_EQ(q("ScharrVert_8u16s", {640, 480}, 0), 360992);
-  EXPECT_EQ(q("SobelHoriz_8u16s", {640, 480}, 33), 361120);
+  struct Figure {
+    int limit;
+    const char* name;
+    RoiSize roi;
+    int mask, bytes;
+  };
+  const Figure figures[] = {
+      {1, "SobelHoriz_32f", {1, 1}, 33, 2376},       {1, "SobelHoriz_8u16s", {1, 1}, 33, 1604},
+      {1, "SobelHoriz_8u8s", {1, 1}, 33, 1508},      {1, "Laplacian_32f", {1, 1}, 33, 4000},
+      {1, "Lowpass_8u", {1, 1}, 33, 1572},           {1, "Laplacian_8u8s", {100, 50}, 33, 12524},
+      {1, "Laplacian_8u8s", {100, 50}, 55, 25748},   {1, "Laplacian_8u16s", {100, 50}, 55, 14516},
+      {1, "SobelVert_32f", {100, 50}, 33, 10832},    {1, "SobelVert_8u16s", {100, 50}, 33, 7508},
+      {1, "SobelNegVert_8u16s", {100, 50}, 33, 7540}, {1, "SobelHorizSecond_8u8s", {100, 50}, 33, 7476},
+      {2, "SobelVert_32f", {100, 50}, 33, 23504},    {4, "ScharrHoriz_32f", {640, 480}, 0, 286816},
+      {4, "ScharrHoriz_8u16s", {640, 480}, 0, 360736}, {4, "ScharrVert_8u16s", {640, 480}, 0, 360992},
+      {4, "SobelHoriz_8u16s", {640, 480}, 33, 361120},
+  };
+  for (const Figure& f : figures) {
+    fakecore::setThreadLimit(f.limit);
+    EXPECT_EQ(q(f.name, f.roi, f.mask), f.bytes) << f.name << " limit " << f.limit;
+  }
 }
 
 TEST(BorderQueries, Failures) {
@@ -140,6 +170,10 @@ TEST(BorderQueries, Failures) {
     size = 12345;
     EXPECT_EQ(query(e, {1 << 24, 1}, 33, &size), -6) << e.name;
     EXPECT_EQ(size, 12345) << e.name;
+    fakecore::setThreadLimit(1);
+    EXPECT_EQ(query(e, {1 << 28, 1000}, 55, &size), -6) << e.name;
+    EXPECT_EQ(size, 12345) << e.name;
+    fakecore::setThreadLimit(64);
     uint8_t px[4] = {}, buf[16] = {};
     EXPECT_EQ(call(e, px, 1 << 26, px, 1 << 26, {1 << 24, 1}, 33, 1, 0.0, 1, buf), -6) << e.name;
     fakecore::setThreadLimit(1);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "filter/border_call.h"
@@ -22,8 +23,7 @@ std::vector<uint8_t> run(const Export& e, const Case& c, int m, int border, int 
   const int mask = m == 3 ? 33 : 55;
   int size = 0;
   EXPECT_EQ(query(e, {c.W, c.H}, mask, &size), 0);
-  pxltest::GuardedBuffer buf(size);
-  garbage(buf.data(), size, static_cast<uint32_t>(team * 31 + border));
+  pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(team * 31 + border));
   EXPECT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {c.W, c.H}, mask, border, 9.0, 3,
                  buf.data()),
             0);
@@ -73,30 +73,83 @@ TEST(BorderThreads, GateEdges) {
   }
 }
 
-// 8u16s ScharrHoriz and 3x3 SobelCross take the generic driver for calls
-// of 2^20 pixels and more: the same values on both sides.
+// Large calls of some 3x3 filters take the generic driver (8u16s
+// ScharrHoriz, SobelCross, SobelVert and the second derivatives; float
+// SobelHorizSecond, whose order of additions changes with it) from 2^20
+// pixels per band on: both sides of the switch match the reference, floats
+// bit for bit.
 TEST(BorderThreads, LargeImageRule) {
   fakecore::Scope scope;
-  for (const char* name : {"ScharrHoriz_8u16s", "SobelCross_8u16s"}) {
-    const Export* e = nullptr;
-    for (const Export& x : exports())
-      if (std::strcmp(x.name, name) == 0) e = &x;
+  fakecore::setThreadLimit(1);
+  struct Switch {
+    const char* name;
+    int border;
+  };
+  const Switch switches[] = {
+      {"ScharrHoriz_8u16s", 2},      {"SobelCross_8u16s", 2},     {"SobelVert_8u16s", 1},
+      {"SobelHorizSecond_8u16s", 0x32}, {"SobelVertSecond_8u16s", 2}, {"SobelHorizSecond_32f", 3},
+      {"SobelVert_32f", 1},          {"SobelNegVert_32f", 1},     {"SobelVertSecond_32f", 0x10001},
+  };
+  for (const Switch& s : switches)
     for (int H : {1023, 1024}) {
-      Case c(*e, 1024, H, 0, 3);
-      run(*e, c, 3, 2, 1, 1);
-      const std::vector<int> sums =
-          refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e->filter, 3, 2, 9);
-      for (int y = 0; y < H; ++y)
-        ASSERT_EQ(0, std::memcmp(c.dst.row(y), std::vector<int16_t>(sums.begin() + y * 1024, sums.begin() + (y + 1) * 1024).data(), 2048))
-            << name << " H=" << H << " row " << y;
+      Case c(exportNamed(s.name), 1024, H, Margins::forBorder(s.border, 3), 3 + H);
+      expectReference(c, 3, s.border, 9.0, 3);
+      if (HasFailure()) return;
     }
+  for (const char* name : {"ScharrHoriz_8u16s", "SobelCross_8u16s"}) {
+    const Export& e = exportNamed(name);
     // 4096 x 512: the generic route, whatever the bands.
-    Case c(*e, 4096, 512, 2, 4);
-    const std::vector<uint8_t> one = run(*e, c, 3, 1, 1, 1);
-    EXPECT_EQ(one, run(*e, c, 3, 1, 4, 2)) << name;
-    EXPECT_EQ(one, run(*e, c, 3, 1, 4, 4)) << name;
+    Case c(e, 4096, 512, 2, 4);
+    const std::vector<uint8_t> one = run(e, c, 3, 1, 1, 1);
+    EXPECT_EQ(one, run(e, c, 3, 1, 4, 2)) << name;
+    EXPECT_EQ(one, run(e, c, 3, 1, 4, 4)) << name;
+  }
+  // The same for floats on a team, against the reference: SobelHorizSecond
+  // takes the two-pass route for the whole call however it is cut, SobelVert
+  // stays fused.
+  fakecore::setThreadLimit(4);
+  fakecore::setCoresOnDie(8);
+  for (auto [name, border, team] : {std::tuple{"SobelHorizSecond_32f", 2, 2},
+                                    {"SobelHorizSecond_32f", 2, 4}, {"SobelVert_32f", 3, 2}}) {
+    fakecore::setTeamSize(team);
+    Case c(exportNamed(name), 4096, 512, Margins::forBorder(border, 3), 11);
+    expectReference(c, 3, border, -37.3, 1);
+    if (HasFailure()) return;
   }
 }
+
+// Row bands on a team against the reference, whatever the team and wherever
+// the bands are cut, also when the runtime grants fewer threads than asked
+// or the die has one core (no fork), under border words whose rows come from
+// the neighbouring band, the far end or memory past the image.
+class BorderTeams : public ::testing::TestWithParam<int> {};
+
+TEST_P(BorderTeams, SplitsMatchReference) {
+  fakecore::Scope scope;
+  const Export& e = exports()[GetParam()];
+  struct Split {
+    int limit, team, cores, W, H;
+  };
+  const Split splits[] = {{2, 2, 8, 256, 256}, {2, 2, 8, 256, 300}, {3, 3, 8, 300, 389},
+                          {8, 8, 8, 257, 1030}, {8, 3, 8, 256, 700}, {4, 4, 1, 256, 512},
+                          {8, 8, 8, 255, 600}, {8, 8, 8, 600, 255}};
+  const int borders[] = {0, 1, 2, 3, 4, 6, 0x41, 0x82};
+  int n = 0;
+  for (const Split& s : splits) {
+    fakecore::setThreadLimit(s.limit);
+    fakecore::setTeamSize(s.team);
+    fakecore::setCoresOnDie(s.cores);
+    for (int m : {3, 5}) {
+      if (m == 5 && !e.hasMask) continue;
+      const int border = borders[(n++ + s.H) % 8];
+      Case c(e, s.W, s.H, Margins::forBorder(border, m), s.W + s.H + m);
+      expectReference(c, m, border, e.type == Type::F32 ? -37.3 : 201, 3);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFilters, BorderTeams, allExports(), exportName);
 
 // In one thread the float lowpass reads every source row before writing the
 // output row at its place, so with the replicate border it may run in place.

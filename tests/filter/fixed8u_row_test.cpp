@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/separable/row8u16s_kernels.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_fixed8u.h"
@@ -56,8 +57,7 @@ void runCase(const RowCase& c, const std::vector<uint8_t>* fixedRow = nullptr) {
   std::vector<int16_t*> rows(c.H);
   for (int y = 0; y < c.H; ++y) rows[y] = dst + static_cast<ptrdiff_t>(dstStride) * y + shift;
 
-  GuardedBuffer scratch(3 * (k - 1));
-  fillGarbage(scratch.data(), scratch.size(), c.seed + 1);
+  pxltest::GarbageBuffer scratch(3 * (k - 1), c.seed + 1);
 
   const StatusCode st = owntabRow_8u16s[c.slot](src.row(0) + padL, rows.data(), scratch.data(),
                                                  src.step(), a, RoiSize{c.W, c.H}, c.border,

@@ -4,13 +4,13 @@
 // masks, teams of 1, 2, 3, 7 and 15.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/pxl_internal.h"
 #include "filter/float_call.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 
@@ -23,15 +23,14 @@ using floattest::floatExports;
 // on each side, eight rows above and below: the caller's in-memory flags
 // may open them, for the Gaussian up to 7 rows) and a padded destination.
 struct Image {
-  static constexpr int kRows = 8;
   int W, H;
-  pxltest::GuardedImage<float> src, dst;
+  pxltest::FilterSource<float> src;
+  pxltest::GuardedImage<float> dst;
   Image(int w, int h, uint32_t seed)
-      : W(w), H(h), src(w + 4, h + 2 * kRows, 1, (w + 4) * 4 + 4), dst(w, h, 1, w * 4 + 12) {
-    for (int y = 0; y < H + 2 * kRows; ++y)
-      pxltest::fillRandom(src.row(y), W + 4, seed * 977 + y, -50.0, 50.0);
+      : W(w), H(h), src(w, h, {8, 8, 2, 2}, 1, 1), dst(w, h, 1, w * 4 + 12) {
+    for (int y = 0; y < src.image().height(); ++y)
+      pxltest::fillRandom(src.image().row(y), W + 4, seed * 977 + y, -50.0, 50.0);
   }
-  const float* region() const { return src.row(kRows) + 2; }
 };
 
 // The filter's output for one team size, with a garbage-filled work buffer
@@ -40,10 +39,9 @@ std::vector<float> run(const FloatExport& e, Image& im, int mask, int border, in
   fakecore::setTeamSize(team);
   int size = 0;
   EXPECT_EQ(e.query({im.W, im.H}, mask, &size), StatusOk);
-  pxltest::GuardedBuffer buf(size);
-  pxltest::fillGarbage(buf.data(), size, static_cast<uint32_t>(team * 7 + border));
-  EXPECT_EQ(e.run(im.region(), im.src.step(), im.dst.data(), im.dst.step(), {im.W, im.H}, mask,
-                  border, buf.data()),
+  pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(team * 7 + border));
+  EXPECT_EQ(e.run(im.src.region(), im.src.step(), im.dst.data(), im.dst.step(), {im.W, im.H},
+                  mask, border, buf.data()),
             StatusOk)
       << e.name;
   return im.dst.pixels();
@@ -55,12 +53,12 @@ void expectTeamsAgree(const FloatExport& e, Image& im, int mask, int border,
   for (int team : teams) {
     const std::vector<float> many = run(e, im, mask, border, team);
     ASSERT_EQ(one.size(), many.size());
-    size_t at = 0;
-    while (at < one.size() && std::memcmp(&one[at], &many[at], 4) == 0) ++at;
-    ASSERT_EQ(at, one.size()) << e.name << " " << im.W << "x" << im.H << " mask " << mask
-                              << " border 0x" << std::hex << border << std::dec << " team "
-                              << team << ": first difference at x=" << at % im.W
-                              << " y=" << at / im.W << " " << one[at] << " != " << many[at];
+    const auto at = [&](const std::vector<float>& v) {
+      return [&v, W = im.W](int x, int y) { return v[static_cast<size_t>(y) * W + x]; };
+    };
+    ASSERT_TRUE(pxltest::everyPixelMatches(im.W, im.H, at(many), at(one)))
+        << e.name << " " << im.W << "x" << im.H << " mask " << mask << " border 0x" << std::hex
+        << border << std::dec << " team " << team;
   }
 }
 

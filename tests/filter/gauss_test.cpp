@@ -17,13 +17,13 @@
 #include "filter/gauss/exp4_32f.h"
 #include "filter/gauss/gauss_kernel.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_gauss.h"
 
 namespace {
 
-using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
 // Distance in units of the last place between two floats of the same sign.
@@ -106,20 +106,16 @@ int gaussBufferSize(RoiSize roi, int k) {
 // A source with exactly the r rows above / below that the flags allow, an
 // odd-step destination and a garbage work buffer of exactly the queried size.
 struct GaussCase {
-  int W, H, k, r, border;
-  int above, below;
-  GuardedImage<float> src, dst;
-  GuardedBuffer buffer;
+  int W, H, k, border;
+  pxltest::FilterSource<float> src;
+  GuardedImage<float> dst;
+  pxltest::GarbageBuffer buffer;
   GaussCase(int w, int h, int kk, int b, uint32_t seed)
-      : W(w), H(h), k(kk), r(kk / 2), border(b), above(b & 0x10 ? kk / 2 : 0),
-        below(b & 0x20 ? kk / 2 : 0),
-        src(w, h + above + below, 1, (w + 3) * 4,
-            above && !below ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End),
-        dst(w, h, 1, (w + 1) * 4), buffer(gaussBufferSize({w, h}, kk)) {
-    pxltest::fillRandom(src, seed);
-    pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 3);
+      : W(w), H(h), k(kk), border(b), src(w, h, pxltest::Margins::forBorder(b & 0x30, kk / 2)),
+        dst(w, h, 1, (w + 1) * 4), buffer(gaussBufferSize({w, h}, kk), seed + 3) {
+    pxltest::fillRandom(src.image(), seed);
   }
-  const float* region() const { return src.row(above); }
+  const float* region() const { return src.region(); }
   StatusCode run(float sigma, float value) {
     return pxliFilterGaussBorder_32f_C1R(region(), src.step(), dst.data(), dst.step(), {W, H}, k,
                                          sigma, border, value, buffer.data());
@@ -129,11 +125,11 @@ struct GaussCase {
         pxlref::gaussBorder(region(), src.step(), W, H, k, std::fabs(sigma), border, value);
     // Two float sums of k products of values up to 1000, and the taps.
     const double tol = 8.0 * k * 6e-8 * 1000.0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x)
-        ASSERT_NEAR(dst.row(y)[x], want[static_cast<size_t>(y) * W + x], tol)
-            << what << " W=" << W << " H=" << H << " k=" << k << " sigma=" << sigma
-            << " border=0x" << std::hex << border << std::dec << " x=" << x << " y=" << y;
+    ASSERT_TRUE(pxltest::everyPixelMatches(
+        W, H, [&](int x, int y) { return dst.row(y)[x]; },
+        [&](int x, int y) { return want[static_cast<size_t>(y) * W + x]; }, pxltest::Within{tol}))
+        << what << " W=" << W << " H=" << H << " k=" << k << " sigma=" << sigma << " border=0x"
+        << std::hex << border << std::dec;
     ASSERT_TRUE(dst.paddingIntact());
   }
 };
@@ -191,7 +187,7 @@ TEST(GaussBorder, SignOfSigmaAndBufferContentsDoNotMatter) {
     GaussCase c(21, 40, k, 3, 9);
     ASSERT_EQ(c.run(1.7f, 0.0f), StatusOk);
     const std::vector<float> first = c.dst.pixels();
-    pxltest::fillGarbage(c.buffer.data(), c.buffer.size(), 77);
+    c.buffer.refill(77);
     ASSERT_EQ(c.run(-1.7f, 0.0f), StatusOk);
     EXPECT_EQ(first, c.dst.pixels());
   }

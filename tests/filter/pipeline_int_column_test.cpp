@@ -11,6 +11,7 @@
 #include "core/pxl_internal.h"
 #include "filter/pipeline_call.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_pipeline_int.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using pxlref::IntColumn;
-using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
 const pipelinetest::ColumnExport& exportOf(IntColumn f, int ch) {
@@ -46,12 +46,12 @@ struct ColumnCase {
   std::vector<int16_t> block;
   std::vector<const int16_t*> rows;
   GuardedImage<D> dst;
-  GuardedBuffer buffer;
+  pxltest::GarbageBuffer buffer;
   ColumnCase(IntColumn family, int w, int h, int channels, int kernelSize, int shift, int dstPad,
              uint32_t seed, int lo = -32768, int hi = 32767)
       : f(family), W(w), H(h), ch(channels), k(kernelSize),
         dst(w, h, channels, (w * channels + dstPad) * static_cast<int>(sizeof(D))),
-        buffer(queryColumn(family, channels, RoiSize{w, h}, kernelSize)) {
+        buffer(queryColumn(family, channels, RoiSize{w, h}, kernelSize), seed + 1) {
     const int n = h + k - 1, stride = (w * ch + 7) / 8 * 8 + 8;
     const int distinct = std::max(1, n - 2);
     block.resize(static_cast<size_t>(stride) * distinct + 16);
@@ -64,7 +64,6 @@ struct ColumnCase {
       const int r = std::min(std::max(i - 1, 0), distinct - 1);
       rows.push_back(base + static_cast<size_t>(stride) * r + (r % 2 ? shift : 0));
     }
-    pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const int16_t* kn, int divisor) {
     return pipelinetest::callColumn(exportOf(f, ch), rows.data(), dst.data(), dst.step(),

@@ -13,6 +13,7 @@
 #include "core/pxl_internal.h"
 #include "filter/pipeline_call.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_pipeline_int.h"
@@ -20,7 +21,6 @@
 namespace {
 
 using pxlref::IntRow;
-using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
 const pipelinetest::RowExport& exportOf(IntRow f, int ch) {
@@ -42,26 +42,25 @@ template <class Src>
 struct RowCase {
   IntRow f;
   int W, H, ch;
-  GuardedImage<Src> src;
+  pxltest::FilterSource<Src> src;  // odd element step
   GuardedImage<int16_t> dst;
   std::vector<int16_t*> rows;
-  GuardedBuffer buffer;
+  pxltest::GarbageBuffer buffer;
   Src values[3];
   RowCase(IntRow family, int w, int h, int channels, int k, uint32_t seed, int lo, int hi)
       : f(family), W(w), H(h), ch(channels),
-        src(w, h, channels, (w * channels + 3) * static_cast<int>(sizeof(Src))),  // odd element step
+        src(w, h, {}, channels),
         dst(w, h, channels, (w * channels + 1 + h % 2) * 2),
-        rows(h), buffer(queryRow(family, channels, RoiSize{w, h}, k)),
+        rows(h), buffer(queryRow(family, channels, RoiSize{w, h}, k), seed + 1),
         values{static_cast<Src>(lo), static_cast<Src>(hi), static_cast<Src>((lo + hi) / 2)} {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> dist(lo, hi);
     for (int y = 0; y < h; ++y)
       for (int i = 0; i < w * channels; ++i) src.row(y)[i] = static_cast<Src>(dist(gen));
     for (int y = 0; y < h; ++y) rows[y] = dst.row(y);
-    pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const int16_t* kn, int k, int a, int border, int divisor) {
-    return pipelinetest::callRow(exportOf(f, ch), src.data(), src.step(), rows.data(),
+    return pipelinetest::callRow(exportOf(f, ch), src.region(), src.step(), rows.data(),
                                  RoiSize{W, H}, kn, k, a, border, values, divisor,
                                  buffer.data());
   }
@@ -183,7 +182,7 @@ TEST(PipelineRowInt, ConversionExamples) {
     std::memcpy(src.data(), px.data(), px.size());
     GuardedImage<int16_t> dst(W, 1, ch);
     int16_t* rows[1] = {dst.row(0)};
-    GuardedBuffer buf(queryRow(IntRow::R8u16s, ch, {W, 1}, static_cast<int>(kn.size())));
+    pxltest::GarbageBuffer buf(queryRow(IntRow::R8u16s, ch, {W, 1}, static_cast<int>(kn.size())), 3);
     const uint8_t v3[3] = {10, 20, 30};
     const StatusCode st =
         ch == 1 ? pxliFilterRowBorderPipeline_8u16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(),
@@ -217,7 +216,7 @@ TEST(PipelineRowInt, ConversionExamples) {
     GuardedImage<int16_t> dst(W, 1, ch);
     int16_t* rows[1] = {dst.row(0)};
     const int k = static_cast<int>(kn.size());
-    GuardedBuffer buf(queryRow(f, ch, {W, 1}, k));
+    pxltest::GarbageBuffer buf(queryRow(f, ch, {W, 1}, k), 4);
     const int16_t v3[3] = {0, 0, 0};
     StatusCode st;
     if (f == IntRow::R16s)

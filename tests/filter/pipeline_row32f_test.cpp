@@ -9,13 +9,13 @@
 #include "core/pxl_internal.h"
 #include "filter/pipeline_call.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_filter32f.h"
 
 namespace {
 
-using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
 int rowBufferSize(int ch, RoiSize roi, int k) {
@@ -30,21 +30,20 @@ int rowBufferSize(int ch, RoiSize roi, int k) {
 // buffer of exactly the queried size holding garbage.
 struct RowCase {
   int W, H, ch;
-  GuardedImage<float> src, dst;
+  pxltest::FilterSource<float> src;  // odd float step
+  GuardedImage<float> dst;
   std::vector<float*> rows;
-  GuardedBuffer buffer;
+  pxltest::GarbageBuffer buffer;
   RowCase(int w, int h, int channels, int k, uint32_t seed)
-      : W(w), H(h), ch(channels),
-        src(w, h, channels, (w * channels + 3) * 4),        // odd float step
+      : W(w), H(h), ch(channels), src(w, h, {}, channels),
         dst(w, h, channels, (w * channels + 1 + h % 2) * 4),  // rows of mixed alignment
-        rows(h), buffer(rowBufferSize(channels, RoiSize{w, h}, k)) {
-    pxltest::fillRandom(src, seed);
+        rows(h), buffer(rowBufferSize(channels, RoiSize{w, h}, k), seed + 1) {
+    pxltest::fillRandom(src.image(), seed);
     for (int y = 0; y < h; ++y) rows[y] = dst.row(y);
-    pxltest::fillGarbage(buffer.data(), buffer.size(), seed + 1);
   }
   StatusCode run(const float* kn, int k, int a, int border, float v, const float* v3 = nullptr) {
     return pipelinetest::callRow(pipelinetest::rowExport(pipelinetest::RowType::F32, ch),
-                                 src.data(), src.step(), rows.data(), {W, H}, kn, k, a, border,
+                                 src.region(), src.step(), rows.data(), {W, H}, kn, k, a, border,
                                  ch == 1 ? &v : v3, 0, buffer.data());
   }
   // Every output bit-exact against the reference.
@@ -153,7 +152,7 @@ TEST(PipelineRow32f, PathOrdersDifferWhereTheyShould) {
     GuardedImage<float> src(W, 1), dst(W, 1);
     for (int x = 0; x < W; ++x) src.at(x, 0) = (x % 2) ? big : 1.0f;
     float* rows[1] = {dst.row(0)};
-    GuardedBuffer buf(rowBufferSize(1, {W, 1}, 3));
+    pxltest::GarbageBuffer buf(rowBufferSize(1, {W, 1}, 3), 5);
     ASSERT_EQ(pxliFilterRowBorderPipeline_32f_C1R(src.data(), src.step(), rows, {W, 1}, kn, 3, 1, 1,
                                                   0.0f, buf.data()),
               StatusOk);
@@ -164,7 +163,7 @@ TEST(PipelineRow32f, PathOrdersDifferWhereTheyShould) {
   GuardedImage<float> src(W, 1), dst(W, 1);
   for (int x = 0; x < W; ++x) src.at(x, 0) = (x % 2) ? big : 1.0f;
   float* rows[1] = {dst.row(0)};
-  GuardedBuffer buf(rowBufferSize(1, {W, 1}, 3));
+  pxltest::GarbageBuffer buf(rowBufferSize(1, {W, 1}, 3), 6);
   ASSERT_EQ(pxliFilterRowBorderPipeline_32f_C1R(src.data(), src.step(), rows, {W, 1}, kn, 3, 0, 1,
                                                 0.0f, buf.data()),
             StatusOk);

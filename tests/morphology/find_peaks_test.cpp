@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_minmax.h"
@@ -37,8 +38,8 @@ template <class T>
     for (int x = 0; x < W; ++x) img.at(x, y) = static_cast<T>(static_cast<int>(gen() % 9) - 4);
   int bytes = 0;
   if (pxliFindPeaks3x3GetBufferSize_32f_C1R(W, &bytes) != StatusOk) return ::testing::AssertionFailure();
-  GuardedBuffer buf(bytes, seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
-  pxltest::fillGarbage(buf.data(), bytes, seed);
+  pxltest::GarbageBuffer buf(bytes, seed,
+                             seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
   GuardedBuffer list(sizeof(ImagePoint) * maxCount);
   auto* peaks = reinterpret_cast<ImagePoint*>(list.data());
   int count = -1;

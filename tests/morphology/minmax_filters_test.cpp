@@ -11,6 +11,7 @@
 
 #include "core/pxl_internal.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_minmax.h"
@@ -64,8 +65,8 @@ template <class T>
   pxltest::fillRandom(src, seed, -50.0, 50.0);
   int bytes = 0;
   if (f.query(W, mask, &bytes) != StatusOk) return ::testing::AssertionFailure() << "query";
-  GuardedBuffer buf(bytes, (seed & 1) ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
-  pxltest::fillGarbage(buf.data(), bytes, seed + 1);
+  pxltest::GarbageBuffer buf(bytes, seed + 1,
+                             (seed & 1) ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
   const StatusCode st = f.filter(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H}, mask,
                                  anchor, buf.data());
   if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
@@ -156,12 +157,11 @@ TEST(MinMaxFilters, WorkBufferContentDoesNotMatter) {
   pxltest::fillRandom(src, 8);
   int bytes = 0;
   ASSERT_EQ(pxliFilterMinGetBufferSize_8u_C1R(W, RoiSize{9, 9}, &bytes), StatusOk);
-  std::vector<uint8_t> buf(bytes);
-  pxltest::fillGarbage(buf.data(), bytes, 1);
+  pxltest::GarbageBuffer buf(bytes, 1);
   ASSERT_EQ(pxliFilterMinBorderReplicate_8u_C1R(src.data(), W, d1.data(), W, RoiSize{W, H},
                                                 RoiSize{9, 9}, ImagePoint{4, 4}, buf.data()),
             StatusOk);
-  pxltest::fillGarbage(buf.data(), bytes, 2);
+  buf.refill(2);
   ASSERT_EQ(pxliFilterMinBorderReplicate_8u_C1R(src.data(), W, d2.data(), W, RoiSize{W, H},
                                                 RoiSize{9, 9}, ImagePoint{4, 4}, buf.data()),
             StatusOk);

@@ -12,6 +12,7 @@
 
 #include "core/pxl_internal.h"
 #include "support/fake_core.h"
+#include "support/filter_case.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "morphology/reconstruct/reconstruct_schedule.h"
@@ -65,8 +66,8 @@ std::vector<T> run(const std::vector<T>& marker, const std::vector<T>& mask, int
     }
   int bytes = 0;
   EXPECT_EQ(ops<T>().query(RoiSize{w, h}, &bytes), StatusOk);
-  GuardedBuffer buf(bytes, seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
-  pxltest::fillGarbage(buf.data(), bytes, seed);
+  pxltest::GarbageBuffer buf(bytes, seed,
+                             seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
   const auto f = dilate ? ops<T>().dilate : ops<T>().erode;
   EXPECT_EQ(f(src.data(), src.step(), img.data(), img.step(), RoiSize{w, h}, buf.data(), norm), StatusOk);
   EXPECT_TRUE(img.paddingIntact());

@@ -2,10 +2,10 @@
 // border (the Sobel derivatives along and across x, negated, and second),
 // read from their description: the image extended by the border
 // rules (rows above and below by type or from memory, pixels left and right
-// by the row rules), then the m x m mask, exact for integer results; for
-// 32f the filtered rows and column sums in the single-precision order of the
-// path that serves the call (two-pass route in strips, or fused rows with a
-// two-pass last row).
+// by the row rules), then the m x m mask, exact for integer results and
+// for the value a float result rounds; for 32f also the filtered rows and
+// column sums in the single-precision order of the path that serves the call
+// (two-pass route in strips, or fused rows with a two-pass last row).
 #pragma once
 
 #include <algorithm>
@@ -124,30 +124,57 @@ inline int sourceRow(int y, int H, int border) {
 
 // ---- Integer results ---------------------------------------------------
 
-// The window sums of every pixel, exact.
-inline std::vector<int> sums8u(const uint8_t* src, int srcStep, int W, int H, Filter f, int m,
-                               int border, uint8_t v) {
+// The window sums of every pixel, exact in Acc (int for 8u sources, double
+// for floats).
+template <class Acc, class T>
+std::vector<Acc> windowSums(const T* src, int srcStep, int W, int H, Filter f, int m, int border,
+                            T v) {
   border = effectiveBorder(border);
   const int a = m / 2, hBorder = border & 0xCF;
   const std::vector<int> w = maskOf(f, m);
-  std::vector<int> ext(static_cast<size_t>(W + 2 * a) * (H + 2 * a));
+  std::vector<Acc> ext(static_cast<size_t>(W + 2 * a) * (H + 2 * a));
   for (int y = -a; y < H + a; ++y) {
     const int r = sourceRow(y, H, border);
-    const uint8_t* p = src + static_cast<ptrdiff_t>(srcStep) * r;
+    const T* p = reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(src) +
+                                            static_cast<ptrdiff_t>(srcStep) * r);
     for (int x = -a; x < W + a; ++x)
       ext[static_cast<size_t>(y + a) * (W + 2 * a) + x + a] =
-          r == kConstantRow ? v : pxltest::fixed8u::extPixel(p, x, W, hBorder, v);
+          r == kConstantRow ? v : pxlref::rowPixel(p, x, W, hBorder, v);
   }
-  std::vector<int> out(static_cast<size_t>(W) * H);
+  std::vector<Acc> out(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      int s = 0;
+      Acc s = 0;
       for (int j = 0; j < m; ++j)
         for (int i = 0; i < m; ++i)
           s += w[j * m + i] * ext[static_cast<size_t>(y + j) * (W + 2 * a) + x + i];
       out[static_cast<size_t>(y) * W + x] = s;
     }
   return out;
+}
+
+inline std::vector<int> sums8u(const uint8_t* src, int srcStep, int W, int H, Filter f, int m,
+                               int border, uint8_t v) {
+  return windowSums<int>(src, srcStep, W, H, f, m, border, v);
+}
+
+// The exact value a float filter approximates: the window sum, averaged for
+// the lowpass.
+inline std::vector<double> exact32f(const float* src, int srcStep, int W, int H, Filter f, int m,
+                                    int border, float v) {
+  std::vector<double> out = windowSums<double>(src, srcStep, W, H, f, m, border, v);
+  if (f == Filter::Lowpass)
+    for (double& d : out) d /= m * m;
+  return out;
+}
+
+// The sum of the mask's absolute weights (the lowpass: 1), which bounds the
+// rounding of a float result against its exact value.
+inline double weightMagnitude(Filter f, int m) {
+  if (f == Filter::Lowpass) return 1.0;
+  double s = 0;
+  for (int w : maskOf(f, m)) s += w < 0 ? -w : w;
+  return s;
 }
 
 // 8s from a sum: round to nearest, ties to even, saturate; the 5x5

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/align.h"
 #include "core/saturate.h"
 
 namespace {
@@ -93,12 +94,12 @@ struct Avr5 {
   template <class T> static T sum(const T* r) { return ((r[0] + r[1]) + (r[2] + r[3])) + r[4]; }
 };
 
-enum class Store { Unaligned, Aligned, Stream };
+using pxl::Store;
 
 template <Store S>
 inline void put16(void* p, __m128i v) {
   auto* q = static_cast<__m128i*>(p);
-  if constexpr (S == Store::Stream) _mm_stream_si128(q, v);
+  if constexpr (S == Store::Streaming) _mm_stream_si128(q, v);
   else if constexpr (S == Store::Aligned) _mm_store_si128(q, v);
   else _mm_storeu_si128(q, v);
 }
@@ -204,7 +205,7 @@ template <class K, class Out>
 void columnKernel(const int16_t* const* ppSrc, typename Out::T* pDst, int dstStep, RoiSize roi,
                   int cacheFlag, const Out& out) {
   const ptrdiff_t W = roi.width;
-  const ptrdiff_t bOffset = (W + 7) & ~ptrdiff_t{7};
+  const ptrdiff_t bOffset = pxl::alignUp(W, 8);
   for (int y = 0; y < roi.height; ++y) {
     Rows<K> rows{};
     for (int i = 0; i < K::m; ++i)
@@ -214,7 +215,7 @@ void columnKernel(const int16_t* const* ppSrc, typename Out::T* pDst, int dstSte
     if (reinterpret_cast<uintptr_t>(d) & 15)
       x = vectorColumns<Store::Unaligned>(rows, W, d, out);
     else if (cacheFlag == 0 && Out::streams)
-      x = vectorColumns<Store::Stream>(rows, W, d, out);
+      x = vectorColumns<Store::Streaming>(rows, W, d, out);
     else
       x = vectorColumns<Store::Aligned>(rows, W, d, out);
     for (; x < W; ++x) out.one(rows, x, d + x);

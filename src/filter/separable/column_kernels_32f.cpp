@@ -22,7 +22,7 @@ bool largeOutput(RoiSize roi) { return static_cast<int64_t>(roi.width) * roi.hei
 Store rowStore(const float* d, const float* const* r, int k, bool checkSources, bool large) {
   bool aligned = aligned16(d);
   for (int i = 0; checkSources && aligned && i < k; ++i) aligned = aligned16(r[i]);
-  return !aligned ? Store::Plain : large ? Store::Stream : Store::Aligned;
+  return !aligned ? Store::Unaligned : large ? Store::Streaming : Store::Aligned;
 }
 
 // One output row: the body over whole groups of `group` columns (computed

@@ -61,13 +61,13 @@ PXL_COLUMN(SobelNeg5, 4, 4, c(0.0f) - SOBEL5_BODY, c(0.0f) - SOBEL5_TAIL)
 #undef PXL_COLUMN
 
 Store storeFor(bool aligned, int cacheFlag) {
-  return !aligned ? Store::Plain : cacheFlag ? Store::Aligned : Store::Stream;
+  return !aligned ? Store::Unaligned : cacheFlag ? Store::Aligned : Store::Streaming;
 }
 
 template <class K>
 void fixedColumn(const float* const* ppSrc, float* pDst, int dstStep, RoiSize roi, int cacheFlag) {
   const int W = roi.width;
-  const int64_t half = alignUp4(W);
+  const int64_t half = alignUp(W, 4);
   for (int y = 0; y < roi.height; ++y) {
     float* d = pDst + static_cast<ptrdiff_t>(dstStep) * y;
     const bool aligned = aligned16(d);

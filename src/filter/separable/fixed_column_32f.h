@@ -9,7 +9,7 @@
 // (after the last whole vector step, which is 8 columns on aligned and 4 on
 // unaligned destination rows for most kernels) may add in another order.
 // The 3x3 Laplacian reads A parts from the outer rows and the B part of the
-// middle row at float alignUp4(W); the 5x5 Laplacian adds into the
+// middle row at float alignUp(W, 4); the 5x5 Laplacian adds into the
 // destination. Box averages multiply by the float nearest 1/9 or 1/25.
 #pragma once
 

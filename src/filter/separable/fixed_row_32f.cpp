@@ -121,7 +121,7 @@ void ownFilterRowBorderPipeline_32f_C1R_3x3_kerLaplacian(const float* pSrc, floa
                                                          void* pBuffer, int srcStepElems, int,
                                                          RoiSize roiSize, int borderType,
                                                          float borderValue) {
-  const int half = static_cast<int>(alignUp4(roiSize.width));
+  const int half = static_cast<int>(alignUp(roiSize.width, 4));
   fixedRowPart<3>(pSrc, ppDst, pBuffer, srcStepElems, roiSize, borderType, borderValue, 10, 0,
                   LapA3(), LapA3(), NoFix());
   fixedRowPart<3>(pSrc, ppDst, pBuffer, srcStepElems, roiSize, borderType, borderValue, 10, half,

@@ -10,7 +10,7 @@
 // path, narrower ones the short-row path, whose edge row lives in pBuffer
 // (at least 15 + 48 bytes); the two paths add in different orders. The box
 // kernels only add; the 3-tap Laplacian writes A = left + right at floats
-// 0..W-1 and B = 8 x centre at floats alignUp4(W).. of each row.
+// 0..W-1 and B = 8 x centre at floats alignUp(W, 4).. of each row.
 #pragma once
 
 #include "filter/separable/fixed_kernel_index.h"

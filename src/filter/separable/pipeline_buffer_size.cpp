@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/threads.h"
 
 namespace {
 
-constexpr int64_t alignUp(int64_t x, int64_t m) { return (x + m - 1) / m * m; }
+using pxl::alignUp;
 
 StatusCode store(int64_t bytes, int* pBufferSize) {
   if (bytes > INT32_MAX) return StatusBadSize;

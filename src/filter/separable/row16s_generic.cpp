@@ -311,7 +311,7 @@ StatusCode rows16sC3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, vo
 }
 
 // The smallest multiple of 4 at least m, or 0 when m < 1.
-int64_t upTo4(int64_t m) { return m > 0 ? (m + 3) / 4 * 4 : 0; }
+int64_t upTo4(int64_t m) { return m > 0 ? alignUp(m, 4) : 0; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/align.h"
 #include "filter/fill_border.h"
 
 namespace {
@@ -154,7 +155,7 @@ void narrowRows(const uint8_t* pSrc, int16_t** ppDst, uint8_t* edge, int srcStep
   constexpr int k = K::k, a = k / 2, R = k - 1 - a;
   // Unknown types act as constant here, as on the whole-image path.
   if ((borderType & 15) > 4) borderType &= ~15;
-  const ptrdiff_t half = (static_cast<ptrdiff_t>(W) + 7) & ~ptrdiff_t{7};
+  const ptrdiff_t half = pxl::alignUp(W, 8);
   for (int y = 0; y < H; ++y) {
     const uint8_t* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
     int16_t* out = ppDst[y];
@@ -174,7 +175,7 @@ StatusCode dispatch(const WholeRows (&byBorder)[5], const uint8_t* pSrc, int16_t
   const int W = roi.width;
   if (W - a >= 16) {
     const int type = borderType & 15;
-    const intptr_t halfOffset = 2 * ((static_cast<intptr_t>(W) + 7) & ~intptr_t{7});
+    const intptr_t halfOffset = 2 * pxl::alignUp(W, 8);
     byBorder[type <= 4 ? type : 0](pSrc, ppDst, W - a, roi.height,
                                    static_cast<intptr_t>(srcStep) - W, halfOffset, v, borderType);
     return StatusOk;

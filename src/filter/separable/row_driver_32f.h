@@ -70,7 +70,7 @@ inline bool peeledRun(const float* s, float* d, int64_t n, bool fits, const One&
       ++i;
     }
   const bool stream = !fits && aligned16(d + i) && n - i >= 8;
-  const Store st = stream ? Store::Stream : Store::Plain;
+  const Store st = stream ? Store::Streaming : Store::Unaligned;
   for (; n - i >= 8; i += 4) store4(d + i, four.template operator()<__m128>(s + i), st);
   for (; i < n; ++i) d[i] = one.template operator()<float>(s + i);
   return stream;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/align.h"
+
 namespace pxl::sep {
 
 // N vectors side by side: 4N neighbouring outputs computed as N independent
@@ -73,18 +75,12 @@ inline __m128 rep<__m128>(__m128 x) { return x; }
 
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
-inline int64_t alignUp4(int64_t x) { return (x + 3) & ~int64_t{3}; }
-
-template <class T>
-inline T* alignUpPtr(void* p, uintptr_t to) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  return reinterpret_cast<T*>((a + to - 1) & ~(to - 1));
-}
-
-enum class Store { Plain, Aligned, Stream };
+using pxl::alignUp;
+using pxl::alignUpPtr;
+using pxl::Store;
 
 inline void store4(float* p, __m128 v, Store s) {
-  if (s == Store::Stream) _mm_stream_ps(p, v);
+  if (s == Store::Streaming) _mm_stream_ps(p, v);
   else if (s == Store::Aligned) _mm_store_ps(p, v);
   else _mm_storeu_ps(p, v);
 }
@@ -110,7 +106,7 @@ inline bool uniformRun(const float* s, float* d, int64_t n, const Fn& fn, bool s
       ++i;
     }
   stream = stream && aligned16(d + i) && n - i >= 4;
-  const Store st = stream ? Store::Stream : Store::Plain;
+  const Store st = stream ? Store::Streaming : Store::Unaligned;
   constexpr int wide = widthOf<Wide>();
   for (; n - i >= wide; i += wide) store4(d + i, fn.template operator()<Wide>(s + i), st);
   for (; n - i >= 4; i += 4) store4(d + i, fn.template operator()<__m128>(s + i), st);

@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "core/team.h"
 #include "morphology/minmax/minmax_simd.h"
@@ -643,11 +644,10 @@ inline int64_t rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel) {
 // accumulator).
 template <class T>
 T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
-  const uintptr_t p = (reinterpret_cast<uintptr_t>(pBuffer) + 7) & ~static_cast<uintptr_t>(7);
-  T** list = reinterpret_cast<T**>(p);
-  const uintptr_t area = (p + 32 * static_cast<uintptr_t>(maskH) + 31) & ~static_cast<uintptr_t>(31);
-  const int64_t pitch = (rowBytes + 31) & ~static_cast<int64_t>(31);
-  auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + static_cast<uintptr_t>(j * pitch)); };
+  T** list = alignUpPtr<T*>(pBuffer, 8);
+  uint8_t* area = alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
+  const int64_t pitch = alignUp(rowBytes, 32);
+  auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + j * pitch); };
   for (int j = 0; j < ring; ++j) list[j] = list[ring + j] = rowBuf(j);
   for (int j = 2 * ring; j < 4 * maskH && j - ring < 2 * maskH; ++j) list[j] = rowBuf(j - ring);
   return list;

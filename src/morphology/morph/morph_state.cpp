@@ -249,8 +249,7 @@ void fillState(MorphState* st, MorphKind kind, const MorphShape& sh, const Geome
       std::memset(st->pMaskCopy, 0, static_cast<size_t>(area));
       return;
     case kArbitrary: {
-      const uintptr_t fields = reinterpret_cast<uintptr_t>(base) + kFieldBytes;
-      st->pMaskCopy = reinterpret_cast<uint8_t*>((fields + 15) & ~uintptr_t{15});
+      st->pMaskCopy = alignUpPtr(base + kFieldBytes, 16);
       st->pErodeTable = st->pMaskCopy + A;
       st->pDilateTable = st->pErodeTable + 16 * A;
       st->pWork = st->pDilateTable + 16 * A;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "morphology/morph/morph_ops.h"
 #include "morphology/morph/morph_state.h"
@@ -178,16 +179,13 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
                  const MorphShape* sh, uint8_t* work) {
   const int W = roi.width, H = roi.height, mH = sh->maskH, nlens = sh->nlens;
   auto pitchOf = [](int pixels) {
-    return (static_cast<ptrdiff_t>(pixels) * CH * sizeof(T) + 31) & ~ptrdiff_t{31};
+    return static_cast<ptrdiff_t>(alignUp(static_cast<int64_t>(pixels) * CH * sizeof(T), 32));
   };
 
   // Carve the buffer: the row kernels, the ring pointer list, the blocks.
   auto* kernels = reinterpret_cast<minmax::RowKernel<T>*>(work);
-  auto listAt = (reinterpret_cast<uintptr_t>(work) + 8 * static_cast<uintptr_t>(mH) + 7) &
-                ~uintptr_t{7};
-  auto** ring = reinterpret_cast<uint8_t**>(listAt);
-  auto* blocks = reinterpret_cast<uint8_t*>(
-      (listAt + 32 * static_cast<uintptr_t>(mH) + 31) & ~uintptr_t{31});
+  auto** ring = alignUpPtr<uint8_t*>(work + 8 * static_cast<size_t>(mH), 8);
+  auto* blocks = alignUpPtr(reinterpret_cast<uint8_t*>(ring) + 32 * static_cast<size_t>(mH), 32);
 
   // How far the runs reach left and right of the anchor column.
   int before = 0, after = 0;
@@ -214,7 +212,7 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
   int64_t strip = kRingCacheBytes / perPixel;
   if (strip < 2 * (before + after)) strip = 2 * (before + after);
   if (strip < 64) strip = 64;
-  strip = (strip + 15) & ~int64_t{15};
+  strip = alignUp(strip, 16);
   alignas(16) T chunk[RowChunk<T>::kElements];
   for (int xs = 0; xs < W; xs += static_cast<int>(strip)) {
     const int xe = W - xs < strip ? W : xs + static_cast<int>(strip);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "morphology/minmax/minmax_simd.h"
 
@@ -67,8 +68,8 @@ StatusCode findPeaks(const T* pSrc, int srcStep, RoiSize roi, T threshold, Image
   const int W = roi.width, H = roi.height;
   const int n = W - 2 * border;  // tested pixels per row
   const int w = n + 2;           // width handed to the 3-wide kernels
-  const int64_t s = (static_cast<int64_t>(W) + 3) & ~int64_t{3};
-  T* P = reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(pBuffer) + 31) & ~uintptr_t{31});
+  const int64_t s = pxl::alignUp(W, 4);
+  T* P = pxl::alignUpPtr<T>(pBuffer, 32);
   T* mx[3] = {P, P + s, P + 2 * s};
   T* hi = P + 3 * s;
   T* mn[3] = {P + 4 * s, P + 5 * s, P + 6 * s};
@@ -113,7 +114,7 @@ StatusCode findPeaks(const T* pSrc, int srcStep, RoiSize roi, T threshold, Image
 StatusCode peaksBufferSize(int roiWidth, int* pBufferSize) {
   if (!pBufferSize) return StatusNullPointer;
   if (roiWidth < 1) return StatusBadSize;
-  const int64_t bytes = ((static_cast<int64_t>(roiWidth) + 5) & ~int64_t{3}) * 32 + 32;
+  const int64_t bytes = pxl::alignUp(int64_t{roiWidth} + 2, 4) * 32 + 32;
   if (bytes > INT32_MAX) return StatusBadSize;
   *pBufferSize = static_cast<int>(bytes);
   return StatusOk;

@@ -81,7 +81,7 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
   const int64_t H = std::max<int64_t>(roi.height, 2 * kerSize);
   const int64_t midSize = dataType == ElementType8u ? 2 : 4;
   const int64_t bufPitch = midPitch(W, ch, dataType);
-  const int64_t rowPitch = (W * ch + 7) & ~int64_t{7};  // 32-bit values, rows 32-byte aligned
+  const int64_t rowPitch = pxl::alignUp(W * ch, 8);  // 32-bit values, rows 32-byte aligned
   const bool withContexts = kerSize < roi.width && kerSize < roi.height;
   const int contexts = withContexts ? team : 0;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/align.h"
 #include "core/checks.h"
 #include "core/team.h"
 #include "core/threads.h"
@@ -26,7 +27,7 @@ using pxl::ws::Kernels;
 
 constexpr int64_t kMaxBytes = INT32_MAX;
 
-int64_t mapStrideOf(int width) { return (static_cast<int64_t>(width) + 31) & ~int64_t{31}; }
+int64_t mapStrideOf(int width) { return pxl::alignUp(width, 32); }
 
 // The work-buffer size for both methods (labelBytes 2 for 16u markers); the
 // iterative method uses at most 31 + 6 h s + 2 s + h + 2 bytes of it.
@@ -34,7 +35,7 @@ int64_t watershedBufferBytes(RoiSize roi, int labelBytes) {
   const int64_t w = roi.width, h = roi.height;
   // Past 2^31 - 1 pixels no buffer can do; stop before 16 x w x h passes 64 bits.
   if (w * h > kMaxBytes) return INT64_MAX;
-  const int64_t W = (labelBytes * w + 31) & ~int64_t{31};
+  const int64_t W = pxl::alignUp(labelBytes * w, 32);
   const int64_t iterative = h + 4 * h * W + 66 + 2 * (W + h * W);
   const int64_t queue = 16 * w * h + labelBytes * (w + 2) * (h + 2) + 48;
   return std::max(iterative, queue);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int64_t kPlaneSlack = 224;  // alignment of the five planes
 
-int64_t paddedWidth(RoiSize roi) { return (static_cast<int64_t>(roi.width) + 15) & ~int64_t{15}; }
+int64_t paddedWidth(RoiSize roi) { return pxl::alignUp(roi.width, 16); }
 
 // The element type of the derivative planes and the filters that fill them.
 template <class Src>

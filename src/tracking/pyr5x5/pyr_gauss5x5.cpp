@@ -33,8 +33,8 @@ struct Elem<float> {
 };
 
 // Bytes of the down step's six slots, or the up step's three, in 64 bits.
-int64_t downSlotBytes(int64_t dstWidth, int ch) { return (dstWidth * ch * 4 + 15) & ~int64_t{15}; }
-int64_t upSlotBytes(int64_t width, int ch) { return (width * ch * 8 + 15) & ~int64_t{15}; }
+int64_t downSlotBytes(int64_t dstWidth, int ch) { return pxl::alignUp(dstWidth * ch * 4, 16); }
+int64_t upSlotBytes(int64_t width, int ch) { return pxl::alignUp(width * ch * 8, 16); }
 
 StatusCode bufSize(int roiWidth, ElementTypeCode dataType, int channels, int* pSize, bool down) {
   if (!pSize) return StatusNullPointer;

@@ -1,11 +1,13 @@
 // Pieces shared by the radial undistortion and the undistortion maps: the
-// rounding-mode scope of the undistortion kernels, the aligned start of a
-// caller's work buffer and the length of its per-column planes.
+// rounding-mode scope of the undistortion kernels and the length of the
+// per-column planes in a caller's work buffer.
 #pragma once
 
 #include <xmmintrin.h>
 
 #include <cstdint>
+
+#include "core/align.h"
 
 namespace pxl {
 
@@ -32,11 +34,7 @@ class RoundTowardZero {
   unsigned saved_;
 };
 
-inline uint8_t* alignUp32(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t{31});
-}
-
 // Entries of one per-column plane: the width rounded up to a multiple of 4.
-inline int64_t undistortPlaneLength(int width) { return (static_cast<int64_t>(width) + 3) & ~int64_t{3}; }
+inline int64_t undistortPlaneLength(int width) { return alignUp(width, 4); }
 
 }  // namespace pxl

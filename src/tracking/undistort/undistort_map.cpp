@@ -100,7 +100,7 @@ StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* 
   k.ncy = 0.0f - cy;
   k.k1 = k1;
   k.k2 = k2;
-  float* planes = pBuffer ? reinterpret_cast<float*>(pxl::alignUp32(pBuffer)) : nullptr;
+  float* planes = pBuffer ? pxl::alignUpPtr<float>(pBuffer, 32) : nullptr;
   if (p1 == 0.0f && p2 == 0.0f) {
     k.ifx2 = 1.0f / (fx * fx);
     k.ify2 = 1.0f / (fy * fy);

@@ -61,7 +61,7 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
   Constants k = kc;
   pxl::RoundTowardZero::fence(k);
   const int w = roi.width, h = roi.height;
-  const int64_t S = (static_cast<int64_t>(w) + 3) & ~int64_t{3};
+  const int64_t S = pxl::undistortPlaneLength(w);
   float* pdx = planes;
   float* pxx = planes + S;
   float* pa = planes + 2 * S;
@@ -194,7 +194,7 @@ StatusCode undistort(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
   if (!pBuffer) {
     undistortKernel<T, CH, Form::Plain>(pSrc, srcStep, pDst, dstStep, roi, k, nullptr);
   } else {
-    float* planes = reinterpret_cast<float*>(pxl::alignUp32(pBuffer));
+    float* planes = pxl::alignUpPtr<float>(pBuffer, 32);
     if constexpr (std::is_same_v<T, float>)
       undistortKernel<T, CH, Form::BufferFloat>(pSrc, srcStep, pDst, dstStep, roi, k, planes);
     else
