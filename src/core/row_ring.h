@@ -40,6 +40,10 @@ struct BandRows {
   int inMemory;         // kBeforeInMemory / kAfterInMemory: rows above / below are read in place
   int64_t first;        // the band's first row in the image
   int64_t imageHeight;  // the image's rows (the wrap border reads the image, not the band)
+  // A mirror whose one reflection leaves a band shorter than the window
+  // reads on into the far side when that side is open (else it bounces
+  // between the band's ends).
+  bool mirrorIntoOpenSide = true;
 
   static constexpr int64_t kConstant = INT64_MIN;
 
@@ -57,7 +61,7 @@ struct BandRows {
     if (inMemory & (y < 0 ? kBeforeInMemory : kAfterInMemory)) return y;
     if (type == 0) return kConstant;
     if (type == 2) return floorMod(first + y, imageHeight) - first;
-    return borderIndex(y, height, type, inMemory);
+    return borderIndex(y, height, type, mirrorIntoOpenSide ? inMemory : 0);
   }
 };
 
