@@ -104,7 +104,7 @@ class RowRing {
       strip(s, static_cast<int>(H - s - tail));
       s = H - tail;
     }
-    if (s < H) strip(s, static_cast<int>(H - s));
+    for (; s < H; s += S) strip(s, static_cast<int>(std::min(S, H - s)));
   }
 
  private:
