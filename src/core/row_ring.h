@@ -68,7 +68,7 @@ struct BandRows {
 struct RingShape {
   int above, below;  // window rows above and below each output row
   int strip;         // output rows per column call, >= 1
-  // The rows whose windows reach below the band go in a column call of
+  // The rows whose windows reach below the band go in column calls of
   // their own (kernels that pair rows then pair them as they always have).
   bool lastRowsApart;
 
@@ -130,9 +130,9 @@ class RowRing {
     }
   }
 
-  // Output rows s .. s + count - 1.
+  // Output rows s .. s + count - 1, from window rows top .. bottom - 1.
   void strip(int64_t s, int count) {
-    const int64_t top = s - shape_.above, bottom = s + count + shape_.below;  // window rows [top, bottom)
+    const int64_t top = s - shape_.above, bottom = s + count + shape_.below;
     Row** w = mem_.window;
     for (int64_t y = top; y < bottom; ++y) {
       Row*& e = w[y - top];
