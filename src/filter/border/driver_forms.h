@@ -10,6 +10,7 @@
 #include "core/border_index.h"
 #include "core/checks.h"
 #include "core/pxl_internal.h"
+#include "core/row_ring.h"
 #include "core/saturate.h"
 #include "core/threads.h"
 #include "filter/border/kernel_tables.h"
@@ -129,6 +130,17 @@ struct Form8u : Form8uRows {
 template <class T>
 const T* srcRow(const T* p, int step, int64_t r) {
   return pxl::rowAt(p, step, r);
+}
+
+// The rows of a band that starts pSrc and lies in the region pSrcImage of
+// imageSize, under the vertical border type and flags of borderType.
+template <class T>
+pxl::BandRows bandRows(const T* pSrc, int srcStep, RoiSize roi, int borderType,
+                       const T* pSrcImage, RoiSize imageSize) {
+  const int64_t first = (reinterpret_cast<const uint8_t*>(pSrc) -
+                         reinterpret_cast<const uint8_t*>(pSrcImage)) / srcStep;
+  return pxl::BandRows{roi.height, borderType & 15, pxl::columnInMemory(borderType), first,
+                       imageSize.height};
 }
 
 }  // namespace pxl::border

@@ -18,16 +18,12 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
                       RoiSize imageSize) {
   using Row = typename F::Row;
   const int W = roi.width, H = roi.height;
-  const int type = borderType & 15, hBorder = borderType & 0xCF;
-  const bool openAbove = borderType & 0x10, openBelow = borderType & 0x20;
+  const int hBorder = borderType & 0xCF;
   const int cacheFlag = bandCacheFlag(roi, F::kCacheShift);
-  // Rows in memory that belong to a neighbouring band of the same call (not
-  // rows the caller opened beyond the image): those must come out as the
-  // single call makes them.
-  const int64_t first = (reinterpret_cast<const uint8_t*>(pSrc) -
-                         reinterpret_cast<const uint8_t*>(pSrcImage)) / srcStep;
-  const bool seamAbove = openAbove && first > 0;
-  const bool seamBelow = openBelow && first + H < imageSize.height;
+  // The rows around the band by the ring's rule. Rows in memory that belong
+  // to a neighbouring band of the same call (seams, not rows the caller
+  // opened beyond the image) must come out as the single call makes them.
+  const pxl::BandRows band = bandRows(pSrc, srcStep, roi, borderType, pSrcImage, imageSize);
 
   const int64_t rowPipe = F::rowPipe(roi, n);
   const int64_t colPipe = F::colPipe(roi, 3);
@@ -53,27 +49,17 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   };
 
   // The filtered row above the band, in data row 0.
-  if (seamAbove) {
-    fusedInto(srcRow(pSrc, srcStep, -1), 0);
-  } else if (openAbove) {
-    filterInto(srcRow(pSrc, srcStep, -1), 0, 0);
-  } else if (type == 0) {
-    constantInto(0);
-  } else if (type == 1 || type == 4) {
-    filterInto(pSrc, 0, 0);
-  } else if (type == 2) {
-    filterInto(srcRow(pSrcImage, srcStep, imageSize.height - 1), 0, 0);
-  } else if (type == 3) {
-    const int64_t r = borderIndex(-1, H, type, openBelow ? kAfterInMemory : 0);
-    filterInto(srcRow(pSrc, srcStep, r), 0, 0);
-  }
+  const int64_t above = band.sourceOf(-1);
+  if (above == pxl::BandRows::kConstant) constantInto(0);
+  else if (band.seamAbove()) fusedInto(srcRow(pSrc, srcStep, above), 0);
+  else filterInto(srcRow(pSrc, srcStep, above), 0, 0);
   slot[2] = dataRow(0);
   slot[3] = dataRow(3);
   slot[4] = dataRow(4);
 
   // Below a seam the kernel writes every row of the band, its last one as
   // the single call writes it.
-  if (seamBelow) {
+  if (band.seamBelow()) {
     F::fused(fusedSlot, pSrc, srcStep, pDst, dstStep, slot + 2, pBuffer, RoiSize{W, H}, hBorder,
              borderValue, cacheFlag);
     return StatusOk;
@@ -89,19 +75,12 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
     F::row(rowSlot, pSrc, slot + 3, pBuffer, srcStep, 1, RoiSize{W, 1}, hBorder, borderValue);
   }
 
-  // The filtered row below the band.
-  if (openBelow) {
-    filterInto(srcRow(pSrc, srcStep, H), 4, otherRow);
-  } else if (type == 0) {
-    slot[4] = constantInto(constRow);
-  } else if (type == 1) {
-    slot[4] = slot[3];
-  } else if (type == 2) {
-    filterInto(pSrcImage, 4, otherRow);
-  } else if (type == 3 || type == 4) {
-    const int64_t r = borderIndex(H, H, type, openAbove ? kBeforeInMemory : 0);
-    filterInto(srcRow(pSrc, srcStep, r), 4, otherRow);
-  }
+  // The filtered row below the band. Replicate takes the kernel's own last
+  // row; every other row is filtered by the row kernel.
+  const int64_t below = band.sourceOf(H);
+  if (!band.openBelow() && band.type == 1) slot[4] = slot[3];
+  else if (below == pxl::BandRows::kConstant) slot[4] = constantInto(constRow);
+  else filterInto(srcRow(pSrc, srcStep, below), 4, otherRow);
   F::column(colSlot, slot + 2, pxl::rowAt(pDst, dstStep, H - 1), dstStep, RoiSize{W, 1},
             pBuffer + rowPipe, cacheFlag, 0);
   return StatusOk;

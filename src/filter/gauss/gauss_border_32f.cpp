@@ -1,9 +1,8 @@
 // The float Gaussian filter with border. The image is filtered by the
-// exported row and column passes in strips of k output rows over a ring of
-// row-filtered rows; this file makes the rows above and below the region
-// (from memory under the flags, else by the border type) and hands the
-// column pass an array of row pointers, entry i naming the row-filtered
-// image row s - r + i for the strip starting at output row s.
+// exported row and column passes in strips of k output rows over the row
+// ring (core/row_ring.h), which makes the rows above and below the region
+// (from memory under the flags, else by the border type, mirrors bouncing
+// inside the region) and hands the column pass its window of row pointers.
 //
 // Large images are cut into row bands on a team, each with its own ring in
 // its slice of the buffer. A band reads the rows of its neighbours from
@@ -16,9 +15,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "core/border_index.h"
+#include "core/row_ring.h"
 #include "core/checks.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
@@ -29,12 +28,6 @@ namespace {
 
 using pxl::alignUp;
 using pxl::alignUpPtr;
-
-// The image row whose row-filtered values stand in for row y outside
-// 0 .. H - 1 under vertical type 1 to 4, bouncing (any depth works).
-int verticalRow(int64_t y, int64_t H, int type) {
-  return static_cast<int>(pxl::borderIndex(y, H, type, 0));
-}
 
 // Bytes of the work buffer for a region of W x rows and k taps, the row pass
 // area sized for `passRows` rows; false when a size does not fit an int.
@@ -57,166 +50,69 @@ bool layoutFor(int W, int passRows, int k, Layout* out) {
 
 // One band: rows first .. first + roi.height - 1 of an image of imageHeight
 // rows (the whole image when first is 0 and the heights agree); src and dst
-// name the band's first row.
+// name the band's first row. A family of the row ring: the exported row and
+// column passes, rows of the border value as the constant rows, strips of k
+// output rows.
 class GaussFilter {
  public:
   GaussFilter(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi, int k,
               int borderType, float borderValue, uint8_t* buffer, const Layout& layout,
               int first, int imageHeight)
-      : src_(src), srcStep_(srcStep), dst_(dst), dstStep_(dstStep), W_(roi.width),
-        H_(roi.height), k_(k), r_(k / 2), m_(roi.height < k ? roi.height : k),
-        first_(first), imageH_(imageHeight),
-        top_((borderType & 0x10) != 0), bottom_((borderType & 0x20) != 0),
-        value_(borderValue) {
+      : src_(src), srcStep_(srcStep), dst_(dst), dstStep_(dstStep), W_(roi.width), k_(k),
+        r_(k / 2), m_(roi.height < k ? roi.height : k), value_(borderValue) {
     const int base = borderType & ~0x30;
-    vType_ = (imageH_ == 1 && base != 0) ? 1 : base;
+    // One image row: every vertical border but the constant is that row.
+    const int vType = (imageHeight == 1 && base != 0) ? 1 : base;
     rowType_ = (W_ == 1 && base != 0) ? 1 : base;
+    band_ = pxl::BandRows{roi.height, vType, pxl::columnInMemory(borderType), first, imageHeight,
+                          false};
     // Regions in order, each on a 16-byte boundary, the pointers on 32.
     float* upper = alignUpPtr<float>(buffer, 16);
-    float* lower = upper + r_ * layout.borderRow;
-    taps_ = lower + r_ * layout.borderRow;
+    taps_ = upper + 2 * r_ * layout.borderRow;
     float* ring = taps_ + alignUp(k_, 4);
     rowArea_ = reinterpret_cast<uint8_t*>(ring + (m_ + k_) * layout.ringRow) + 64;
     colArea_ = alignUpPtr<uint8_t>(rowArea_ + layout.rowPassBytes, 16);
-    rows_ = alignUpPtr<float*>(colArea_ + 32, 32);
-
-    for (int i = 0; i < m_; ++i) rows_[r_ + i] = ring + (r_ + i) * layout.ringRow;
-    for (int j = 0; j < r_; ++j) {
-      if (top_) rows_[r_ - 1 - j] = ring + j * layout.ringRow;
-      else rows_[j] = upper + j * layout.borderRow;
-      rows_[r_ + m_ + j] =
-          bottom_ ? ring + (r_ + m_ + j) * layout.ringRow : lower + j * layout.borderRow;
-    }
-    if (vType_ == 0) {
-      pxlsSet_32f(value_, upper, static_cast<int>(r_ * layout.borderRow));
-      pxlsSet_32f(value_, lower, static_cast<int>(r_ * layout.borderRow));
-    }
+    mem_ = pxl::RingMemory<float>{alignUpPtr<float*>(colArea_ + 32, 32), ring, layout.ringRow,
+                                  upper, layout.borderRow};
   }
 
   void run(float sigma) {
     ownGaussKernel_32f(taps_, k_, sigma);
-    if (H_ <= k_) smallImage();
-    else tallImage();
+    pxl::runRowRing(band_, pxl::RingShape{r_, r_, k_, false}, mem_, *this);
   }
 
- private:
-  const float* srcRow(int64_t y) const { return pxl::rowAt(src_, srcStep_, y); }
-
-  // Row-filters `count` source rows from image row y into the buffers of
-  // entries first .. first + count - 1, in calls of at most m rows: the row
-  // pass area was sized for m rows, and a pass that splits among threads
-  // needs more room for more rows.
-  void rowPass(int64_t y, int first, int count) {
+  // Row-filters `count` source rows from band row y into dst[0 ..], in calls
+  // of at most m rows: the row pass area was sized for m rows, and a pass
+  // that splits among threads needs more room for more rows.
+  void rows(int64_t y, float** dst, int count) const {
     while (count > 0) {
       const int n = count < m_ ? count : m_;
-      pxliFilterRowBorderPipeline_32f_C1R(srcRow(y), srcStep_, rows_ + first, {W_, n}, taps_, k_,
-                                          r_, rowType_, value_, rowArea_);
+      pxliFilterRowBorderPipeline_32f_C1R(pxl::rowAt(src_, srcStep_, y), srcStep_, dst, {W_, n},
+                                          taps_, k_, r_, rowType_, value_, rowArea_);
       y += n;
-      first += n;
+      dst += n;
       count -= n;
     }
   }
-  void copy(int from, int to) { pxlsCopy_32f(rows_[from], rows_[to], W_); }
-  void fill(int entry) { pxlsSet_32f(value_, rows_[entry], W_); }
-  void columnPass(int rows) {
-    pxliFilterColumnPipeline_32f_C1R(rows_, dst_, dstStep_, {W_, rows}, taps_, k_, colArea_);
-    dst_ = pxl::rowAt(dst_, dstStep_, rows);
+  void constant(float* row) const { pxlsSet_32f(value_, row, W_); }
+  void columns(float* const* window, int64_t y, int count) const {
+    pxliFilterColumnPipeline_32f_C1R(window, pxl::rowAt(dst_, dstStep_, y), dstStep_,
+                                     {W_, count}, taps_, k_, colArea_);
   }
 
-  // H <= k: the border entries alias region rows, one row pass, one column pass.
-  void smallImage() {
-    if (vType_ != 0) {
-      if (!top_)
-        for (int c = 1; c <= r_; ++c) rows_[r_ - c] = rows_[r_ + verticalRow(-c, H_, vType_)];
-      if (!bottom_)
-        for (int j = 0; j < r_; ++j)
-          rows_[r_ + H_ + j] = rows_[r_ + verticalRow(H_ + j, H_, vType_)];
-    }
-    const int above = top_ ? r_ : 0, below = bottom_ ? r_ : 0;
-    rowPass(-above, r_ - above, H_ + above + below);
-    columnPass(H_);
-  }
-
-  void tallImage() {
-    const int k = k_, r = r_, H = H_;
-    const int F = H % k != 0 ? H / k : H / k - 1;
-    const int L = H - F * k;
-    int64_t next = r;  // next source row to filter
-    int wrap = 0;      // next region row a wrap border below reads
-    if (top_) rowPass(-r, 0, 2 * r);
-    else rowPass(0, r, r);
-    if (!top_) {
-      switch (vType_) {
-        case 1: for (int j = 0; j < r; ++j) copy(r, j); break;
-        case 2: rowPass(imageH_ - r - first_, 0, r); break;
-        case 3:
-          for (int c = 0; c + 2 <= r; ++c) copy(r + 1 + c, r - 1 - c);
-          rowPass(r, 0, 1);
-          break;
-        case 4: for (int c = 0; c < r; ++c) copy(r + c, r - 1 - c); break;
-        default: break;  // rows of borderValue
-      }
-    }
-    for (int q = 0; q < F; ++q) {
-      const int64_t left = H - r - static_cast<int64_t>(q) * k;
-      const int n = left < k ? static_cast<int>(left) : k;
-      rowPass(next, 2 * r, n);
-      next += n;
-      if (n < k) {  // the context reaches below the last region row
-        const int e = 2 * r + n;
-        if (bottom_) {
-          rowPass(next, e, k - n);
-          next += k - n;
-        } else {
-          belowRegion(e, k - n, wrap);
-          wrap += k - n;
-        }
-      }
-      columnPass(k);
-      for (int j = 0; j < 2 * r; ++j) std::swap(rows_[j], rows_[k + j]);
-    }
-    if (bottom_) {
-      rowPass(next, 2 * r, L);
-    } else {
-      if (L > r) rowPass(next, 2 * r, L - r);
-      belowRegion(L + r, r, wrap);
-    }
-    columnPass(L);
-  }
-
-  // Entries e .. e + count - 1 take the rows below the region by the
-  // vertical type; entry e - 1 holds the last region row. A wrap border
-  // filters the image's rows from `wrapped` on.
-  void belowRegion(int e, int count, int wrapped) {
-    for (int j = 0; j < count; ++j) {
-      switch (vType_) {
-        case 0: fill(e + j); break;
-        case 1: copy(e - 1, e + j); break;
-        case 3: copy(e - 2 - j, e + j); break;
-        case 4: copy(e - 1 - j, e + j); break;
-        default: break;
-      }
-    }
-    if (vType_ == 2) {
-      // Rows already wrapped in an earlier strip are in place.
-      const int done = wrapped < count ? wrapped : count;
-      rowPass(wrapped - first_, e + done, count - done);
-    }
-  }
-
+ private:
   const float* src_;
   int srcStep_;
   float* dst_;
   int dstStep_;
-  int W_, H_, k_, r_, m_;
-  int first_, imageH_;
-  bool top_, bottom_;
+  int W_, k_, r_, m_;
   float value_;
-  int vType_ = 0, rowType_ = 0;
+  int rowType_ = 0;
+  pxl::BandRows band_{};
   float* taps_;
   uint8_t* rowArea_;
   uint8_t* colArea_;
-  float** rows_;
+  pxl::RingMemory<float> mem_{};
 };
 
 // One band's bytes in 64 bits, -1 when an inner query refuses its size.
