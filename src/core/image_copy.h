@@ -30,7 +30,7 @@ StatusCode pxliSet_8u_C1R(int value, uint8_t* pDst, int dstStep, RoiSize roiSize
 // short pieces; totals of 2^20 bytes or more that reach half the probed
 // cache size stream, fenced after the last row.
 void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, int64_t widthBytes,
-                  int height, CacheProbe probe = ownGetCacheSizeCpuid);
+                  int height, CacheProbe probe = ownCacheSizeOnce);
 // One fill row: pPattern holds 16 copies of the value. Non-temporal block
 // stores are fenced before returning.
 void owniSet_8u_C1(const uint8_t* pPattern, uint8_t* pDst, size_t len, int nonTemporal);
