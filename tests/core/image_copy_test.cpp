@@ -138,6 +138,24 @@ TEST(ImageCopy, NegativeAndOverlappingSteps) {
   EXPECT_EQ(smallExpected, small);
 }
 
+// A region moved onto itself a little further on or back (one merged run or
+// one row; under the streaming limit) arrives as the source was, at any
+// shift and alignment.
+TEST(ImageCopy, RegionMovedOntoItself) {
+  for (int shift : {1, 3, 16, 17, 64, 4096, -1, -17, -64}) {
+    for (auto [rowBytes, height] : {std::pair{64, 1}, std::pair{1000, 1}, std::pair{300, 40}, std::pair{9000, 3}}) {
+      const size_t n = static_cast<size_t>(rowBytes) * height;
+      PlacedBytes buf(n + std::abs(shift), 5);
+      buf.fill(static_cast<uint32_t>(n) + shift);
+      uint8_t* s = buf.data() + (shift < 0 ? -shift : 0);
+      const std::vector<uint8_t> before(s, s + n);
+      owniCopy8uas(s, rowBytes, s + shift, rowBytes, rowBytes, height);
+      ASSERT_EQ(0, std::memcmp(before.data(), s + shift, n)) << "shift " << shift << " row " << rowBytes;
+      ASSERT_TRUE(buf.outsideIntact());
+    }
+  }
+}
+
 // The probe runs only for rows of 64 bytes or more and totals of 2^20 bytes
 // or more; streaming (answer at most twice the total) gives the same bytes.
 TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
