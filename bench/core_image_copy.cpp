@@ -27,8 +27,8 @@ void frames(benchmark::internal::Benchmark* b) {
 }
 
 // One pair of buffers, large enough for every frame, shared by the library
-// and the memcpy rows: fresh allocations per run land on other pages, and
-// that alone moved the medians of the same copy by up to 1.8x here.
+// and the memcpy rows: with fresh allocations per run the two sides of a
+// ratio copied different pages.
 struct Buffers {
   std::vector<uint8_t> src, dst;
 };
