@@ -26,10 +26,27 @@ void frames(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "8uC1_8uC3_32fC1"});
 }
 
+// One pair of buffers, large enough for every frame, shared by the library
+// and the memcpy rows: with fresh allocations per run the two sides of a
+// ratio copied different pages.
+struct Buffers {
+  std::vector<uint8_t> src, dst;
+};
+Buffers& sharedBuffers(size_t bytes) {
+  static Buffers b;
+  if (b.src.size() < bytes) {
+    b.src.assign(bytes, 1);
+    b.dst.assign(bytes, 0);
+  }
+  return b;
+}
+
 template <bool Library>
 void BM_ImageCopy(benchmark::State& state) {
   const Frame f = frameOf(state);
-  std::vector<uint8_t> src(static_cast<size_t>(f.step()) * f.h, 1), dst(src.size(), 0);
+  Buffers& buffers = sharedBuffers(static_cast<size_t>(Frame{4096, 4096, 4}.step()) * 4096);
+  std::vector<uint8_t>& src = buffers.src;
+  std::vector<uint8_t>& dst = buffers.dst;
   for (auto _ : state) {
     if constexpr (Library) {
       const RoiSize roi{f.w, f.h};

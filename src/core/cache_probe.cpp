@@ -108,3 +108,8 @@ int64_t ownGetCacheSizeCpuid() {
   }
   return size;
 }
+
+int64_t ownCacheSizeOnce() {
+  static const int64_t size = ownGetCacheSizeCpuid();
+  return size;
+}

@@ -30,6 +30,13 @@ int64_t cacheSizeFromParameters(const CpuidRegs* subleaves, int count);
 // Runs CPUID afresh on every call; keeps nothing. -1 when no size is found.
 int64_t ownGetCacheSizeCpuid();
 
-// How a kernel asks for the cache size: the probe above in the library, a
+// The probe's answer as read at the first call, the same for the whole
+// process. On a virtual machine every CPUID traps to the hypervisor: the
+// leaves above cost about 50 us there, as long as copying 2 MiB, so the
+// copy and fill kernels must not pay for them on each call. A processor's
+// caches do not change while it runs. Safe to call from any thread.
+int64_t ownCacheSizeOnce();
+
+// How a kernel asks for the cache size: the reading above in the library, a
 // fixed answer in tests of the streaming paths.
 using CacheProbe = int64_t (*)();

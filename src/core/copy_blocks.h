@@ -1,7 +1,8 @@
 // Byte-moving building blocks shared by the vector copy, the image copy and
 // the border copies: short pieces, 64-byte blocks with aligned stores (the
 // source read aligned, unaligned or as shifted aligned words), descending
-// blocks, and the streaming copy. None reads or writes outside [s, s + n).
+// blocks, and the streaming copy. None reads or writes outside [s, s + n)
+// (the streaming copy's prefetch hints, which never fault, aside).
 #pragma once
 
 #include <emmintrin.h>
@@ -141,28 +142,23 @@ inline void copyMisaligned(const uint8_t* s, uint8_t* d, size_t n) {
   copyLast64(s, d, n);
 }
 
-// One read of every 64-byte line of [s, s + n), from offset `first` in steps
-// of `stride` (forwards or backwards), so the lines are in the cache before
-// they are copied.
-inline void touchLines(const uint8_t* s, ptrdiff_t first, ptrdiff_t stride, size_t count) {
-  unsigned sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += s[first + stride * static_cast<ptrdiff_t>(i)];
-  asm volatile("" : : "r"(sum));
-}
+// How far ahead of the copy the streaming loop asks for source lines. The
+// hardware's own prefetcher starts afresh at every 4 KiB page and keeps too
+// few lines in flight to cover memory latency on its own; two pages ahead
+// keeps the loads from stalling, and further gains nothing measurable.
+constexpr uintptr_t kStreamAhead = 8192;
 
 // Destination aligned: copies every whole 16-byte unit with non-temporal
-// stores, 256 KiB blocks first, and returns the 0 to 15 bytes left. The
-// caller fences.
+// stores, reading the source as it goes (its lines requested kStreamAhead
+// bytes early), and returns the 0 to 15 bytes left. The caller fences. A
+// prefetch never faults, so asking for lines past the end of the source is
+// harmless.
 inline size_t streamUnits(const uint8_t*& s, uint8_t*& d, size_t n) {
-  constexpr size_t kBlock = 262144;
-  for (; n >= kBlock; n -= kBlock) {
-    touchLines(s, 0, 64, kBlock / 64);
-    for (size_t i = 0; i < kBlock; i += 64, s += 64, d += 64) {
-      const __m128i a = ld(s), b = ld(s + 16), c = ld(s + 32), e = ld(s + 48);
-      stnt(d, a); stnt(d + 16, b); stnt(d + 32, c); stnt(d + 48, e);
-    }
+  for (; n >= 64; s += 64, d += 64, n -= 64) {
+    _mm_prefetch(reinterpret_cast<const char*>(addr(s) + kStreamAhead), _MM_HINT_T0);
+    const __m128i a = ld(s), b = ld(s + 16), c = ld(s + 32), e = ld(s + 48);
+    stnt(d, a); stnt(d + 16, b); stnt(d + 32, c); stnt(d + 48, e);
   }
-  if (n >= 64) touchLines(s, static_cast<ptrdiff_t>(n) - 64, -64, n / 64);
   for (; n >= 16; s += 16, d += 16, n -= 16) stnt(d, ld(s));
   return n;
 }

@@ -28,9 +28,10 @@ StatusCode pxliSet_8u_C1R(int value, uint8_t* pDst, int dstStep, RoiSize roiSize
 // row length is 64-bit so that width x pixel bytes never wraps). A
 // region contiguous on both sides moves as one run. Rows under 64 bytes use
 // short pieces; totals of 2^20 bytes or more that reach half the probed
-// cache size stream, fenced after the last row.
+// cache size stream, fenced after the last row; other rows move with the C
+// library's memmove.
 void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, int64_t widthBytes,
-                  int height, CacheProbe probe = ownGetCacheSizeCpuid);
+                  int height, CacheProbe probe = ownCacheSizeOnce);
 // One fill row: pPattern holds 16 copies of the value. Non-temporal block
 // stores are fenced before returning.
 void owniSet_8u_C1(const uint8_t* pPattern, uint8_t* pDst, size_t len, int nonTemporal);

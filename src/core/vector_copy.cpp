@@ -203,7 +203,7 @@ StatusCode copyElements(const T* pSrc, T* pDst, int len) {
   if (!pSrc || !pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
   copyBytes(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
-            static_cast<size_t>(len) * sizeof(T), ownGetCacheSizeCpuid);
+            static_cast<size_t>(len) * sizeof(T), ownCacheSizeOnce);
   return StatusOk;
 }
 
@@ -211,7 +211,7 @@ template <class T>
 StatusCode zeroElements(T* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  fillBytes(0, reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T), ownGetCacheSizeCpuid);
+  fillBytes(0, reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T), ownCacheSizeOnce);
   return StatusOk;
 }
 
@@ -224,14 +224,14 @@ StatusCode pxlsCopy_32f(const float* pSrc, float* pDst, int len) { return copyEl
 StatusCode pxlsSet_8u(uint8_t value, uint8_t* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  fillBytes(value, pDst, static_cast<size_t>(len), ownGetCacheSizeCpuid);
+  fillBytes(value, pDst, static_cast<size_t>(len), ownCacheSizeOnce);
   return StatusOk;
 }
 
 StatusCode pxlsSet_32s(int32_t value, int32_t* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  set32(value, pDst, static_cast<size_t>(len), ownGetCacheSizeCpuid);
+  set32(value, pDst, static_cast<size_t>(len), ownCacheSizeOnce);
   return StatusOk;
 }
 

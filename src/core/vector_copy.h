@@ -33,9 +33,9 @@ StatusCode pxlsZero_32f(float* pDst, int len);
 //   32-bit fill: more than 262,144 elements, and the count left after
 //         aligning > a quarter of the cache.
 uint8_t* ownsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, size_t byteCount,
-                     CacheProbe probe = ownGetCacheSizeCpuid);
+                     CacheProbe probe = ownCacheSizeOnce);
 uint8_t* ownsSet_8u(uint8_t value, uint8_t* pDst, size_t byteCount,
-                    CacheProbe probe = ownGetCacheSizeCpuid);
+                    CacheProbe probe = ownCacheSizeOnce);
 int32_t* ownsSet_32s(int32_t value, int32_t* pDst, size_t count,
-                     CacheProbe probe = ownGetCacheSizeCpuid);
-uint8_t* ownsZero_8u(uint8_t* pDst, size_t byteCount, CacheProbe probe = ownGetCacheSizeCpuid);
+                     CacheProbe probe = ownCacheSizeOnce);
+uint8_t* ownsZero_8u(uint8_t* pDst, size_t byteCount, CacheProbe probe = ownCacheSizeOnce);

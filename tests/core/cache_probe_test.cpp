@@ -1,6 +1,7 @@
 // The cache probe's decision from the registers a processor reports.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/cache_probe.h"
@@ -93,6 +94,15 @@ TEST(CacheProbe, ProcessorAnswerIsStable) {
   const int64_t first = ownGetCacheSizeCpuid();
   EXPECT_TRUE(first == -1 || first >= 512 * KiB);
   EXPECT_EQ(first, ownGetCacheSizeCpuid());
+}
+
+// The kernels' reading is the probe's answer, whichever thread asks first.
+TEST(CacheProbe, OneReadingForEveryThread) {
+  int64_t seen[8] = {};
+  std::vector<std::thread> threads;
+  for (int64_t& s : seen) threads.emplace_back([&s] { s = ownCacheSizeOnce(); });
+  for (std::thread& t : threads) t.join();
+  for (int64_t s : seen) EXPECT_EQ(ownGetCacheSizeCpuid(), s);
 }
 
 }  // namespace

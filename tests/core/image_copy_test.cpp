@@ -4,6 +4,7 @@
 // of the streaming limits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +138,24 @@ TEST(ImageCopy, NegativeAndOverlappingSteps) {
   EXPECT_EQ(smallExpected, small);
 }
 
+// A region moved onto itself a little further on or back (one merged run or
+// one row; under the streaming limit) arrives as the source was, at any
+// shift and alignment.
+TEST(ImageCopy, RegionMovedOntoItself) {
+  for (int shift : {1, 3, 16, 17, 64, 4096, -1, -17, -64}) {
+    for (auto [rowBytes, height] : {std::pair{64, 1}, std::pair{1000, 1}, std::pair{300, 40}, std::pair{9000, 3}}) {
+      const size_t n = static_cast<size_t>(rowBytes) * height;
+      PlacedBytes buf(n + std::abs(shift), 5);
+      buf.fill(static_cast<uint32_t>(n) + shift);
+      uint8_t* s = buf.data() + (shift < 0 ? -shift : 0);
+      const std::vector<uint8_t> before(s, s + n);
+      owniCopy8uas(s, rowBytes, s + shift, rowBytes, rowBytes, height);
+      ASSERT_EQ(0, std::memcmp(before.data(), s + shift, n)) << "shift " << shift << " row " << rowBytes;
+      ASSERT_TRUE(buf.outsideIntact());
+    }
+  }
+}
+
 // The probe runs only for rows of 64 bytes or more and totals of 2^20 bytes
 // or more; streaming (answer at most twice the total) gives the same bytes.
 TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
@@ -163,6 +182,49 @@ TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
     owniCopy8uas(src.data(), c.srcStep, dst.data(), c.dstStep, c.rowBytes, c.height, fakeProbe);
     EXPECT_EQ(c.probes, g_probeCalls) << "row=" << c.rowBytes << " h=" << c.height;
     ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), dst.size())) << "row=" << c.rowBytes;
+    ASSERT_TRUE(dst.outsideIntact());
+  }
+}
+
+// The streaming copy at row lengths around its 64-byte blocks and its
+// prefetch distance, at every kind of alignment, with odd, negative and
+// overlapping steps, in images touching a guard page (the loop asks for
+// source lines past the image; that must neither fault nor change a byte).
+TEST(ImageCopy, StreamedRowsOfEveryShape) {
+  using Where = PlacedBytes::Where;
+  struct Case { int rowBytes, srcStep, dstStep, height; unsigned so, dso; Where srcAt, dstAt; };
+  const Case cases[] = {
+      {64, 64, 64, 16384, 0, 0, Where::TightEnd, Where::TightEnd},  // one merged run
+      {65, 67, 81, 16200, 0, 0, Where::Offset, Where::Offset},
+      {127, 131, 129, 8300, 3, 1, Where::Offset, Where::TightEnd},
+      {4097, 4101, 4099, 260, 4, 0, Where::TightEnd, Where::Offset},
+      {8191, 8193, 8197, 130, 8, 15, Where::Offset, Where::Offset},
+      {8192, 8192 + 48, 8192 + 16, 130, 0, 0, Where::TightStart, Where::TightEnd},
+      {8193, 8195, 8211, 130, 12, 7, Where::TightEnd, Where::TightStart},
+      {20013, 20013, 20017, 60, 5, 9, Where::Offset, Where::TightEnd},
+      {3000, -3005, -3001, 400, 2, 6, Where::Offset, Where::Offset},  // upwards
+      {5000, 5003, 4000, 300, 1, 0, Where::Offset, Where::Offset},    // rows overlap: later row wins
+      {5000, 2500, 5001, 300, 0, 3, Where::Offset, Where::Offset},    // source rows overlap
+  };
+  for (const Case& c : cases) {
+    g_probeCalls = 0;
+    g_probeAnswer = 0;  // everything that may stream does
+    const auto span = [&](int step) {
+      return static_cast<size_t>(std::abs(step)) * (c.height - 1) + static_cast<size_t>(c.rowBytes);
+    };
+    const auto firstRow = [&](uint8_t* p, int step) { return p + (step < 0 ? span(step) - c.rowBytes : 0); };
+    PlacedBytes src(span(c.srcStep), c.so, c.srcAt), dst(span(c.dstStep), c.dso, c.dstAt);
+    src.fill(static_cast<uint32_t>(c.rowBytes + c.srcStep));
+    dst.fill(static_cast<uint32_t>(c.dstStep));
+    std::vector<uint8_t> expected(dst.data(), dst.data() + dst.size());
+    const ptrdiff_t dstFirst = firstRow(dst.data(), c.dstStep) - dst.data();
+    pxlref::copyRows(firstRow(src.data(), c.srcStep), c.srcStep, expected.data() + dstFirst, c.dstStep,
+                     c.rowBytes, c.height);
+    owniCopy8uas(firstRow(src.data(), c.srcStep), c.srcStep, firstRow(dst.data(), c.dstStep), c.dstStep,
+                 c.rowBytes, c.height, fakeProbe);
+    EXPECT_EQ(1, g_probeCalls) << "row=" << c.rowBytes;
+    ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), dst.size()))
+        << "row=" << c.rowBytes << " steps " << c.srcStep << "/" << c.dstStep;
     ASSERT_TRUE(dst.outsideIntact());
   }
 }
