@@ -38,8 +38,28 @@ StatusCode copyImage(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 
 }  // namespace
 
+// A destination that starts inside the source, both walking down: the one
+// overlap where the order decides what arrives.
+bool destinationInsideSource(const uint8_t* pSrc, int srcStep, const uint8_t* pDst, int dstStep,
+                             int64_t widthBytes, int height) {
+  if (srcStep <= 0 || dstStep <= 0 || height < 1) return false;
+  const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc), d = reinterpret_cast<uintptr_t>(pDst);
+  const uint64_t extent = static_cast<uint64_t>(srcStep) * static_cast<uint64_t>(height - 1) +
+                          static_cast<uint64_t>(widthBytes);
+  return d > s && d - s < extent;
+}
+
 void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, int64_t widthBytes,
                   int height, CacheProbe probe) {
+  if (destinationInsideSource(pSrc, srcStep, pDst, dstStep, widthBytes, height)) {
+    // The last row first, each row moved as a whole with ordinary stores: a
+    // row then never lands on source rows still to be read (they lie below
+    // it, and its own source is read by the same move).
+    const size_t n = static_cast<size_t>(widthBytes);
+    for (int64_t r = height - 1; r >= 0; --r)
+      std::memmove(pDst + static_cast<ptrdiff_t>(dstStep) * r, pSrc + static_cast<ptrdiff_t>(srcStep) * r, n);
+    return;
+  }
   int64_t rowLen = widthBytes;
   int64_t rows = height;
   const int64_t total = rowLen * rows;

@@ -156,6 +156,33 @@ TEST(ImageCopy, RegionMovedOntoItself) {
   }
 }
 
+// A destination inside the source that is a whole number of rows (and a few
+// bytes) further on, with padded rows, short rows and a size that streams:
+// every row arrives as the source was, and the probe is never asked.
+TEST(ImageCopy, RowsMovedDownOntoThemselves) {
+  struct Case { int rowBytes, step, height, rowsDown, bytesOn; };
+  const Case cases[] = {
+      {64, 80, 40, 1, 0},   {300, 301, 40, 1, 1},  {300, 320, 40, 3, -7},  {17, 20, 50, 2, 3},
+      {5, 9, 30, 0, 2},     {4096, 4100, 300, 1, 5}, {9000, 9000, 3, 0, 4096},
+  };
+  for (const Case& c : cases) {
+    const int64_t shift = int64_t{c.step} * c.rowsDown + c.bytesOn;
+    const size_t extent = static_cast<size_t>(c.step) * (c.height - 1) + c.rowBytes;
+    PlacedBytes buf(extent + shift, 5);
+    buf.fill(static_cast<uint32_t>(extent + shift));
+    uint8_t* s = buf.data();
+    std::vector<uint8_t> expected(s, s + extent + shift);
+    pxlref::copyRows(std::vector<uint8_t>(s, s + extent).data(), c.step, expected.data() + shift, c.step,
+                     c.rowBytes, c.height);
+    g_probeCalls = 0;
+    g_probeAnswer = 0;  // anything of 2^20 bytes or more would stream
+    owniCopy8uas(s, c.step, s + shift, c.step, c.rowBytes, c.height, fakeProbe);
+    EXPECT_EQ(0, g_probeCalls);
+    ASSERT_EQ(0, std::memcmp(expected.data(), s, expected.size())) << "row " << c.rowBytes << " shift " << shift;
+    ASSERT_TRUE(buf.outsideIntact());
+  }
+}
+
 // The probe runs only for rows of 64 bytes or more and totals of 2^20 bytes
 // or more; streaming (answer at most twice the total) gives the same bytes.
 TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
