@@ -461,32 +461,46 @@ struct GradientOracle {
 #define PXLFUZZ_JUDGED_TEAM_ROW(fn, oracle, ...) \
   ::pxlfuzz::Row { #fn, &runJudged<&FromTeam<fn>::call, oracle, InTeam, __VA_ARGS__> }
 
-#define PXLFUZZ_FILLS(CONN, SUF, T)                                                                       \
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Plain>, Img<T>,  \
-                     Roi, Seed, Elem<T>, Record, Work<pxliFloodFillGetSize>),                                \
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Plain>,          \
-                     Img<T, 3>, Roi, Seed, Elem3<T>, Record, Work<pxliFloodFillGetSize>),                    \
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Range>,    \
-                     Img<T>, Roi, Seed, Elem<T>, Elem<T>, Elem<T>, Record, Work<pxliFloodFillGetSize>),      \
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Range>,    \
-                     Img<T, 3>, Roi, Seed, Elem3<T>, Elem3<T>, Elem3<T>, Record, Work<pxliFloodFillGetSize>),\
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C1IR, FillOracle<T, 1, CONN, Rule::Grad>,      \
-                     Img<T>, Roi, Seed, Elem<T>, GradTol<T>, GradTol<T>, Record,                             \
-                     Work<pxliFloodFillGetSize_Grad>),                                                       \
-  PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad##CONN##Con_##SUF##_C3IR, FillOracle<T, 3, CONN, Rule::Grad>,      \
-                     Img<T, 3>, Roi, Seed, Elem3<T>, GradTol3<T>, GradTol3<T>, Record,                       \
-                     Work<pxliFloodFillGetSize_Grad>)
-
 // clang-format off
 const Row kSegmentationRows[] = {
     PXLFUZZ_ROW(pxliFloodFillGetSize, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliFloodFillGetSize_Grad, QueryRoi, SizeOut),
-    PXLFUZZ_FILLS(4, 8u, u8),
-    PXLFUZZ_FILLS(8, 8u, u8),
-    PXLFUZZ_FILLS(4, 16u, u16),
-    PXLFUZZ_FILLS(8, 16u, u16),
-    PXLFUZZ_FILLS(4, 32f, f32),
-    PXLFUZZ_FILLS(8, 32f, f32),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_8u_C1IR, FillOracle<u8, 1, 4, Rule::Plain>, Img<u8>, Roi, Seed, Elem<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_8u_C3IR, FillOracle<u8, 3, 4, Rule::Plain>, Img<u8, 3>, Roi, Seed, Elem3<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_8u_C1IR, FillOracle<u8, 1, 4, Rule::Range>, Img<u8>, Roi, Seed, Elem<u8>, Elem<u8>, Elem<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_8u_C3IR, FillOracle<u8, 3, 4, Rule::Range>, Img<u8, 3>, Roi, Seed, Elem3<u8>, Elem3<u8>, Elem3<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_8u_C1IR, FillOracle<u8, 1, 4, Rule::Grad>, Img<u8>, Roi, Seed, Elem<u8>, GradTol<u8>, GradTol<u8>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_8u_C3IR, FillOracle<u8, 3, 4, Rule::Grad>, Img<u8, 3>, Roi, Seed, Elem3<u8>, GradTol3<u8>, GradTol3<u8>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_8u_C1IR, FillOracle<u8, 1, 8, Rule::Plain>, Img<u8>, Roi, Seed, Elem<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_8u_C3IR, FillOracle<u8, 3, 8, Rule::Plain>, Img<u8, 3>, Roi, Seed, Elem3<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_8u_C1IR, FillOracle<u8, 1, 8, Rule::Range>, Img<u8>, Roi, Seed, Elem<u8>, Elem<u8>, Elem<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_8u_C3IR, FillOracle<u8, 3, 8, Rule::Range>, Img<u8, 3>, Roi, Seed, Elem3<u8>, Elem3<u8>, Elem3<u8>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_8u_C1IR, FillOracle<u8, 1, 8, Rule::Grad>, Img<u8>, Roi, Seed, Elem<u8>, GradTol<u8>, GradTol<u8>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_8u_C3IR, FillOracle<u8, 3, 8, Rule::Grad>, Img<u8, 3>, Roi, Seed, Elem3<u8>, GradTol3<u8>, GradTol3<u8>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_16u_C1IR, FillOracle<u16, 1, 4, Rule::Plain>, Img<u16>, Roi, Seed, Elem<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_16u_C3IR, FillOracle<u16, 3, 4, Rule::Plain>, Img<u16, 3>, Roi, Seed, Elem3<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_16u_C1IR, FillOracle<u16, 1, 4, Rule::Range>, Img<u16>, Roi, Seed, Elem<u16>, Elem<u16>, Elem<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_16u_C3IR, FillOracle<u16, 3, 4, Rule::Range>, Img<u16, 3>, Roi, Seed, Elem3<u16>, Elem3<u16>, Elem3<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_16u_C1IR, FillOracle<u16, 1, 4, Rule::Grad>, Img<u16>, Roi, Seed, Elem<u16>, GradTol<u16>, GradTol<u16>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_16u_C3IR, FillOracle<u16, 3, 4, Rule::Grad>, Img<u16, 3>, Roi, Seed, Elem3<u16>, GradTol3<u16>, GradTol3<u16>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_16u_C1IR, FillOracle<u16, 1, 8, Rule::Plain>, Img<u16>, Roi, Seed, Elem<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_16u_C3IR, FillOracle<u16, 3, 8, Rule::Plain>, Img<u16, 3>, Roi, Seed, Elem3<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_16u_C1IR, FillOracle<u16, 1, 8, Rule::Range>, Img<u16>, Roi, Seed, Elem<u16>, Elem<u16>, Elem<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_16u_C3IR, FillOracle<u16, 3, 8, Rule::Range>, Img<u16, 3>, Roi, Seed, Elem3<u16>, Elem3<u16>, Elem3<u16>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_16u_C1IR, FillOracle<u16, 1, 8, Rule::Grad>, Img<u16>, Roi, Seed, Elem<u16>, GradTol<u16>, GradTol<u16>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_16u_C3IR, FillOracle<u16, 3, 8, Rule::Grad>, Img<u16, 3>, Roi, Seed, Elem3<u16>, GradTol3<u16>, GradTol3<u16>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_32f_C1IR, FillOracle<f32, 1, 4, Rule::Plain>, Img<f32>, Roi, Seed, Elem<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_4Con_32f_C3IR, FillOracle<f32, 3, 4, Rule::Plain>, Img<f32, 3>, Roi, Seed, Elem3<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_32f_C1IR, FillOracle<f32, 1, 4, Rule::Range>, Img<f32>, Roi, Seed, Elem<f32>, Elem<f32>, Elem<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range4Con_32f_C3IR, FillOracle<f32, 3, 4, Rule::Range>, Img<f32, 3>, Roi, Seed, Elem3<f32>, Elem3<f32>, Elem3<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_32f_C1IR, FillOracle<f32, 1, 4, Rule::Grad>, Img<f32>, Roi, Seed, Elem<f32>, GradTol<f32>, GradTol<f32>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad4Con_32f_C3IR, FillOracle<f32, 3, 4, Rule::Grad>, Img<f32, 3>, Roi, Seed, Elem3<f32>, GradTol3<f32>, GradTol3<f32>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_32f_C1IR, FillOracle<f32, 1, 8, Rule::Plain>, Img<f32>, Roi, Seed, Elem<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_8Con_32f_C3IR, FillOracle<f32, 3, 8, Rule::Plain>, Img<f32, 3>, Roi, Seed, Elem3<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_32f_C1IR, FillOracle<f32, 1, 8, Rule::Range>, Img<f32>, Roi, Seed, Elem<f32>, Elem<f32>, Elem<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Range8Con_32f_C3IR, FillOracle<f32, 3, 8, Rule::Range>, Img<f32, 3>, Roi, Seed, Elem3<f32>, Elem3<f32>, Elem3<f32>, Record, Work<pxliFloodFillGetSize>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_32f_C1IR, FillOracle<f32, 1, 8, Rule::Grad>, Img<f32>, Roi, Seed, Elem<f32>, GradTol<f32>, GradTol<f32>, Record, Work<pxliFloodFillGetSize_Grad>),
+    PXLFUZZ_JUDGED_ROW(pxliFloodFill_Grad8Con_32f_C3IR, FillOracle<f32, 3, 8, Rule::Grad>, Img<f32, 3>, Roi, Seed, Elem3<f32>, GradTol3<f32>, GradTol3<f32>, Record, Work<pxliFloodFillGetSize_Grad>),
     PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_8u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_ROW(pxliLabelMarkersGetBufferSize_16u_C1R, QueryRoi, SizeOut),
     PXLFUZZ_JUDGED_ROW(pxliLabelMarkers_8u_C1IR, LabelOracle<u8>, Img<u8>, Roi, Labels<254>, Conn, GroupCount, Work<pxliLabelMarkersGetBufferSize_8u_C1R>),
