@@ -14,35 +14,49 @@ namespace pipelinetest {
 enum class RowType { F32, U8S16, S16, Low16s };
 enum class ColumnType { F32, S16, S16U8, S16S8, Low16s };
 
+// Every pass's buffer query has the same shape.
+using Query = StatusCode (*)(RoiSize, int, int*);
+
 struct RowExport {
   const char* name;
   RowType type;
   int channels;
+  Query query;
 };
 
 struct ColumnExport {
   const char* name;
   ColumnType type;
   int channels;
+  Query query;
 };
 
 inline const std::vector<RowExport>& rowExports() {
   static const std::vector<RowExport> all = {
-      {"32f_C1R", RowType::F32, 1},      {"32f_C3R", RowType::F32, 3},
-      {"8u16s_C1R", RowType::U8S16, 1},  {"8u16s_C3R", RowType::U8S16, 3},
-      {"16s_C1R", RowType::S16, 1},      {"16s_C3R", RowType::S16, 3},
-      {"Low_16s_C1R", RowType::Low16s, 1}, {"Low_16s_C3R", RowType::Low16s, 3},
+      {"32f_C1R", RowType::F32, 1, pxliFilterRowBorderPipelineGetBufferSize_32f_C1R},
+      {"32f_C3R", RowType::F32, 3, pxliFilterRowBorderPipelineGetBufferSize_32f_C3R},
+      {"8u16s_C1R", RowType::U8S16, 1, pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R},
+      {"8u16s_C3R", RowType::U8S16, 3, pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R},
+      {"16s_C1R", RowType::S16, 1, pxliFilterRowBorderPipelineGetBufferSize_16s_C1R},
+      {"16s_C3R", RowType::S16, 3, pxliFilterRowBorderPipelineGetBufferSize_16s_C3R},
+      {"Low_16s_C1R", RowType::Low16s, 1, pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R},
+      {"Low_16s_C3R", RowType::Low16s, 3, pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R},
   };
   return all;
 }
 
 inline const std::vector<ColumnExport>& columnExports() {
   static const std::vector<ColumnExport> all = {
-      {"32f_C1R", ColumnType::F32, 1},      {"32f_C3R", ColumnType::F32, 3},
-      {"16s_C1R", ColumnType::S16, 1},      {"16s_C3R", ColumnType::S16, 3},
-      {"16s8u_C1R", ColumnType::S16U8, 1},  {"16s8u_C3R", ColumnType::S16U8, 3},
-      {"16s8s_C1R", ColumnType::S16S8, 1},  {"16s8s_C3R", ColumnType::S16S8, 3},
-      {"Low_16s_C1R", ColumnType::Low16s, 1}, {"Low_16s_C3R", ColumnType::Low16s, 3},
+      {"32f_C1R", ColumnType::F32, 1, pxliFilterColumnPipelineGetBufferSize_32f_C1R},
+      {"32f_C3R", ColumnType::F32, 3, pxliFilterColumnPipelineGetBufferSize_32f_C3R},
+      {"16s_C1R", ColumnType::S16, 1, pxliFilterColumnPipelineGetBufferSize_16s_C1R},
+      {"16s_C3R", ColumnType::S16, 3, pxliFilterColumnPipelineGetBufferSize_16s_C3R},
+      {"16s8u_C1R", ColumnType::S16U8, 1, pxliFilterColumnPipelineGetBufferSize_16s8u_C1R},
+      {"16s8u_C3R", ColumnType::S16U8, 3, pxliFilterColumnPipelineGetBufferSize_16s8u_C3R},
+      {"16s8s_C1R", ColumnType::S16S8, 1, pxliFilterColumnPipelineGetBufferSize_16s8s_C1R},
+      {"16s8s_C3R", ColumnType::S16S8, 3, pxliFilterColumnPipelineGetBufferSize_16s8s_C3R},
+      {"Low_16s_C1R", ColumnType::Low16s, 1, pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R},
+      {"Low_16s_C3R", ColumnType::Low16s, 3, pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R},
   };
   return all;
 }
@@ -106,22 +120,7 @@ inline StatusCode callRow(const RowExport& e, const void* src, int srcStep, void
 }
 
 inline StatusCode queryRow(const RowExport& e, RoiSize roi, int k, int* size) {
-  const bool one = e.channels == 1;
-  switch (e.type) {
-    case RowType::F32:
-      return one ? pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, k, size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(roi, k, size);
-    case RowType::U8S16:
-      return one ? pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(roi, k, size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(roi, k, size);
-    case RowType::S16:
-      return one ? pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(roi, k, size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(roi, k, size);
-    case RowType::Low16s:
-      return one ? pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(roi, k, size)
-                 : pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(roi, k, size);
-  }
-  return -1000;
+  return e.query(roi, k, size);
 }
 
 // rows points at the array of height + k - 1 source row pointers (const
@@ -167,25 +166,7 @@ inline StatusCode callColumn(const ColumnExport& e, const void* rows, void* dst,
 }
 
 inline StatusCode queryColumn(const ColumnExport& e, RoiSize roi, int k, int* size) {
-  const bool one = e.channels == 1;
-  switch (e.type) {
-    case ColumnType::F32:
-      return one ? pxliFilterColumnPipelineGetBufferSize_32f_C1R(roi, k, size)
-                 : pxliFilterColumnPipelineGetBufferSize_32f_C3R(roi, k, size);
-    case ColumnType::S16:
-      return one ? pxliFilterColumnPipelineGetBufferSize_16s_C1R(roi, k, size)
-                 : pxliFilterColumnPipelineGetBufferSize_16s_C3R(roi, k, size);
-    case ColumnType::S16U8:
-      return one ? pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(roi, k, size)
-                 : pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(roi, k, size);
-    case ColumnType::S16S8:
-      return one ? pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(roi, k, size)
-                 : pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(roi, k, size);
-    case ColumnType::Low16s:
-      return one ? pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(roi, k, size)
-                 : pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(roi, k, size);
-  }
-  return -1000;
+  return e.query(roi, k, size);
 }
 
 }  // namespace pipelinetest
