@@ -73,7 +73,10 @@ void BM_SortAscend_64f_I(benchmark::State& state) {
 void BM_StdSort(benchmark::State& state) {
   sortBench(state, [](std::vector<double>& v) { std::sort(v.begin(), v.end()); });
 }
-BENCHMARK(BM_SortAscend_64f_I)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAscend_64f_I)
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSort)->RangeMultiplier(10)->Range(1000, 10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,7 +17,10 @@ struct Frame {
 
 Frame frameOf(const benchmark::State& state) {
   const int kind = static_cast<int>(state.range(2));
-  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kind == 0 ? 1 : kind == 1 ? 3 : 4};
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+          kind == 0   ? 1
+          : kind == 1 ? 3
+                      : 4};
 }
 
 void frames(benchmark::internal::Benchmark* b) {
@@ -59,13 +62,14 @@ void BM_ImageCopy(benchmark::State& state) {
       }
     } else {
       for (int y = 0; y < f.h; ++y)
-        std::memcpy(dst.data() + static_cast<size_t>(f.step()) * y, src.data() + static_cast<size_t>(f.step()) * y,
-                    f.rowBytes());
+        std::memcpy(dst.data() + static_cast<size_t>(f.step()) * y,
+                    src.data() + static_cast<size_t>(f.step()) * y, f.rowBytes());
     }
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
-  pxlbench::setThroughput(state, static_cast<int64_t>(f.w) * f.h, static_cast<int64_t>(f.rowBytes()) * f.h);
+  pxlbench::setThroughput(state, static_cast<int64_t>(f.w) * f.h,
+                          static_cast<int64_t>(f.rowBytes()) * f.h);
 }
 
 BENCHMARK(BM_ImageCopy<true>)->Name("BM_pxliCopy")->Apply(frames);

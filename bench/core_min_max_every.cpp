@@ -13,7 +13,10 @@ template <class T, StatusCode (*Fn)(const T*, const T*, T*, uint32_t)>
 void BM_Three(benchmark::State& state) {
   const size_t n = kBytes / sizeof(T);
   std::vector<T> a(n), b(n), d(n);
-  for (size_t i = 0; i < n; ++i) { a[i] = static_cast<T>(i * 7 % 251); b[i] = static_cast<T>(i * 13 % 241); }
+  for (size_t i = 0; i < n; ++i) {
+    a[i] = static_cast<T>(i * 7 % 251);
+    b[i] = static_cast<T>(i * 13 % 241);
+  }
   for (auto _ : state) {
     Fn(a.data(), b.data(), d.data(), static_cast<uint32_t>(n));
     benchmark::ClobberMemory();
@@ -25,7 +28,10 @@ template <class T, class Len, StatusCode (*Fn)(const T*, T*, Len)>
 void BM_InPlace(benchmark::State& state) {
   const size_t n = kBytes / sizeof(T);
   std::vector<T> a(n), d(n);
-  for (size_t i = 0; i < n; ++i) { a[i] = static_cast<T>(i * 7 % 251); d[i] = static_cast<T>(i * 13 % 241); }
+  for (size_t i = 0; i < n; ++i) {
+    a[i] = static_cast<T>(i * 7 % 251);
+    d[i] = static_cast<T>(i * 13 % 241);
+  }
   for (auto _ : state) {
     Fn(a.data(), d.data(), static_cast<Len>(n));
     benchmark::ClobberMemory();

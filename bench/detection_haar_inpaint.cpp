@@ -67,16 +67,16 @@ void BM_HaarStage(benchmark::State& state) {
       pxliApplyHaarClassifier_32f_C1R(integ.data(), fstep, norm.data(), 4 * w, mask.data(), w,
                                       {w, h}, &kept, -1e9f, s);
     else if (form == kPlain32s32f)
-      pxliApplyHaarClassifier_32s32f_C1R(integ32.data(), fstep, norm.data(), 4 * w, mask.data(),
-                                         w, {w, h}, &kept, -1e9f, s);
+      pxliApplyHaarClassifier_32s32f_C1R(integ32.data(), fstep, norm.data(), 4 * w, mask.data(), w,
+                                         {w, h}, &kept, -1e9f, s);
     else
       pxliApplyMixedHaarClassifier_32f_C1R(integ.data(), fstep, tilt.data(), fstep, norm.data(),
                                            4 * w, mask.data(), w, {w, h}, &kept, -1e9f, s);
     benchmark::DoNotOptimize(kept);
   }
   pxliHaarClassifierFree_32f(s);
-  state.counters["windows/s"] = benchmark::Counter(double(w) * h,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["windows/s"] =
+      benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HaarStage)
     ->ArgsProduct({{640}, {480}, {10, 50, 200}, {kPlain32f, kPlain32s32f, kMixed32f}})
@@ -110,15 +110,16 @@ void BM_Inpaint(benchmark::State& state) {
   std::vector<uint8_t> src(mask.size() * channels), dst(src.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w * channels; ++x)
-      src[size_t(y) * w * channels + x] = static_cast<uint8_t>(128 + 100 * std::sin((x + y) / 50.0));
+      src[size_t(y) * w * channels + x] =
+          static_cast<uint8_t>(128 + 100 * std::sin((x + y) / 50.0));
   for (auto _ : state) {
-    (channels == 1 ? pxliInpaint_8u_C1R : pxliInpaint_8u_C3R)(src.data(), w * channels,
-                                                             dst.data(), w * channels, {w, h}, s);
+    (channels == 1 ? pxliInpaint_8u_C1R : pxliInpaint_8u_C3R)(src.data(), w * channels, dst.data(),
+                                                              w * channels, {w, h}, s);
     benchmark::ClobberMemory();
   }
   pxliInpaintFree_8u_C1R(s);
-  state.counters["filled/s"] = benchmark::Counter(double(holes),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["filled/s"] =
+      benchmark::Counter(double(holes), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Inpaint)
     ->ArgsProduct({{1, 5, 10}, {1, 3}, {0, 1}})

@@ -56,7 +56,8 @@ BENCHMARK(BM_Chamfer3x3_8u32f)->Apply(imageArgs);
 // general route (1, 1, 1).
 void BM_Chamfer5x5_8u(benchmark::State& state) {
   const int32_t regular[3] = {5, 7, 11}, general[3] = {1, 1, 1};
-  chamfer<uint8_t>(state, pxliDistanceTransform_5x5_8u_C1R, state.range(4) == 1 ? regular : general);
+  chamfer<uint8_t>(state, pxliDistanceTransform_5x5_8u_C1R,
+                   state.range(4) == 1 ? regular : general);
 }
 BENCHMARK(BM_Chamfer5x5_8u)
     ->ArgsProduct({{1920}, {1080}, {1, 300}, {1}, {1, 2}})
@@ -65,7 +66,8 @@ BENCHMARK(BM_Chamfer5x5_8u)
 
 void BM_Chamfer5x5_8u32f(benchmark::State& state) {
   const float regular[3] = {1, 1.4f, 2.1969f}, general[3] = {1, 1, 1};
-  chamfer<float>(state, pxliDistanceTransform_5x5_8u32f_C1R, state.range(4) == 1 ? regular : general);
+  chamfer<float>(state, pxliDistanceTransform_5x5_8u32f_C1R,
+                 state.range(4) == 1 ? regular : general);
 }
 BENCHMARK(BM_Chamfer5x5_8u32f)
     ->ArgsProduct({{1920}, {1080}, {1, 300}, {1}, {1, 2}})
@@ -81,7 +83,8 @@ void BM_TrueDistance_8u32f(benchmark::State& state) {
   pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{w, h}, &size);
   std::vector<uint8_t> buf(size);
   for (auto _ : state) {
-    pxliTrueDistanceTransform_8u32f_C1R(src.data(), w, dst.data(), 4 * w, RoiSize{w, h}, buf.data());
+    pxliTrueDistanceTransform_8u32f_C1R(src.data(), w, dst.data(), 4 * w, RoiSize{w, h},
+                                        buf.data());
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, int64_t(w) * h, int64_t(w) * h * 5);
@@ -135,7 +138,11 @@ void BM_DistanceCopyBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_DistanceCopyBaseline)
-    ->Arg(1920 * 1080 * 2)->Arg(1920 * 1080 * 5)->Arg(4096 * 4096 * 2)->Arg(4096 * 4096 * 5)
-    ->Arg(1024 * 1024 * 5)->UseRealTime();
+    ->Arg(1920 * 1080 * 2)
+    ->Arg(1920 * 1080 * 5)
+    ->Arg(4096 * 4096 * 2)
+    ->Arg(4096 * 4096 * 5)
+    ->Arg(1024 * 1024 * 5)
+    ->UseRealTime();
 
 }  // namespace

@@ -35,7 +35,8 @@ void BM_Canny16s(benchmark::State& state) {
   pxliCannyGetSize({w, h}, &size);
   std::vector<uint8_t> buf(size);
   for (auto _ : state) {
-    pxliCanny_16s8u_C1R(dx.data(), 2 * w, dy.data(), 2 * w, dst.data(), w, {w, h}, 60.0f, 200.0f, buf.data());
+    pxliCanny_16s8u_C1R(dx.data(), 2 * w, dy.data(), 2 * w, dst.data(), w, {w, h}, 60.0f, 200.0f,
+                        buf.data());
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, int64_t(w) * h, int64_t(w) * h * 5);
@@ -59,7 +60,8 @@ void BM_HoughLine(benchmark::State& state) {
   std::vector<HoughLinePolar> lines(64);
   int count = 0;
   for (auto _ : state) {
-    pxliHoughLine_8u32f_C1R(img.data(), w, {w, h}, delta, 100, lines.data(), 64, &count, buf.data());
+    pxliHoughLine_8u32f_C1R(img.data(), w, {w, h}, delta, 100, lines.data(), 64, &count,
+                            buf.data());
     benchmark::DoNotOptimize(count);
   }
   pxlbench::setThroughput(state, int64_t(w) * h, int64_t(w) * h);
@@ -83,7 +85,10 @@ void BM_FastArctan(benchmark::State& state) {
   std::vector<float> y(n), x(n), a(n);
   std::mt19937 gen(1);
   std::uniform_real_distribution<float> dist(-100.0f, 100.0f);
-  for (int i = 0; i < n; ++i) { y[i] = dist(gen); x[i] = dist(gen); }
+  for (int i = 0; i < n; ++i) {
+    y[i] = dist(gen);
+    x[i] = dist(gen);
+  }
   for (auto _ : state) {
     pxlibFastArctan_32f(y.data(), x.data(), a.data(), n);
     benchmark::ClobberMemory();

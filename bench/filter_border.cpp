@@ -29,10 +29,12 @@ constexpr int kMargin = 2;
 
 struct Frame {
   Frame(const Export& e, int w, int h)
-      : W(w), H(h),
+      : W(w),
+        H(h),
         srcStep((w + 2 * kMargin) * bordertest::srcSize(e.type)),
         dstStep(w * bordertest::dstSize(e.type)),
-        src(size_t(srcStep) * (h + 2 * kMargin)), dst(size_t(dstStep) * h) {
+        src(size_t(srcStep) * (h + 2 * kMargin)),
+        dst(size_t(dstStep) * h) {
     if (e.type == Type::F32) {
       float* f = reinterpret_cast<float*>(src.data());
       for (size_t i = 0; i < src.size() / 4; ++i) f[i] = float(i % 251);
@@ -71,13 +73,13 @@ void BM_BorderFilter(benchmark::State& state, const Export* e, int mask, int bor
     benchmark::ClobberMemory();
   }
   const int64_t pixels = int64_t(W) * H;
-  pxlbench::setThroughput(
-      state, pixels, pixels * (bordertest::srcSize(e->type) + bordertest::dstSize(e->type)));
+  pxlbench::setThroughput(state, pixels,
+                          pixels * (bordertest::srcSize(e->type) + bordertest::dstSize(e->type)));
 }
 
 void add(const Export& e, int mask, const pxlbench::NamedBorder& b, int w, int h) {
-  const std::string name = std::string("BM_BorderFilter/") + e.name + "/m" +
-                           std::to_string(mask) + "/" + b.name;
+  const std::string name =
+      std::string("BM_BorderFilter/") + e.name + "/m" + std::to_string(mask) + "/" + b.name;
   benchmark::RegisterBenchmark(name.c_str(), BM_BorderFilter, &e, mask, b.border)
       ->ArgNames({"w", "h", "threads"})
       ->Args({w, h, 1})
@@ -86,8 +88,8 @@ void add(const Export& e, int mask, const pxlbench::NamedBorder& b, int w, int h
 }
 
 bool representative(const Export& e) {
-  return e.filter == (e.type == Type::U8 ? refborder::Filter::Lowpass
-                                         : refborder::Filter::SobelHoriz);
+  return e.filter ==
+         (e.type == Type::U8 ? refborder::Filter::Lowpass : refborder::Filter::SobelHoriz);
 }
 
 const bool registered = [] {
@@ -114,7 +116,8 @@ const bool registered = [] {
 // Plain scalar 3x3 horizontal Sobel with replicate border, one pass per
 // pixel, not vectorised: the speed of straightforward code.
 template <class S, class D>
-__attribute__((optimize("no-tree-vectorize"))) void plainSobelHoriz(const S* s, D* d, int W, int H) {
+__attribute__((optimize("no-tree-vectorize"))) void plainSobelHoriz(const S* s, D* d, int W,
+                                                                    int H) {
   for (int y = 0; y < H; ++y) {
     const S* a = s + size_t(y > 0 ? y - 1 : 0) * W;
     const S* b = s + size_t(y + 1 < H ? y + 1 : H - 1) * W;
@@ -136,7 +139,10 @@ void BM_PlainSobelHoriz(benchmark::State& state) {
   }
   pxlbench::setThroughput(state, int64_t(W) * H, int64_t(W) * H * (sizeof(S) + sizeof(D)));
 }
-BENCHMARK(BM_PlainSobelHoriz<uint8_t, int16_t>)->Args({1920, 1080})->Args({4096, 4096})->UseRealTime();
+BENCHMARK(BM_PlainSobelHoriz<uint8_t, int16_t>)
+    ->Args({1920, 1080})
+    ->Args({4096, 4096})
+    ->UseRealTime();
 BENCHMARK(BM_PlainSobelHoriz<float, float>)->Args({1920, 1080})->Args({4096, 4096})->UseRealTime();
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kStrip = 16;
 
-using RowPass = void (*)(const uint8_t* src, int16_t** dst, int srcStep, int W, int rows,
-                         int taps);
+using RowPass = void (*)(const uint8_t* src, int16_t** dst, int srcStep, int W, int rows, int taps);
 using ColumnPass = void (*)(const int16_t* const* src, int16_t* dst, int dstStep, int W, int rows,
                             int taps);
 
@@ -51,8 +50,8 @@ void twoPass(const uint8_t* src, int16_t* dst, int W, int H, int k, RowPass row,
              std::vector<int16_t>& ringStore) {
   const int a = k / 2, slots = kStrip + k - 1;
   const ptrdiff_t rowLen = (W + 15) & ~15;
-  int16_t* ring = reinterpret_cast<int16_t*>(
-      (reinterpret_cast<uintptr_t>(ringStore.data()) + 31) & ~uintptr_t{31});
+  int16_t* ring = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(ringStore.data()) + 31) &
+                                             ~uintptr_t{31});
   std::vector<int16_t*> slotOf(slots);
   for (int i = 0; i < slots; ++i) slotOf[i] = ring + rowLen * i;
   std::vector<int16_t*> batch(slots);
@@ -79,8 +78,8 @@ void BM_SobelHoriz8u16s(benchmark::State& state) {
   std::vector<uint8_t> src(static_cast<size_t>(W) * H);
   for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
   std::vector<int16_t> dstStore(static_cast<size_t>(W) * H + 8);
-  int16_t* dst = reinterpret_cast<int16_t*>(
-      (reinterpret_cast<uintptr_t>(dstStore.data()) + 15) & ~uintptr_t{15});
+  int16_t* dst = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(dstStore.data()) + 15) &
+                                            ~uintptr_t{15});
   std::vector<int16_t> ring(static_cast<size_t>((W + 15) & ~15) * (kStrip + k - 1) + 16);
   const RowPass rows[3] = {libraryRow, scalar::row, autovec::row};
   const ColumnPass cols[3] = {libraryColumn, scalar::column, autovec::column};

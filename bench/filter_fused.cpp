@@ -76,11 +76,11 @@ void runFused(Frame<S, D>& f, int kind, int border, int cacheFlag) {
   D* rows[3] = {f.rows.p, f.rows.p + f.W + 16, f.rows.p + 2 * (f.W + 16)};
   const RoiSize roi{f.W, f.H - 1};
   if constexpr (sizeof(S) == 1)
-    owntabRowColumn_8u16s[kind](f.region(), f.srcStep, f.dst.p, f.W, rows, f.work.p, 1, roi,
-                                border, 7, cacheFlag);
+    owntabRowColumn_8u16s[kind](f.region(), f.srcStep, f.dst.p, f.W, rows, f.work.p, 1, roi, border,
+                                7, cacheFlag);
   else
-    owntabRowColumn_32f[kind](f.region(), f.srcStep, f.dst.p, f.W, rows, f.work.p, 1, roi,
-                              border, 7.0f, cacheFlag);
+    owntabRowColumn_32f[kind](f.region(), f.srcStep, f.dst.p, f.W, rows, f.work.p, 1, roi, border,
+                              7.0f, cacheFlag);
 }
 
 // Row pass of every row (replicate border) into tmp, then column pass.
@@ -148,8 +148,10 @@ void registerKind() {
     auto* fused32f = benchmark::RegisterBenchmark(("BM_Fused_32f/" + tail).c_str(),
                                                   BM_Fused<float, float>, K, b.border);
     for (auto* bm : {fused8u, fused32f}) {
-      if (b.border == BorderReplicate) bm->Apply(frames);
-      else bm->Args({1920, 1080})->ArgNames({"w", "h"})->UseRealTime()->Unit(benchmark::kMicrosecond);
+      if (b.border == BorderReplicate)
+        bm->Apply(frames);
+      else
+        bm->Args({1920, 1080})->ArgNames({"w", "h"})->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
   }
   benchmark::RegisterBenchmark(("BM_TwoPass_8u16s/" + n).c_str(), BM_TwoPass<K, uint8_t, int16_t>)

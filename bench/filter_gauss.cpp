@@ -57,9 +57,8 @@ const FloatExport& gauss() {
 void add(const char* borderName, int border, std::vector<int64_t> ks,
          std::vector<std::pair<int, int>> frames) {
   const FloatExport& e = gauss();
-  auto* b = benchmark::RegisterBenchmark(
-      (std::string("BM_GaussBorder32f/") + borderName).c_str(), BM_GaussBorder32f, &e,
-      e.border(border));
+  auto* b = benchmark::RegisterBenchmark((std::string("BM_GaussBorder32f/") + borderName).c_str(),
+                                         BM_GaussBorder32f, &e, e.border(border));
   for (auto [w, h] : frames)
     for (int64_t k : ks)
       for (int threads : {1, 0}) b->Args({w, h, threads, k});

@@ -45,9 +45,12 @@ struct Kernel {
 void fillSource(uint8_t* p, int64_t elements, int bytes) {
   for (int64_t i = 0; i < elements; ++i) {
     const int v = static_cast<int>((i * 7 + (i >> 9)) % 251);
-    if (bytes == 4) reinterpret_cast<float*>(p)[i] = float(v);
-    else if (bytes == 2) reinterpret_cast<int16_t*>(p)[i] = int16_t(v * 3 - 300);
-    else p[i] = uint8_t(v);
+    if (bytes == 4)
+      reinterpret_cast<float*>(p)[i] = float(v);
+    else if (bytes == 2)
+      reinterpret_cast<int16_t*>(p)[i] = int16_t(v * 3 - 300);
+    else
+      p[i] = uint8_t(v);
   }
 }
 
@@ -64,7 +67,12 @@ struct RowBlock {
 // The row pass of one export: filtered rows into a block of w x h rows.
 struct RowPass {
   RowPass(const RowExport& e, int w, int h, int k, int border)
-      : e(e), W(w), H(h), k(k), border(border), kernel(e.type == RowType::F32, k),
+      : e(e),
+        W(w),
+        H(h),
+        k(k),
+        border(border),
+        kernel(e.type == RowType::F32, k),
         src(w * e.channels, h, pipelinetest::srcSize(e.type)),
         rows(w * e.channels, h, pipelinetest::rowSize(e.type)) {
     fillSource(src.block.data(), int64_t(w) * e.channels * h, pipelinetest::srcSize(e.type));
@@ -97,8 +105,13 @@ int columnRowBytes(const ColumnExport& e) { return e.type == ColumnType::F32 ? 4
 // first and last repeated as a replicate border gives them.
 struct ColumnPass {
   ColumnPass(const ColumnExport& e, int w, int h, int k, const std::vector<uint8_t*>& rows)
-      : e(e), W(w), H(h), k(k), kernel(e.type == ColumnType::F32, k),
-        dstStep(w * e.channels * pipelinetest::dstSize(e.type)), dst(size_t(dstStep) * h) {
+      : e(e),
+        W(w),
+        H(h),
+        k(k),
+        kernel(e.type == ColumnType::F32, k),
+        dstStep(w * e.channels * pipelinetest::dstSize(e.type)),
+        dst(size_t(dstStep) * h) {
     for (int i = 0; i < h + k - 1; ++i) window.push_back(rows[std::clamp(i - k / 2, 0, h - 1)]);
     int size = 0;
     ok = pipelinetest::queryColumn(e, {w, h}, k, &size) == StatusOk;
@@ -106,8 +119,8 @@ struct ColumnPass {
     ok = ok && run() == StatusOk;
   }
   StatusCode run() {
-    return pipelinetest::callColumn(e, window.data(), dst.data(), dstStep, {W, H}, kernel.data(),
-                                    k, e.type == ColumnType::F32 ? 1 : k, buffer.data());
+    return pipelinetest::callColumn(e, window.data(), dst.data(), dstStep, {W, H}, kernel.data(), k,
+                                    e.type == ColumnType::F32 ? 1 : k, buffer.data());
   }
   int64_t bytesMoved() const {
     return int64_t(W) * H * e.channels * (columnRowBytes(e) + pipelinetest::dstSize(e.type));
@@ -194,7 +207,11 @@ const bool registered = [] {
     shapes(benchmark::RegisterBenchmark((std::string("BM_ColumnPipeline/") + e.name).c_str(),
                                         BM_ColumnPipeline, &e),
            e.type == ColumnType::F32, false);
-  struct Pair { RowType row; ColumnType column; const char* name; };
+  struct Pair {
+    RowType row;
+    ColumnType column;
+    const char* name;
+  };
   for (Pair p : {Pair{RowType::F32, ColumnType::F32, "32f_C1R"},
                  Pair{RowType::U8S16, ColumnType::S16U8, "8u16s8u_C1R"}})
     shapes(benchmark::RegisterBenchmark((std::string("BM_SeparableFilter/") + p.name).c_str(),

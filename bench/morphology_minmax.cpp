@@ -12,7 +12,8 @@ namespace {
 
 template <class T>
 void filterBench(benchmark::State& state,
-                 StatusCode (*filter)(const T*, int, T*, int, RoiSize, RoiSize, ImagePoint, uint8_t*),
+                 StatusCode (*filter)(const T*, int, T*, int, RoiSize, RoiSize, ImagePoint,
+                                      uint8_t*),
                  StatusCode (*query)(int, RoiSize, int*)) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const int m = static_cast<int>(state.range(2));
@@ -23,8 +24,8 @@ void filterBench(benchmark::State& state,
   std::vector<uint8_t> buf(bytes);
   const int step = w * static_cast<int>(sizeof(T));
   for (auto _ : state) {
-    filter(src.data(), step, dst.data(), step, RoiSize{w, h}, RoiSize{m, m}, ImagePoint{m / 2, m / 2},
-           buf.data());
+    filter(src.data(), step, dst.data(), step, RoiSize{w, h}, RoiSize{m, m},
+           ImagePoint{m / 2, m / 2}, buf.data());
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, static_cast<int64_t>(w) * h,
@@ -38,10 +39,12 @@ void frameWindows(benchmark::internal::Benchmark* b) {
 }
 
 void BM_FilterMax_8u_C1R(benchmark::State& state) {
-  filterBench<uint8_t>(state, pxliFilterMaxBorderReplicate_8u_C1R, pxliFilterMaxGetBufferSize_8u_C1R);
+  filterBench<uint8_t>(state, pxliFilterMaxBorderReplicate_8u_C1R,
+                       pxliFilterMaxGetBufferSize_8u_C1R);
 }
 void BM_FilterMin_32f_C1R(benchmark::State& state) {
-  filterBench<float>(state, pxliFilterMinBorderReplicate_32f_C1R, pxliFilterMinGetBufferSize_32f_C1R);
+  filterBench<float>(state, pxliFilterMinBorderReplicate_32f_C1R,
+                     pxliFilterMinGetBufferSize_32f_C1R);
 }
 BENCHMARK(BM_FilterMax_8u_C1R)->Apply(frameWindows);
 BENCHMARK(BM_FilterMin_32f_C1R)->Apply(frameWindows);

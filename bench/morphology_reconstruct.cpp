@@ -38,8 +38,10 @@ void reconBench(benchmark::State& state, bool dilate) {
       for (int x = 1; x < w - 1; ++x) marker[static_cast<size_t>(y) * w + x] = static_cast<T>(250);
   }
   int bytes = 0;
-  if constexpr (sizeof(T) == 1) pxliMorphReconstructGetBufferSize_8u_C1(RoiSize{w, h}, &bytes);
-  else pxliMorphReconstructGetBufferSize_32f_C1(RoiSize{w, h}, &bytes);
+  if constexpr (sizeof(T) == 1)
+    pxliMorphReconstructGetBufferSize_8u_C1(RoiSize{w, h}, &bytes);
+  else
+    pxliMorphReconstructGetBufferSize_32f_C1(RoiSize{w, h}, &bytes);
   std::vector<uint8_t> buf(bytes);
   const int step = w * static_cast<int>(sizeof(T));
   {
@@ -63,7 +65,8 @@ void reconBench(benchmark::State& state, bool dilate) {
     f(mask.data(), step, img.data(), step, RoiSize{w, h}, buf.data(), 0);
     benchmark::ClobberMemory();
   }
-  pxlbench::setThroughput(state, static_cast<int64_t>(w) * h, 3 * static_cast<int64_t>(w) * h * sizeof(T));
+  pxlbench::setThroughput(state, static_cast<int64_t>(w) * h,
+                          3 * static_cast<int64_t>(w) * h * sizeof(T));
 }
 
 void reconSizes(benchmark::internal::Benchmark* b) {

@@ -75,7 +75,8 @@ void BM_PyramidLayerDown(benchmark::State& state) {
     pxliPyramidLayerDownFree_8u_C1R(st);
   });
   const int64_t pixels = int64_t(W) * H;
-  pxlbench::setThroughput(state, pixels, int64_t(sizeof(T)) * CH * (pixels + int64_t(d.width) * d.height));
+  pxlbench::setThroughput(state, pixels,
+                          int64_t(sizeof(T)) * CH * (pixels + int64_t(d.width) * d.height));
 }
 
 template <class T, int CH>
@@ -119,7 +120,8 @@ void downShapes(benchmark::internal::Benchmark* b) {
 }
 
 void upShapes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}}) b->Args({w, h, 1});
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}})
+    b->Args({w, h, 1});
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 

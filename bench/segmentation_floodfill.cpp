@@ -72,7 +72,12 @@ void BM_FloodFillLargeRegion_8u(benchmark::State& state) {
   fillBackAndForth(state, std::vector<uint8_t>(static_cast<size_t>(kW) * kH, 0),
                    state.range(0) == 4 ? pxliFloodFill_4Con_8u_C1IR : pxliFloodFill_8Con_8u_C1IR);
 }
-BENCHMARK(BM_FloodFillLargeRegion_8u)->Arg(4)->Arg(8)->ArgName("conn")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFillLargeRegion_8u)
+    ->Arg(4)
+    ->Arg(8)
+    ->ArgName("conn")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Binary noise: at 50% ones the 8-connected region of the centre spans most
 // of the image; 4-connected regions only percolate above about 59%, so the
@@ -106,7 +111,12 @@ void BM_FloodFillGrad_Natural_8u(benchmark::State& state) {
   state.counters["area"] = r.area;
   pxlbench::setThroughput(state, int64_t{kW} * kH, int64_t{kW} * kH);
 }
-BENCHMARK(BM_FloodFillGrad_Natural_8u)->Arg(4)->Arg(8)->ArgName("conn")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFillGrad_Natural_8u)
+    ->Arg(4)
+    ->Arg(8)
+    ->ArgName("conn")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LabelMarkers_8u(benchmark::State& state) {
   const int density = static_cast<int>(state.range(0));
@@ -146,5 +156,11 @@ void BM_FloodFillComb_8u(benchmark::State& state) {
       img[static_cast<size_t>(y) * kW + x] = (y % period == 1 || x % 2 == 0) ? 1 : 0;
   fillBackAndForth(state, std::move(img), pxliFloodFill_4Con_8u_C1IR);
 }
-BENCHMARK(BM_FloodFillComb_8u)->Arg(2)->Arg(3)->Arg(64)->ArgName("period")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFillComb_8u)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(64)
+    ->ArgName("period")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

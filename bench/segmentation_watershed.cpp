@@ -14,7 +14,8 @@
 namespace {
 
 struct Scene {
-  Scene(int w, int h, int markers) : src(size_t(w) * h), seeds(size_t(w) * h, 0), work(size_t(w) * h) {
+  Scene(int w, int h, int markers)
+      : src(size_t(w) * h), seeds(size_t(w) * h, 0), work(size_t(w) * h) {
     // Gradient magnitude of a smooth field of a few waves.
     std::vector<float> f(size_t(w) * h);
     for (int y = 0; y < h; ++y)
@@ -23,8 +24,10 @@ struct Scene {
                                40.0f * std::sin((x + y) * 0.007f);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const float gx = f[size_t(y) * w + std::min(x + 1, w - 1)] - f[size_t(y) * w + std::max(x - 1, 0)];
-        const float gy = f[size_t(std::min(y + 1, h - 1)) * w + x] - f[size_t(std::max(y - 1, 0)) * w + x];
+        const float gx =
+            f[size_t(y) * w + std::min(x + 1, w - 1)] - f[size_t(y) * w + std::max(x - 1, 0)];
+        const float gy =
+            f[size_t(std::min(y + 1, h - 1)) * w + x] - f[size_t(std::max(y - 1, 0)) * w + x];
         src[size_t(y) * w + x] = uint8_t(std::min(255.0f, 40.0f * (std::fabs(gx) + std::fabs(gy))));
       }
     std::mt19937 gen(11);
@@ -59,7 +62,8 @@ void BM_Watershed(benchmark::State& state) {
 #pragma omp parallel
     {
 #pragma omp master
-      pxliSegmentWatershed_8u_C1IR(s.src.data(), side, s.work.data(), side, {side, side}, Norm, Flag, buf.data());
+      pxliSegmentWatershed_8u_C1IR(s.src.data(), side, s.work.data(), side, {side, side}, Norm,
+                                   Flag, buf.data());
     }
     benchmark::DoNotOptimize(s.work.data());
   }
@@ -75,7 +79,8 @@ void BM_SegmentGradient(benchmark::State& state) {
   std::vector<uint8_t> buf(static_cast<size_t>(bytes));
   for (auto _ : state) {
     std::memcpy(s.work.data(), s.seeds.data(), s.seeds.size());
-    pxliSegmentGradient_8u_C1IR(s.src.data(), side, s.work.data(), side, {side, side}, 1, 0, buf.data());
+    pxliSegmentGradient_8u_C1IR(s.src.data(), side, s.work.data(), side, {side, side}, 1, 0,
+                                buf.data());
     benchmark::DoNotOptimize(s.work.data());
   }
   pxlbench::setThroughput(state, int64_t(side) * side, int64_t(side) * side * 2);

@@ -100,7 +100,8 @@ void BM_MinMaxIndx(benchmark::State& state) {
   for (auto _ : state) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (Which == 0) pxliMinMaxIndx_8u_C1R(src.data(), step, {w, h}, &lo, &hi, &a, &b);
-      if (Which == 1) pxliMinMaxIndx_8u_C1MR(src.data(), step, mask.data(), w, {w, h}, &lo, &hi, &a, &b);
+      if (Which == 1)
+        pxliMinMaxIndx_8u_C1MR(src.data(), step, mask.data(), w, {w, h}, &lo, &hi, &a, &b);
       if (Which == 2) pxliMinMaxIndx_8u_C3CR(src.data(), step, {w, h}, 2, &lo, &hi, &a, &b);
     } else {
       if (Which == 0) pxliMinMaxIndx_32f_C1R(src.data(), step, {w, h}, &lo, &hi, &a, &b);

@@ -28,12 +28,15 @@ void BM_Corners8u(benchmark::State& state) {
   const int outFloats = Eigen ? 6 : 1;
   std::vector<float> dst(size_t(W) * H * outFloats);
   int size = 0;
-  if (Eigen) pxliEigenValsVecsGetBufferSize_8u32f_C1R({W, H}, 3, 3, &size);
-  else pxliMinEigenValGetBufferSize_8u32f_C1R({W, H}, 3, 3, &size);
+  if (Eigen)
+    pxliEigenValsVecsGetBufferSize_8u32f_C1R({W, H}, 3, 3, &size);
+  else
+    pxliMinEigenValGetBufferSize_8u32f_C1R({W, H}, 3, 3, &size);
   std::vector<uint8_t> buffer(size);
   for (auto _ : state) {
     if (Eigen)
-      pxliEigenValsVecs_8u32f_C1R(src.data(), W, dst.data(), W * 24, {W, H}, 0, 3, 3, buffer.data());
+      pxliEigenValsVecs_8u32f_C1R(src.data(), W, dst.data(), W * 24, {W, H}, 0, 3, 3,
+                                  buffer.data());
     else
       pxliMinEigenVal_8u32f_C1R(src.data(), W, dst.data(), W * 4, {W, H}, 0, 3, 3, buffer.data());
     benchmark::ClobberMemory();
@@ -58,15 +61,24 @@ void BM_PyrGauss5x5(benchmark::State& state) {
   const int ss = W * CH * sizeof(T), ds = dw * CH * sizeof(T);
   for (auto _ : state) {
     if constexpr (sizeof(T) == 4) {
-      if (Down) (CH == 1 ? pxliPyrDown_Gauss5x5_32f_C1R : pxliPyrDown_Gauss5x5_32f_C3R)(src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
-      else (CH == 1 ? pxliPyrUp_Gauss5x5_32f_C1R : pxliPyrUp_Gauss5x5_32f_C3R)(src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
+      if (Down)
+        (CH == 1 ? pxliPyrDown_Gauss5x5_32f_C1R : pxliPyrDown_Gauss5x5_32f_C3R)(
+            src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
+      else
+        (CH == 1 ? pxliPyrUp_Gauss5x5_32f_C1R : pxliPyrUp_Gauss5x5_32f_C3R)(
+            src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
     } else {
-      if (Down) (CH == 1 ? pxliPyrDown_Gauss5x5_8u_C1R : pxliPyrDown_Gauss5x5_8u_C3R)(src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
-      else (CH == 1 ? pxliPyrUp_Gauss5x5_8u_C1R : pxliPyrUp_Gauss5x5_8u_C3R)(src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
+      if (Down)
+        (CH == 1 ? pxliPyrDown_Gauss5x5_8u_C1R : pxliPyrDown_Gauss5x5_8u_C3R)(
+            src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
+      else
+        (CH == 1 ? pxliPyrUp_Gauss5x5_8u_C1R : pxliPyrUp_Gauss5x5_8u_C3R)(
+            src.data(), ss, dst.data(), ds, {W, H}, buffer.data());
     }
     benchmark::ClobberMemory();
   }
-  pxlbench::setThroughput(state, int64_t(W) * H, int64_t(sizeof(T)) * CH * (int64_t(W) * H + int64_t(dw) * dh));
+  pxlbench::setThroughput(state, int64_t(W) * H,
+                          int64_t(sizeof(T)) * CH * (int64_t(W) * H + int64_t(dw) * dh));
 }
 BENCHMARK_TEMPLATE(BM_PyrGauss5x5, uint8_t, 1, true)->Apply(oneThread);
 BENCHMARK_TEMPLATE(BM_PyrGauss5x5, uint8_t, 1, false)->Apply(oneThread);
@@ -84,13 +96,15 @@ void BM_UndistortRadial8u(benchmark::State& state) {
   std::vector<uint8_t> buffer(size);
   auto fn = CH == 1 ? pxliUndistortRadial_8u_C1R : pxliUndistortRadial_8u_C3R;
   for (auto _ : state) {
-    fn(src.data(), W * CH, dst.data(), W * CH, {W, H}, float(W), float(W), W / 2.0f, H / 2.0f, -0.2f, 0.05f,
-       WithBuffer ? buffer.data() : nullptr);
+    fn(src.data(), W * CH, dst.data(), W * CH, {W, H}, float(W), float(W), W / 2.0f, H / 2.0f,
+       -0.2f, 0.05f, WithBuffer ? buffer.data() : nullptr);
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, int64_t(W) * H, 2 * int64_t(W) * H * CH);
 }
-void fullHd(benchmark::internal::Benchmark* b) { b->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})->UseRealTime(); }
+void fullHd(benchmark::internal::Benchmark* b) {
+  b->Args({1920, 1080, 1})->ArgNames({"w", "h", "threads"})->UseRealTime();
+}
 BENCHMARK_TEMPLATE(BM_UndistortRadial8u, 1, false)->Apply(fullHd);
 BENCHMARK_TEMPLATE(BM_UndistortRadial8u, 1, true)->Apply(fullHd);
 BENCHMARK_TEMPLATE(BM_UndistortRadial8u, 3, false)->Apply(fullHd);

@@ -67,8 +67,8 @@ void BM_OpticalFlowPyrLK8u(benchmark::State& state) {
     pxliOpticalFlowPyrLKInitAlloc_8u_C1R(&st, {W, H}, 21, 0);
     for (auto _ : state) {
       next = prev;
-      pxliOpticalFlowPyrLK_8u_C1R(f.p1, f.p2, prev.data(), next.data(), status.data(), err.data(), N, 21, 3, 10,
-                                  0.03f, st);
+      pxliOpticalFlowPyrLK_8u_C1R(f.p1, f.p2, prev.data(), next.data(), status.data(), err.data(),
+                                  N, 21, 3, 10, 0.03f, st);
       benchmark::ClobberMemory();
     }
     pxliOpticalFlowPyrLKFree_8u_C1R(st);
@@ -86,7 +86,8 @@ void BM_OpticalFlowPyrLK8u(benchmark::State& state) {
     omp_set_max_active_levels(saved);
   }
   state.counters["us/point"] =
-      benchmark::Counter(double(N) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(double(N) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 
 void shapes(benchmark::internal::Benchmark* b) {

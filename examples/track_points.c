@@ -43,7 +43,8 @@ static StatusCode build(PyramidRecord* pyr, uint8_t* level0, PyramidLayerDownSta
     if (!img) return StatusNoMemory;
     pyr->pImage[L] = img;
     pyr->pStep[L] = d.width;
-    StatusCode st = pxliPyramidLayerDown_8u_C1R(pyr->pImage[L - 1], pyr->pStep[L - 1], s, img, d.width, d, down);
+    StatusCode st = pxliPyramidLayerDown_8u_C1R(pyr->pImage[L - 1], pyr->pStep[L - 1], s, img,
+                                                d.width, d, down);
     if (st != StatusOk) return st;
   }
   return StatusOk;
@@ -61,7 +62,8 @@ static void plot(uint8_t* rgb, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
   p[0] = r, p[1] = g, p[2] = b;
 }
 
-static void line(uint8_t* rgb, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b) {
+static void line(uint8_t* rgb, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g,
+                 uint8_t b) {
   const int n = 1 + (int)(fabsf(x1 - x0) > fabsf(y1 - y0) ? fabsf(x1 - x0) : fabsf(y1 - y0));
   for (int i = 0; i <= n; ++i) {
     const float t = (float)i / n;
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
     }
   st = pxliOpticalFlowPyrLKInitAlloc_8u_C1R(&flow, (RoiSize){W, H}, WIN, 0);
   if (st != StatusOk) return fail("optical-flow state", st);
-  st = pxliOpticalFlowPyrLK_8u_C1R(pyr1, pyr2, prev, next, status, error, N, WIN, pyr1->level, 30, 0.01f, flow);
+  st = pxliOpticalFlowPyrLK_8u_C1R(pyr1, pyr2, prev, next, status, error, N, WIN, pyr1->level, 30,
+                                   0.01f, flow);
   pxliOpticalFlowPyrLKFree_8u_C1R(flow);
   if (st != StatusOk) return fail("optical flow", st);
 
@@ -134,8 +137,9 @@ int main(int argc, char** argv) {
   }
   char cwd[4096];
   const char* dir = out[0] == '/' ? "" : getcwd(cwd, sizeof cwd);
-  printf("tracked %d of %d points moving by (%.1f, %.1f); largest error %.3f pixel\n", tracked, N, SHIFT_X, SHIFT_Y,
-         worst);
-  printf("picture of the tracks: %s%s%s (%d x %d PPM)\n", dir ? dir : "", dir && dir[0] ? "/" : "", out, W, H);
+  printf("tracked %d of %d points moving by (%.1f, %.1f); largest error %.3f pixel\n", tracked, N,
+         SHIFT_X, SHIFT_Y, worst);
+  printf("picture of the tracks: %s%s%s (%d x %d PPM)\n", dir ? dir : "", dir && dir[0] ? "/" : "",
+         out, W, H);
   return tracked == N && worst < 0.1 ? 0 : 1;
 }

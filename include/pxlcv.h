@@ -23,10 +23,24 @@ extern "C" {
 
 /* ---- Shared records ------------------------------------------------------ */
 
-typedef struct RoiSize { int32_t width; int32_t height; } RoiSize;
-typedef struct ImagePoint { int32_t x; int32_t y; } ImagePoint;
-typedef struct ImagePointF { float x; float y; } ImagePointF;
-typedef struct ImageRect { int32_t x; int32_t y; int32_t width; int32_t height; } ImageRect;
+typedef struct RoiSize {
+  int32_t width;
+  int32_t height;
+} RoiSize;
+typedef struct ImagePoint {
+  int32_t x;
+  int32_t y;
+} ImagePoint;
+typedef struct ImagePointF {
+  float x;
+  float y;
+} ImagePointF;
+typedef struct ImageRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} ImageRect;
 
 typedef struct LibraryVersion {
   int32_t major;
@@ -110,21 +124,42 @@ PXLCV_API const LibraryVersion* pxlcvGetLibVersion(void);
  * while the thread limit stays the same. Three-channel forms take one border
  * value per channel (read only under border type 0). */
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_32f_C1R(const float* pSrc, int srcStep,
-    float** ppDst, RoiSize roiSize, const float* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, float borderValue, uint8_t* pBuffer);
+                                                         float** ppDst, RoiSize roiSize,
+                                                         const float* pKernel, int kernelSize,
+                                                         int xAnchor, BorderType borderType,
+                                                         float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_32f_C3R(const float* pSrc, int srcStep,
-    float** ppDst, RoiSize roiSize, const float* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, const float borderValue[3], uint8_t* pBuffer);
+                                                         float** ppDst, RoiSize roiSize,
+                                                         const float* pKernel, int kernelSize,
+                                                         int xAnchor, BorderType borderType,
+                                                         const float borderValue[3],
+                                                         uint8_t* pBuffer);
 
 /* Work-buffer sizes, in bytes, of the row passes of each type. */
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RoiSize roiSize,
+                                                                        int kernelSize,
+                                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RoiSize roiSize,
+                                                                        int kernelSize,
+                                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(RoiSize roiSize,
+                                                                      int kernelSize,
+                                                                      int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(RoiSize roiSize,
+                                                                      int kernelSize,
+                                                                      int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize,
+                                                                          int kernelSize,
+                                                                          int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize,
+                                                                          int kernelSize,
+                                                                          int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(RoiSize roiSize,
+                                                                      int kernelSize,
+                                                                      int* pBufferSize);
+PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize roiSize,
+                                                                      int kernelSize,
+                                                                      int* pBufferSize);
 
 /* Column pass of a separable filter: output row y (roiSize.height rows) is
  * the sum over i of kernel[i] x ppSrc[y + i], so ppSrc names
@@ -132,21 +167,41 @@ PXLCV_API StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize ro
  * filtered as a one-channel row three times as wide. pBuffer must be
  * non-null. */
 PXLCV_API StatusCode pxliFilterColumnPipeline_32f_C1R(const float* const* ppSrc, float* pDst,
-    int dstStep, RoiSize roiSize, const float* pKernel, int kernelSize, uint8_t* pBuffer);
+                                                      int dstStep, RoiSize roiSize,
+                                                      const float* pKernel, int kernelSize,
+                                                      uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_32f_C3R(const float* const* ppSrc, float* pDst,
-    int dstStep, RoiSize roiSize, const float* pKernel, int kernelSize, uint8_t* pBuffer);
+                                                      int dstStep, RoiSize roiSize,
+                                                      const float* pKernel, int kernelSize,
+                                                      uint8_t* pBuffer);
 
 /* Work-buffer sizes, in bytes, of the column passes of each type. */
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C1R(RoiSize roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C3R(RoiSize roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(RoiSize roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(RoiSize roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(RoiSize roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(RoiSize roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(RoiSize roiSize,
+                                                                       int kernelSize,
+                                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize roiSize,
+                                                                       int kernelSize,
+                                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSize, int kernelSize,
+                                                                   int* pBufferSize);
 
 /* Integer row passes, the frame of the float ones: the sum S of kernel taps
  * times pixels is scaled by 1/divisor and saturated to int16 rows.
@@ -169,23 +224,41 @@ PXLCV_API StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roiSi
  * (one-channel 16s: kernels of more than 3 taps); results do not depend on
  * the team. */
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                           int16_t** ppDst, RoiSize roiSize,
+                                                           const int16_t* pKernel, int kernelSize,
+                                                           int xAnchor, BorderType borderType,
+                                                           uint8_t borderValue, int divisor,
+                                                           uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, const uint8_t borderValue[3], int divisor, uint8_t* pBuffer);
+                                                           int16_t** ppDst, RoiSize roiSize,
+                                                           const int16_t* pKernel, int kernelSize,
+                                                           int xAnchor, BorderType borderType,
+                                                           const uint8_t borderValue[3],
+                                                           int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+                                                         int16_t** ppDst, RoiSize roiSize,
+                                                         const int16_t* pKernel, int kernelSize,
+                                                         int xAnchor, BorderType borderType,
+                                                         int16_t borderValue, int divisor,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+                                                         int16_t** ppDst, RoiSize roiSize,
+                                                         const int16_t* pKernel, int kernelSize,
+                                                         int xAnchor, BorderType borderType,
+                                                         const int16_t borderValue[3], int divisor,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer);
+                                                             int16_t** ppDst, RoiSize roiSize,
+                                                             const int16_t* pKernel, int kernelSize,
+                                                             int xAnchor, BorderType borderType,
+                                                             int16_t borderValue, int divisor,
+                                                             uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
-    int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,
-    BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer);
+                                                             int16_t** ppDst, RoiSize roiSize,
+                                                             const int16_t* pKernel, int kernelSize,
+                                                             int xAnchor, BorderType borderType,
+                                                             const int16_t borderValue[3],
+                                                             int divisor, uint8_t* pBuffer);
 
 /* Integer column passes from int16 rows, the frame of the float ones:
  * output = sum over i of kernel[i] x ppSrc[y + i], scaled by 1/divisor.
@@ -200,29 +273,39 @@ PXLCV_API StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc
  * written on failure. Threaded for images of at least thread limit x 32768
  * pixels (kernel sizes 3 and 5 only on a multi-core die). */
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                      int dstStep, RoiSize roiSize,
+                                                      const int16_t* pKernel, int kernelSize,
+                                                      int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                      int dstStep, RoiSize roiSize,
+                                                      const int16_t* pKernel, int kernelSize,
+                                                      int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                        int dstStep, RoiSize roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s8u_C3R(const int16_t* const* ppSrc, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                        int dstStep, RoiSize roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                        int dstStep, RoiSize roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_16s8s_C3R(const int16_t* const* ppSrc, int8_t* pDst,
-    int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int divisor,
-    uint8_t* pBuffer);
+                                                        int dstStep, RoiSize roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc,
-    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
-    int divisor, uint8_t* pBuffer);
+                                                          int16_t* pDst, int dstStep,
+                                                          RoiSize roiSize, const int16_t* pKernel,
+                                                          int kernelSize, int divisor,
+                                                          uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C3R(const int16_t* const* ppSrc,
-    int16_t* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, int kernelSize,
-    int divisor, uint8_t* pBuffer);
+                                                          int16_t* pDst, int dstStep,
+                                                          RoiSize roiSize, const int16_t* pKernel,
+                                                          int kernelSize, int divisor,
+                                                          uint8_t* pBuffer);
 
 /* ---- Filters: fixed-kernel and Gaussian border filters ------------------- */
 
@@ -249,78 +332,114 @@ PXLCV_API StatusCode pxliFilterColumnPipeline_Low_16s_C3R(const int16_t* const* 
  * the same. Large images are split among threads without changing the
  * result; in one thread the 32f lowpass may run in place (pDst == pSrc,
  * equal steps) with the replicate border. */
-PXLCV_API StatusCode pxliFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                       int dstStep, RoiSize roiSize,
+                                                       MaskSizeCode mask, BorderType borderType,
+                                                       float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
+                                                         int16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, MaskSizeCode mask,
+                                                         BorderType borderType, uint8_t borderValue,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterLaplacianBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
+                                                        int8_t* pDst, int dstStep, RoiSize roiSize,
+                                                        MaskSizeCode mask, BorderType borderType,
+                                                        uint8_t borderValue, int divisor,
+                                                        uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                     int dstStep, RoiSize roiSize,
+                                                     MaskSizeCode mask, BorderType borderType,
+                                                     float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                    int dstStep, RoiSize roiSize, MaskSizeCode mask,
+                                                    BorderType borderType, uint8_t borderValue,
+                                                    uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterScharrHorizBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, BorderType borderType, float borderValue,
-    uint8_t* pBuffer);
+                                                         float* pDst, int dstStep, RoiSize roiSize,
+                                                         BorderType borderType, float borderValue,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterScharrHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
-    uint8_t* pBuffer);
+                                                           int16_t* pDst, int dstStep,
+                                                           RoiSize roiSize, BorderType borderType,
+                                                           uint8_t borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterScharrHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
-    int divisor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterScharrVertBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, BorderType borderType, float borderValue,
-    uint8_t* pBuffer);
+                                                          int8_t* pDst, int dstStep,
+                                                          RoiSize roiSize, BorderType borderType,
+                                                          uint8_t borderValue, int divisor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterScharrVertBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                        int dstStep, RoiSize roiSize,
+                                                        BorderType borderType, float borderValue,
+                                                        uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterScharrVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
-    uint8_t* pBuffer);
+                                                          int16_t* pDst, int dstStep,
+                                                          RoiSize roiSize, BorderType borderType,
+                                                          uint8_t borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterScharrVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, uint8_t borderValue,
-    int divisor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+                                                         int8_t* pDst, int dstStep, RoiSize roiSize,
+                                                         BorderType borderType, uint8_t borderValue,
+                                                         int divisor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                        int dstStep, RoiSize roiSize,
+                                                        MaskSizeCode mask, BorderType borderType,
+                                                        float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
+                                                          int16_t* pDst, int dstStep,
+                                                          RoiSize roiSize, MaskSizeCode mask,
+                                                          BorderType borderType,
+                                                          uint8_t borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelCrossBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelHorizBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+                                                         int8_t* pDst, int dstStep, RoiSize roiSize,
+                                                         MaskSizeCode mask, BorderType borderType,
+                                                         uint8_t borderValue, int divisor,
+                                                         uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                        int dstStep, RoiSize roiSize,
+                                                        MaskSizeCode mask, BorderType borderType,
+                                                        float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
+                                                          int16_t* pDst, int dstStep,
+                                                          RoiSize roiSize, MaskSizeCode mask,
+                                                          BorderType borderType,
+                                                          uint8_t borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                         int8_t* pDst, int dstStep, RoiSize roiSize,
+                                                         MaskSizeCode mask, BorderType borderType,
+                                                         uint8_t borderValue, int divisor,
+                                                         uint8_t* pBuffer);
 
 /* Work-buffer sizes, in bytes, of the filters above for roiSize (and mask)
  * at the current thread limit; StatusBadSize when the size exceeds the int
  * range. */
-PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_8u_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                              int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLaplacianGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                               int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                            int* pBufferSize);
+PXLCV_API StatusCode pxliFilterLowpassGetBufferSize_8u_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                           int* pBufferSize);
 PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_32f_C1R(RoiSize roiSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_8u16s_C1R(RoiSize roiSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_8u16s_C1R(RoiSize roiSize,
+                                                                  int* pBufferSize);
 PXLCV_API StatusCode pxliFilterScharrHorizGetBufferSize_8u8s_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_32f_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_8u16s_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFilterScharrVertGetBufferSize_8u8s_C1R(RoiSize roiSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                               int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                 int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelCrossGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                               int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                 int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                int* pBufferSize);
 
 /* Sobel vertical and second-derivative filters with border */
 
@@ -334,56 +453,88 @@ PXLCV_API StatusCode pxliFilterSobelHorizGetBufferSize_8u8s_C1R(RoiSize roiSize,
  *                     times (1 0 -2 0 1) along y
  *   SobelVertSecond   3x3 1 -2 1 / 2 -4 2 / 1 -2 1; 5x5 (1 0 -2 0 1) along x
  *                     times (1 4 6 4 1) along y */
-PXLCV_API StatusCode pxliFilterSobelVertBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                       int dstStep, RoiSize roiSize,
+                                                       MaskSizeCode mask, BorderType borderType,
+                                                       float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
+                                                         int16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, MaskSizeCode mask,
+                                                         BorderType borderType, uint8_t borderValue,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                        int8_t* pDst, int dstStep, RoiSize roiSize,
+                                                        MaskSizeCode mask, BorderType borderType,
+                                                        uint8_t borderValue, int divisor,
+                                                        uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelNegVertBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          MaskSizeCode mask, BorderType borderType,
+                                                          float borderValue, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelNegVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelNegVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                            int16_t* pDst, int dstStep,
+                                                            RoiSize roiSize, MaskSizeCode mask,
+                                                            BorderType borderType,
+                                                            uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelNegVertBorder_8u8s_C1R(
+    const uint8_t* pSrc, int srcStep, int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                              float* pDst, int dstStep,
+                                                              RoiSize roiSize, MaskSizeCode mask,
+                                                              BorderType borderType,
+                                                              float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u16s_C1R(
+    const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize,
+    MaskSizeCode mask, BorderType borderType, uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondBorder_8u8s_C1R(
+    const uint8_t* pSrc, int srcStep, int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_32f_C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep,
-    int16_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep,
-    int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask, BorderType borderType,
-    uint8_t borderValue, int divisor, uint8_t* pBuffer);
+                                                             float* pDst, int dstStep,
+                                                             RoiSize roiSize, MaskSizeCode mask,
+                                                             BorderType borderType,
+                                                             float borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u16s_C1R(
+    const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize,
+    MaskSizeCode mask, BorderType borderType, uint8_t borderValue, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterSobelVertSecondBorder_8u8s_C1R(
+    const uint8_t* pSrc, int srcStep, int8_t* pDst, int dstStep, RoiSize roiSize, MaskSizeCode mask,
+    BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer);
 
 /* Work-buffer sizes, in bytes, of the filters above. */
-PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                              int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u16s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertGetBufferSize_8u8s_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                               int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_32f_C1R(RoiSize roiSize, MaskSizeCode mask,
+                                                                 int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u16s_C1R(RoiSize roiSize,
+                                                                   MaskSizeCode mask,
+                                                                   int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelNegVertGetBufferSize_8u8s_C1R(RoiSize roiSize,
+                                                                  MaskSizeCode mask,
+                                                                  int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_32f_C1R(RoiSize roiSize,
+                                                                     MaskSizeCode mask,
+                                                                     int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u16s_C1R(RoiSize roiSize,
+                                                                       MaskSizeCode mask,
+                                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelHorizSecondGetBufferSize_8u8s_C1R(RoiSize roiSize,
+                                                                      MaskSizeCode mask,
+                                                                      int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_32f_C1R(RoiSize roiSize,
+                                                                    MaskSizeCode mask,
+                                                                    int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u16s_C1R(RoiSize roiSize,
+                                                                      MaskSizeCode mask,
+                                                                      int* pBufferSize);
+PXLCV_API StatusCode pxliFilterSobelVertSecondGetBufferSize_8u8s_C1R(RoiSize roiSize,
+                                                                     MaskSizeCode mask,
+                                                                     int* pBufferSize);
 
 /* Sobel kernels and the Gaussian filter */
 
@@ -401,10 +552,12 @@ PXLCV_API StatusCode pxliGenSobelKernel_32f(float* pDst, int kernelSize, int ord
  * BorderInMemBottom read the kernelSize / 2 rows above or below it from
  * memory instead. pBuffer holds at least the bytes its query returned while
  * the thread limit stays the same. */
-PXLCV_API StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize, int* pSize);
+PXLCV_API StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize,
+                                                          int* pSize);
 PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, int kernelSize, float sigma, BorderType borderType,
-    float borderValue, uint8_t* pBuffer);
+                                                   int dstStep, RoiSize roiSize, int kernelSize,
+                                                   float sigma, BorderType borderType,
+                                                   float borderValue, uint8_t* pBuffer);
 
 /* ---- Edges and lines ------------------------------------------------------- */
 
@@ -422,23 +575,28 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
  * on an error. One thread. */
 PXLCV_API StatusCode pxliCannyGetSize(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliCanny_16s8u_C1R(const int16_t* pSrcDx, int srcDxStep,
-    const int16_t* pSrcDy, int srcDyStep, uint8_t* pDstEdges, int dstEdgeStep, RoiSize roiSize,
-    float lowThresh, float highThresh, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliCanny_32f8u_C1R(const float* pSrcDx, int srcDxStep,
-    const float* pSrcDy, int srcDyStep, uint8_t* pDstEdges, int dstEdgeStep, RoiSize roiSize,
-    float lowThresh, float highThresh, uint8_t* pBuffer);
+                                         const int16_t* pSrcDy, int srcDyStep, uint8_t* pDstEdges,
+                                         int dstEdgeStep, RoiSize roiSize, float lowThresh,
+                                         float highThresh, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliCanny_32f8u_C1R(const float* pSrcDx, int srcDxStep, const float* pSrcDy,
+                                         int srcDyStep, uint8_t* pDstEdges, int dstEdgeStep,
+                                         RoiSize roiSize, float lowThresh, float highThresh,
+                                         uint8_t* pBuffer);
 
 /* A line in polar form: signed distance rho from the region's first pixel (x
  * to the right, y downwards) and angle theta of its normal in radians, from
  * the x axis towards the y axis. */
-typedef struct HoughLinePolar { float rho; float theta; } HoughLinePolar;
+typedef struct HoughLinePolar {
+  float rho;
+  float theta;
+} HoughLinePolar;
 
 /* Work-buffer bytes of the Hough transforms for roiSize, the steps delta
  * (rho, theta; both above 0) and maxLineCount lines. Statuses: -8, -6 (a size
  * below 1), -5 (a step not above 0); +12 when the size passes 2^31 - 1 (then
  * nothing is written). */
 PXLCV_API StatusCode pxliHoughLineGetSize_8u_C1R(RoiSize roiSize, HoughLinePolar delta,
-    int maxLineCount, int* pBufSize);
+                                                 int maxLineCount, int* pBufSize);
 /* Straight lines of a binary image (every nonzero pixel votes) by the Hough
  * transform: the bins of distance step delta.rho and angle step delta.theta
  * (angles 0 .. 3.14159) with more than threshold votes that are maxima of
@@ -450,15 +608,18 @@ PXLCV_API StatusCode pxliHoughLineGetSize_8u_C1R(RoiSize roiSize, HoughLinePolar
  * delta.theta above 3.14159 or so small that the angles pass 32 bits,
  * threshold below 1. One thread. */
 PXLCV_API StatusCode pxliHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    HoughLinePolar delta, int threshold, HoughLinePolar* pLine, int maxLineCount, int* pLineCount,
-    uint8_t* pBuffer);
+                                             HoughLinePolar delta, int threshold,
+                                             HoughLinePolar* pLine, int maxLineCount,
+                                             int* pLineCount, uint8_t* pBuffer);
 /* The same restricted to distances dstRoi[0].rho .. dstRoi[1].rho and angles
  * dstRoi[0].theta .. dstRoi[1].theta; the angle bounds are clamped to
  * 0 .. 3.14159 and written back. A reversed range sets *pLineCount to 0 and
  * returns -7. */
 PXLCV_API StatusCode pxliHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int srcStep,
-    RoiSize roiSize, HoughLinePolar* pLine, HoughLinePolar dstRoi[2], int maxLineCount,
-    int* pLineCount, HoughLinePolar delta, int threshold, uint8_t* pBuffer);
+                                                    RoiSize roiSize, HoughLinePolar* pLine,
+                                                    HoughLinePolar dstRoi[2], int maxLineCount,
+                                                    int* pLineCount, HoughLinePolar delta,
+                                                    int threshold, uint8_t* pBuffer);
 
 /* One channel from three: per pixel the largest channel (NormInf; 32f: of
  * the absolute values), the mean (NormL1; 8u ((s x 1365 + 2048) >> 12), 16u
@@ -468,11 +629,13 @@ PXLCV_API StatusCode pxliHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int src
  * (16u: an odd step; 32f: a step not a multiple of 4), -5 (another norm).
  * Splits its rows over threads only when called inside a parallel region. */
 PXLCV_API StatusCode pxliGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, NormCode norm);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      NormCode norm);
 PXLCV_API StatusCode pxliGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep,
-    uint16_t* pDst, int dstStep, RoiSize roiSize, NormCode norm);
-PXLCV_API StatusCode pxliGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, NormCode norm);
+                                                       uint16_t* pDst, int dstStep, RoiSize roiSize,
+                                                       NormCode norm);
+PXLCV_API StatusCode pxliGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep, float* pDst,
+                                                       int dstStep, RoiSize roiSize, NormCode norm);
 
 /* Direction angles in degrees of the vectors (pSrcX[i], pSrcY[i]),
  * counter-clockwise from the positive x axis, by a quadratic on the octant's
@@ -480,7 +643,7 @@ PXLCV_API StatusCode pxliGradientColorToGray_32f_C3C1R(const float* pSrc, int sr
  * (the vector (1, 0) gives -0.1405). pDst may be either source. Statuses: -8,
  * -6 (len below 1). */
 PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX, float* pDst,
-    int len);
+                                         int len);
 
 /* ---- Pyramids ---------------------------------------------------------------- */
 
@@ -489,12 +652,12 @@ PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX,
  * pyramid; the images stay the caller's. One block holds the header and the
  * arrays behind it; it is released with pxliPyramidFree. */
 typedef struct PyramidRecord {
-  void** pImage;    /* level i's first pixel (null after creation; the caller's to fill) */
-  RoiSize* pRoi;    /* level i's size: entry 0 as created, each next one reduced by the rate */
-  double* pRate;    /* (1 / rate)^i by repeated multiplication: entry 0 is 1.0 */
-  int32_t* pStep;   /* level i's row step in bytes (0 after creation; the caller's to fill) */
-  void* pState;     /* null after creation; never used by the library */
-  int32_t level;    /* index of the coarsest level: every array has level + 1 entries */
+  void** pImage;  /* level i's first pixel (null after creation; the caller's to fill) */
+  RoiSize* pRoi;  /* level i's size: entry 0 as created, each next one reduced by the rate */
+  double* pRate;  /* (1 / rate)^i by repeated multiplication: entry 0 is 1.0 */
+  int32_t* pStep; /* level i's row step in bytes (0 after creation; the caller's to fill) */
+  void* pState;   /* null after creation; never used by the library */
+  int32_t level;  /* index of the coarsest level: every array has level + 1 entries */
 } PyramidRecord;
 
 /* Opaque states of a step down (smoothing, then resampling at the rate) and
@@ -519,7 +682,8 @@ PXLCV_API StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, Ro
  * levels below it (fewer when 1 x 1 is reached sooner) and stores it at ppPyr.
  * -8 ppPyr null, -6 a dimension below 1, -5 rate <= 1 or > 10 or level < 1,
  * -9 no memory; *ppPyr is unchanged on failure. */
-PXLCV_API StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize, float rate);
+PXLCV_API StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize,
+                                          float rate);
 /* Releases a record (not the caller's images). -8 for null. */
 PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
 
@@ -532,23 +696,29 @@ PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
  * +38 the kernel is not symmetric (its left half is used); -8 null pointer,
  * -6 a dimension below 1, -5 bad mode, rate or kerSize, or integer taps that
  * do not fit 16 bits once normalised, -9 no memory (*ppState unchanged). */
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                          float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C1R(PyramidLayerDownState** ppState,
+                                                          RoiSize roiSize, float rate,
+                                                          const int16_t* pKernel, int kerSize,
                                                           int mode);
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                          float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C3R(PyramidLayerDownState** ppState,
+                                                          RoiSize roiSize, float rate,
+                                                          const int16_t* pKernel, int kerSize,
                                                           int mode);
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                           float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C1R(PyramidLayerDownState** ppState,
+                                                           RoiSize roiSize, float rate,
+                                                           const int16_t* pKernel, int kerSize,
                                                            int mode);
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                           float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_16u_C3R(PyramidLayerDownState** ppState,
+                                                           RoiSize roiSize, float rate,
+                                                           const int16_t* pKernel, int kerSize,
                                                            int mode);
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C1R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                           float rate, const float* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C1R(PyramidLayerDownState** ppState,
+                                                           RoiSize roiSize, float rate,
+                                                           const float* pKernel, int kerSize,
                                                            int mode);
-PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C3R(PyramidLayerDownState** ppState, RoiSize roiSize,
-                                                           float rate, const float* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C3R(PyramidLayerDownState** ppState,
+                                                           RoiSize roiSize, float rate,
+                                                           const float* pKernel, int kerSize,
                                                            int mode);
 /* Release a layer-down state. -8 for null. */
 PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C1R(PyramidLayerDownState* pState);
@@ -590,23 +760,29 @@ PXLCV_API StatusCode pxliPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep
 
 /* Layer-up states for destinations up to roiSize; arguments and statuses as
  * the layer-down constructors (no thread count is recorded). */
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                        float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C1R(PyramidLayerUpState** ppState,
+                                                        RoiSize roiSize, float rate,
+                                                        const int16_t* pKernel, int kerSize,
                                                         int mode);
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                        float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_8u_C3R(PyramidLayerUpState** ppState,
+                                                        RoiSize roiSize, float rate,
+                                                        const int16_t* pKernel, int kerSize,
                                                         int mode);
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                         float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C1R(PyramidLayerUpState** ppState,
+                                                         RoiSize roiSize, float rate,
+                                                         const int16_t* pKernel, int kerSize,
                                                          int mode);
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                         float rate, const int16_t* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_16u_C3R(PyramidLayerUpState** ppState,
+                                                         RoiSize roiSize, float rate,
+                                                         const int16_t* pKernel, int kerSize,
                                                          int mode);
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C1R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                         float rate, const float* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C1R(PyramidLayerUpState** ppState,
+                                                         RoiSize roiSize, float rate,
+                                                         const float* pKernel, int kerSize,
                                                          int mode);
-PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C3R(PyramidLayerUpState** ppState, RoiSize roiSize,
-                                                         float rate, const float* pKernel, int kerSize,
+PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C3R(PyramidLayerUpState** ppState,
+                                                         RoiSize roiSize, float rate,
+                                                         const float* pKernel, int kerSize,
                                                          int mode);
 /* Release a layer-up state. -8 for null. */
 PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C1R(PyramidLayerUpState* pState);
@@ -658,18 +834,19 @@ PXLCV_API StatusCode pxliPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, 
  * nearest. The 8u16u form scales by 2^-scaleFactor (-8 .. 17).
  * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
  * 16-bit or float step that is not a whole number of elements. */
-PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                           RoiSize roiSize, float dx, float dy);
-PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
-                                                  RoiSize roiSize, int scaleFactor, float dx, float dy);
-PXLCV_API StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                              RoiSize roiSize, float dx, float dy);
-PXLCV_API StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
-                                            RoiSize roiSize, float dx, float dy);
-PXLCV_API StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                               RoiSize roiSize, float dx, float dy);
-PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                            RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                           int dstStep, RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst,
+                                                  int dstStep, RoiSize roiSize, int scaleFactor,
+                                                  float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                              int dstStep, RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                            int dstStep, RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst,
+                                               int dstStep, RoiSize roiSize, float dx, float dy);
+PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                            int dstStep, RoiSize roiSize, float dx, float dy);
 
 /* Sub-pixel window of winSize centred on `point` of an srcRoi source, every
  * window pixel written: bilinear where all four source neighbours lie in
@@ -680,25 +857,31 @@ PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, floa
  * bounds on the fractions; the 8u16u form scales by 2^-scaleFactor.
  * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
  * 16-bit or float step that is not a whole number of elements. */
-PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint8_t* pDst,
-                                                    int dstStep, RoiSize winSize, ImagePointF point,
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                    RoiSize srcRoi, uint8_t* pDst, int dstStep,
+                                                    RoiSize winSize, ImagePointF point,
                                                     ImagePoint* pMin, ImagePoint* pMax);
-PXLCV_API StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
-                                                           uint16_t* pDst, int dstStep, RoiSize winSize,
-                                                           ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
-                                                           int scaleFactor);
-PXLCV_API StatusCode pxliCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
-                                                       int dstStep, RoiSize winSize, ImagePointF point,
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep,
+                                                           RoiSize srcRoi, uint16_t* pDst,
+                                                           int dstStep, RoiSize winSize,
+                                                           ImagePointF point, ImagePoint* pMin,
+                                                           ImagePoint* pMax, int scaleFactor);
+PXLCV_API StatusCode pxliCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                                       RoiSize srcRoi, float* pDst, int dstStep,
+                                                       RoiSize winSize, ImagePointF point,
                                                        ImagePoint* pMin, ImagePoint* pMax);
-PXLCV_API StatusCode pxliCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
-                                                     uint16_t* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep,
+                                                     RoiSize srcRoi, uint16_t* pDst, int dstStep,
+                                                     RoiSize winSize, ImagePointF point,
                                                      ImagePoint* pMin, ImagePoint* pMax);
-PXLCV_API StatusCode pxliCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
-                                                        float* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+PXLCV_API StatusCode pxliCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep,
+                                                        RoiSize srcRoi, float* pDst, int dstStep,
+                                                        RoiSize winSize, ImagePointF point,
                                                         ImagePoint* pMin, ImagePoint* pMax);
-PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
-                                                     int dstStep, RoiSize winSize, ImagePointF point,
-                                                     ImagePoint* pMin, ImagePoint* pMax);
+PXLCV_API StatusCode pxliCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi,
+                                                     float* pDst, int dstStep, RoiSize winSize,
+                                                     ImagePointF point, ImagePoint* pMin,
+                                                     ImagePoint* pMax);
 
 /* Opaque state of the pyramidal Lucas-Kanade tracker. */
 typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
@@ -709,12 +892,12 @@ typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
  * region lets the tracker divide the features among that many threads.
  * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
  * (*ppState unchanged). */
-PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
-                                                          int winSize, int hint);
-PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
-                                                           int winSize, int hint);
-PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState, RoiSize roiSize,
-                                                           int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState,
+                                                          RoiSize roiSize, int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState** ppState,
+                                                           RoiSize roiSize, int winSize, int hint);
+PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState,
+                                                           RoiSize roiSize, int winSize, int hint);
 /* Release a tracker state. -8 for null. */
 PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_8u_C1R(OpticalFlowPyrLKState* pState);
 PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_16u_C1R(OpticalFlowPyrLKState* pState);
@@ -738,17 +921,23 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pSt
  * whole number of elements, -6 a second-frame level smaller than the first,
  * -9 the filters' scratch of the state is too small for the thread limit in
  * force. Nothing is written on failure. */
-PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
-                                                 const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
-                                                 float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1,
+                                                 const PyramidRecord* pPyr2,
+                                                 const ImagePointF* pPrev, ImagePointF* pNext,
+                                                 int8_t* pStatus, float* pError, int numFeat,
+                                                 int winSize, int maxLev, int maxIter,
                                                  float threshold, OpticalFlowPyrLKState* pState);
-PXLCV_API StatusCode pxliOpticalFlowPyrLK_16u_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
-                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
-                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_16u_C1R(const PyramidRecord* pPyr1,
+                                                  const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext,
+                                                  int8_t* pStatus, float* pError, int numFeat,
+                                                  int winSize, int maxLev, int maxIter,
                                                   float threshold, OpticalFlowPyrLKState* pState);
-PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
-                                                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,
-                                                  float* pError, int numFeat, int winSize, int maxLev, int maxIter,
+PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1,
+                                                  const PyramidRecord* pPyr2,
+                                                  const ImagePointF* pPrev, ImagePointF* pNext,
+                                                  int8_t* pStatus, float* pError, int numFeat,
+                                                  int winSize, int maxLev, int maxIter,
                                                   float threshold, OpticalFlowPyrLKState* pState);
 
 /* Corner measures from the structure tensor [[Sxx, Sxy], [Sxy, Syy]] of
@@ -770,21 +959,29 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1, co
 typedef int32_t DerivativeKernelCode;
 enum { DerivativeKernelSobel = 0, DerivativeKernelScharr = 1 };
 PXLCV_API StatusCode pxliEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV,
-    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
-    uint8_t* pBuffer);
+                                               int eigStep, RoiSize roiSize,
+                                               DerivativeKernelCode kernType, int apertureSize,
+                                               int avgWindow, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV,
-    int eigStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
-    uint8_t* pBuffer);
+                                                 int eigStep, RoiSize roiSize,
+                                                 DerivativeKernelCode kernType, int apertureSize,
+                                                 int avgWindow, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal,
-    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
-    uint8_t* pBuffer);
-PXLCV_API StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal,
-    int minValStep, RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow,
-    uint8_t* pBuffer);
-PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
-PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
-PXLCV_API StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
-PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize);
+                                             int minValStep, RoiSize roiSize,
+                                             DerivativeKernelCode kernType, int apertureSize,
+                                             int avgWindow, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                               float* pMinEigenVal, int minValStep, RoiSize roiSize,
+                                               DerivativeKernelCode kernType, int apertureSize,
+                                               int avgWindow, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize,
+                                                            int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize,
+                                                              int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize,
+                                                          int avgWindow, int* pSize);
+PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize,
+                                                            int avgWindow, int* pSize);
 
 /* One octave with the 5x5 binomial kernel (1 4 6 4 1)^2. roiSize is the
  * source region (w x h). Down writes ((w + 1) / 2) x ((h + 1) / 2) pixels:
@@ -800,32 +997,34 @@ PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int
  * below a row, -108 32f step not a multiple of 4. Queries: -8, -6 (width
  * below 1, or a size beyond the int range), -53 channels not 1 or 3, -12
  * dataType not 8u, 8s or 32f. */
-PXLCV_API StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
-PXLCV_API StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType,
+                                                    int channels, int* pSize);
+PXLCV_API StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType,
+                                                  int channels, int* pSize);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                  int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrDown_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                  int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                               int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                               int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C1R(const int8_t* pSrc, int srcStep, int8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                               int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_8s_C3R(const int8_t* pSrc, int srcStep, int8_t* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                               int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                int dstStep, RoiSize roiSize, uint8_t* pBuffer);
 
 /* Radial undistortion: destination pixel (x, y) takes the bilinear source
  * sample at (xs, ys) = (x, y) + (x - cx, y - cy) (k1 r^2 + k2 r^4), with
@@ -839,23 +1038,29 @@ PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, 
  * not a multiple of 4, -5 fx or fy equal to 0. The query: -8, -6. */
 PXLCV_API StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize);
 PXLCV_API StatusCode pxliUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                int dstStep, RoiSize roiSize, float fx, float fy,
+                                                float cx, float cy, float k1, float k2,
+                                                uint8_t* pBuffer);
 PXLCV_API StatusCode pxliUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                int dstStep, RoiSize roiSize, float fx, float fy,
+                                                float cx, float cy, float k1, float k2,
+                                                uint8_t* pBuffer);
 PXLCV_API StatusCode pxliUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, float fx, float fy,
+                                                 float cx, float cy, float k1, float k2,
+                                                 uint8_t* pBuffer);
 PXLCV_API StatusCode pxliUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, float fx, float fy,
+                                                 float cx, float cy, float k1, float k2,
+                                                 uint8_t* pBuffer);
 PXLCV_API StatusCode pxliUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, float fx, float fy,
+                                                 float cx, float cy, float k1, float k2,
+                                                 uint8_t* pBuffer);
 PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2,
-    uint8_t* pBuffer);
+                                                 int dstStep, RoiSize roiSize, float fx, float fy,
+                                                 float cx, float cy, float k1, float k2,
+                                                 uint8_t* pBuffer);
 
 /* Maps of the radial-tangential camera model: with xn = (x - cx) / fx,
  * yn = (y - cy) / fy and r^2 = xn^2 + yn^2, x map = cx + fx (xn (1 + k1 r^2
@@ -865,8 +1070,10 @@ PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep,
  * are the same with and without it. Statuses: -8 null map, -6 size, -14
  * step below a row, -108 step not a multiple of 4, -5 fx or fy equal to 0. */
 PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
-    int yStep, RoiSize roiSize, float fx, float fy, float cx, float cy, float k1, float k2, float p1,
-    float p2, uint8_t* pBuffer);
+                                                          int yStep, RoiSize roiSize, float fx,
+                                                          float fy, float cx, float cy, float k1,
+                                                          float k2, float p1, float p2,
+                                                          uint8_t* pBuffer);
 
 /* The pixels of the digital line from pt1 to pt2 (both inside the region),
  * copied unchanged in order from pt1 into pDst: max(|dx|, |dy|) + 1 pixels,
@@ -876,17 +1083,17 @@ PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xSte
  * pointer, -6 size, -14 step below a row, -108 16u step odd or 32f step not a
  * multiple of 4, -11 a point outside the region. */
 PXLCV_API StatusCode pxliSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+                                           uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
+                                           uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
-    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+                                            uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
-    uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
+                                            uint16_t* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
-    float* pDst, ImagePoint pt1, ImagePoint pt2);
+                                            float* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize,
-    float* pDst, ImagePoint pt1, ImagePoint pt2);
+                                            float* pDst, ImagePoint pt1, ImagePoint pt2);
 
 /* ---- Min/max filters and peaks -------------------------------------------- */
 
@@ -903,48 +1110,84 @@ PXLCV_API StatusCode pxliSampleLine_32f_C3R(const float* pSrc, int srcStep, RoiS
  * (srcStep below one row), StatusStepNotElementMultiple (32f srcStep not a
  * multiple of 4), then the same two for dstStep; else StatusOk. Nothing is
  * written on failure. */
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C1R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C3R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMaxBorderReplicate_32f_C4R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
+                                                         uint8_t* pDst, int dstStep,
+                                                         RoiSize roiSize, RoiSize maskSize,
+                                                         ImagePoint anchor, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C1R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C3R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFilterMinBorderReplicate_32f_C4R(const float* pSrc, int srcStep,
+                                                          float* pDst, int dstStep, RoiSize roiSize,
+                                                          RoiSize maskSize, ImagePoint anchor,
+                                                          uint8_t* pBuffer);
 
 /* Work-buffer size in bytes of the min/max filter with the same suffix for a
  * region roiWidth pixels wide and that mask (the height and anchor do not
  * matter, nor Max or Min): 2*maskH*(roiWidth*channels*elementSize + 32) +
  * 32*maskH + 32. StatusNullPointer, StatusBadSize (roiWidth below 1, or a
  * size above 2^31 - 1, nothing written), StatusBadMaskSize. */
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize, int* pBufferSize);
-PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize, int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMaxGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C1R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C3R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_8u_C4R(int roiWidth, RoiSize maskSize,
+                                                       int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C1R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C3R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
+PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize maskSize,
+                                                        int* pBufferSize);
 
 /* Lists the pixels of a one-channel image that are extrema of their 3x3
  * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
@@ -962,11 +1205,13 @@ PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize ma
  * multiple of 4), StatusBadArgument (norm not 0 or 1); nothing is written on
  * failure. */
 PXLCV_API StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
-    float threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
-    uint8_t* pBuffer);
+                                              float threshold, ImagePoint* pPeak, int maxPeakCount,
+                                              int* pPeakCount, NormCode norm, int border,
+                                              uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize,
-    int32_t threshold, ImagePoint* pPeak, int maxPeakCount, int* pPeakCount, NormCode norm, int border,
-    uint8_t* pBuffer);
+                                              int32_t threshold, ImagePoint* pPeak,
+                                              int maxPeakCount, int* pPeakCount, NormCode norm,
+                                              int border, uint8_t* pBuffer);
 /* Work-buffer size of the peak finder for a region roiWidth pixels wide:
  * 128*floor((roiWidth + 5) / 4) + 32 bytes. StatusNullPointer, StatusBadSize
  * (roiWidth below 1). */
@@ -997,46 +1242,55 @@ typedef struct MorphState MorphState;
  * Init with every anchor. -8 null pMask or pSize, -6 roiWidth or a mask side
  * below 1 or a size beyond 2^31 - 1, -9 no scratch memory. */
 PXLCV_API StatusCode pxliMorphologyGetSize_8u_C1R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                  RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_8u_C3R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                  RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_8u_C4R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                  RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_32f_C1R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                   RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_32f_C3R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                   RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_32f_C4R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                   RoiSize maskSize, int* pSize);
 /* Builds the state in caller memory of the size GetSize returned. -8 null
  * pMask or pState, -6 bad sizes, -34 anchor outside the mask, -9 no scratch
  * memory. The mask is copied. */
 PXLCV_API StatusCode pxliMorphologyInit_8u_C1R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
-    ImagePoint anchor, MorphState* pState);
+                                               ImagePoint anchor, MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_8u_C3R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
-    ImagePoint anchor, MorphState* pState);
+                                               ImagePoint anchor, MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_8u_C4R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
-    ImagePoint anchor, MorphState* pState);
+                                               ImagePoint anchor, MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_32f_C1R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+                                                RoiSize maskSize, ImagePoint anchor,
+                                                MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_32f_C3R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+                                                RoiSize maskSize, ImagePoint anchor,
+                                                MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_32f_C4R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState* pState);
+                                                RoiSize maskSize, ImagePoint anchor,
+                                                MorphState* pState);
 /* Allocates and builds a state; *ppState is written only on success. The
  * statuses of Init, and -9 when the block cannot be obtained. */
 PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C1R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                    RoiSize maskSize, ImagePoint anchor,
+                                                    MorphState** ppState);
 PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C3R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                    RoiSize maskSize, ImagePoint anchor,
+                                                    MorphState** ppState);
 PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C4R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                    RoiSize maskSize, ImagePoint anchor,
+                                                    MorphState** ppState);
 PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C1R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                     RoiSize maskSize, ImagePoint anchor,
+                                                     MorphState** ppState);
 PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C3R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                     RoiSize maskSize, ImagePoint anchor,
+                                                     MorphState** ppState);
 PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C4R(int roiWidth, const uint8_t* pMask,
-    RoiSize maskSize, ImagePoint anchor, MorphState** ppState);
+                                                     RoiSize maskSize, ImagePoint anchor,
+                                                     MorphState** ppState);
 /* Releases a state from InitAlloc; -8 for null. */
 PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
 
@@ -1047,29 +1301,41 @@ PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
  * state built for another type or channel count; -6 a ROI wider than the
  * state's roiWidth. Nothing is written on failure. */
 PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                       int dstStep, RoiSize roiSize,
+                                                       BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                       int dstStep, RoiSize roiSize,
+                                                       BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliDilateBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                       int dstStep, RoiSize roiSize,
+                                                       BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                     uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C3R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                     uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_8u_C4R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                     uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphState* pState);
+                                                      int dstStep, RoiSize roiSize,
+                                                      BorderType borderType, MorphState* pState);
 
 /* Advanced morphology. The state holds two flat states, the mask as given
  * and the mask turned by 180 degrees (anchor turned with it), and a
@@ -1087,47 +1353,59 @@ typedef struct MorphAdvState MorphAdvState;
 /* Bytes of a state for roiSize and the mask (any anchor). -6 a size below 1
  * or beyond 2^31 - 1, -8 null pSize or pMask, -9 no scratch memory. */
 PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C1R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C3R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C4R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C1R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                 RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C3R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                 RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C4R(RoiSize roiSize, const uint8_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                 RoiSize maskSize, int* pSize);
 /* Builds the state in caller memory of the size GetSize returned (8-byte
  * aligned). -6 bad sizes, -8 null pointers, -34 anchor outside the mask, -9
  * no scratch memory. The caller's mask is never written. */
 PXLCV_API StatusCode pxliMorphAdvInit_8u_C1R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                             const uint8_t* pMask, RoiSize maskSize,
+                                             ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInit_8u_C3R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                             const uint8_t* pMask, RoiSize maskSize,
+                                             ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInit_8u_C4R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                             const uint8_t* pMask, RoiSize maskSize,
+                                             ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInit_32f_C1R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                              const uint8_t* pMask, RoiSize maskSize,
+                                              ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInit_32f_C3R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                              const uint8_t* pMask, RoiSize maskSize,
+                                              ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInit_32f_C4R(MorphAdvState* pState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                              const uint8_t* pMask, RoiSize maskSize,
+                                              ImagePoint anchor);
 /* Allocates and builds a state; *ppState is written only on success. -8
  * null ppState or pMask, -6 bad sizes, -34 bad anchor, -9 no memory (also for
  * a ROI height below 1). */
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C1R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                  const uint8_t* pMask, RoiSize maskSize,
+                                                  ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C3R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                  const uint8_t* pMask, RoiSize maskSize,
+                                                  ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C4R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                  const uint8_t* pMask, RoiSize maskSize,
+                                                  ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C1R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                   const uint8_t* pMask, RoiSize maskSize,
+                                                   ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C3R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                   const uint8_t* pMask, RoiSize maskSize,
+                                                   ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C4R(MorphAdvState** ppState, RoiSize roiSize,
-    const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                   const uint8_t* pMask, RoiSize maskSize,
+                                                   ImagePoint anchor);
 /* Releases a state from InitAlloc; -8 for null. */
 PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
 
@@ -1137,65 +1415,95 @@ PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
  * ROI wider than the creation width or whose temporary image (height x the
  * row bytes rounded up to 32) exceeds the creation ROI's. */
 PXLCV_API StatusCode pxliMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                int dstStep, RoiSize roiSize, BorderType borderType,
+                                                MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                int dstStep, RoiSize roiSize, BorderType borderType,
+                                                MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                int dstStep, RoiSize roiSize, BorderType borderType,
+                                                MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                   int dstStep, RoiSize roiSize,
+                                                   BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                   int dstStep, RoiSize roiSize,
+                                                   BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                   int dstStep, RoiSize roiSize,
+                                                   BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                    int dstStep, RoiSize roiSize,
+                                                    BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphAdvState* pState);
+                                                     int dstStep, RoiSize roiSize,
+                                                     BorderType borderType, MorphAdvState* pState);
 
 /* Grey-scale (non-flat) morphology of one-channel images. The structuring
  * function holds one value per position of its maskSize rectangle (int32 for
@@ -1210,22 +1518,26 @@ typedef struct MorphGrayState MorphGrayState;
 /* Bytes of a state for maskSize (48 + 4 per value). -8 null pointer, -6 a
  * size below 1 or a state beyond 2^31 - 1 bytes. */
 PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
-    RoiSize maskSize, int* pSize);
+                                                 RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
-    RoiSize maskSize, int* pSize);
+                                                  RoiSize maskSize, int* pSize);
 /* Builds the state in caller memory of that size (8-byte aligned), for ROIs
  * up to roiSize; the values are copied. -8 null pointer, -6 a size below 1,
  * -34 anchor outside the mask. */
 PXLCV_API StatusCode pxliMorphGrayInit_8u_C1R(MorphGrayState* pState, RoiSize roiSize,
-    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                              const int32_t* pMask, RoiSize maskSize,
+                                              ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphGrayInit_32f_C1R(MorphGrayState* pState, RoiSize roiSize,
-    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+                                               const float* pMask, RoiSize maskSize,
+                                               ImagePoint anchor);
 /* Allocates and builds a state; *ppState written only on success. The
  * statuses of Init, and -9 when the block cannot be obtained. */
 PXLCV_API StatusCode pxliMorphGrayInitAlloc_8u_C1R(MorphGrayState** ppState, RoiSize roiSize,
-    const int32_t* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                   const int32_t* pMask, RoiSize maskSize,
+                                                   ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphGrayInitAlloc_32f_C1R(MorphGrayState** ppState, RoiSize roiSize,
-    const float* pMask, RoiSize maskSize, ImagePoint anchor);
+                                                    const float* pMask, RoiSize maskSize,
+                                                    ImagePoint anchor);
 /* Release a state from InitAlloc; -8 for null. */
 PXLCV_API StatusCode pxliMorphGrayFree_8u_C1R(MorphGrayState* pState);
 PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
@@ -1234,13 +1546,17 @@ PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
  * borderType other than 1 or a state of the other type; -6 a ROI wider or
  * higher than the state's. A state may serve concurrent calls. */
 PXLCV_API StatusCode pxliGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphGrayState* pState);
 PXLCV_API StatusCode pxliGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+                                                  int dstStep, RoiSize roiSize,
+                                                  BorderType borderType, MorphGrayState* pState);
 PXLCV_API StatusCode pxliGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+                                                int dstStep, RoiSize roiSize, BorderType borderType,
+                                                MorphGrayState* pState);
 PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, BorderType borderType, MorphGrayState* pState);
+                                                 int dstStep, RoiSize roiSize,
+                                                 BorderType borderType, MorphGrayState* pState);
 
 /* ---- Morphological reconstruction ---------------------------------------- */
 
@@ -1259,22 +1575,38 @@ PXLCV_API StatusCode pxliGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep,
  * one row), StatusStepNotElementMultiple (16u, 32f, 64f: a step not a
  * multiple of the element size), StatusBadArgument (norm not 0 or 1); else
  * StatusOk. Nothing is written on failure. */
-PXLCV_API StatusCode pxliMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep, uint16_t* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
-PXLCV_API StatusCode pxliMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
-    int srcDstStep, RoiSize roiSize, uint8_t* pBuffer, NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep,
+                                                        uint8_t* pSrcDst, int srcDstStep,
+                                                        RoiSize roiSize, uint8_t* pBuffer,
+                                                        NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep,
+                                                       uint8_t* pSrcDst, int srcDstStep,
+                                                       RoiSize roiSize, uint8_t* pBuffer,
+                                                       NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                         uint16_t* pSrcDst, int srcDstStep,
+                                                         RoiSize roiSize, uint8_t* pBuffer,
+                                                         NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                        uint16_t* pSrcDst, int srcDstStep,
+                                                        RoiSize roiSize, uint8_t* pBuffer,
+                                                        NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep,
+                                                         float* pSrcDst, int srcDstStep,
+                                                         RoiSize roiSize, uint8_t* pBuffer,
+                                                         NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep,
+                                                        float* pSrcDst, int srcDstStep,
+                                                        RoiSize roiSize, uint8_t* pBuffer,
+                                                        NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep,
+                                                         double* pSrcDst, int srcDstStep,
+                                                         RoiSize roiSize, uint8_t* pBuffer,
+                                                         NormCode norm);
+PXLCV_API StatusCode pxliMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep,
+                                                        double* pSrcDst, int srcDstStep,
+                                                        RoiSize roiSize, uint8_t* pBuffer,
+                                                        NormCode norm);
 /* Work-buffer size of the reconstruction of that element type for a region
  * of w x h pixels: 8u 4w + h + 161, 16u 2(4w + h) + 322, 32f 16w + h + 164,
  * 64f 32w + h + 168 bytes. StatusNullPointer, StatusBadSize (a side below 1,
@@ -1296,8 +1628,10 @@ PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_64f_C1(RoiSize roiSize, i
  * Statuses: null metrics -8, kernelSize not 3 or 5 -6, norm not 0..2 -5;
  * nothing is written on failure. The mask-type form takes
  * 10 x kernelSize + norm and checks its remainder (-5) before the pointer. */
-PXLCV_API StatusCode pxliGetDistanceTransformMask_32f(int kernelSize, NormCode norm, float* pMetrics);
-PXLCV_API StatusCode pxliGetDistanceTransformMask_32s(int kernelSize, NormCode norm, int32_t* pMetrics);
+PXLCV_API StatusCode pxliGetDistanceTransformMask_32f(int kernelSize, NormCode norm,
+                                                      float* pMetrics);
+PXLCV_API StatusCode pxliGetDistanceTransformMask_32s(int kernelSize, NormCode norm,
+                                                      int32_t* pMetrics);
 PXLCV_API StatusCode pxliGetDistanceTransformMask(int maskType, float* pMetrics);
 
 /* 3x3 chamfer transforms: every non-zero pixel gets the cost of the cheapest
@@ -1309,25 +1643,31 @@ PXLCV_API StatusCode pxliGetDistanceTransformMask(int maskType, float* pMetrics)
  * destination step that is not a whole number of elements -108, metrics -56.
  * The in-place form overwrites the source. */
 PXLCV_API StatusCode pxliDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, const int32_t* pMetrics);
+                                                       RoiSize roiSize, const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_3x3_8u16u_C1R(const uint8_t* pSrc, int srcStep,
-    uint16_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+                                                         uint16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, const float* pMetrics);
+                                                         float* pDst, int dstStep, RoiSize roiSize,
+                                                         const float* pMetrics);
 
 /* 5x5 chamfer transforms: as the 3x3 ones with a third cost, the knight step
  * (1, 2) or (2, 1) (pMetrics[2]). A knight cost at or above side + diagonal
  * makes the call the 3x3 transform with the first two costs. Same statuses. */
 PXLCV_API StatusCode pxliDistanceTransform_5x5_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+                                                      uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                                      const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_5x5_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, const int32_t* pMetrics);
+                                                       RoiSize roiSize, const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_5x5_8u16u_C1R(const uint8_t* pSrc, int srcStep,
-    uint16_t* pDst, int dstStep, RoiSize roiSize, const int32_t* pMetrics);
+                                                         uint16_t* pDst, int dstStep,
+                                                         RoiSize roiSize, const int32_t* pMetrics);
 PXLCV_API StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, const float* pMetrics);
+                                                         float* pDst, int dstStep, RoiSize roiSize,
+                                                         const float* pMetrics);
 
 /* Fast marching: the first-order upwind solution of |grad u| = 1 over the
  * object (non-zero pixels), 0 at zero pixels. radius 0: zero pixels stay 0;
@@ -1340,7 +1680,8 @@ PXLCV_API StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, in
  * returned (-6 when that exceeds 2^31 - 1). */
 PXLCV_API StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float radius, uint8_t* pBuffer);
+                                                int dstStep, RoiSize roiSize, float radius,
+                                                uint8_t* pBuffer);
 
 /* Exact Euclidean distance to the nearest zero pixel. The 32f form writes
  * the distance (about 1.8446743e19 everywhere when the image holds no zero
@@ -1352,11 +1693,15 @@ PXLCV_API StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep
  * -14, destination step not a whole number of elements -108; the queries
  * -8, -6 (also when the size exceeds 2^31 - 1). */
 PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pSize);
-PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize, int* pSize);
+PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize,
+                                                                         int* pSize);
 PXLCV_API StatusCode pxliTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep,
-    float* pDst, int dstStep, RoiSize roiSize, uint8_t* pBuffer);
+                                                         float* pDst, int dstStep, RoiSize roiSize,
+                                                         uint8_t* pBuffer);
 PXLCV_API StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc, int srcStep,
-    uint16_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor, uint8_t* pBuffer);
+                                                            uint16_t* pDst, int dstStep,
+                                                            RoiSize roiSize, int scaleFactor,
+                                                            uint8_t* pBuffer);
 
 /* ---- Flood fill and labelling ---------------------------------------------- */
 
@@ -1392,29 +1737,41 @@ PXLCV_API StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize);
  * -14 step below one row; -108 16u step odd, 32f step not a multiple of 4;
  * -11 seed outside the region of interest. */
 PXLCV_API StatusCode pxliFloodFill_4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                ImagePoint seed, uint8_t newVal,
+                                                FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, uint16_t newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_4Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, float newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                ImagePoint seed, const uint8_t* newVal,
+                                                FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, const uint16_t* newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_4Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, const float* newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint8_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                ImagePoint seed, uint8_t newVal,
+                                                FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, uint16_t newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, uint16_t newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, float newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, float newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint8_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                ImagePoint seed, const uint8_t* newVal,
+                                                FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const uint16_t* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, const uint16_t* newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    ImagePoint seed, const float* newVal, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                 ImagePoint seed, const float* newVal,
+                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Fixed-range flood fill, in place: repaints the pixels connected to the seed
  * whose every channel v satisfies s - minDelta <= v <= s + maxDelta, s being
@@ -1424,41 +1781,59 @@ PXLCV_API StatusCode pxliFloodFill_8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
  * pixel of the region is still painted once. Buffer, record and statuses as
  * the plain fills; tolerances are never rejected. */
 PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     uint8_t newVal, uint8_t minDelta,
+                                                     uint8_t maxDelta, FloodFillRegion* pRegion,
+                                                     uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      uint16_t newVal, uint16_t minDelta,
+                                                      uint16_t maxDelta, FloodFillRegion* pRegion,
+                                                      uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      float newVal, float minDelta, float maxDelta,
+                                                      FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
-    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
-    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     const uint8_t* newVal, const uint8_t* minDelta,
+                                                     const uint8_t* maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range4Con_16u_C3IR(
+    uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, ImagePoint seed, const uint16_t* newVal,
+    const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
-    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      const float* newVal, const float* minDelta,
+                                                      const float* maxDelta,
+                                                      FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     uint8_t newVal, uint8_t minDelta,
+                                                     uint8_t maxDelta, FloodFillRegion* pRegion,
+                                                     uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      uint16_t newVal, uint16_t minDelta,
+                                                      uint16_t maxDelta, FloodFillRegion* pRegion,
+                                                      uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      float newVal, float minDelta, float maxDelta,
+                                                      FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
-    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
-    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     const uint8_t* newVal, const uint8_t* minDelta,
+                                                     const uint8_t* maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Range8Con_16u_C3IR(
+    uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, ImagePoint seed, const uint16_t* newVal,
+    const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
-    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                      RoiSize roiSize, ImagePoint seed,
+                                                      const float* newVal, const float* minDelta,
+                                                      const float* maxDelta,
+                                                      FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Floating-range flood fill, in place: repaints the pixels reachable from the
  * seed by steps to a neighbour of value n from a joined pixel of value p with
@@ -1469,41 +1844,59 @@ PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDst
  * The seed is never compared with newVal. Statuses as the plain fills, and
  * -11 for a 32f tolerance below 0 (-0 and NaN pass). */
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                    RoiSize roiSize, ImagePoint seed,
+                                                    uint8_t newVal, uint8_t minDelta,
+                                                    uint8_t maxDelta, FloodFillRegion* pRegion,
+                                                    uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     uint16_t newVal, uint16_t minDelta,
+                                                     uint16_t maxDelta, FloodFillRegion* pRegion,
+                                                     uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C1IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed, float newVal,
+                                                     float minDelta, float maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
-    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
-    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                    RoiSize roiSize, ImagePoint seed,
+                                                    const uint8_t* newVal, const uint8_t* minDelta,
+                                                    const uint8_t* maxDelta,
+                                                    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad4Con_16u_C3IR(
+    uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, ImagePoint seed, const uint16_t* newVal,
+    const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_32f_C3IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
-    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     const float* newVal, const float* minDelta,
+                                                     const float* maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                    RoiSize roiSize, ImagePoint seed,
+                                                    uint8_t newVal, uint8_t minDelta,
+                                                    uint8_t maxDelta, FloodFillRegion* pRegion,
+                                                    uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C1IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     uint16_t newVal, uint16_t minDelta,
+                                                     uint16_t maxDelta, FloodFillRegion* pRegion,
+                                                     uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C1IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, float newVal, float minDelta, float maxDelta,
-    FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed, float newVal,
+                                                     float minDelta, float maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad8Con_8u_C3IR(uint8_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint8_t* newVal, const uint8_t* minDelta,
-    const uint8_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
-PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(uint16_t* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const uint16_t* newVal, const uint16_t* minDelta,
-    const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                    RoiSize roiSize, ImagePoint seed,
+                                                    const uint8_t* newVal, const uint8_t* minDelta,
+                                                    const uint8_t* maxDelta,
+                                                    FloodFillRegion* pRegion, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliFloodFill_Grad8Con_16u_C3IR(
+    uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize, ImagePoint seed, const uint16_t* newVal,
+    const uint16_t* minDelta, const uint16_t* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstStep,
-    RoiSize roiSize, ImagePoint seed, const float* newVal, const float* minDelta,
-    const float* maxDelta, FloodFillRegion* pRegion, uint8_t* pBuffer);
+                                                     RoiSize roiSize, ImagePoint seed,
+                                                     const float* newVal, const float* minDelta,
+                                                     const float* maxDelta,
+                                                     FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Size of the work buffer of marker labelling; the same as
  * pxliFloodFillGetSize for the region of interest. -8 null pSize, -6 bad
@@ -1519,10 +1912,11 @@ PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int*
  * the buffer query. Statuses: -8 null pointer; -6 bad size; -14 step below
  * one row; -108 16u step odd; -5 labels out of range or norm not 0 or 1. */
 PXLCV_API StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
-    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
+                                              int minLabel, int maxLabel, int norm, int* pNumber,
+                                              uint8_t* pBuffer);
 PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
-    int minLabel, int maxLabel, int norm, int* pNumber, uint8_t* pBuffer);
-
+                                               int minLabel, int maxLabel, int norm, int* pNumber,
+                                               uint8_t* pBuffer);
 
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 
@@ -1530,18 +1924,15 @@ PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep
  * markers). Statuses: -8 a null pBufferSize; -6 width, then height below 1,
  * or a need above 2,147,483,647 bytes (nothing written). */
 PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
-PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize,
-    int* pBufferSize);
+PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize, int* pBufferSize);
 
-/* Marker watershed of an 8u image (flag: the SegmentationFlag bits), in place in the marker image (0
- * unlabelled, any other value a label; seeds keep their labels).
- * Flag bit 1: priority-queue flooding by grey level, norm 1 over four
- * neighbours, 0 over eight; with bit 64 (four neighbours judged) or 128
- * (eight, unless 64 is set while flooding) pixels where two labels meet take
- * the line value 255 (16u: 65535), else the first label to reach a pixel
- * keeps it. Flag bit 2: iterative flooding of a key image, norm 0 (eight
- * neighbours, unit steps), 1 (four), 2 (eight, side 10, diagonal 14) or 3
- * (four, fast-marching costs); a one-pixel-wide region floods over four
+/* Marker watershed of an 8u image (flag: the SegmentationFlag bits), in place in the marker image
+ * (0 unlabelled, any other value a label; seeds keep their labels). Flag bit 1: priority-queue
+ * flooding by grey level, norm 1 over four neighbours, 0 over eight; with bit 64 (four neighbours
+ * judged) or 128 (eight, unless 64 is set while flooding) pixels where two labels meet take the
+ * line value 255 (16u: 65535), else the first label to reach a pixel keeps it. Flag bit 2:
+ * iterative flooding of a key image, norm 0 (eight neighbours, unit steps), 1 (four), 2 (eight,
+ * side 10, diagonal 14) or 3 (four, fast-marching costs); a one-pixel-wide region floods over four
  * neighbours for every norm; bit 64 (4-connected) or 128 (8-connected) then
  * marks, of two touching pixels of different labels, the one with the larger
  * key with 255 (16u: 65535). Called inside a parallel region, a large image
@@ -1552,11 +1943,12 @@ PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize
  * markerStep below a row; -108 (16u) an odd markerStep; -5 bit 1 with a norm
  * other than 0 or 1, neither bit 1 nor 2, or a norm other than 0..3. */
 PXLCV_API StatusCode pxliSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep,
-    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
-    uint8_t* pBuffer);
+                                                  uint8_t* pMarker, int markerStep, RoiSize roiSize,
+                                                  NormCode norm, int flag, uint8_t* pBuffer);
 PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep,
-    uint16_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
-    uint8_t* pBuffer);
+                                                     uint16_t* pMarker, int markerStep,
+                                                     RoiSize roiSize, NormCode norm, int flag,
+                                                     uint8_t* pBuffer);
 
 /* Marks boundaries between segments in place with val: scanning rows top to
  * bottom, each left to right, a pixel becomes val when an earlier neighbour
@@ -1568,10 +1960,10 @@ PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int sr
  * be thicker). Statuses: -8; -6 width, then height below 1; -14 a step whose
  * magnitude is below a row; -108 (16u) an odd step; -5 a norm other than 0
  * or 1. */
-PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep,
-    RoiSize roiSize, uint8_t val, NormCode norm);
-PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep,
-    RoiSize roiSize, uint16_t val, NormCode norm);
+PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
+                                               uint8_t val, NormCode norm);
+PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
+                                                uint16_t val, NormCode norm);
 
 /* Work-buffer bytes of gradient segmentation: 17 x width x height + 115.
  * Statuses: -8; -6 width, then height below 1, or a need above
@@ -1591,12 +1983,12 @@ PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, in
  * width below 1, or a region too large for any buffer; -14 srcStep below a
  * row (3 x width for C3) or markerStep below the width; -5 a norm other than
  * 0 or 1. */
-PXLCV_API StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep,
-    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
-    uint8_t* pBuffer);
-PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep,
-    uint8_t* pMarker, int markerStep, RoiSize roiSize, NormCode norm, int flag,
-    uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker,
+                                                 int markerStep, RoiSize roiSize, NormCode norm,
+                                                 int flag, uint8_t* pBuffer);
+PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker,
+                                                 int markerStep, RoiSize roiSize, NormCode norm,
+                                                 int flag, uint8_t* pBuffer);
 
 /* ---- Integral images and statistics ---------------------------------------- */
 
@@ -1616,28 +2008,34 @@ PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcSte
  * (4 or 8 bytes each); -108 dstStep or sqrStep not a multiple of its element
  * size. Rows are not counted: the caller supplies h+1 (tilted h+2) rows. */
 PXLCV_API StatusCode pxliIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-    int dstStep, RoiSize roiSize, int32_t val);
+                                            int dstStep, RoiSize roiSize, int32_t val);
 PXLCV_API StatusCode pxliIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float val);
+                                            int dstStep, RoiSize roiSize, float val);
 PXLCV_API StatusCode pxliSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-    int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize, int32_t val, int32_t valSqr);
+                                               int dstStep, int32_t* pSqr, int sqrStep,
+                                               RoiSize roiSize, int32_t val, int32_t valSqr);
 PXLCV_API StatusCode pxliSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-    int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, int32_t val, double valSqr);
+                                                  int dstStep, double* pSqr, int sqrStep,
+                                                  RoiSize roiSize, int32_t val, double valSqr);
 PXLCV_API StatusCode pxliSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-    int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, float val, double valSqr);
+                                                  int dstStep, double* pSqr, int sqrStep,
+                                                  RoiSize roiSize, float val, double valSqr);
 PXLCV_API StatusCode pxliTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-    int dstStep, RoiSize roiSize, int32_t val);
+                                                  int dstStep, RoiSize roiSize, int32_t val);
 PXLCV_API StatusCode pxliTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float val);
+                                                  int dstStep, RoiSize roiSize, float val);
 PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep,
-    int32_t* pDst, int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize, int32_t val,
-    int32_t valSqr);
+                                                     int32_t* pDst, int dstStep, int32_t* pSqr,
+                                                     int sqrStep, RoiSize roiSize, int32_t val,
+                                                     int32_t valSqr);
 PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep,
-    int32_t* pDst, int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, int32_t val,
-    double valSqr);
+                                                        int32_t* pDst, int dstStep, double* pSqr,
+                                                        int sqrStep, RoiSize roiSize, int32_t val,
+                                                        double valSqr);
 PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep,
-    float* pDst, int dstStep, double* pSqr, int sqrStep, RoiSize roiSize, float val,
-    double valSqr);
+                                                        float* pDst, int dstStep, double* pSqr,
+                                                        int sqrStep, RoiSize roiSize, float val,
+                                                        double valSqr);
 
 /* Standard deviation of the pixels in a window that moves with each output
  * pixel, read off an integral image (pSrc) and a squared integral image
@@ -1656,19 +2054,25 @@ PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int
  * size; -6 rect.x or rect.y negative, rect.width or rect.height below 1, or
  * (tilted) a window reaching left of column 0 (rect.x - rect.y < rect.height). */
 PXLCV_API StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr,
-    int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
-PXLCV_API StatusCode pxliRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+                                            int sqrStep, float* pDst, int dstStep, RoiSize roiSize,
+                                            ImageRect rect);
+PXLCV_API StatusCode pxliRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr,
+                                               int sqrStep, float* pDst, int dstStep,
+                                               RoiSize roiSize, ImageRect rect);
 PXLCV_API StatusCode pxliRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pSqr, int sqrStep, int32_t* pDst, int dstStep, RoiSize roiSize,
-    ImageRect rect, int scaleFactor);
+                                               const int32_t* pSqr, int sqrStep, int32_t* pDst,
+                                               int dstStep, RoiSize roiSize, ImageRect rect,
+                                               int scaleFactor);
 PXLCV_API StatusCode pxliTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep,
-    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+                                                  const double* pSqr, int sqrStep, float* pDst,
+                                                  int dstStep, RoiSize roiSize, ImageRect rect);
 PXLCV_API StatusCode pxliTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const double* pSqr, int sqrStep, float* pDst, int dstStep, RoiSize roiSize, ImageRect rect);
+                                                     const double* pSqr, int sqrStep, float* pDst,
+                                                     int dstStep, RoiSize roiSize, ImageRect rect);
 PXLCV_API StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pSqr, int sqrStep, int32_t* pDst, int dstStep, RoiSize roiSize,
-    ImageRect rect, int scaleFactor);
+                                                     const int32_t* pSqr, int sqrStep,
+                                                     int32_t* pDst, int dstStep, RoiSize roiSize,
+                                                     ImageRect rect, int scaleFactor);
 
 /* Mean of the pixels whose mask byte is nonzero (C3CMR: channel coi, 1..3, of
  * interleaved three-channel pixels); 0 when no pixel is selected. *pMean is
@@ -1677,21 +2081,21 @@ PXLCV_API StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int sr
  * -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
  * outside 1..3. */
 PXLCV_API StatusCode pxliMean_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pMean);
+                                      int maskStep, RoiSize roiSize, double* pMean);
 PXLCV_API StatusCode pxliMean_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pMean);
+                                      int maskStep, RoiSize roiSize, double* pMean);
 PXLCV_API StatusCode pxliMean_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pMean);
+                                       int maskStep, RoiSize roiSize, double* pMean);
 PXLCV_API StatusCode pxliMean_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pMean);
+                                       int maskStep, RoiSize roiSize, double* pMean);
 PXLCV_API StatusCode pxliMean_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pMean);
+                                       int maskStep, RoiSize roiSize, int coi, double* pMean);
 PXLCV_API StatusCode pxliMean_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pMean);
+                                       int maskStep, RoiSize roiSize, int coi, double* pMean);
 PXLCV_API StatusCode pxliMean_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pMean);
+                                        int maskStep, RoiSize roiSize, int coi, double* pMean);
 PXLCV_API StatusCode pxliMean_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pMean);
+                                        int maskStep, RoiSize roiSize, int coi, double* pMean);
 
 /* Mean and population standard deviation (divided by n) of the pixels of the
  * region: all of them (C1R), those whose mask byte is nonzero (C1MR), channel
@@ -1701,41 +2105,45 @@ PXLCV_API StatusCode pxliMean_32f_C3CMR(const float* pSrc, int srcStep, const ui
  * below one row or maskStep below the width; -108 (16u, 32f) srcStep not a
  * multiple of the element size; -52 coi outside 1..3. */
 PXLCV_API StatusCode pxliMean_StdDev_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    double* pMean, double* pStdDev);
+                                            double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_8s_C1R(const int8_t* pSrc, int srcStep, RoiSize roiSize,
-    double* pMean, double* pStdDev);
+                                            double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
-    double* pMean, double* pStdDev);
+                                             double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
-    double* pMean, double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_8u_C1MR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_8s_C1MR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+                                             double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, RoiSize roiSize, double* pMean,
+                                             double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, RoiSize roiSize, double* pMean,
+                                             double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_16u_C1MR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_32f_C1MR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pMean, double* pStdDev);
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                              int maskStep, RoiSize roiSize, double* pMean,
+                                              double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_8u_C3CR(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    int coi, double* pMean, double* pStdDev);
+                                             int coi, double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_8s_C3CR(const int8_t* pSrc, int srcStep, RoiSize roiSize,
-    int coi, double* pMean, double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_16u_C3CR(const uint16_t* pSrc, int srcStep,
-    RoiSize roiSize, int coi, double* pMean, double* pStdDev);
+                                             int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_16u_C3CR(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                              int coi, double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_32f_C3CR(const float* pSrc, int srcStep, RoiSize roiSize,
-    int coi, double* pMean, double* pStdDev);
+                                              int coi, double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_8u_C3CMR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
-    double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_8s_C3CMR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
-    double* pStdDev);
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                              int maskStep, RoiSize roiSize, int coi, double* pMean,
+                                              double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_16u_C3CMR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
-    double* pStdDev);
-PXLCV_API StatusCode pxliMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pMean,
-    double* pStdDev);
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pMean, double* pStdDev);
+PXLCV_API StatusCode pxliMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                               int maskStep, RoiSize roiSize, int coi,
+                                               double* pMean, double* pStdDev);
 
 /* Smallest and largest value of the region (C1MR, C3CMR: of the pixels whose
  * mask byte is nonzero; C3CR, C3CMR: of channel coi, 1..3) and the position
@@ -1747,46 +2155,61 @@ PXLCV_API StatusCode pxliMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep,
  * width; -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
  * outside 1..3. */
 PXLCV_API StatusCode pxliMinMaxIndx_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                           float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                           ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_8s_C1R(const int8_t* pSrc, int srcStep, RoiSize roiSize,
-    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                           float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                           ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
-    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                            float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                            ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
-    float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_8u_C1MR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
-    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_8s_C1MR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
-    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                            float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                            ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                            int maskStep, RoiSize roiSize, float* pMinVal,
+                                            float* pMaxVal, ImagePoint* pMinIndex,
+                                            ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                            int maskStep, RoiSize roiSize, float* pMinVal,
+                                            float* pMaxVal, ImagePoint* pMinIndex,
+                                            ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_16u_C1MR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
-    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_32f_C1MR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,
-    ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                             ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, RoiSize roiSize, float* pMinVal,
+                                             float* pMaxVal, ImagePoint* pMinIndex,
+                                             ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_8u_C3CR(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
-    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                            int coi, float* pMinVal, float* pMaxVal,
+                                            ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_8s_C3CR(const int8_t* pSrc, int srcStep, RoiSize roiSize,
-    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_16u_C3CR(const uint16_t* pSrc, int srcStep,
-    RoiSize roiSize, int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
-    ImagePoint* pMaxIndex);
+                                            int coi, float* pMinVal, float* pMaxVal,
+                                            ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_16u_C3CR(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                             int coi, float* pMinVal, float* pMaxVal,
+                                             ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CR(const float* pSrc, int srcStep, RoiSize roiSize,
-    int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_8u_C3CMR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
-    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_8s_C3CMR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
-    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                             int coi, float* pMinVal, float* pMaxVal,
+                                             ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+                                             float* pMaxVal, ImagePoint* pMinIndex,
+                                             ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, RoiSize roiSize, int coi, float* pMinVal,
+                                             float* pMaxVal, ImagePoint* pMinIndex,
+                                             ImagePoint* pMaxIndex);
 PXLCV_API StatusCode pxliMinMaxIndx_16u_C3CMR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
-    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
-PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, float* pMinVal,
-    float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, float* pMinVal, float* pMaxVal,
+                                              ImagePoint* pMinIndex, ImagePoint* pMaxIndex);
+PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                              int maskStep, RoiSize roiSize, int coi,
+                                              float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                                              ImagePoint* pMaxIndex);
 
 /* ---- Masked norms ------------------------------------------------------------- */
 
@@ -1810,53 +2233,53 @@ PXLCV_API StatusCode pxliMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep,
  * StatusBadChannelOfInterest (coi outside 1..3). *pNorm is written unless a
  * check fails. */
 PXLCV_API StatusCode pxliNorm_Inf_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                           int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                           int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                            int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_Inf_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                            int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                         int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                         int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                          int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                          int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L1_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                         int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                         int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, double* pNorm);
+                                          int maskStep, RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                          int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_8s_C3CMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                          int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                           int maskStep, RoiSize roiSize, int coi, double* pNorm);
 
 /* Norms of the difference d = |a - b| of two images of one type and layout
  * (the same channel coi of both), over the selected pixels: Inf the largest
@@ -1870,70 +2293,94 @@ PXLCV_API StatusCode pxliNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const
  * width), StatusStepNotElementMultiple (16u: src1Step | src2Step odd; 32f:
  * not a multiple of 4), StatusBadChannelOfInterest. */
 PXLCV_API StatusCode pxliNormDiff_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                              const uint8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_8s_C1MR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                              const int8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                               const uint16_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                               int src2Step, const uint8_t* pMask, int maskStep,
+                                               RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                               const uint8_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_8s_C3CMR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
-    double* pNorm);
+                                               const int8_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                                const uint16_t* pSrc2, int src2Step,
+                                                const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                                int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_Inf_32f_C3CMR(const float* pSrc1, int src1Step,
-    const float* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
-    double* pNorm);
+                                                const float* pSrc2, int src2Step,
+                                                const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                                int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                             const uint8_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                              const uint16_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                              const uint8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_8s_C3CMR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
-    double* pNorm);
+                                              const int8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                               const uint16_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                               int src2Step, const uint8_t* pMask, int maskStep,
+                                               RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                             const uint8_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                              const uint16_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                              const uint8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_8s_C3CMR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
-    double* pNorm);
+                                              const int8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                               const uint16_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                               int src2Step, const uint8_t* pMask, int maskStep,
+                                               RoiSize roiSize, int coi, double* pNorm);
 
 /* Relative norms N / D over the selected pixels: Inf max |a - b| / max |b|,
  * L1 sum |a - b| / sum |b|, L2 sqrt(sum (a - b)^2 / sum b^2), in double.
@@ -1942,66 +2389,90 @@ PXLCV_API StatusCode pxliNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step,
  * rounded to single precision before the division. Checks as the norms of a
  * difference. */
 PXLCV_API StatusCode pxliNormRel_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                             const uint8_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                              const uint16_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                              const uint8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_8s_C3CMR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,
-    double* pNorm);
+                                              const int8_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                               const uint16_t* pSrc2, int src2Step,
+                                               const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                               int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                               int src2Step, const uint8_t* pMask, int maskStep,
+                                               RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                            const uint8_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                            double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                             const uint16_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                             const uint8_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_8s_C3CMR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                              const uint16_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                            const uint8_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                            double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_8s_C1MR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    double* pNorm);
+                                             const uint16_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                             const uint8_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                             int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_8s_C3CMR(const int8_t* pSrc1, int src1Step, const int8_t* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RoiSize roiSize, int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int coi, double* pNorm);
+                                              const uint16_t* pSrc2, int src2Step,
+                                              const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                              int coi, double* pNorm);
 PXLCV_API StatusCode pxliNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
-    int src2Step, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm);
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, int coi, double* pNorm);
 
 /* ---- Background and motion ---------------------------------------------------- */
 
@@ -2015,20 +2486,21 @@ PXLCV_API StatusCode pxliNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, 
  * on 3 x width interleaved elements. Statuses: -8 null image, -6 width or
  * height below 1, -14, -108. Large images are split among threads; the
  * result never depends on the split or on the store kind. */
-PXLCV_API StatusCode pxliAbsDiff_8u_C1R(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAbsDiff_8u_C3R(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAbsDiff_16u_C1R(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, uint16_t* pDst, int dstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAbsDiff_32f_C1R(const float* pSrc1, int src1Step,
-    const float* pSrc2, int src2Step, float* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_8u_C1R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                        int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_8u_C3R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                        int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_16u_C1R(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                         int src2Step, uint16_t* pDst, int dstStep,
+                                         RoiSize roiSize);
+PXLCV_API StatusCode pxliAbsDiff_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2,
+                                         int src2Step, float* pDst, int dstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAbsDiffC_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, int value);
+                                         int dstStep, RoiSize roiSize, int value);
 PXLCV_API StatusCode pxliAbsDiffC_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-    int dstStep, RoiSize roiSize, int value);
-PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-    int dstStep, RoiSize roiSize, float value);
+                                          int dstStep, RoiSize roiSize, int value);
+PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                          RoiSize roiSize, float value);
 
 /* Accumulation into a 32f image in place (pSrcDst), in single precision,
  * one rounded operation at a time, sources converted to float exactly:
@@ -2043,38 +2515,42 @@ PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float*
  * -108. pxliAddWeighted_32f_C1R writes (src1 - src2) * alpha + src2 into
  * pDst. Large images are split among threads without changing the result. */
 PXLCV_API StatusCode pxliAdd_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                        int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAdd_8s32f_C1IR(const int8_t* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                        int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAdd_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddSquare_8u32f_C1IR(const uint8_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddSquare_8s32f_C1IR(const int8_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddSquare_16u32f_C1IR(const uint16_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                         int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
+                                              int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_8s32f_C1IR(const int8_t* pSrc, int srcStep, float* pSrcDst,
+                                              int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
+                                               int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddSquare_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                            int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_8u32f_C1IR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                               const uint8_t* pSrc2, int src2Step, float* pSrcDst,
+                                               int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_8s32f_C1IR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                               const int8_t* pSrc2, int src2Step, float* pSrcDst,
+                                               int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_16u32f_C1IR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddProduct_32f_C1IR(const float* pSrc1, int src1Step,
-    const float* pSrc2, int src2Step, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddWeighted_8u32f_C1IR(const uint8_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
-PXLCV_API StatusCode pxliAddWeighted_8s32f_C1IR(const int8_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
-PXLCV_API StatusCode pxliAddWeighted_16u32f_C1IR(const uint16_t* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
-PXLCV_API StatusCode pxliAddWeighted_32f_C1IR(const float* pSrc, int srcStep,
-    float* pSrcDst, int srcDstStep, RoiSize roiSize, float alpha);
-PXLCV_API StatusCode pxliAddWeighted_32f_C1R(const float* pSrc1, int src1Step,
-    const float* pSrc2, int src2Step, float* pDst, int dstStep, RoiSize roiSize,
-    float alpha);
+                                                const uint16_t* pSrc2, int src2Step, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_32f_C1IR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                             int src2Step, float* pSrcDst, int srcDstStep,
+                                             RoiSize roiSize);
+PXLCV_API StatusCode pxliAddWeighted_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_8s32f_C1IR(const int8_t* pSrc, int srcStep, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
+                                                 int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+                                              int srcDstStep, RoiSize roiSize, float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2,
+                                             int src2Step, float* pDst, int dstStep,
+                                             RoiSize roiSize, float alpha);
 
 /* Masked accumulation: the accumulations above at the pixels whose 8u mask
  * byte is non-zero; every other accumulator pixel keeps its value bit for
@@ -2082,46 +2558,58 @@ PXLCV_API StatusCode pxliAddWeighted_32f_C1R(const float* pSrc1, int src1Step,
  * lengths, then the 16u parity), the mask at least width, then the
  * accumulator at least 4 x width, then a multiple of 4 (32f: every source
  * step and the accumulator step). Statuses: -8, -6, -14, -108. */
-PXLCV_API StatusCode pxliAdd_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAdd_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAdd_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAdd_32f_C1IMR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_8u32f_C1IMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                         int maskStep, float* pSrcDst, int srcDstStep,
+                                         RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_8s32f_C1IMR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                         int maskStep, float* pSrcDst, int srcDstStep,
+                                         RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_16u32f_C1IMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+                                          int maskStep, float* pSrcDst, int srcDstStep,
+                                          RoiSize roiSize);
+PXLCV_API StatusCode pxliAdd_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                       int maskStep, float* pSrcDst, int srcDstStep,
+                                       RoiSize roiSize);
 PXLCV_API StatusCode pxliAddSquare_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                               const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                               int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddSquare_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                               const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                               int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddSquare_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddSquare_32f_C1IMR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize);
+                                                const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddSquare_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, float* pSrcDst, int srcDstStep,
+                                             RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_8u32f_C1IMR(const uint8_t* pSrc1, int src1Step,
-    const uint8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                                const uint8_t* pSrc2, int src2Step,
+                                                const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_8s32f_C1IMR(const int8_t* pSrc1, int src1Step,
-    const int8_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                                const int8_t* pSrc2, int src2Step,
+                                                const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddProduct_16u32f_C1IMR(const uint16_t* pSrc1, int src1Step,
-    const uint16_t* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
-PXLCV_API StatusCode pxliAddProduct_32f_C1IMR(const float* pSrc1, int src1Step,
-    const float* pSrc2, int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
-    int srcDstStep, RoiSize roiSize);
+                                                 const uint16_t* pSrc2, int src2Step,
+                                                 const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                 int srcDstStep, RoiSize roiSize);
+PXLCV_API StatusCode pxliAddProduct_32f_C1IMR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                              int src2Step, const uint8_t* pMask, int maskStep,
+                                              float* pSrcDst, int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAddWeighted_8u32f_C1IMR(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    float alpha);
+                                                 const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                 int srcDstStep, RoiSize roiSize, float alpha);
 PXLCV_API StatusCode pxliAddWeighted_8s32f_C1IMR(const int8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    float alpha);
+                                                 const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                                 int srcDstStep, RoiSize roiSize, float alpha);
 PXLCV_API StatusCode pxliAddWeighted_16u32f_C1IMR(const uint16_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    float alpha);
-PXLCV_API StatusCode pxliAddWeighted_32f_C1IMR(const float* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep, RoiSize roiSize,
-    float alpha);
+                                                  const uint8_t* pMask, int maskStep,
+                                                  float* pSrcDst, int srcDstStep, RoiSize roiSize,
+                                                  float alpha);
+PXLCV_API StatusCode pxliAddWeighted_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask,
+                                               int maskStep, float* pSrcDst, int srcDstStep,
+                                               RoiSize roiSize, float alpha);
 
 /* Motion history, in place on the 32f image pMHI: a pixel whose silhouette
  * is non-zero (32f: s != 0, so a NaN counts as motion) becomes timestamp;
@@ -2130,15 +2618,15 @@ PXLCV_API StatusCode pxliAddWeighted_32f_C1IMR(const float* pSrc, int srcStep,
  * at least width x element size, history at least 4 x width (-14), then
  * 16u silhouette even, 32f a multiple of 4, history a multiple of 4 (-108).
  * Statuses: -8, -6, -14, -108, then -11 for mhiDuration < 0 (NaN passes). */
-PXLCV_API StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette,
-    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
-    float mhiDuration);
-PXLCV_API StatusCode pxliUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette,
-    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
-    float mhiDuration);
-PXLCV_API StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette,
-    int silhStep, float* pMHI, int mhiStep, RoiSize roiSize, float timestamp,
-    float mhiDuration);
+PXLCV_API StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silhStep,
+                                                        float* pMHI, int mhiStep, RoiSize roiSize,
+                                                        float timestamp, float mhiDuration);
+PXLCV_API StatusCode pxliUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette, int silhStep,
+                                                         float* pMHI, int mhiStep, RoiSize roiSize,
+                                                         float timestamp, float mhiDuration);
+PXLCV_API StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silhStep,
+                                                      float* pMHI, int mhiStep, RoiSize roiSize,
+                                                      float timestamp, float mhiDuration);
 
 /* Gaussian-mixture foreground model of 8u frames (one or three interleaved
  * channels): five Gaussian components a pixel, built from a first frame.
@@ -2152,15 +2640,19 @@ PXLCV_API StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette,
  * another roiSize than at creation. Free: -8 for a null state. */
 typedef struct ForegroundGaussianState ForegroundGaussianState;
 PXLCV_API StatusCode pxliForegroundGaussianInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
-    RoiSize roiSize, const void* pModel, ForegroundGaussianState** ppState);
+                                                            RoiSize roiSize, const void* pModel,
+                                                            ForegroundGaussianState** ppState);
 PXLCV_API StatusCode pxliForegroundGaussianInitAlloc_8u_C3R(const uint8_t* pSrc, int srcStep,
-    RoiSize roiSize, const void* pModel, ForegroundGaussianState** ppState);
-PXLCV_API StatusCode pxliForegroundGaussian_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pRef, int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
-    ForegroundGaussianState* pState);
-PXLCV_API StatusCode pxliForegroundGaussian_8u_C3R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pRef, int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
-    ForegroundGaussianState* pState);
+                                                            RoiSize roiSize, const void* pModel,
+                                                            ForegroundGaussianState** ppState);
+PXLCV_API StatusCode pxliForegroundGaussian_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pRef,
+                                                   int refStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize,
+                                                   ForegroundGaussianState* pState);
+PXLCV_API StatusCode pxliForegroundGaussian_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pRef,
+                                                   int refStep, uint8_t* pDst, int dstStep,
+                                                   RoiSize roiSize,
+                                                   ForegroundGaussianState* pState);
 PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C1R(ForegroundGaussianState* pState);
 PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C3R(ForegroundGaussianState* pState);
 
@@ -2173,20 +2665,28 @@ PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C3R(ForegroundGaussianState* 
  * be null and is not read. Statuses as the Gaussian-mixture model (-8, -6,
  * -14, -9, -5 other channel count, -6 another roiSize than at creation). */
 typedef struct ForegroundHistogramState ForegroundHistogramState;
-PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C1R(const uint8_t* pSrc,
-    int srcStep, RoiSize roiSize, const void* pModel, ForegroundHistogramState** ppState);
-PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C3R(const uint8_t* pSrc,
-    int srcStep, RoiSize roiSize, const void* pModel, ForegroundHistogramState** ppState);
-PXLCV_API StatusCode pxliForegroundHistogram_8u_C1R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, ForegroundHistogramState* pState);
-PXLCV_API StatusCode pxliForegroundHistogram_8u_C3R(const uint8_t* pSrc, int srcStep,
-    uint8_t* pDst, int dstStep, RoiSize roiSize, ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                             RoiSize roiSize, const void* pModel,
+                                                             ForegroundHistogramState** ppState);
+PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C3R(const uint8_t* pSrc, int srcStep,
+                                                             RoiSize roiSize, const void* pModel,
+                                                             ForegroundHistogramState** ppState);
+PXLCV_API StatusCode pxliForegroundHistogram_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                    int dstStep, RoiSize roiSize,
+                                                    ForegroundHistogramState* pState);
+PXLCV_API StatusCode pxliForegroundHistogram_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                    int dstStep, RoiSize roiSize,
+                                                    ForegroundHistogramState* pState);
 PXLCV_API StatusCode pxliForegroundHistogramUpdate_8u_C1R(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, uint8_t* pRef, int refStep, RoiSize roiSize,
-    ForegroundHistogramState* pState);
+                                                          const uint8_t* pMask, int maskStep,
+                                                          uint8_t* pRef, int refStep,
+                                                          RoiSize roiSize,
+                                                          ForegroundHistogramState* pState);
 PXLCV_API StatusCode pxliForegroundHistogramUpdate_8u_C3R(const uint8_t* pSrc, int srcStep,
-    const uint8_t* pMask, int maskStep, uint8_t* pRef, int refStep, RoiSize roiSize,
-    ForegroundHistogramState* pState);
+                                                          const uint8_t* pMask, int maskStep,
+                                                          uint8_t* pRef, int refStep,
+                                                          RoiSize roiSize,
+                                                          ForegroundHistogramState* pState);
 PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C1R(ForegroundHistogramState* pState);
 PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState* pState);
 
@@ -2209,17 +2709,23 @@ PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState
  * (they check the rectangles while building). */
 typedef struct HaarClassifierState HaarClassifierState;
 PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
-    const float* pVal1, const float* pVal2, const int* pNum, int length);
+                                                     const ImageRect* pFeature,
+                                                     const float* pWeight, const float* pThreshold,
+                                                     const float* pVal1, const float* pVal2,
+                                                     const int* pNum, int length);
 PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
-    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
-PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
-    const float* pVal1, const float* pVal2, const int* pNum, int length);
-PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
-    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length);
+                                                     const ImageRect* pFeature,
+                                                     const int32_t* pWeight,
+                                                     const int32_t* pThreshold,
+                                                     const int32_t* pVal1, const int32_t* pVal2,
+                                                     const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32f(
+    HaarClassifierState** ppState, const ImageRect* pFeature, const float* pWeight,
+    const float* pThreshold, const float* pVal1, const float* pVal2, const int* pNum, int length);
+PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(
+    HaarClassifierState** ppState, const ImageRect* pFeature, const int32_t* pWeight,
+    const int32_t* pThreshold, const int32_t* pVal1, const int32_t* pVal2, const int* pNum,
+    int length);
 /* Turns the upright classifiers whose byte of pMask (indexed by the caller's
  * classifier order) is nonzero by 45 degrees: flag nonzero hangs each
  * rectangle from its top vertex (x, y) as the tilted constructors do, flag 0
@@ -2229,9 +2735,9 @@ PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(HaarClassifierState**
  * other form, or a turned corner that would lie more than one element above
  * or left of the window (nothing is changed then). */
 PXLCV_API StatusCode pxliTiltHaarFeatures_32f(const uint8_t* pMask, int flag,
-    HaarClassifierState* pState);
+                                              HaarClassifierState* pState);
 PXLCV_API StatusCode pxliTiltHaarFeatures_32s(const uint8_t* pMask, int flag,
-    HaarClassifierState* pState);
+                                              HaarClassifierState* pState);
 /* The window a stage needs: the largest right and bottom corner coordinates
  * of its rectangles (0 x 0 for an empty stage). -8 a null pointer, -5 a state
  * of the other form. */
@@ -2263,25 +2769,28 @@ PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
  * empty stage in the 32s32f and 32s plain forms (their request of no offsets
  * is never granted; mask and count are left as they were). */
 PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
-    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int* pPositive, float threshold, HaarClassifierState* pState);
-PXLCV_API StatusCode pxliApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int* pPositive, float threshold, HaarClassifierState* pState);
-PXLCV_API StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int* pPositive, int32_t threshold, HaarClassifierState* pState, int scaleFactor);
-PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
-    const float* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+                                                     const float* pNorm, int normStep,
+                                                     uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                                     int* pPositive, float threshold,
+                                                     HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s32f_C1R(
+    const int32_t* pSrc, int srcStep, const float* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, float threshold, HaarClassifierState* pState);
+PXLCV_API StatusCode pxliApplyHaarClassifier_32s_C1RSfs(
+    const int32_t* pSrc, int srcStep, const int32_t* pNorm, int normStep, uint8_t* pMask,
+    int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold, HaarClassifierState* pState,
+    int scaleFactor);
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32f_C1R(
+    const float* pSrc, int srcStep, const float* pTilt, int tiltStep, const float* pNorm,
+    int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize, int* pPositive, float threshold,
     HaarClassifierState* pState);
-PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const int32_t* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s32f_C1R(
+    const int32_t* pSrc, int srcStep, const int32_t* pTilt, int tiltStep, const float* pNorm,
+    int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize, int* pPositive, float threshold,
     HaarClassifierState* pState);
-PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pTilt, int tiltStep, const int32_t* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
+PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(
+    const int32_t* pSrc, int srcStep, const int32_t* pTilt, int tiltStep, const int32_t* pNorm,
+    int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
     HaarClassifierState* pState, int scaleFactor);
 
 /* Inpainting of 8u images (one or three interleaved channels). A state is
@@ -2303,15 +2812,17 @@ PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc
  * built for the other channel count. Free: -8 for null. */
 typedef struct InpaintState InpaintState;
 PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist,
-    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+                                                 int distStep, const uint8_t* pMask, int maskStep,
+                                                 RoiSize roiSize, float radius, int flag);
 PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C3R(InpaintState** ppState, const float* pDist,
-    int distStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag);
+                                                 int distStep, const uint8_t* pMask, int maskStep,
+                                                 RoiSize roiSize, float radius, int flag);
 PXLCV_API StatusCode pxliInpaintFree_8u_C1R(InpaintState* pState);
 PXLCV_API StatusCode pxliInpaintFree_8u_C3R(InpaintState* pState);
 PXLCV_API StatusCode pxliInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, InpaintState* pState);
+                                        int dstStep, RoiSize roiSize, InpaintState* pState);
 PXLCV_API StatusCode pxliInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-    int dstStep, RoiSize roiSize, InpaintState* pState);
+                                        int dstStep, RoiSize roiSize, InpaintState* pState);
 
 /* Super-resolution steps over a table of point-spread kernels of 2x2 or 3x3
  * f32 weights (4 or 9 floats a kernel, row by row, numPSF kernels). A state
@@ -2332,24 +2843,26 @@ PXLCV_API StatusCode pxliSRHNInitAlloc_PSF2x2(SRHNState** ppState, const float* 
 PXLCV_API StatusCode pxliSRHNInitAlloc_PSF3x3(SRHNState** ppState, const float* pPsf, int numPSF);
 PXLCV_API StatusCode pxliSRHNFree_PSF2x2(SRHNState* pState);
 PXLCV_API StatusCode pxliSRHNFree_PSF3x3(SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(const float* pSrc, int srcStep,
-    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_16u32f_C1R(const float* pSrc, int srcStep,
-    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_8u32f_C1R(const float* pSrc, int srcStep,
-    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_16u32f_C1R(const float* pSrc, int srcStep,
-    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(float* pGrad, int gradStep,
-    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
-    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
-PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(float* pGrad, int gradStep,
-    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
-    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(
+    const float* pSrc, int srcStep, const uint8_t* pLowRes, const int* pOffsets,
+    const uint16_t* pPsfIndices, float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF2x2_16u32f_C1R(
+    const float* pSrc, int srcStep, const uint16_t* pLowRes, const int* pOffsets,
+    const uint16_t* pPsfIndices, float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_8u32f_C1R(
+    const float* pSrc, int srcStep, const uint8_t* pLowRes, const int* pOffsets,
+    const uint16_t* pPsfIndices, float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNCalcResidual_PSF3x3_16u32f_C1R(
+    const float* pSrc, int srcStep, const uint16_t* pLowRes, const int* pOffsets,
+    const uint16_t* pPsfIndices, float* pResiduals, int len, const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(
+    float* pGrad, int gradStep, const int* pOffsets, const uint16_t* pPsfIndices,
+    const float* pResiduals, const uint8_t* pWeightIndices, int len, const float* pWeights,
+    const SRHNState* pState);
+PXLCV_API StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(
+    float* pGrad, int gradStep, const int* pOffsets, const uint16_t* pPsfIndices,
+    const float* pResiduals, const uint8_t* pWeightIndices, int len, const float* pWeights,
+    const SRHNState* pState);
 
 #ifdef __cplusplus
 }

@@ -25,8 +25,8 @@ inline int coresLeft(const CpuSample& a, const CpuSample& b, int setCores, int a
   const int64_t wall = b.wallNs - a.wallNs;
   if (wall <= 0 || setCores <= 1) return std::max(1, setCores);
   const int64_t others = (b.busyNs - a.busyNs) - (b.ownNs - a.ownNs);
-  const double inSet = static_cast<double>(others) / static_cast<double>(wall) -
-                       std::max(0, allCores - setCores);
+  const double inSet =
+      static_cast<double>(others) / static_cast<double>(wall) - std::max(0, allCores - setCores);
   const int busy = inSet > 0.5 ? static_cast<int>(inSet + 0.5) : 0;
   return std::clamp(setCores - busy, 1, setCores);
 }

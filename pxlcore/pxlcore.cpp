@@ -26,8 +26,8 @@ int threadLimit() {
 }
 
 long largestCacheBytes() {
-  const int levels[] = {_SC_LEVEL4_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE,
-                        _SC_LEVEL2_CACHE_SIZE, _SC_LEVEL1_DCACHE_SIZE};
+  const int levels[] = {_SC_LEVEL4_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE,
+                        _SC_LEVEL1_DCACHE_SIZE};
   for (int level : levels) {
     long size = sysconf(level);
     if (size > 0) return size;

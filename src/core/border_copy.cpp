@@ -50,7 +50,8 @@ void buildRow(uint8_t* d, const uint8_t* srcRow, const Placement& p, const uint8
               const uint8_t* rightPixel) {
   fillPixels<PX>(d, p.left, leftPixel);
   fillPixels<PX>(d + static_cast<size_t>(p.left + p.srcWidth) * PX, p.right, rightPixel);
-  owniCopy_8u_C1(srcRow, d + static_cast<size_t>(p.left) * PX, static_cast<size_t>(p.srcWidth) * PX);
+  owniCopy_8u_C1(srcRow, d + static_cast<size_t>(p.left) * PX,
+                 static_cast<size_t>(p.srcWidth) * PX);
 }
 
 template <int PX>
@@ -71,7 +72,8 @@ StatusCode constBorderChecked(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDs
                               RoiSize dstRoi, int top, int left, T value) {
   if (!pSrc || !pDst) return StatusNullPointer;
   Placement p;
-  if (const StatusCode st = checkPlacement(srcStep, dstStep, srcRoi, dstRoi, top, left, p)) return st;
+  if (const StatusCode st = checkPlacement(srcStep, dstStep, srcRoi, dstRoi, top, left, p))
+    return st;
   uint8_t bytes[sizeof(T)];
   std::memcpy(bytes, &value, sizeof(T));
   constBorder<PX>(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst),
@@ -88,7 +90,8 @@ void replicateRow(uint8_t* d, const uint8_t* srcRow, const Placement& p) {
 // bottom. Wider pixels: the middle rows, then the rows below as copies of the
 // last completed row, then the rows above as copies of the first.
 template <int PX>
-void replicateBorder(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, const Placement& p) {
+void replicateBorder(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                     const Placement& p) {
   const auto srcRow = [&](int i) { return pxl::rowAt(pSrc, srcStep, i); };
   const auto dstRow = [&](int r) { return pxl::rowAt(pDst, dstStep, r); };
   if constexpr (PX == 1) {
@@ -130,14 +133,16 @@ StatusCode replicateChecked(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst,
                             RoiSize dstRoi, int top, int left) {
   if (!pSrc || !pDst) return StatusNullPointer;
   Placement p;
-  if (const StatusCode st = checkPlacement(srcStep, dstStep, srcRoi, dstRoi, top, left, p)) return st;
+  if (const StatusCode st = checkPlacement(srcStep, dstStep, srcRoi, dstRoi, top, left, p))
+    return st;
   replicateBorder<C * sizeof(T)>(reinterpret_cast<const uint8_t*>(pSrc), srcStep,
                                  reinterpret_cast<uint8_t*>(pDst), dstStep, p);
   return StatusOk;
 }
 
 template <class T, int C>
-StatusCode replicateInPlaceChecked(T* pSrcDst, int step, RoiSize srcRoi, RoiSize dstRoi, int top, int left) {
+StatusCode replicateInPlaceChecked(T* pSrcDst, int step, RoiSize srcRoi, RoiSize dstRoi, int top,
+                                   int left) {
   if (!pSrcDst) return StatusNullPointer;
   Placement p;
   if (const StatusCode st = checkPlacement(step, step, srcRoi, dstRoi, top, left, p)) return st;

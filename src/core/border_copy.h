@@ -28,12 +28,12 @@ StatusCode pxliCopyConstBorder_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSiz
                                        uint16_t* pDst, int dstStep, RoiSize dstRoiSize,
                                        int topBorderHeight, int leftBorderWidth, uint16_t value);
 
-#define PXL_REPLICATE_BORDER(suffix, T)                                                          \
-  StatusCode pxliCopyReplicateBorder_##suffix##R(const T* pSrc, int srcStep, RoiSize srcRoiSize, \
-                                                 T* pDst, int dstStep, RoiSize dstRoiSize,       \
-                                                 int topBorderHeight, int leftBorderWidth);      \
+#define PXL_REPLICATE_BORDER(suffix, T)                                                           \
+  StatusCode pxliCopyReplicateBorder_##suffix##R(const T* pSrc, int srcStep, RoiSize srcRoiSize,  \
+                                                 T* pDst, int dstStep, RoiSize dstRoiSize,        \
+                                                 int topBorderHeight, int leftBorderWidth);       \
   StatusCode pxliCopyReplicateBorder_##suffix##IR(T* pSrcDst, int srcDstStep, RoiSize srcRoiSize, \
-                                                  RoiSize dstRoiSize, int topBorderHeight,       \
+                                                  RoiSize dstRoiSize, int topBorderHeight,        \
                                                   int leftBorderWidth);
 PXL_REPLICATE_BORDER(8u_C1, uint8_t)
 PXL_REPLICATE_BORDER(8u_C3, uint8_t)

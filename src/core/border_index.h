@@ -36,10 +36,8 @@ constexpr int64_t borderIndex(int64_t x, int64_t n, int type, int inMemory) {
   const bool before = x < 0;
   if (inMemory & (before ? kBeforeInMemory : kAfterInMemory)) return x;
   switch (type) {
-    case 1:
-      return before ? 0 : n - 1;
-    case 2:
-      return floorMod(x, n);
+    case 1: return before ? 0 : n - 1;
+    case 2: return floorMod(x, n);
     default: {
       const int64_t d = type == 3 ? 1 : 0;  // 1: the edge pixel is not repeated
       const int64_t once = before ? -x - 1 + d : 2 * n - 1 - x - d;

@@ -29,8 +29,7 @@ class BoundedStack {
   // Entries start at the first multiple of `align` at or after `begin`; the
   // room is the whole entries before `end`.
   BoundedStack(uint8_t* begin, uint8_t* end, size_t align = alignof(T))
-      : base_(alignUpPtr<T>(begin, align)),
-        cap_(entriesBetween<T>(begin, end, align)) {}
+      : base_(alignUpPtr<T>(begin, align)), cap_(entriesBetween<T>(begin, end, align)) {}
 
   size_t capacity() const { return cap_; }
   size_t size() const { return top_; }
@@ -61,8 +60,7 @@ class BoundedQueue {
  public:
   BoundedQueue() = default;
   BoundedQueue(uint8_t* begin, uint8_t* end, size_t align = alignof(T))
-      : base_(alignUpPtr<T>(begin, align)),
-        cap_(entriesBetween<T>(begin, end, align)) {}
+      : base_(alignUpPtr<T>(begin, align)), cap_(entriesBetween<T>(begin, end, align)) {}
 
   size_t capacity() const { return cap_; }
   size_t size() const { return count_; }

@@ -29,8 +29,7 @@ constexpr bool badSize(RoiSize roi) { return roi.width < 1 || roi.height < 1; }
 template <class T>
 inline T* rowAt(T* first, int step, int64_t y) {
   using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
-  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(first) +
-                              static_cast<ptrdiff_t>(step) * y);
+  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(first) + static_cast<ptrdiff_t>(step) * y);
 }
 
 }  // namespace pxl

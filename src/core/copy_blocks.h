@@ -30,22 +30,32 @@ inline void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
   if (n >= 16) {
     if (n >= 32) {
       const __m128i a = ld(s), b = ld(s + 16), c = ld(s + n - 32), e = ld(s + n - 16);
-      st(d, a); st(d + 16, b); st(d + n - 32, c); st(d + n - 16, e);
+      st(d, a);
+      st(d + 16, b);
+      st(d + n - 32, c);
+      st(d + n - 16, e);
     } else {
       const __m128i a = ld(s), b = ld(s + n - 16);
-      st(d, a); st(d + n - 16, b);
+      st(d, a);
+      st(d + n - 16, b);
     }
   } else if (n >= 8) {
     uint64_t a, b;
-    std::memcpy(&a, s, 8); std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8); std::memcpy(d + n - 8, &b, 8);
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
   } else if (n >= 4) {
     uint32_t a, b;
-    std::memcpy(&a, s, 4); std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4); std::memcpy(d + n - 4, &b, 4);
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
   } else if (n > 0) {
     const uint8_t a = s[0], b = s[n / 2], c = s[n - 1];
-    d[0] = a; d[n / 2] = b; d[n - 1] = c;
+    d[0] = a;
+    d[n / 2] = b;
+    d[n - 1] = c;
   }
 }
 
@@ -55,9 +65,13 @@ inline void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
 inline void copyLast64(const uint8_t* s, uint8_t* d, size_t r) {
   if (r == 0) return;
   const ptrdiff_t back = static_cast<ptrdiff_t>(r) - 64;
-  s += back; d += back;
+  s += back;
+  d += back;
   const __m128i a = ld(s), b = ld(s + 16), c = ld(s + 32), e = ld(s + 48);
-  st(d, a); st(d + 16, b); st(d + 32, c); st(d + 48, e);
+  st(d, a);
+  st(d + 16, b);
+  st(d + 32, c);
+  st(d + 48, e);
 }
 
 // Destination not 16-byte aligned, n >= 16: one unaligned 16-byte copy, then
@@ -66,7 +80,9 @@ inline void copyLast64(const uint8_t* s, uint8_t* d, size_t r) {
 inline void alignDestination(const uint8_t*& s, uint8_t*& d, size_t& n) {
   st(d, ld(s));
   const size_t advance = 16 - (addr(d) & 15);
-  s += advance; d += advance; n -= advance;
+  s += advance;
+  d += advance;
+  n -= advance;
 }
 
 // Destination aligned, s and d advanced past what was copied. The
@@ -75,7 +91,10 @@ template <class Load>
 inline void blocks64(const uint8_t*& s, uint8_t*& d, size_t& n, Load load) {
   for (; n >= 64; s += 64, d += 64, n -= 64) {
     const __m128i a = load(s), b = load(s + 16), c = load(s + 32), e = load(s + 48);
-    sta(d, a); sta(d + 16, b); sta(d + 32, c); sta(d + 48, e);
+    sta(d, a);
+    sta(d + 16, b);
+    sta(d + 32, c);
+    sta(d + 48, e);
   }
 }
 
@@ -94,9 +113,13 @@ inline void copyAlignedDown(const uint8_t* s, uint8_t* d, size_t n) {
   uint8_t* de = d + whole;
   copyLast64(se, de, n & 63);
   for (size_t k = whole >> 6; k > 0; --k) {
-    se -= 64; de -= 64;
+    se -= 64;
+    de -= 64;
     const __m128i a = lda(se + 48), b = lda(se + 32), c = lda(se + 16), e = lda(se);
-    sta(de + 48, a); sta(de + 32, b); sta(de + 16, c); sta(de, e);
+    sta(de + 48, a);
+    sta(de + 32, b);
+    sta(de + 16, c);
+    sta(de, e);
   }
 }
 
@@ -117,7 +140,9 @@ inline void copyAlignedInOrder(const uint8_t* s, uint8_t* d, size_t n) {
 template <int O>
 inline void shiftedBlocks(const uint8_t*& s, uint8_t*& d, size_t& n) {
   sta(d, ld(s));
-  s += 16; d += 16; n -= 16;
+  s += 16;
+  d += 16;
+  n -= 16;
   const uint8_t* a = s - O;
   __m128i prev = lda(a);
   for (; n >= 64 + 16; a += 64, s += 64, d += 64, n -= 64) {
@@ -157,7 +182,10 @@ inline size_t streamUnits(const uint8_t*& s, uint8_t*& d, size_t n) {
   for (; n >= 64; s += 64, d += 64, n -= 64) {
     _mm_prefetch(reinterpret_cast<const char*>(addr(s) + kStreamAhead), _MM_HINT_T0);
     const __m128i a = ld(s), b = ld(s + 16), c = ld(s + 32), e = ld(s + 48);
-    stnt(d, a); stnt(d + 16, b); stnt(d + 32, c); stnt(d + 48, e);
+    stnt(d, a);
+    stnt(d + 16, b);
+    stnt(d + 32, c);
+    stnt(d + 48, e);
   }
   for (; n >= 16; s += 16, d += 16, n -= 16) stnt(d, ld(s));
   return n;

@@ -11,11 +11,17 @@ namespace {
 template <class T>
 T* allocate(int elements);
 template <>
-uint8_t* allocate<uint8_t>(int elements) { return pxlsMalloc_8u(elements); }
+uint8_t* allocate<uint8_t>(int elements) {
+  return pxlsMalloc_8u(elements);
+}
 template <>
-uint16_t* allocate<uint16_t>(int elements) { return pxlsMalloc_16u(elements); }
+uint16_t* allocate<uint16_t>(int elements) {
+  return pxlsMalloc_16u(elements);
+}
 template <>
-float* allocate<float>(int elements) { return pxlsMalloc_32f(elements); }
+float* allocate<float>(int elements) {
+  return pxlsMalloc_32f(elements);
+}
 
 template <class T, int C>
 T* copyWithMirror(const T* pSrc, int srcStep, RoiSize roi, int borderType, int left, int right,
@@ -62,12 +68,14 @@ uint8_t* ownCopyWithBorder_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiS
                                   const uint8_t*, int left, int right, int top, int bottom) {
   return copyWithMirror<uint8_t, 3>(pSrc, srcStep, roiSize, borderType, left, right, top, bottom);
 }
-uint16_t* ownCopyWithBorder_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, int borderType,
-                                    uint16_t, int left, int right, int top, int bottom) {
+uint16_t* ownCopyWithBorder_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                    int borderType, uint16_t, int left, int right, int top,
+                                    int bottom) {
   return copyWithMirror<uint16_t, 1>(pSrc, srcStep, roiSize, borderType, left, right, top, bottom);
 }
-uint16_t* ownCopyWithBorder_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, int borderType,
-                                    const uint16_t*, int left, int right, int top, int bottom) {
+uint16_t* ownCopyWithBorder_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                    int borderType, const uint16_t*, int left, int right, int top,
+                                    int bottom) {
   return copyWithMirror<uint16_t, 3>(pSrc, srcStep, roiSize, borderType, left, right, top, bottom);
 }
 float* ownCopyWithBorder_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, int borderType,

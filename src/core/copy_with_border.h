@@ -22,10 +22,12 @@ uint8_t* ownCopyWithBorder_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiS
                                   uint8_t value, int left, int right, int top, int bottom);
 uint8_t* ownCopyWithBorder_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize, int borderType,
                                   const uint8_t value[3], int left, int right, int top, int bottom);
-uint16_t* ownCopyWithBorder_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, int borderType,
-                                    uint16_t value, int left, int right, int top, int bottom);
-uint16_t* ownCopyWithBorder_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize, int borderType,
-                                    const uint16_t value[3], int left, int right, int top, int bottom);
+uint16_t* ownCopyWithBorder_16u_C1R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                    int borderType, uint16_t value, int left, int right, int top,
+                                    int bottom);
+uint16_t* ownCopyWithBorder_16u_C3R(const uint16_t* pSrc, int srcStep, RoiSize roiSize,
+                                    int borderType, const uint16_t value[3], int left, int right,
+                                    int top, int bottom);
 float* ownCopyWithBorder_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, int borderType,
                                  float value, int left, int right, int top, int bottom);
 float* ownCopyWithBorder_32f_C3R(const float* pSrc, int srcStep, RoiSize roiSize, int borderType,

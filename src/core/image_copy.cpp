@@ -57,7 +57,8 @@ void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, 
     // it, and its own source is read by the same move).
     const size_t n = static_cast<size_t>(widthBytes);
     for (int64_t r = height - 1; r >= 0; --r)
-      std::memmove(pDst + static_cast<ptrdiff_t>(dstStep) * r, pSrc + static_cast<ptrdiff_t>(srcStep) * r, n);
+      std::memmove(pDst + static_cast<ptrdiff_t>(dstStep) * r,
+                   pSrc + static_cast<ptrdiff_t>(srcStep) * r, n);
     return;
   }
   int64_t rowLen = widthBytes;
@@ -99,10 +100,20 @@ void owniSet_8u_C1(const uint8_t* pPattern, uint8_t* pDst, size_t len, int nonTe
       n -= advance;
     }
     if (nonTemporal && n >= 64) {
-      for (; n >= 64; d += 64, n -= 64) { stnt(d, v); stnt(d + 16, v); stnt(d + 32, v); stnt(d + 48, v); }
+      for (; n >= 64; d += 64, n -= 64) {
+        stnt(d, v);
+        stnt(d + 16, v);
+        stnt(d + 32, v);
+        stnt(d + 48, v);
+      }
       _mm_sfence();
     } else {
-      for (; n >= 64; d += 64, n -= 64) { sta(d, v); sta(d + 16, v); sta(d + 32, v); sta(d + 48, v); }
+      for (; n >= 64; d += 64, n -= 64) {
+        sta(d, v);
+        sta(d + 16, v);
+        sta(d + 32, v);
+        sta(d + 48, v);
+      }
     }
   }
   if (len < 16) {
@@ -120,9 +131,7 @@ void owniCopy_8u_C1(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
   uint8_t* d = pDst;
   size_t n = len;
   if (n >= 64) {
-    if (!aligned16(d)) {
-      alignDestination(s, d, n);
-    }
+    if (!aligned16(d)) { alignDestination(s, d, n); }
     if (aligned16(s))
       blocks64(s, d, n, lda);
     else
@@ -131,29 +140,37 @@ void owniCopy_8u_C1(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
   copyShort(s, d, n);
 }
 
-StatusCode pxliCopy_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize) {
   return copyImage<uint8_t, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize) {
   return copyImage<uint8_t, 3>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize) {
   return copyImage<uint8_t, 4>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                            RoiSize roiSize) {
   return copyImage<int16_t, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                            RoiSize roiSize) {
   return pxliCopy_16s_C1R(reinterpret_cast<const int16_t*>(pSrc), srcStep,
                           reinterpret_cast<int16_t*>(pDst), dstStep, roiSize);
 }
-StatusCode pxliCopy_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize) {
   return copyImage<float, 1>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize) {
   return copyImage<float, 3>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
-StatusCode pxliCopy_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliCopy_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize) {
   return copyImage<float, 4>(pSrc, srcStep, pDst, dstStep, roiSize);
 }
 
@@ -172,7 +189,8 @@ StatusCode pxliSet_8u_C1R(int value, uint8_t* pDst, int dstStep, RoiSize roiSize
     owniSet_8u_C1(pattern, pDst, static_cast<size_t>(pixels), nonTemporal);
   } else {
     for (int r = 0; r < roiSize.height; ++r)
-      owniSet_8u_C1(pattern, pxl::rowAt(pDst, dstStep, r), static_cast<size_t>(roiSize.width), nonTemporal);
+      owniSet_8u_C1(pattern, pxl::rowAt(pDst, dstStep, r), static_cast<size_t>(roiSize.width),
+                    nonTemporal);
   }
   return StatusOk;
 }

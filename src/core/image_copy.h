@@ -10,14 +10,22 @@
 #include "core/cache_probe.h"
 #include "core/pxl_internal.h"
 
-StatusCode pxliCopy_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize);
-StatusCode pxliCopy_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize);
+StatusCode pxliCopy_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize);
+StatusCode pxliCopy_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize);
+StatusCode pxliCopy_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                           RoiSize roiSize);
+StatusCode pxliCopy_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep,
+                            RoiSize roiSize);
+StatusCode pxliCopy_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                            RoiSize roiSize);
+StatusCode pxliCopy_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize);
+StatusCode pxliCopy_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize);
+StatusCode pxliCopy_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                            RoiSize roiSize);
 
 // Sets every byte of the region to the low 8 bits of value. Streams when the
 // region holds more than 524,288 pixels and at least the core services'

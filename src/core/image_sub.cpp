@@ -60,7 +60,9 @@ struct SubShiftLeft {
 struct SubShiftRight {
   static constexpr int kBlock = 16, kMinLen = 31;
   explicit SubShiftRight(int s)
-      : s(s), bias((1 << (s - 1)) - 1), count(_mm_cvtsi32_si128(s)),
+      : s(s),
+        bias((1 << (s - 1)) - 1),
+        count(_mm_cvtsi32_si128(s)),
         vbias(_mm_set1_epi16(static_cast<int16_t>(bias))) {}
   uint8_t operator()(uint8_t a, uint8_t b) const {
     const int d = b > a ? b - a : 0;
@@ -212,8 +214,8 @@ StatusCode asChannels(RoiSize roi, int channels, C1Form&& c1) {
 // `inPlace` only decides which branch keeps small images in the calling
 // thread; an in-place call passes the source-destination as minuend and
 // destination.
-StatusCode sub8u(const uint8_t* sub, int subStep, const uint8_t* min, int minStep,
-                 uint8_t* dst, int dstStep, RoiSize roi, int sf, bool inPlace) {
+StatusCode sub8u(const uint8_t* sub, int subStep, const uint8_t* min, int minStep, uint8_t* dst,
+                 int dstStep, RoiSize roi, int sf, bool inPlace) {
   const int w = roi.width;
   auto rows = [&](auto&& kernel, bool smallInCaller) {
     subRows(roi, smallInCaller, [&](int y) {
@@ -261,18 +263,18 @@ StatusCode pxliSub_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst, int 
   return StatusOk;
 }
 
-#define PXL_SUB_32F_CN(n)                                                                   \
-  StatusCode pxliSub_32f_C##n##R(const float* pSrc1, int src1Step, const float* pSrc2,      \
-                                 int src2Step, float* pDst, int dstStep, RoiSize roiSize) { \
-    return asChannels(roiSize, n, [&](RoiSize r) {                                          \
-      return pxliSub_32f_C1R(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, r);           \
-    });                                                                                     \
-  }                                                                                         \
-  StatusCode pxliSub_32f_C##n##IR(const float* pSrc, int srcStep, float* pSrcDst,           \
-                                  int srcDstStep, RoiSize roiSize) {                        \
-    return asChannels(roiSize, n, [&](RoiSize r) {                                          \
-      return pxliSub_32f_C1IR(pSrc, srcStep, pSrcDst, srcDstStep, r);                       \
-    });                                                                                     \
+#define PXL_SUB_32F_CN(n)                                                                         \
+  StatusCode pxliSub_32f_C##n##R(const float* pSrc1, int src1Step, const float* pSrc2,            \
+                                 int src2Step, float* pDst, int dstStep, RoiSize roiSize) {       \
+    return asChannels(roiSize, n, [&](RoiSize r) {                                                \
+      return pxliSub_32f_C1R(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, r);                 \
+    });                                                                                           \
+  }                                                                                               \
+  StatusCode pxliSub_32f_C##n##IR(const float* pSrc, int srcStep, float* pSrcDst, int srcDstStep, \
+                                  RoiSize roiSize) {                                              \
+    return asChannels(roiSize, n, [&](RoiSize r) {                                                \
+      return pxliSub_32f_C1IR(pSrc, srcStep, pSrcDst, srcDstStep, r);                             \
+    });                                                                                           \
   }
 PXL_SUB_32F_CN(3)
 PXL_SUB_32F_CN(4)
@@ -280,34 +282,31 @@ PXL_SUB_32F_CN(4)
 
 // ---- 8-bit with scale factor ------------------------------------------------
 
-StatusCode pxliSub_8u_C1RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
-                             int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize,
-                             int scaleFactor) {
+StatusCode pxliSub_8u_C1RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                             uint8_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor) {
   if (const StatusCode st = checkC1(pSrc1, pSrc2, pDst, roiSize)) return st;
   return sub8u(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, scaleFactor, false);
 }
 
-StatusCode pxliSub_8u_C1IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-                              int srcDstStep, RoiSize roiSize, int scaleFactor) {
+StatusCode pxliSub_8u_C1IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst, int srcDstStep,
+                              RoiSize roiSize, int scaleFactor) {
   if (const StatusCode st = checkC1(pSrc, pSrcDst, pSrcDst, roiSize)) return st;
-  return sub8u(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, scaleFactor,
-               true);
+  return sub8u(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, scaleFactor, true);
 }
 
-#define PXL_SUB_8U_CN(n)                                                                     \
-  StatusCode pxliSub_8u_C##n##RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, \
-                                   int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize, \
-                                   int scaleFactor) {                                        \
-    return asChannels(roiSize, n, [&](RoiSize r) {                                           \
-      return pxliSub_8u_C1RSfs(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, r,           \
-                               scaleFactor);                                                 \
-    });                                                                                      \
-  }                                                                                          \
-  StatusCode pxliSub_8u_C##n##IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,      \
-                                    int srcDstStep, RoiSize roiSize, int scaleFactor) {      \
-    return asChannels(roiSize, n, [&](RoiSize r) {                                           \
-      return pxliSub_8u_C1IRSfs(pSrc, srcStep, pSrcDst, srcDstStep, r, scaleFactor);         \
-    });                                                                                      \
+#define PXL_SUB_8U_CN(n)                                                                         \
+  StatusCode pxliSub_8u_C##n##RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,     \
+                                   int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize,    \
+                                   int scaleFactor) {                                            \
+    return asChannels(roiSize, n, [&](RoiSize r) {                                               \
+      return pxliSub_8u_C1RSfs(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, r, scaleFactor); \
+    });                                                                                          \
+  }                                                                                              \
+  StatusCode pxliSub_8u_C##n##IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,          \
+                                    int srcDstStep, RoiSize roiSize, int scaleFactor) {          \
+    return asChannels(roiSize, n, [&](RoiSize r) {                                               \
+      return pxliSub_8u_C1IRSfs(pSrc, srcStep, pSrcDst, srcDstStep, r, scaleFactor);             \
+    });                                                                                          \
   }
 PXL_SUB_8U_CN(3)
 PXL_SUB_8U_CN(4)

@@ -22,18 +22,15 @@ StatusCode pxliSub_32f_C3IR(const float* pSrc, int srcStep, float* pSrcDst, int 
 StatusCode pxliSub_32f_C4IR(const float* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
                             RoiSize roiSize);
 
-StatusCode pxliSub_8u_C1RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
-                             int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize,
-                             int scaleFactor);
-StatusCode pxliSub_8u_C3RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
-                             int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize,
-                             int scaleFactor);
-StatusCode pxliSub_8u_C4RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
-                             int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize,
-                             int scaleFactor);
-StatusCode pxliSub_8u_C1IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-                              int srcDstStep, RoiSize roiSize, int scaleFactor);
-StatusCode pxliSub_8u_C3IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-                              int srcDstStep, RoiSize roiSize, int scaleFactor);
-StatusCode pxliSub_8u_C4IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
-                              int srcDstStep, RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C1RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                             uint8_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C3RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                             uint8_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C4RSfs(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                             uint8_t* pDst, int dstStep, RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C1IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst, int srcDstStep,
+                              RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C3IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst, int srcDstStep,
+                              RoiSize roiSize, int scaleFactor);
+StatusCode pxliSub_8u_C4IRSfs(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst, int srcDstStep,
+                              RoiSize roiSize, int scaleFactor);

@@ -64,7 +64,9 @@ struct Every {
     else
       return a < b ? a : b;
   }
-  static __m128i vec(__m128i a, __m128i b) { return IsMax ? Lanes<T>::max(a, b) : Lanes<T>::min(a, b); }
+  static __m128i vec(__m128i a, __m128i b) {
+    return IsMax ? Lanes<T>::max(a, b) : Lanes<T>::min(a, b);
+  }
 
   // Element i through byte pointers: elements need not be naturally aligned.
   static void single(const uint8_t* a, const uint8_t* b, uint8_t* d, size_t i) {
@@ -135,16 +137,20 @@ StatusCode inPlace(const T* pSrc, T* pSrcDst, int len) {
 
 }  // namespace
 
-StatusCode pxlsMinEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, uint32_t len) {
+StatusCode pxlsMinEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst,
+                           uint32_t len) {
   return threeOperand<uint8_t, false>(pSrc1, pSrc2, pDst, len);
 }
-StatusCode pxlsMaxEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, uint32_t len) {
+StatusCode pxlsMaxEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst,
+                           uint32_t len) {
   return threeOperand<uint8_t, true>(pSrc1, pSrc2, pDst, len);
 }
-StatusCode pxlsMinEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, uint32_t len) {
+StatusCode pxlsMinEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst,
+                            uint32_t len) {
   return threeOperand<uint16_t, false>(pSrc1, pSrc2, pDst, len);
 }
-StatusCode pxlsMaxEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, uint32_t len) {
+StatusCode pxlsMaxEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst,
+                            uint32_t len) {
   return threeOperand<uint16_t, true>(pSrc1, pSrc2, pDst, len);
 }
 StatusCode pxlsMinEvery_32f(const float* pSrc1, const float* pSrc2, float* pDst, uint32_t len) {

@@ -17,8 +17,10 @@
 
 StatusCode pxlsMinEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, uint32_t len);
 StatusCode pxlsMaxEvery_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, uint32_t len);
-StatusCode pxlsMinEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, uint32_t len);
-StatusCode pxlsMaxEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, uint32_t len);
+StatusCode pxlsMinEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst,
+                            uint32_t len);
+StatusCode pxlsMaxEvery_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst,
+                            uint32_t len);
 StatusCode pxlsMinEvery_32f(const float* pSrc1, const float* pSrc2, float* pDst, uint32_t len);
 StatusCode pxlsMaxEvery_32f(const float* pSrc1, const float* pSrc2, float* pDst, uint32_t len);
 StatusCode pxlsMinEvery_64f(const double* pSrc1, const double* pSrc2, double* pDst, uint32_t len);

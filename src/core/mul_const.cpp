@@ -17,7 +17,9 @@ template <class T, class Op>
 void inPlace(T* data, int len, const Op& op, int prefetchFrom = INT32_MAX) {
   constexpr int kLanes = 16 / sizeof(T);
   auto* p = reinterpret_cast<uint8_t*>(data);
-  const auto one = [&](int i) { pxl::storeAt<T>(p + sizeof(T) * i, op(pxl::loadAt<T>(p + sizeof(T) * i))); };
+  const auto one = [&](int i) {
+    pxl::storeAt<T>(p + sizeof(T) * i, op(pxl::loadAt<T>(p + sizeof(T) * i)));
+  };
   int i = 0;
   if (len >= 2 * kLanes) {
     const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
@@ -39,7 +41,9 @@ void inPlace(T* data, int len, const Op& op, int prefetchFrom = INT32_MAX) {
 
 struct Mul16 {
   explicit Mul16(int16_t value) : value(value), vv(_mm_set1_epi16(value)) {}
-  static __m128i load(const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); }
+  static __m128i load(const uint8_t* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  }
   static void store(uint8_t* q, __m128i r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), r); }
   // Products of eight lanes as two vectors of four 32-bit lanes.
   void products(__m128i x, __m128i& p0, __m128i& p1) const {
@@ -68,7 +72,10 @@ struct MulPlain : Mul16 {
 // with arithmetic shifts; |p| <= 2^30, so the sum cannot overflow.
 struct MulDown : Mul16 {
   MulDown(int16_t value, int s)
-      : Mul16(value), s(s), bias((1 << (s - 1)) - 1), count(_mm_cvtsi32_si128(s)),
+      : Mul16(value),
+        s(s),
+        bias((1 << (s - 1)) - 1),
+        count(_mm_cvtsi32_si128(s)),
         vbias(_mm_set1_epi32(bias)) {}
   int16_t operator()(int16_t x) const {
     const int32_t p = product(x);

@@ -90,7 +90,11 @@ template <class Row, class Family>
 class RowRing {
  public:
   RowRing(const BandRows& band, const RingShape& shape, const RingMemory<Row>& mem, Family& f)
-      : band_(band), shape_(shape), mem_(mem), f_(f), R_(shape.ringRows()),
+      : band_(band),
+        shape_(shape),
+        mem_(mem),
+        f_(f),
+        R_(shape.ringRows()),
         lo_(band.openAbove() ? -shape.above : 0),
         hi_(band.openBelow() ? band.height + shape.below : band.height) {}
 

@@ -64,8 +64,7 @@ void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1
 // stack; a larger team gets a scratch block, and when that cannot be had the
 // whole image is reduced in the calling thread instead.
 template <class Rec, class Kernel, class Combine>
-Rec reduceStripes(int request, int height, const Rec& init, Kernel&& kernel,
-                  Combine&& combine) {
+Rec reduceStripes(int request, int height, const Rec& init, Kernel&& kernel, Combine&& combine) {
   static_assert(std::is_trivially_copyable_v<Rec>, "records are plain data");
   constexpr int kLocal = 32;
   Rec local[kLocal];

@@ -21,19 +21,24 @@ template <class T>
 struct Replace {
   using Vec = __m128i;
   static constexpr int kLanes = 16 / sizeof(T);
-  Replace(T t, T v, bool greater)
-      : t(t), v(v), greater(greater), vt(splat(t)), vv(splat(v)) {}
+  Replace(T t, T v, bool greater) : t(t), v(v), greater(greater), vt(splat(t)), vv(splat(v)) {}
   static Vec splat(T x) {
-    if constexpr (sizeof(T) == 1) return _mm_set1_epi8(static_cast<char>(x));
-    else return _mm_set1_epi16(static_cast<short>(x));
+    if constexpr (sizeof(T) == 1)
+      return _mm_set1_epi8(static_cast<char>(x));
+    else
+      return _mm_set1_epi16(static_cast<short>(x));
   }
   static Vec subs(Vec a, Vec b) {
-    if constexpr (sizeof(T) == 1) return _mm_subs_epu8(a, b);
-    else return _mm_subs_epu16(a, b);
+    if constexpr (sizeof(T) == 1)
+      return _mm_subs_epu8(a, b);
+    else
+      return _mm_subs_epu16(a, b);
   }
   static Vec isZero(Vec a) {
-    if constexpr (sizeof(T) == 1) return _mm_cmpeq_epi8(a, _mm_setzero_si128());
-    else return _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    if constexpr (sizeof(T) == 1)
+      return _mm_cmpeq_epi8(a, _mm_setzero_si128());
+    else
+      return _mm_cmpeq_epi16(a, _mm_setzero_si128());
   }
   T operator()(T x) const { return (greater ? x > t : x < t) ? v : x; }
   Vec operator()(Vec x) const {
@@ -76,7 +81,9 @@ void thresholdRow(const uint8_t* src, uint8_t* dst, int width, const Op& op, boo
                   bool streaming) {
   constexpr int kSize = sizeof(T), kLanes = Op::kLanes;
   int x = 0;
-  const auto one = [&](int i) { pxl::storeAt<T>(dst + kSize * i, op(pxl::loadAt<T>(src + kSize * i))); };
+  const auto one = [&](int i) {
+    pxl::storeAt<T>(dst + kSize * i, op(pxl::loadAt<T>(src + kSize * i)));
+  };
   if (width >= 2 * kLanes) {
     const uintptr_t addr = reinterpret_cast<uintptr_t>(alignDst ? dst : src);
     if (addr % kSize == 0)
@@ -113,8 +120,8 @@ void thresholdRows(const void* pSrc, int srcStep, void* pDst, int dstStep, int w
                     streaming);
 }
 
-void ownpxliThreshold_32f_C1(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                             int width, int height, const float* pThreshold, int greater) {
+void ownpxliThreshold_32f_C1(const float* pSrc, int srcStep, float* pDst, int dstStep, int width,
+                             int height, const float* pThreshold, int greater) {
   thresholdRows<float>(pSrc, srcStep, pDst, dstStep, width, height, Clamp(*pThreshold, greater),
                        false, false);
 }
@@ -159,8 +166,8 @@ StatusCode pxliThreshold_32f_C1R(const float* pSrc, int srcStep, float* pDst, in
                                  RoiSize roiSize, float threshold, int cmpOp) {
   if (const StatusCode st = checkImages(pSrc, srcStep, pDst, dstStep, roiSize)) return st;
   if (badMode(cmpOp)) return StatusModeNotSupported;
-  ownpxliThreshold_32f_C1(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height,
-                          &threshold, cmpOp == kGreater);
+  ownpxliThreshold_32f_C1(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height, &threshold,
+                          cmpOp == kGreater);
   return StatusOk;
 }
 
@@ -174,32 +181,30 @@ StatusCode pxliThreshold_LT_32f_C1IR(float* pSrcDst, int srcDstStep, RoiSize roi
   return pxliThreshold_LT_32f_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, threshold);
 }
 
-StatusCode pxliThreshold_Val_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                    int dstStep, RoiSize roiSize, uint8_t threshold,
-                                    uint8_t value, int cmpOp) {
+StatusCode pxliThreshold_Val_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                    RoiSize roiSize, uint8_t threshold, uint8_t value, int cmpOp) {
   if (badMode(cmpOp)) return StatusModeNotSupported;
   if (const StatusCode st = checkImages(pSrc, srcStep, pDst, dstStep, roiSize)) return st;
-  ownpxliThreshold_V_8u_C1(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height,
-                           threshold, value, cmpOp == kGreater);
+  ownpxliThreshold_V_8u_C1(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height, threshold,
+                           value, cmpOp == kGreater);
   return StatusOk;
 }
 
-StatusCode pxliThreshold_GTVal_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                      int dstStep, RoiSize roiSize, uint8_t threshold,
-                                      uint8_t value) {
+StatusCode pxliThreshold_GTVal_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                      RoiSize roiSize, uint8_t threshold, uint8_t value) {
   return pxliThreshold_Val_8u_C1R(pSrc, srcStep, pDst, dstStep, roiSize, threshold, value,
                                   kGreater);
 }
 
 StatusCode pxliThreshold_GTVal_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
                                        uint8_t threshold, uint8_t value) {
-  return pxliThreshold_GTVal_8u_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize,
-                                    threshold, value);
+  return pxliThreshold_GTVal_8u_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, threshold,
+                                    value);
 }
 
-StatusCode pxliThreshold_Val_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-                                     int dstStep, RoiSize roiSize, uint16_t threshold,
-                                     uint16_t value, int cmpOp) {
+StatusCode pxliThreshold_Val_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                     RoiSize roiSize, uint16_t threshold, uint16_t value,
+                                     int cmpOp) {
   if (badMode(cmpOp)) return StatusModeNotSupported;
   if (const StatusCode st = checkImages(pSrc, srcStep, pDst, dstStep, roiSize)) return st;
   const int greater = cmpOp == kGreater;
@@ -226,6 +231,6 @@ StatusCode pxliThreshold_GTVal_16u_C1R(const uint16_t* pSrc, int srcStep, uint16
 
 StatusCode pxliThreshold_GTVal_16u_C1IR(uint16_t* pSrcDst, int srcDstStep, RoiSize roiSize,
                                         uint16_t threshold, uint16_t value) {
-  return pxliThreshold_GTVal_16u_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize,
-                                     threshold, value);
+  return pxliThreshold_GTVal_16u_C1R(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, threshold,
+                                     value);
 }

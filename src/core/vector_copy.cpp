@@ -81,7 +81,12 @@ inline void setShort(uint8_t* d, size_t n, uint64_t pattern) {
 // 64-byte blocks, up to three 16-byte stores, and the 0 to 15 bytes left as
 // one 16-byte store ending at the run's end (over bytes already set).
 inline void fillBlocks(uint8_t* d, size_t n, __m128i v) {
-  for (; n >= 64; d += 64, n -= 64) { sta(d, v); sta(d + 16, v); sta(d + 32, v); sta(d + 48, v); }
+  for (; n >= 64; d += 64, n -= 64) {
+    sta(d, v);
+    sta(d + 16, v);
+    sta(d + 32, v);
+    sta(d + 48, v);
+  }
   for (; n >= 16; d += 16, n -= 16) sta(d, v);
   if (n > 0) st(d + n - 16, v);
 }
@@ -156,9 +161,7 @@ inline void set32(int32_t value, int32_t* pDst, size_t count, CacheProbe probe) 
   uint8_t* d = reinterpret_cast<uint8_t*>(pDst);
   const uint32_t v = static_cast<uint32_t>(value);
   switch (addr(d) & 3) {
-    case 0:
-      set32Aligned(v, d, count, probe);
-      break;
+    case 0: set32Aligned(v, d, count, probe); break;
     case 2:
       // The first and last elements, then the pattern as seen from two bytes
       // on, which is 4-byte aligned.
@@ -211,15 +214,22 @@ template <class T>
 StatusCode zeroElements(T* pDst, int len) {
   if (!pDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  fillBytes(0, reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T), ownCacheSizeOnce);
+  fillBytes(0, reinterpret_cast<uint8_t*>(pDst), static_cast<size_t>(len) * sizeof(T),
+            ownCacheSizeOnce);
   return StatusOk;
 }
 
 }  // namespace
 
-StatusCode pxlsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int len) { return copyElements(pSrc, pDst, len); }
-StatusCode pxlsCopy_16s(const int16_t* pSrc, int16_t* pDst, int len) { return copyElements(pSrc, pDst, len); }
-StatusCode pxlsCopy_32f(const float* pSrc, float* pDst, int len) { return copyElements(pSrc, pDst, len); }
+StatusCode pxlsCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int len) {
+  return copyElements(pSrc, pDst, len);
+}
+StatusCode pxlsCopy_16s(const int16_t* pSrc, int16_t* pDst, int len) {
+  return copyElements(pSrc, pDst, len);
+}
+StatusCode pxlsCopy_32f(const float* pSrc, float* pDst, int len) {
+  return copyElements(pSrc, pDst, len);
+}
 
 StatusCode pxlsSet_8u(uint8_t value, uint8_t* pDst, int len) {
   if (!pDst) return StatusNullPointer;

@@ -30,10 +30,10 @@ int splitOverTwo(int len, Kernel&& kernel) {
 // ---- single precision -------------------------------------------------------
 
 constexpr unsigned kExceptionMasks = 0x1F80;
-constexpr unsigned kErrorFlags = 0x1F;       // invalid, denormal, divide, overflow, underflow
+constexpr unsigned kErrorFlags = 0x1F;  // invalid, denormal, divide, overflow, underflow
 constexpr unsigned kPrecisionFlag = 0x20;
-constexpr unsigned kKeptFlags = 0x3A;        // denormal, overflow, underflow, precision
-constexpr unsigned kModes = 0xE040;          // rounding, flush-to-zero, denormals-are-zero
+constexpr unsigned kKeptFlags = 0x3A;  // denormal, overflow, underflow, precision
+constexpr unsigned kModes = 0xE040;    // rounding, flush-to-zero, denormals-are-zero
 
 inline __m128 exactRoot(__m128 x) { return _mm_sqrt_ps(x); }
 inline int negatives(__m128 x) { return _mm_movemask_ps(_mm_cmplt_ps(x, _mm_setzero_ps())); }
@@ -107,8 +107,8 @@ int ownpxlsSqrt_32f(const float* pSrc, float* pDst, int len, unsigned modes) {
   if ((saved & kExceptionMasks) != kExceptionMasks) work = (saved | kExceptionMasks) & ~kErrorFlags;
   work = (work & ~kModes) | (modes & kModes);
   if (work != saved) _mm_setcsr(work);
-  const int negative = rootBody32f(reinterpret_cast<const uint8_t*>(pSrc),
-                                   reinterpret_cast<uint8_t*>(pDst), len);
+  const int negative =
+      rootBody32f(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst), len);
   const unsigned now = _mm_getcsr();
   if ((now & ~kPrecisionFlag) != (saved & ~kPrecisionFlag))
     _mm_setcsr((saved & ~kKeptFlags) | (now & kKeptFlags));
@@ -142,8 +142,8 @@ inline __m128i roundRootUnscaled(__m128i x, bool limit) {
   __m128 f = _mm_max_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(0.5f));
   const __m128 y = _mm_rsqrt_ps(f);
   const __m128 s = _mm_mul_ps(f, y);
-  __m128 r = _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(0.5f)),
-                        _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(y, s)));
+  __m128 r =
+      _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(0.5f)), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(y, s)));
   if (limit) r = _mm_min_ps(r, _mm_set1_ps(32767.0f));
   const __m128i q = _mm_cvttps_epi32(r);
   const __m128i up = _mm_cmpgt_epi32(_mm_sub_epi32(x, q), squares(q));
@@ -161,7 +161,8 @@ struct RootScale0 {
 struct RootScaleDown {
   explicit RootScaleDown(int sf)
       : c(_mm_set1_ps(1.0f / static_cast<float>(int64_t{1} << (sf + 1)))),
-        quarter(_mm_set1_epi32(1 << (2 * sf - 2))), shift(_mm_cvtsi32_si128(2 * sf)),
+        quarter(_mm_set1_epi32(1 << (2 * sf - 2))),
+        shift(_mm_cvtsi32_si128(2 * sf)),
         wide(2 * sf >= 32) {}
   __m128i times4sf(__m128i v) const { return wide ? _mm_setzero_si128() : _mm_sll_epi32(v, shift); }
   __m128i operator()(__m128i x) const {
@@ -171,8 +172,7 @@ struct RootScaleDown {
     const __m128 r = _mm_mul_ps(_mm_mul_ps(s, c), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(y, s)));
     const __m128i q = _mm_cvttps_epi32(r);
     const __m128i odd = _mm_and_si128(q, _mm_set1_epi32(1));
-    const __m128i lhs =
-        _mm_sub_epi32(_mm_add_epi32(_mm_sub_epi32(x, quarter), odd), times4sf(q));
+    const __m128i lhs = _mm_sub_epi32(_mm_add_epi32(_mm_sub_epi32(x, quarter), odd), times4sf(q));
     const __m128i up = _mm_cmpgt_epi32(lhs, times4sf(squares(q)));
     const __m128i positive = _mm_cmpgt_epi32(x, _mm_setzero_si128());
     return _mm_and_si128(_mm_sub_epi32(q, up), positive);

@@ -9,7 +9,9 @@ namespace {
 
 // Pixel i of a row whose pixels lie S elements apart.
 template <int S, class T>
-inline T px(const T* p, int i) { return p[static_cast<ptrdiff_t>(S) * i]; }
+inline T px(const T* p, int i) {
+  return p[static_cast<ptrdiff_t>(S) * i];
+}
 
 // Copies n pixels of a row of stride S into e (same stride).
 template <int S, class T>
@@ -35,22 +37,18 @@ int fillBorder(const T* p, T* e, int W, int k, int a, int borderType, T value) {
   const int R = k - 1 - a;
   if (W >= k) {
     // Left border from e[a-1] down, so each pixel is written once in order.
-    for (int m = 1; m <= a; ++m)
-      e[S * (a - m)] = borderPixel<S>(p, -m, W, borderType, value);
+    for (int m = 1; m <= a; ++m) e[S * (a - m)] = borderPixel<S>(p, -m, W, borderType, value);
     if (k > 1) {
       copyPixels<S>(e + S * a, p, k - 1);
       copyPixels<S>(e + S * (a + k - 1), p + S * (W - k + 1), k - 1);
     }
     T* tail = e + S * (a + 2 * (k - 1));
-    for (int m = 0; m < R; ++m)
-      tail[S * m] = borderPixel<S>(p, W + m, W, borderType, value);
+    for (int m = 0; m < R; ++m) tail[S * m] = borderPixel<S>(p, W + m, W, borderType, value);
     return a + k - 1;
   }
-  for (int m = 1; m <= a; ++m)
-    e[S * (a - m)] = borderPixel<S>(p, -m, W, borderType, value);
+  for (int m = 1; m <= a; ++m) e[S * (a - m)] = borderPixel<S>(p, -m, W, borderType, value);
   copyPixels<S>(e + S * a, p, W);
-  for (int m = 0; m < R; ++m)
-    e[S * (a + W + m)] = borderPixel<S>(p, W + m, W, borderType, value);
+  for (int m = 0; m < R; ++m) e[S * (a + W + m)] = borderPixel<S>(p, W + m, W, borderType, value);
   return a;
 }
 
@@ -67,8 +65,8 @@ int fillBorderC3(const T* p, T* e, int W, int k, int a, int borderType, const T*
 
 }  // namespace
 
-int FillBorder_8u_C1(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize,
-                     int xAnchor, int borderType, uint8_t borderValue) {
+int FillBorder_8u_C1(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize, int xAnchor,
+                     int borderType, uint8_t borderValue) {
   return fillBorder(pSrcRow, pEdge, width, kernelSize, xAnchor, borderType, borderValue);
 }
 
@@ -77,13 +75,13 @@ int FillBorder_16s_C1(const int16_t* pSrcRow, int16_t* pEdge, int width, int ker
   return fillBorder(pSrcRow, pEdge, width, kernelSize, xAnchor, borderType, borderValue);
 }
 
-int FillBorder_32f_C1(const float* pSrcRow, float* pEdge, int width, int kernelSize,
-                      int xAnchor, int borderType, float borderValue) {
+int FillBorder_32f_C1(const float* pSrcRow, float* pEdge, int width, int kernelSize, int xAnchor,
+                      int borderType, float borderValue) {
   return fillBorder(pSrcRow, pEdge, width, kernelSize, xAnchor, borderType, borderValue);
 }
 
-int FillBorder_8u_C3(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize,
-                     int xAnchor, int borderType, const uint8_t* pBorderValues) {
+int FillBorder_8u_C3(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize, int xAnchor,
+                     int borderType, const uint8_t* pBorderValues) {
   return fillBorderC3(pSrcRow, pEdge, width, kernelSize, xAnchor, borderType, pBorderValues);
 }
 

@@ -16,18 +16,18 @@
 
 #include <cstdint>
 
-int FillBorder_8u_C1(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize,
-                     int xAnchor, int borderType, uint8_t borderValue);
+int FillBorder_8u_C1(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize, int xAnchor,
+                     int borderType, uint8_t borderValue);
 int FillBorder_16s_C1(const int16_t* pSrcRow, int16_t* pEdge, int width, int kernelSize,
                       int xAnchor, int borderType, int16_t borderValue);
-int FillBorder_32f_C1(const float* pSrcRow, float* pEdge, int width, int kernelSize,
-                      int xAnchor, int borderType, float borderValue);
+int FillBorder_32f_C1(const float* pSrcRow, float* pEdge, int width, int kernelSize, int xAnchor,
+                      int borderType, float borderValue);
 
 // Three interleaved channels: element 3i + c of the edge row is edge pixel i
 // of channel c, built as above with channel c's border value
 // pBorderValues[c] (read only under type 0); flag bits are not honoured. r
 // counts pixels. The edge must hold 9(k-1) elements.
-int FillBorder_8u_C3(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize,
-                     int xAnchor, int borderType, const uint8_t* pBorderValues);
+int FillBorder_8u_C3(const uint8_t* pSrcRow, uint8_t* pEdge, int width, int kernelSize, int xAnchor,
+                     int borderType, const uint8_t* pBorderValues);
 int FillBorder_16s_C3(const int16_t* pSrcRow, int16_t* pEdge, int width, int kernelSize,
                       int xAnchor, int borderType, const int16_t* pBorderValues);

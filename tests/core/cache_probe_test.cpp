@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr CpuidRegs kVendorLeaf0{0x16, 0x756E6547, 0x6C65746E, 0x49656E69};  // the recognised vendor
-constexpr CpuidRegs kOtherLeaf0{0x10, 0x68747541, 0x444D4163, 0x69746E65};   // another vendor
+constexpr CpuidRegs kVendorLeaf0{0x16, 0x756E6547, 0x6C65746E,
+                                 0x49656E69};                               // the recognised vendor
+constexpr CpuidRegs kOtherLeaf0{0x10, 0x68747541, 0x444D4163, 0x69746E65};  // another vendor
 
 constexpr int64_t KiB = 1024, MiB = 1024 * 1024;
 
@@ -35,7 +36,10 @@ TEST(CacheProbe, DecidesFromTheDescriptors) {
       {"512 KiB", kVendorLeaf0, {0x00000001, 0, 0x3E, 0}, 512 * KiB},
       {"only small caches", kVendorLeaf0, {0x2C300001, 0x0A, 0, 0}, -1},
       {"no descriptors", kVendorLeaf0, {0x00000001, 0, 0, 0}, -1},
-      {"every register flagged", kVendorLeaf0, {0x80EC0001, 0x800000EC, 0x80EC0000, 0x8000EC00}, -1},
+      {"every register flagged",
+       kVendorLeaf0,
+       {0x80EC0001, 0x800000EC, 0x80EC0000, 0x8000EC00},
+       -1},
       {"leaf 4 pointer (0xFF) is not in the table", kVendorLeaf0, {0xFF000001, 0, 0, 0}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.size, cacheSizeFromCpuid(c.leaf0, c.leaf2)) << c.what;
@@ -49,10 +53,10 @@ constexpr CpuidRegs param(uint32_t type, uint32_t ways, uint32_t partitions, uin
 }
 
 TEST(CacheProbe, DecidesFromTheCacheParameters) {
-  const CpuidRegs l1d = param(1, 8, 1, 64, 64);      // 32 KiB data
-  const CpuidRegs l1i = param(2, 8, 1, 64, 64);      // 32 KiB instructions
-  const CpuidRegs l2 = param(3, 8, 1, 64, 1024);     // 512 KiB unified
-  const CpuidRegs l3 = param(3, 16, 1, 64, 32768);   // 32 MiB unified
+  const CpuidRegs l1d = param(1, 8, 1, 64, 64);        // 32 KiB data
+  const CpuidRegs l1i = param(2, 8, 1, 64, 64);        // 32 KiB instructions
+  const CpuidRegs l2 = param(3, 8, 1, 64, 1024);       // 512 KiB unified
+  const CpuidRegs l3 = param(3, 16, 1, 64, 32768);     // 32 MiB unified
   const CpuidRegs big_i = param(2, 16, 1, 64, 65536);  // 64 MiB, instructions only
   const CpuidRegs none{0, 0, 0, 0};
   struct Case {
@@ -76,13 +80,13 @@ TEST(CacheProbe, DecidesFromTheCacheParameters) {
 
 // 43 pairs ordered by size, largest first, then the closing pair.
 TEST(CacheProbe, TableRunsFromLargestToSmallest) {
-  const auto size = [](uint8_t code) { return static_cast<int64_t>(code >> 4) << ((code & 15) + 18); };
+  const auto size = [](uint8_t code) {
+    return static_cast<int64_t>(code >> 4) << ((code & 15) + 18);
+  };
   for (int i = 0; i < 43; ++i) {
     EXPECT_NE(0, TableCacheSize[i][0]);
     EXPECT_GE(size(TableCacheSize[i][1]), 512 * KiB);
-    if (i > 0) {
-      EXPECT_LE(size(TableCacheSize[i][1]), size(TableCacheSize[i - 1][1]));
-    }
+    if (i > 0) { EXPECT_LE(size(TableCacheSize[i][1]), size(TableCacheSize[i - 1][1])); }
   }
   EXPECT_EQ(0, TableCacheSize[43][0]);
   EXPECT_EQ(24 * MiB, size(TableCacheSize[0][1]));

@@ -21,19 +21,19 @@ int left(double othersCores, double ownCores, int setCores, int allCores) {
 }
 
 TEST(CpuShare, CoresLeftAfterOthersLoad) {
-  struct Case { double others, own; int set, all, want; };
+  struct Case {
+    double others, own;
+    int set, all, want;
+  };
   const Case cases[] = {
       {0.0, 0.0, 15, 15, 15},   // idle machine
       {0.0, 14.9, 15, 15, 15},  // our own spinning team does not count
       {0.4, 14.0, 15, 15, 15},  // less than half a core
       {1.0, 14.0, 15, 15, 14},  // one busy neighbour
-      {0.6, 3.0, 15, 15, 14},
-      {2.0, 0.0, 15, 15, 13},
-      {8.3, 5.0, 15, 15, 7},
-      {20.0, 0.0, 15, 15, 1},   // never below one
-      {3.0, 0.0, 4, 15, 4},     // others run on the cores outside our set
-      {13.0, 0.0, 4, 15, 2},
-      {1.0, 0.0, 1, 15, 1},
+      {0.6, 3.0, 15, 15, 14},  {2.0, 0.0, 15, 15, 13},
+      {8.3, 5.0, 15, 15, 7},   {20.0, 0.0, 15, 15, 1},  // never below one
+      {3.0, 0.0, 4, 15, 4},                             // others run on the cores outside our set
+      {13.0, 0.0, 4, 15, 2},   {1.0, 0.0, 1, 15, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(left(c.others, c.own, c.set, c.all), c.want)
@@ -49,7 +49,7 @@ TEST(CpuShare, NoTimePassedLeavesTheWholeSet) {
 TEST(CpuShare, BusyTicksFromTheFirstLine) {
   int64_t ticks = -1;
   ASSERT_TRUE(pxlcore::busyTicks("cpu  100 2 30 9000 7 4 5 6 0 0\ncpu0 1 2 3\n", ticks));
-  EXPECT_EQ(ticks, 100 + 2 + 30 + 4 + 5 + 6);  // idle 9000 and iowait 7 left out
+  EXPECT_EQ(ticks, 100 + 2 + 30 + 4 + 5 + 6);                // idle 9000 and iowait 7 left out
   ASSERT_TRUE(pxlcore::busyTicks("cpu  1 2 3 4\n", ticks));  // older kernels: four fields
   EXPECT_EQ(ticks, 6);
   EXPECT_FALSE(pxlcore::busyTicks("cpu0 1 2 3 4\n", ticks));

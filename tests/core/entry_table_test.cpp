@@ -8,9 +8,11 @@
 #include <string>
 
 extern "C" {
-int32_t pxltestTenArgs(const float* a, int b, float* c, int d, int e, int f, const float* g,
-                       int h, int i, void* j);
-struct Pair { int32_t x, y; };
+int32_t pxltestTenArgs(const float* a, int b, float* c, int d, int e, int f, const float* g, int h,
+                       int i, void* j);
+struct Pair {
+  int32_t x, y;
+};
 double pxltestMixedArgs(double a, float b, Pair p, int64_t c, double d, double e, double f,
                         double g, double h, double i, double k, int32_t last);
 int pxltestDirect(void);
@@ -30,10 +32,10 @@ TEST(EntryTable, TenArgumentsReachTheImplementationUnchanged) {
 }
 
 TEST(EntryTable, FloatingPointStructAndStackArgumentsPassThrough) {
-  const double r = pxltestMixedArgs(0.5, 1.25f, Pair{3, -4}, int64_t(1) << 40, 1, 2, 3, 4, 5,
-                                    6, 7, -9);
-  const double expect = 0.5 + 2.5 + 9 - 16 + 5.0 * (int64_t(1) << 40) + 6 + 14 + 24 + 36 + 50 +
-                        66 + 84 - 117;
+  const double r =
+      pxltestMixedArgs(0.5, 1.25f, Pair{3, -4}, int64_t(1) << 40, 1, 2, 3, 4, 5, 6, 7, -9);
+  const double expect =
+      0.5 + 2.5 + 9 - 16 + 5.0 * (int64_t(1) << 40) + 6 + 14 + 24 + 36 + 50 + 66 + 84 - 117;
   EXPECT_EQ(r, expect);
 }
 

@@ -19,9 +19,7 @@ TEST(GuardedImage, EveryMarkedByteIsWatched) {
   for (const Place& place : {Place(Tight::End), Place(Tight::Start), Place(Tight::End, 5, 7),
                              Place(Tight::Start, 16, 48, 9)}) {
     GuardedImage<float> img(3, 4, 1, 17, place);
-    if (place.mod16 >= 0) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(img.bytePtr()) & 15, 9u);
-    }
+    if (place.mod16 >= 0) { EXPECT_EQ(reinterpret_cast<uintptr_t>(img.bytePtr()) & 15, 9u); }
     EXPECT_TRUE(img.outsideIntact());
     img.set(2, 3, 1.5f);
     img.set(0, 0, -2.0f);

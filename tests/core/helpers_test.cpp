@@ -33,10 +33,20 @@ TEST(TeamQueries, OutsideAndInsideARegionOfFour) {
 
 TEST(ScaleTable, PowersOfTwoWithClampedEnds) {
   const float inf = std::numeric_limits<float>::infinity();
-  const struct { int scale; float expect; } cases[] = {
-      {0, 1.0f}, {1, 0.5f}, {-1, 2.0f}, {149, std::ldexp(1.0f, -149)}, {150, 0.0f},
-      {1000, 0.0f}, {-127, std::ldexp(1.0f, 127)}, {-128, inf}, {-1000, inf},
-      {126, std::ldexp(1.0f, -126)}, {127, std::ldexp(1.0f, -127)}};
+  const struct {
+    int scale;
+    float expect;
+  } cases[] = {{0, 1.0f},
+               {1, 0.5f},
+               {-1, 2.0f},
+               {149, std::ldexp(1.0f, -149)},
+               {150, 0.0f},
+               {1000, 0.0f},
+               {-127, std::ldexp(1.0f, 127)},
+               {-128, inf},
+               {-1000, inf},
+               {126, std::ldexp(1.0f, -126)},
+               {127, std::ldexp(1.0f, -127)}};
   for (const auto& c : cases) EXPECT_EQ(owncvGetScale_32s32f(c.scale), c.expect) << c.scale;
   for (int i = 1; i <= 277; ++i) EXPECT_EQ(intfTable[i], std::ldexp(1.0f, 128 - i)) << i;
   EXPECT_EQ(intfTable[0], inf);

@@ -41,10 +41,12 @@ void sweepWidths(CopyFn<T, C> copy) {
       pxltest::fillGarbage(src.data(), static_cast<size_t>(srcStep) * h, w * 10 + h);
       std::vector<uint8_t> expected(static_cast<size_t>(dstStep) * h, GuardedImage<uint8_t>::kPad);
       std::memset(dst.data(), GuardedImage<uint8_t>::kPad, static_cast<size_t>(dstStep) * h);
-      pxlref::copyRows(src.data(), srcStep, expected.data(), dstStep, static_cast<size_t>(w) * px, h);
+      pxlref::copyRows(src.data(), srcStep, expected.data(), dstStep, static_cast<size_t>(w) * px,
+                       h);
       ASSERT_EQ(StatusOk, copy(reinterpret_cast<const T*>(src.data()), srcStep,
                                reinterpret_cast<T*>(dst.data()), dstStep, RoiSize{w, h}));
-      ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), expected.size())) << "w=" << w << " h=" << h;
+      ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), expected.size()))
+          << "w=" << w << " h=" << h;
     }
   }
 }
@@ -83,7 +85,9 @@ TEST(ImageCopy, EngineAtEveryAlignment) {
   // Both aligned: the destination page offset 1..160 bytes beyond the
   // source's and not; ascending either way.
   pxltest::GuardedBuffer srcBuf(4 * 4096), dstBuf(4 * 4096);
-  const auto pageOf = [](uint8_t* p) { return p + ((4096 - (reinterpret_cast<uintptr_t>(p) & 4095)) & 4095); };
+  const auto pageOf = [](uint8_t* p) {
+    return p + ((4096 - (reinterpret_cast<uintptr_t>(p) & 4095)) & 4095);
+  };
   for (int d : {0, -16, -160, -176, 16, 3936, 3920}) {
     for (int n : {64, 200, 4096 + 45}) {
       uint8_t* s = pageOf(srcBuf.data()) + (d > 0 ? d : 0);
@@ -112,7 +116,8 @@ TEST(ImageCopy, TightImagesAreReadAndWrittenOnlyInside) {
 // A region contiguous on both sides is one run; with one step matching the
 // rows are copied one by one. Both give the row-by-row bytes.
 TEST(ImageCopy, MergedAndUnmergedRegions) {
-  for (auto [w, srcStep, dstStep] : {std::tuple{40, 40, 40}, {40, 40, 48}, {40, 56, 40}, {100, 100, 100}}) {
+  for (auto [w, srcStep, dstStep] :
+       {std::tuple{40, 40, 40}, {40, 40, 48}, {40, 56, 40}, {100, 100, 100}}) {
     const int h = 50;
     GuardedImage<uint8_t> src(w, h, 1, srcStep), dst(w, h, 1, dstStep);
     pxltest::fillRandom(src, w + srcStep);
@@ -143,14 +148,16 @@ TEST(ImageCopy, NegativeAndOverlappingSteps) {
 // shift and alignment.
 TEST(ImageCopy, RegionMovedOntoItself) {
   for (int shift : {1, 3, 16, 17, 64, 4096, -1, -17, -64}) {
-    for (auto [rowBytes, height] : {std::pair{64, 1}, std::pair{1000, 1}, std::pair{300, 40}, std::pair{9000, 3}}) {
+    for (auto [rowBytes, height] :
+         {std::pair{64, 1}, std::pair{1000, 1}, std::pair{300, 40}, std::pair{9000, 3}}) {
       const size_t n = static_cast<size_t>(rowBytes) * height;
       PlacedBytes buf(n + std::abs(shift), 5);
       buf.fill(static_cast<uint32_t>(n) + shift);
       uint8_t* s = buf.data() + (shift < 0 ? -shift : 0);
       const std::vector<uint8_t> before(s, s + n);
       owniCopy8uas(s, rowBytes, s + shift, rowBytes, rowBytes, height);
-      ASSERT_EQ(0, std::memcmp(before.data(), s + shift, n)) << "shift " << shift << " row " << rowBytes;
+      ASSERT_EQ(0, std::memcmp(before.data(), s + shift, n))
+          << "shift " << shift << " row " << rowBytes;
       ASSERT_TRUE(buf.outsideIntact());
     }
   }
@@ -160,10 +167,12 @@ TEST(ImageCopy, RegionMovedOntoItself) {
 // bytes) further on, with padded rows, short rows and a size that streams:
 // every row arrives as the source was, and the probe is never asked.
 TEST(ImageCopy, RowsMovedDownOntoThemselves) {
-  struct Case { int rowBytes, step, height, rowsDown, bytesOn; };
+  struct Case {
+    int rowBytes, step, height, rowsDown, bytesOn;
+  };
   const Case cases[] = {
-      {64, 80, 40, 1, 0},   {300, 301, 40, 1, 1},  {300, 320, 40, 3, -7},  {17, 20, 50, 2, 3},
-      {5, 9, 30, 0, 2},     {4096, 4100, 300, 1, 5}, {9000, 9000, 3, 0, 4096},
+      {64, 80, 40, 1, 0}, {300, 301, 40, 1, 1},    {300, 320, 40, 3, -7},    {17, 20, 50, 2, 3},
+      {5, 9, 30, 0, 2},   {4096, 4100, 300, 1, 5}, {9000, 9000, 3, 0, 4096},
   };
   for (const Case& c : cases) {
     const int64_t shift = int64_t{c.step} * c.rowsDown + c.bytesOn;
@@ -172,13 +181,14 @@ TEST(ImageCopy, RowsMovedDownOntoThemselves) {
     buf.fill(static_cast<uint32_t>(extent + shift));
     uint8_t* s = buf.data();
     std::vector<uint8_t> expected(s, s + extent + shift);
-    pxlref::copyRows(std::vector<uint8_t>(s, s + extent).data(), c.step, expected.data() + shift, c.step,
-                     c.rowBytes, c.height);
+    pxlref::copyRows(std::vector<uint8_t>(s, s + extent).data(), c.step, expected.data() + shift,
+                     c.step, c.rowBytes, c.height);
     g_probeCalls = 0;
     g_probeAnswer = 0;  // anything of 2^20 bytes or more would stream
     owniCopy8uas(s, c.step, s + shift, c.step, c.rowBytes, c.height, fakeProbe);
     EXPECT_EQ(0, g_probeCalls);
-    ASSERT_EQ(0, std::memcmp(expected.data(), s, expected.size())) << "row " << c.rowBytes << " shift " << shift;
+    ASSERT_EQ(0, std::memcmp(expected.data(), s, expected.size()))
+        << "row " << c.rowBytes << " shift " << shift;
     ASSERT_TRUE(buf.outsideIntact());
   }
 }
@@ -186,16 +196,20 @@ TEST(ImageCopy, RowsMovedDownOntoThemselves) {
 // The probe runs only for rows of 64 bytes or more and totals of 2^20 bytes
 // or more; streaming (answer at most twice the total) gives the same bytes.
 TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
-  struct Case { int rowBytes, srcStep, dstStep, height; int64_t cache; int probes; };
+  struct Case {
+    int rowBytes, srcStep, dstStep, height;
+    int64_t cache;
+    int probes;
+  };
   const int mib = 1 << 20;
   const Case cases[] = {
-      {32, 64, 64, 100000, 0, 0},                // rows under 64 bytes never stream
-      {32, 32, 32, 100000, 6400000, 1},          // one merged run of 3,200,000 bytes streams
-      {32, 32, 32, 100000, 6400002, 1},          // ... but not at a larger cache
+      {32, 64, 64, 100000, 0, 0},                      // rows under 64 bytes never stream
+      {32, 32, 32, 100000, 6400000, 1},                // one merged run of 3,200,000 bytes streams
+      {32, 32, 32, 100000, 6400002, 1},                // ... but not at a larger cache
       {1024, 1024 + 16, 1024 + 48, 1023, 2 * mib, 0},  // 1,047,552 bytes
       {1024, 1024 + 16, 1024 + 48, 1024, 2 * mib, 1},  // 2^20 bytes stream
-      {4097, 4097 + 3, 4097 + 5, 300, 0, 1},     // misaligned rows stream
-      {300001, 300001, 300011, 4, 0, 1},         // rows longer than one 256 KiB block
+      {4097, 4097 + 3, 4097 + 5, 300, 0, 1},           // misaligned rows stream
+      {300001, 300001, 300011, 4, 0, 1},               // rows longer than one 256 KiB block
       {300001, 300001, 300011, 4, -1, 1},
   };
   for (const Case& c : cases) {
@@ -219,7 +233,11 @@ TEST(ImageCopy, StreamingLimitsForcedByFakeCache) {
 // source lines past the image; that must neither fault nor change a byte).
 TEST(ImageCopy, StreamedRowsOfEveryShape) {
   using Where = PlacedBytes::Where;
-  struct Case { int rowBytes, srcStep, dstStep, height; unsigned so, dso; Where srcAt, dstAt; };
+  struct Case {
+    int rowBytes, srcStep, dstStep, height;
+    unsigned so, dso;
+    Where srcAt, dstAt;
+  };
   const Case cases[] = {
       {64, 64, 64, 16384, 0, 0, Where::TightEnd, Where::TightEnd},  // one merged run
       {65, 67, 81, 16200, 0, 0, Where::Offset, Where::Offset},
@@ -230,8 +248,8 @@ TEST(ImageCopy, StreamedRowsOfEveryShape) {
       {8193, 8195, 8211, 130, 12, 7, Where::TightEnd, Where::TightStart},
       {20013, 20013, 20017, 60, 5, 9, Where::Offset, Where::TightEnd},
       {3000, -3005, -3001, 400, 2, 6, Where::Offset, Where::Offset},  // upwards
-      {5000, 5003, 4000, 300, 1, 0, Where::Offset, Where::Offset},    // rows overlap: later row wins
-      {5000, 2500, 5001, 300, 0, 3, Where::Offset, Where::Offset},    // source rows overlap
+      {5000, 5003, 4000, 300, 1, 0, Where::Offset, Where::Offset},  // rows overlap: later row wins
+      {5000, 2500, 5001, 300, 0, 3, Where::Offset, Where::Offset},  // source rows overlap
   };
   for (const Case& c : cases) {
     g_probeCalls = 0;
@@ -239,16 +257,18 @@ TEST(ImageCopy, StreamedRowsOfEveryShape) {
     const auto span = [&](int step) {
       return static_cast<size_t>(std::abs(step)) * (c.height - 1) + static_cast<size_t>(c.rowBytes);
     };
-    const auto firstRow = [&](uint8_t* p, int step) { return p + (step < 0 ? span(step) - c.rowBytes : 0); };
+    const auto firstRow = [&](uint8_t* p, int step) {
+      return p + (step < 0 ? span(step) - c.rowBytes : 0);
+    };
     PlacedBytes src(span(c.srcStep), c.so, c.srcAt), dst(span(c.dstStep), c.dso, c.dstAt);
     src.fill(static_cast<uint32_t>(c.rowBytes + c.srcStep));
     dst.fill(static_cast<uint32_t>(c.dstStep));
     std::vector<uint8_t> expected(dst.data(), dst.data() + dst.size());
     const ptrdiff_t dstFirst = firstRow(dst.data(), c.dstStep) - dst.data();
-    pxlref::copyRows(firstRow(src.data(), c.srcStep), c.srcStep, expected.data() + dstFirst, c.dstStep,
-                     c.rowBytes, c.height);
-    owniCopy8uas(firstRow(src.data(), c.srcStep), c.srcStep, firstRow(dst.data(), c.dstStep), c.dstStep,
-                 c.rowBytes, c.height, fakeProbe);
+    pxlref::copyRows(firstRow(src.data(), c.srcStep), c.srcStep, expected.data() + dstFirst,
+                     c.dstStep, c.rowBytes, c.height);
+    owniCopy8uas(firstRow(src.data(), c.srcStep), c.srcStep, firstRow(dst.data(), c.dstStep),
+                 c.dstStep, c.rowBytes, c.height, fakeProbe);
     EXPECT_EQ(1, g_probeCalls) << "row=" << c.rowBytes;
     ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), dst.size()))
         << "row=" << c.rowBytes << " steps " << c.srcStep << "/" << c.dstStep;
@@ -274,7 +294,8 @@ TEST(ImageCopy, ArgumentChecks) {
   std::memset(dst.data(), 0x11, 16);
   const RoiSize bad[] = {{0, 2}, {2, 0}, {-1, 5}, {5, INT32_MIN}};
   EXPECT_EQ(StatusNullPointer, pxliCopy_8u_C1R(nullptr, 8, dst.data(), 8, {0, 0}));
-  EXPECT_EQ(StatusNullPointer, pxliCopy_32f_C4R(reinterpret_cast<const float*>(src.data()), 8, nullptr, 8, {1, 1}));
+  EXPECT_EQ(StatusNullPointer,
+            pxliCopy_32f_C4R(reinterpret_cast<const float*>(src.data()), 8, nullptr, 8, {1, 1}));
   for (RoiSize r : bad) {
     EXPECT_EQ(StatusBadSize, pxliCopy_8u_C3R(src.data(), 8, dst.data(), 8, r));
     EXPECT_EQ(StatusBadSize, pxliSet_8u_C1R(1, dst.data(), 8, r));
@@ -310,7 +331,11 @@ TEST(ImageFill, EveryWidthStepAndOffset) {
 // size, ordinary stores when the query fails; the bytes are the same.
 TEST(ImageFill, StreamingLimits) {
   fakecore::Scope core;
-  struct Case { int w, h, step; int cache; bool failQuery; };
+  struct Case {
+    int w, h, step;
+    int cache;
+    bool failQuery;
+  };
   const Case cases[] = {
       {1024, 512, 1024, 0, false},      {1024, 512, 1040, 0, false},  // 524,288 pixels
       {1025, 512, 1025, 524800, false}, {1025, 512, 1031, 524801, false},
@@ -324,7 +349,8 @@ TEST(ImageFill, StreamingLimits) {
     std::vector<uint8_t> expected(dst.data(), dst.data() + dst.size());
     pxlref::fillRows(0x5A, expected.data(), c.step, c.w, c.h);
     ASSERT_EQ(StatusOk, pxliSet_8u_C1R(0x5A, dst.data(), c.step, {c.w, c.h}));
-    ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), dst.size())) << "w=" << c.w << " h=" << c.h;
+    ASSERT_EQ(0, std::memcmp(expected.data(), dst.data(), dst.size()))
+        << "w=" << c.w << " h=" << c.h;
     ASSERT_TRUE(dst.outsideIntact());
   }
 }

@@ -107,7 +107,10 @@ TEST(ImageSub, ChecksComeBeforeAnyWrite) {
 TEST(ImageSub, ScaleFactorTable) {
   fakecore::Scope scope;
   fakecore::setTeamSize(1);
-  struct Case { int sf; std::vector<int> diff, expect; };
+  struct Case {
+    int sf;
+    std::vector<int> diff, expect;
+  };
   const Case cases[] = {
       {1, {1, 3, 5}, {0, 2, 2}},
       {2, {2, 6, 10, 14, 255}, {0, 2, 2, 4, 64}},
@@ -256,8 +259,7 @@ TEST(ImageSub, LargeScaleFactorWritesZerosWithoutReadingTheSources) {
   // The sources are an inaccessible page: a read would fault.
   pxltest::GuardedBuffer none(0, pxltest::GuardedBuffer::Tight::Start);
   const uint8_t* unreadable = none.data();
-  ASSERT_EQ(pxliSub_8u_C1RSfs(unreadable, 41, unreadable, 41, d.data(), 41, {37, 4}, 9),
-            StatusOk);
+  ASSERT_EQ(pxliSub_8u_C1RSfs(unreadable, 41, unreadable, 41, d.data(), 41, {37, 4}, 9), StatusOk);
   for (uint8_t v : d.pixels()) EXPECT_EQ(v, 0);
   fill(d, 10);
   ASSERT_EQ(pxliSub_8u_C1IRSfs(unreadable, 41, d.data(), 41, {37, 4}, 12345), StatusOk);

@@ -27,12 +27,23 @@ void fillTricky(uint8_t* p, size_t n, uint32_t seed) {
   for (size_t i = 0; i < n; ++i) {
     T v;
     if constexpr (std::is_floating_point_v<T>) {
-      const T specials[] = {std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
-                            T(0), -T(0), std::numeric_limits<T>::infinity(),
-                            -std::numeric_limits<T>::infinity(), T(1), T(-1), T(2.5)};
+      const T specials[] = {std::numeric_limits<T>::quiet_NaN(),
+                            -std::numeric_limits<T>::quiet_NaN(),
+                            T(0),
+                            -T(0),
+                            std::numeric_limits<T>::infinity(),
+                            -std::numeric_limits<T>::infinity(),
+                            T(1),
+                            T(-1),
+                            T(2.5)};
       v = gen() % 2 ? specials[gen() % 9] : static_cast<T>(static_cast<int>(gen() % 7) - 3);
     } else {
-      const T specials[] = {0, 1, 127, 128, static_cast<T>(32767), static_cast<T>(32768),
+      const T specials[] = {0,
+                            1,
+                            127,
+                            128,
+                            static_cast<T>(32767),
+                            static_cast<T>(32768),
                             std::numeric_limits<T>::max()};
       v = gen() % 2 ? specials[gen() % 7] : static_cast<T>(gen());
     }
@@ -99,8 +110,8 @@ void sweepInPlace(InPlaceFn<T, Len> fn, bool isMax, const char* name) {
         fillTricky<T>(d.data(), n + 16 / sizeof(T), static_cast<uint32_t>(oa * 16 + od));
         std::memcpy(expected.data(), d.data(), d.size());
         pxlref::everyBytes<T>(a.data() + oa, expected.data() + od, expected.data() + od, n, isMax);
-        ASSERT_EQ(StatusOk, fn(reinterpret_cast<const T*>(a.data() + oa), reinterpret_cast<T*>(d.data() + od),
-                               static_cast<Len>(n)));
+        ASSERT_EQ(StatusOk, fn(reinterpret_cast<const T*>(a.data() + oa),
+                               reinterpret_cast<T*>(d.data() + od), static_cast<Len>(n)));
         ASSERT_EQ(0, std::memcmp(expected.data(), d.data(), d.size()))
             << name << " n=" << n << " offsets " << oa << "," << od;
       }
@@ -183,7 +194,8 @@ TEST(MinMaxEvery, ExactlyAliasedOperands) {
     fillTricky<float>(reinterpret_cast<uint8_t*>(b.data()), n, n + 1);
     for (bool intoFirst : {true, false}) {
       std::vector<float> x = a, y = b;
-      pxlref::everyBytes<float>(reinterpret_cast<uint8_t*>(a.data()), reinterpret_cast<uint8_t*>(b.data()),
+      pxlref::everyBytes<float>(reinterpret_cast<uint8_t*>(a.data()),
+                                reinterpret_cast<uint8_t*>(b.data()),
                                 reinterpret_cast<uint8_t*>(expect.data()), n, false);
       ASSERT_EQ(StatusOk, pxlsMinEvery_32f(x.data(), y.data(), intoFirst ? x.data() : y.data(), n));
       const std::vector<float>& got = intoFirst ? x : y;
@@ -205,7 +217,8 @@ TEST(MinMaxEvery, ArgumentChecks) {
   double a64[2] = {1, 2}, d64[2] = {5, 5};
   EXPECT_EQ(StatusNullPointer, pxlsMinEvery_8u(nullptr, a8, d8, 0));
   EXPECT_EQ(StatusNullPointer, pxlsMaxEvery_16u(nullptr, nullptr, nullptr, 3));
-  EXPECT_EQ(StatusNullPointer, pxlsMaxEvery_32f(reinterpret_cast<float*>(a8), reinterpret_cast<float*>(a8), nullptr, 1));
+  EXPECT_EQ(StatusNullPointer, pxlsMaxEvery_32f(reinterpret_cast<float*>(a8),
+                                                reinterpret_cast<float*>(a8), nullptr, 1));
   EXPECT_EQ(StatusNullPointer, pxlsMinEvery_8u_I(nullptr, d8, -1));
   EXPECT_EQ(StatusNullPointer, pxlsMinEvery_64f_I(nullptr, d64, 2));
   EXPECT_EQ(StatusNullPointer, pxlsMinEvery_64f_I(a64, nullptr, 0));
@@ -215,8 +228,10 @@ TEST(MinMaxEvery, ArgumentChecks) {
   EXPECT_EQ(StatusBadSize, pxlsMaxEvery_64f_I(a64, d64, 0));
   for (int len : {0, -1, INT32_MIN}) {
     EXPECT_EQ(StatusBadSize, pxlsMinEvery_8u_I(a8, d8, len));
-    EXPECT_EQ(StatusBadSize, pxlsMaxEvery_16u_I(reinterpret_cast<uint16_t*>(a8), reinterpret_cast<uint16_t*>(d8), len));
-    EXPECT_EQ(StatusBadSize, pxlsMinEvery_32f_I(reinterpret_cast<float*>(a8), reinterpret_cast<float*>(d8), len));
+    EXPECT_EQ(StatusBadSize, pxlsMaxEvery_16u_I(reinterpret_cast<uint16_t*>(a8),
+                                                reinterpret_cast<uint16_t*>(d8), len));
+    EXPECT_EQ(StatusBadSize,
+              pxlsMinEvery_32f_I(reinterpret_cast<float*>(a8), reinterpret_cast<float*>(d8), len));
   }
   EXPECT_EQ(StatusOk, pxlsMinEvery_64f_I(a64, d64, 0));
   for (uint8_t v : d8) EXPECT_EQ(9, v);

@@ -15,9 +15,8 @@
 
 namespace {
 
-using pxltest::RawImage;
 using pxltest::bitsOf;
-
+using pxltest::RawImage;
 
 std::vector<int16_t> mul16(std::vector<int16_t> v, int16_t value, int sf) {
   const int n = static_cast<int>(v.size());
@@ -89,8 +88,9 @@ TEST(MulConst, FloatShortcutsAndProducts) {
       std::mt19937 gen(static_cast<uint32_t>(len + off * 100));
       const auto reset = [&] {
         for (int i = 0; i < len; ++i)
-          img.set(i, 0, i % 5 == 0 ? special[(i / 5) % 7]
-                                   : std::uniform_real_distribution<float>(-1e4f, 1e4f)(gen));
+          img.set(i, 0,
+                  i % 5 == 0 ? special[(i / 5) % 7]
+                             : std::uniform_real_distribution<float>(-1e4f, 1e4f)(gen));
       };
       reset();
       const auto before = img.pixels();
@@ -102,8 +102,10 @@ TEST(MulConst, FloatShortcutsAndProducts) {
         ASSERT_EQ(pxlsMulC_32f_I(value, img.data(), len), StatusOk);
         for (int i = 0; i < len; ++i) {
           const float e = in[i] * value;
-          if (std::isnan(e)) ASSERT_TRUE(std::isnan(img.get(i, 0)));
-          else ASSERT_EQ(bitsOf(img.get(i, 0)), bitsOf(e)) << value << " " << i;
+          if (std::isnan(e))
+            ASSERT_TRUE(std::isnan(img.get(i, 0)));
+          else
+            ASSERT_EQ(bitsOf(img.get(i, 0)), bitsOf(e)) << value << " " << i;
         }
       }
       for (float zero : {0.0f, -0.0f}) {

@@ -33,7 +33,8 @@ int64_t expectedSource(const pxl::BandRows& b, int64_t q) {
   if (!above && !below) return q;
   if (above ? b.openAbove() : b.openBelow()) return q;
   if (b.type == 0) return kConstantRow;
-  if (b.type == 2) return pxlref::borderSource(b.first + q, b.imageHeight, 2, false, false) - b.first;
+  if (b.type == 2)
+    return pxlref::borderSource(b.first + q, b.imageHeight, 2, false, false) - b.first;
   const bool farOpen = b.mirrorIntoOpenSide && (above ? b.openBelow() : b.openAbove());
   return pxlref::borderSource(q, b.height, b.type, !above && farOpen, above && farOpen);
 }
@@ -82,9 +83,8 @@ std::string check(const Geometry& g) {
   std::vector<int64_t*> window(R, nullptr);
   std::string failure;
   Family f{g, failure, ring.data(), ring.data() + ring.size(), {}, {}};
-  pxl::runRowRing(g.band, sh, pxl::RingMemory<int64_t>{window.data(), ring.data(), 1,
-                                                       border.data(), 1},
-                  f);
+  pxl::runRowRing(g.band, sh,
+                  pxl::RingMemory<int64_t>{window.data(), ring.data(), 1, border.data(), 1}, f);
   const pxl::BandRows& b = g.band;
   const int64_t lo = b.openAbove() ? -sh.above : 0;
   const int64_t hi = b.openBelow() ? b.height + sh.below : b.height;
@@ -98,8 +98,7 @@ std::string check(const Geometry& g) {
     // Only the last call, or the one before the rows kept apart, is short.
     if (count < sh.strip && y + count != b.height && y + count != apart)
       f.fail("short strip inside the band");
-    if (y < apart && y + count > apart)
-      f.fail("a column call spans the rows kept apart");
+    if (y < apart && y + count > apart) f.fail("a column call spans the rows kept apart");
     next = y + count;
   }
   if (next != b.height) f.fail("column calls do not cover the band");

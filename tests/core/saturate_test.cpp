@@ -16,9 +16,12 @@ TEST(Saturate, IntegersClampToTheRange) {
 }
 
 TEST(Saturate, RoundHalfEvenThenClamp) {
-  const struct { double v; int expect; } cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
-      {-2.5001, -3}, {127.5, 127}, {-128.6, -128}, {1e30, 127}, {-1e30, -128}, {NAN, 0}};
+  const struct {
+    double v;
+    int expect;
+  } cases[] = {{0.5, 0},    {1.5, 2},      {2.5, 2},      {-0.5, 0},    {-1.5, -2},
+               {-2.5, -2},  {2.4999, 2},   {-2.5001, -3}, {127.5, 127}, {-128.6, -128},
+               {1e30, 127}, {-1e30, -128}, {NAN, 0}};
   for (const auto& c : cases) EXPECT_EQ(pxl::saturateRound<int8_t>(c.v), c.expect) << c.v;
   EXPECT_EQ(pxl::saturateRound<uint8_t>(254.5), 254);
   EXPECT_EQ(pxl::saturateRound<uint8_t>(-0.4), 0);

@@ -27,7 +27,11 @@ TEST(Scratch, ByteCountsBeyondThirtyOneBitsAreRefused) {
 
 TEST(Scratch, ByteCountIsLengthTimesElementSize) {
   fakecore::Scope scope;
-  struct { void* (*alloc)(int); int len; int bytes; } cases[] = {
+  struct {
+    void* (*alloc)(int);
+    int len;
+    int bytes;
+  } cases[] = {
       {[](int n) -> void* { return pxlsMalloc_8u(n); }, 7, 7},
       {[](int n) -> void* { return pxlsMalloc_16u(n); }, 7, 14},
       {[](int n) -> void* { return pxlsMalloc_32s(n); }, 7, 28},

@@ -38,9 +38,9 @@ int grantedTeam(int request) {
   return n;
 }
 
-#define PXL_NEEDS_TEAM(n)                                                                 \
-  if (grantedTeam(n) < (n))                                                               \
-    GTEST_SKIP() << "needs a team of " << (n) << "; the runtime granted " << grantedTeam(n)
+#define PXL_NEEDS_TEAM(n)   \
+  if (grantedTeam(n) < (n)) \
+  GTEST_SKIP() << "needs a team of " << (n) << "; the runtime granted " << grantedTeam(n)
 
 TEST(RowSplit, ThreeThreadsTenRows) {
   PXL_NEEDS_TEAM(3);
@@ -101,20 +101,21 @@ TEST(RowSplit, EveryRowExactlyOnceForManyTeamsAndHeights) {
 }
 
 TEST(RowSplit, RowMultipleKeepsEveryStripeButTheLastAligned) {
-  const struct { int team, height, multiple; std::vector<int> rows; } cases[] = {
-      {2, 1030, 2, {514, 516}}, {3, 1030, 2, {342, 342, 346}}, {4, 7, 2, {0, 0, 0, 7}},
-      {3, 10, 1, {3, 3, 4}}, {2, 9, 4, {4, 5}}};
+  const struct {
+    int team, height, multiple;
+    std::vector<int> rows;
+  } cases[] = {{2, 1030, 2, {514, 516}},
+               {3, 1030, 2, {342, 342, 346}},
+               {4, 7, 2, {0, 0, 0, 7}},
+               {3, 10, 1, {3, 3, 4}},
+               {2, 9, 4, {4, 5}}};
   for (const auto& c : cases) {
     int first = 0;
     for (int t = 0; t < c.team; ++t) {
       const Stripe s = pxl::stripeOf(t, c.team, c.height, c.multiple);
       EXPECT_EQ(s.rows, c.rows[t]) << c.team << " " << c.height << " " << t;
-      if (t + 1 < c.team) {
-        EXPECT_EQ(s.rows % c.multiple, 0);
-      }
-      if (s.rows > 0) {
-        EXPECT_EQ(s.firstRow, first);
-      }
+      if (t + 1 < c.team) { EXPECT_EQ(s.rows % c.multiple, 0); }
+      if (s.rows > 0) { EXPECT_EQ(s.firstRow, first); }
       first += s.rows;
     }
     EXPECT_EQ(first, c.height);

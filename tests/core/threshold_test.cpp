@@ -16,12 +16,11 @@
 
 namespace {
 
-using pxltest::RawImage;
 using pxltest::bitsOf;
+using pxltest::RawImage;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
 
 template <class T>
 void fill(RawImage<T>& img, uint32_t seed) {
@@ -76,12 +75,16 @@ TEST(Threshold, CheckOrders) {
 }
 
 TEST(Threshold, FloatClampSpecialValues) {
-  struct Case { float x, t; int op; float expect; };
+  struct Case {
+    float x, t;
+    int op;
+    float expect;
+  };
   const Case cases[] = {
-      {-3.5f, 0.0f, 0, 0.0f},   {-0.0f, 0.0f, 0, 0.0f}, {kNaN, 0.0f, 0, 0.0f},
-      {2.0f, 0.0f, 0, 2.0f},    {0.0f, 0.0f, 0, 0.0f},  {0.0f, -0.0f, 0, -0.0f},
-      {2.0f, 1.0f, 4, 1.0f},    {kInf, 1.0f, 4, 1.0f},  {kNaN, 1.0f, 4, 1.0f},
-      {0.5f, 1.0f, 4, 0.5f},    {-kInf, 1.0f, 4, -kInf}, {-kInf, 0.0f, 0, 0.0f},
+      {-3.5f, 0.0f, 0, 0.0f}, {-0.0f, 0.0f, 0, 0.0f},  {kNaN, 0.0f, 0, 0.0f},
+      {2.0f, 0.0f, 0, 2.0f},  {0.0f, 0.0f, 0, 0.0f},   {0.0f, -0.0f, 0, -0.0f},
+      {2.0f, 1.0f, 4, 1.0f},  {kInf, 1.0f, 4, 1.0f},   {kNaN, 1.0f, 4, 1.0f},
+      {0.5f, 1.0f, 4, 0.5f},  {-kInf, 1.0f, 4, -kInf}, {-kInf, 0.0f, 0, 0.0f},
   };
   for (const auto& c : cases)
     for (int n : {1, 9, 40}) {  // scalar and vector paths
@@ -97,9 +100,9 @@ TEST(Threshold, FloatClampSpecialValues) {
   for (int op : {0, 4}) {
     RawImage<float> src(37, 2), dst(37, 2);
     fill(src, 3);
-    ASSERT_EQ(pxliThreshold_32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {37, 2}, nanT,
-                                    op),
-              StatusOk);
+    ASSERT_EQ(
+        pxliThreshold_32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {37, 2}, nanT, op),
+        StatusOk);
     for (float v : dst.pixels()) EXPECT_EQ(bitsOf(v), bitsOf(nanT));
   }
 }
@@ -138,8 +141,10 @@ void sweep(Call call, const std::vector<int>& offsets) {
           RawImage<T>& dst = inPlace ? src : dstImg;
           const std::vector<T> before = src.pixels();
           T t;
-          if constexpr (std::is_same_v<T, float>) t = static_cast<float>(w % 7) - 3.0f;
-          else t = static_cast<T>(w % 3 == 0 ? 100 : w % 3 == 1 ? 0 : std::numeric_limits<T>::max());
+          if constexpr (std::is_same_v<T, float>)
+            t = static_cast<float>(w % 7) - 3.0f;
+          else
+            t = static_cast<T>(w % 3 == 0 ? 100 : w % 3 == 1 ? 0 : std::numeric_limits<T>::max());
           ASSERT_EQ(call(src, dst, t, op, inPlace), StatusOk);
           const std::vector<T> got = dst.pixels();
           for (size_t i = 0; i < got.size(); ++i) {
@@ -156,18 +161,30 @@ void sweep(Call call, const std::vector<int>& offsets) {
 }
 
 TEST(Threshold, AllRoutinesAgainstReference) {
-  sweep<float>([](RawImage<float>& s, RawImage<float>& d, float t, int op, bool inPlace) {
-    if (inPlace && op == 0) return pxliThreshold_LT_32f_C1IR(s.data(), s.step(), {s.width(), s.height()}, t);
-    return pxliThreshold_32f_C1R(s.data(), s.step(), d.data(), d.step(), {s.width(), s.height()}, t, op);
-  }, {-1, 0, 1, 2, 3, 4, 8, 12});
-  sweep<uint8_t>([](RawImage<uint8_t>& s, RawImage<uint8_t>& d, uint8_t t, int op, bool inPlace) {
-    if (inPlace && op == 4) return pxliThreshold_GTVal_8u_C1IR(s.data(), s.step(), {s.width(), s.height()}, t, 77);
-    return pxliThreshold_Val_8u_C1R(s.data(), s.step(), d.data(), d.step(), {s.width(), s.height()}, t, 77, op);
-  }, {-1, 0, 1, 5, 15});
-  sweep<uint16_t>([](RawImage<uint16_t>& s, RawImage<uint16_t>& d, uint16_t t, int op, bool inPlace) {
-    if (inPlace && op == 4) return pxliThreshold_GTVal_16u_C1IR(s.data(), s.step(), {s.width(), s.height()}, t, 77);
-    return pxliThreshold_Val_16u_C1R(s.data(), s.step(), d.data(), d.step(), {s.width(), s.height()}, t, 77, op);
-  }, {-1, 0, 1, 2, 7, 14});
+  sweep<float>(
+      [](RawImage<float>& s, RawImage<float>& d, float t, int op, bool inPlace) {
+        if (inPlace && op == 0)
+          return pxliThreshold_LT_32f_C1IR(s.data(), s.step(), {s.width(), s.height()}, t);
+        return pxliThreshold_32f_C1R(s.data(), s.step(), d.data(), d.step(),
+                                     {s.width(), s.height()}, t, op);
+      },
+      {-1, 0, 1, 2, 3, 4, 8, 12});
+  sweep<uint8_t>(
+      [](RawImage<uint8_t>& s, RawImage<uint8_t>& d, uint8_t t, int op, bool inPlace) {
+        if (inPlace && op == 4)
+          return pxliThreshold_GTVal_8u_C1IR(s.data(), s.step(), {s.width(), s.height()}, t, 77);
+        return pxliThreshold_Val_8u_C1R(s.data(), s.step(), d.data(), d.step(),
+                                        {s.width(), s.height()}, t, 77, op);
+      },
+      {-1, 0, 1, 5, 15});
+  sweep<uint16_t>(
+      [](RawImage<uint16_t>& s, RawImage<uint16_t>& d, uint16_t t, int op, bool inPlace) {
+        if (inPlace && op == 4)
+          return pxliThreshold_GTVal_16u_C1IR(s.data(), s.step(), {s.width(), s.height()}, t, 77);
+        return pxliThreshold_Val_16u_C1R(s.data(), s.step(), d.data(), d.step(),
+                                         {s.width(), s.height()}, t, 77, op);
+      },
+      {-1, 0, 1, 2, 7, 14});
 }
 
 // The 16-bit routine over row bands and with streaming stores gives the
@@ -179,9 +196,9 @@ void check16u(RoiSize roi, int team, bool inPlace, int srcOff = 0, int dstOff = 
   RawImage<uint16_t>& dst = inPlace ? src : other;
   std::vector<uint16_t> expect = src.pixels();
   for (auto& v : expect) v = pxlref::replace<uint16_t>(v, 30000, 7, 4);
-  ASSERT_EQ(pxliThreshold_Val_16u_C1R(src.data(), src.step(), dst.data(), dst.step(), roi, 30000,
-                                      7, 4),
-            StatusOk);
+  ASSERT_EQ(
+      pxliThreshold_Val_16u_C1R(src.data(), src.step(), dst.data(), dst.step(), roi, 30000, 7, 4),
+      StatusOk);
   ASSERT_EQ(dst.pixels(), expect) << roi.width << "x" << roi.height << " team " << team;
 }
 
@@ -198,11 +215,11 @@ TEST(Threshold, Threshold16uThreadDecisionAndTeamSizes) {
 TEST(Threshold, Threshold16uStreamingKinds) {
   fakecore::Scope scope;
   fakecore::setCacheSize(8 << 20);
-  check16u({512, 256}, 4, false);       // 262,144 bytes: never streams
-  check16u({1024, 1024}, 4, false);     // below half the cache
-  check16u({2048, 2048}, 4, false);     // streams
+  check16u({512, 256}, 4, false);          // 262,144 bytes: never streams
+  check16u({1024, 1024}, 4, false);        // below half the cache
+  check16u({2048, 2048}, 4, false);        // streams
   check16u({2048, 2048}, 4, false, 2, 1);  // streams only on aligned blocks: none here
-  check16u({2048, 2048}, 1, true);      // in place never streams
+  check16u({2048, 2048}, 1, true);         // in place never streams
   fakecore::failCacheQuery(true);
   check16u({2048, 1100}, 3, false);
 }

@@ -24,14 +24,19 @@ int64_t fakeProbe() {
   return g_probeAnswer;
 }
 struct ProbeScope {
-  explicit ProbeScope(int64_t answer) { g_probeCalls = 0; g_probeAnswer = answer; }
+  explicit ProbeScope(int64_t answer) {
+    g_probeCalls = 0;
+    g_probeAnswer = answer;
+  }
 };
 
-void expectCopy(size_t n, unsigned so, unsigned dso, Where where, CacheProbe probe = ownGetCacheSizeCpuid) {
+void expectCopy(size_t n, unsigned so, unsigned dso, Where where,
+                CacheProbe probe = ownGetCacheSizeCpuid) {
   PlacedBytes src(n, so, where), dst(n, dso, where);
   src.fill(static_cast<uint32_t>(n * 256 + so * 16 + dso));
   ownsCopy_8u(src.data(), dst.data(), n, probe);
-  ASSERT_EQ(0, std::memcmp(src.data(), dst.data(), n)) << "n=" << n << " src+" << so << " dst+" << dso;
+  ASSERT_EQ(0, std::memcmp(src.data(), dst.data(), n))
+      << "n=" << n << " src+" << so << " dst+" << dso;
   ASSERT_TRUE(dst.outsideIntact()) << "n=" << n << " src+" << so << " dst+" << dso;
   ASSERT_TRUE(src.outsideIntact());
 }
@@ -100,11 +105,19 @@ TEST(VectorCopy, OntoItselfLeavesTheData) {
 // Streaming (answer 0: everything streams) gives the same bytes.
 TEST(VectorCopy, StreamingPathForcedByFakeCache) {
   const size_t mib = size_t{1} << 20;
-  struct Case { size_t n; unsigned so, dso; int64_t cache; int probes; };
+  struct Case {
+    size_t n;
+    unsigned so, dso;
+    int64_t cache;
+    int probes;
+  };
   const Case cases[] = {
-      {mib - 1, 0, 0, 0, 0},           {mib, 0, 0, 0, 1},
-      {mib + 262144 * 3 + 77, 5, 0, 0, 1}, {mib + 4099, 4, 0, 0, 1},
-      {mib + 4099, 7, 7, 0, 0},        {mib + 4099, 3, 9, 0, 1},
+      {mib - 1, 0, 0, 0, 0},
+      {mib, 0, 0, 0, 1},
+      {mib + 262144 * 3 + 77, 5, 0, 0, 1},
+      {mib + 4099, 4, 0, 0, 1},
+      {mib + 4099, 7, 7, 0, 0},
+      {mib + 4099, 3, 9, 0, 1},
       {mib + 100, 0, 0, 2 * mib + 202, 1},  // streams only from half the cache
       {mib + 100, 0, 0, 2 * mib + 200, 1},
       {mib + 100, 1, 0, -1, 1},
@@ -120,8 +133,10 @@ TEST(VectorCopy, StreamingPathForcedByFakeCache) {
 TEST(VectorCopy, TypedRoutinesCopyWholeElements) {
   for (int len : {1, 2, 7, 31, 33, 100}) {
     for (unsigned off : {0u, 1u, 2u, 6u}) {
-      PlacedBytes s16(2 * len, off), d16(2 * len, off + 3), s32(4 * len, off), d32(4 * len, off + 5);
-      s16.fill(len); s32.fill(len + 1);
+      PlacedBytes s16(2 * len, off), d16(2 * len, off + 3), s32(4 * len, off),
+          d32(4 * len, off + 5);
+      s16.fill(len);
+      s32.fill(len + 1);
       ASSERT_EQ(StatusOk, pxlsCopy_16s(s16.as<int16_t>(), d16.as<int16_t>(), len));
       ASSERT_EQ(StatusOk, pxlsCopy_32f(s32.as<float>(), d32.as<float>(), len));
       EXPECT_EQ(0, std::memcmp(s16.data(), d16.data(), 2 * len));
@@ -134,17 +149,20 @@ TEST(VectorCopy, TypedRoutinesCopyWholeElements) {
 
 // ---- Fills ----------------------------------------------------------------
 
-void expectFill(size_t n, unsigned off, Where where, uint8_t value, CacheProbe probe = ownGetCacheSizeCpuid) {
+void expectFill(size_t n, unsigned off, Where where, uint8_t value,
+                CacheProbe probe = ownGetCacheSizeCpuid) {
   PlacedBytes dst(n, off, where);
   dst.fill(static_cast<uint32_t>(n + off));
   ownsSet_8u(value, dst.data(), n, probe);
-  for (size_t i = 0; i < n; ++i) ASSERT_EQ(value, dst.data()[i]) << "n=" << n << " off=" << off << " i=" << i;
+  for (size_t i = 0; i < n; ++i)
+    ASSERT_EQ(value, dst.data()[i]) << "n=" << n << " off=" << off << " i=" << i;
   ASSERT_TRUE(dst.outsideIntact()) << "n=" << n << " off=" << off;
 }
 
 TEST(VectorFill, EveryLengthAndOffset) {
   for (size_t n = 0; n <= 70; ++n) {
-    for (unsigned off = 0; off < 16; ++off) expectFill(n, off, Where::Offset, static_cast<uint8_t>(0x80 + n));
+    for (unsigned off = 0; off < 16; ++off)
+      expectFill(n, off, Where::Offset, static_cast<uint8_t>(0x80 + n));
     expectFill(n, 0, Where::TightEnd, 0xFE);
     expectFill(n, 0, Where::TightStart, 0x01);
   }
@@ -153,10 +171,16 @@ TEST(VectorFill, EveryLengthAndOffset) {
 
 // Streams above 512 KiB after alignment when the run reaches the cache size.
 TEST(VectorFill, StreamingPathForcedByFakeCache) {
-  struct Case { size_t n; unsigned off; int64_t cache; int probes; };
+  struct Case {
+    size_t n;
+    unsigned off;
+    int64_t cache;
+    int probes;
+  };
   const Case cases[] = {
-      {524288, 0, 0, 0}, {524289, 0, 0, 1}, {524288 + 15, 1, 0, 0}, {524288 + 16, 1, 0, 1},
-      {600001, 3, 600000 - 13, 1}, {600001, 3, 600000, 1}, {700000, 0, -1, 1},
+      {524288, 0, 0, 0},      {524289, 0, 0, 1},           {524288 + 15, 1, 0, 0},
+      {524288 + 16, 1, 0, 1}, {600001, 3, 600000 - 13, 1}, {600001, 3, 600000, 1},
+      {700000, 0, -1, 1},
   };
   for (const Case& c : cases) {
     ProbeScope scope(c.cache);
@@ -165,7 +189,8 @@ TEST(VectorFill, StreamingPathForcedByFakeCache) {
   }
 }
 
-void expectFill32(size_t count, unsigned off, Where where, uint32_t value, CacheProbe probe = ownGetCacheSizeCpuid) {
+void expectFill32(size_t count, unsigned off, Where where, uint32_t value,
+                  CacheProbe probe = ownGetCacheSizeCpuid) {
   PlacedBytes dst(4 * count, off, where);
   dst.fill(static_cast<uint32_t>(count + off));
   ownsSet_32s(static_cast<int32_t>(value), dst.as<int32_t>(), count, probe);
@@ -185,10 +210,21 @@ TEST(VectorFill, ThirtyTwoBitPatternAtEveryAddress) {
     expectFill32(c, 0, Where::TightEnd, 0x01020304u);
     expectFill32(c, 0, Where::TightStart, 0xFFFF0000u);
   }
-  struct Case { size_t c; unsigned off; int64_t cache; int probes; };
+  struct Case {
+    size_t c;
+    unsigned off;
+    int64_t cache;
+    int probes;
+  };
   const Case cases[] = {
-      {262144, 0, 0, 0}, {262145, 0, 0, 1}, {262145, 2, 0, 0}, {262146, 2, 0, 1},
-      {262145 + 8, 4, 4 * 262150, 1}, {262145 + 8, 4, 4 * 262149, 1}, {300007, 1, 0, 0}, {300007, 12, -1, 1},
+      {262144, 0, 0, 0},
+      {262145, 0, 0, 1},
+      {262145, 2, 0, 0},
+      {262146, 2, 0, 1},
+      {262145 + 8, 4, 4 * 262150, 1},
+      {262145 + 8, 4, 4 * 262149, 1},
+      {300007, 1, 0, 0},
+      {300007, 12, -1, 1},
   };
   for (const Case& k : cases) {
     ProbeScope scope(k.cache);
@@ -217,7 +253,10 @@ TEST(VectorFill, FloatBitPatternsSurvive) {
 TEST(VectorFill, ZeroRoutinesClearWholeElements) {
   for (int len : {1, 3, 17, 64, 1001}) {
     PlacedBytes b8(len, 1), b16(2 * len, 3), b32(4 * len, 5), bf(4 * len, 6);
-    b8.fill(1); b16.fill(2); b32.fill(3); bf.fill(4);
+    b8.fill(1);
+    b16.fill(2);
+    b32.fill(3);
+    bf.fill(4);
     ASSERT_EQ(StatusOk, pxlsZero_8u(b8.data(), len));
     ASSERT_EQ(StatusOk, pxlsZero_16s(b16.as<int16_t>(), len));
     ASSERT_EQ(StatusOk, pxlsZero_32s(b32.as<int32_t>(), len));
@@ -243,8 +282,11 @@ TEST(VectorCopy, ArgumentChecks) {
     uint8_t* d = nullArg && which >= 3 ? nullptr : p;
     switch (which) {
       case 0: return pxlsCopy_8u(s, p, len);
-      case 1: return pxlsCopy_16s(reinterpret_cast<const int16_t*>(a.data()), nullArg ? nullptr : reinterpret_cast<int16_t*>(p), len);
-      case 2: return pxlsCopy_32f(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(p), len);
+      case 1:
+        return pxlsCopy_16s(reinterpret_cast<const int16_t*>(a.data()),
+                            nullArg ? nullptr : reinterpret_cast<int16_t*>(p), len);
+      case 2:
+        return pxlsCopy_32f(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(p), len);
       case 3: return pxlsSet_8u(1, d, len);
       case 4: return pxlsSet_32s(1, reinterpret_cast<int32_t*>(d), len);
       case 5: return pxlsSet_32f(1.0f, reinterpret_cast<float*>(d), len);
@@ -255,7 +297,8 @@ TEST(VectorCopy, ArgumentChecks) {
     }
   };
   for (int which = 0; which < 10; ++which) {
-    for (int len : {0, -1, INT32_MIN, 5}) EXPECT_EQ(StatusNullPointer, run(which, true, len)) << which;
+    for (int len : {0, -1, INT32_MIN, 5})
+      EXPECT_EQ(StatusNullPointer, run(which, true, len)) << which;
     for (int len : {0, -1, INT32_MIN}) EXPECT_EQ(StatusBadSize, run(which, false, len)) << which;
   }
   // The destination range was never written.

@@ -36,9 +36,7 @@ std::vector<double> sortChecked(const std::vector<double>& in) {
       continue;
     }
     EXPECT_FALSE(seenNaN) << "number after a NaN at " << i;
-    if (i > 0 && !std::isnan(out[i - 1])) {
-      EXPECT_LE(out[i - 1], out[i]) << i;
-    }
+    if (i > 0 && !std::isnan(out[i - 1])) { EXPECT_LE(out[i - 1], out[i]) << i; }
   }
   std::vector<uint64_t> a, b;
   for (double d : in) a.push_back(bitsOf(d));

@@ -19,8 +19,8 @@
 
 namespace {
 
-using pxltest::RawImage;
 using pxltest::bitsOf;
+using pxltest::RawImage;
 
 float fromBits(uint32_t u) {
   float f;
@@ -56,7 +56,11 @@ TEST(SqrtInt, Checks) {
 }
 
 TEST(SqrtInt, Table) {
-  struct Case { int sf; std::vector<int32_t> x; std::vector<int16_t> expect; };
+  struct Case {
+    int sf;
+    std::vector<int32_t> x;
+    std::vector<int16_t> expect;
+  };
   const Case cases[] = {
       {0, {2, 3, 6, 7, 32767 * 32767, 1 << 30, INT32_MAX, 0}, {1, 2, 2, 3, 32767, 32767, 32767, 0}},
       {1, {1, 9, 25, 3}, {0, 2, 2, 1}},
@@ -174,11 +178,20 @@ std::vector<float> root32f(const std::vector<float>& x, StatusCode* st, int off 
 
 TEST(SqrtFloat, SpecialValuesAreExactInEveryPath) {
   const float nan = fromBits(0x7FA00001);  // signalling: comes back quiet
-  struct Case { float x; uint32_t expect; bool negative; };
+  struct Case {
+    float x;
+    uint32_t expect;
+    bool negative;
+  };
   const Case cases[] = {
-      {-1.0f, 0xFFC00000u, true},    {-kInf, 0xFFC00000u, true},  {-0.0f, 0x80000000u, false},
-      {0.0f, 0u, false},             {kInf, bitsOf(kInf), false}, {nan, 0x7FE00001u, false},
-      {1e-40f, bitsOf(exactRoot(1e-40f)), false}, {4.0f, bitsOf(2.0f), false},
+      {-1.0f, 0xFFC00000u, true},
+      {-kInf, 0xFFC00000u, true},
+      {-0.0f, 0x80000000u, false},
+      {0.0f, 0u, false},
+      {kInf, bitsOf(kInf), false},
+      {nan, 0x7FE00001u, false},
+      {1e-40f, bitsOf(exactRoot(1e-40f)), false},
+      {4.0f, bitsOf(2.0f), false},
   };
   for (const auto& c : cases)
     for (int len : {1, 7, 16, 33}) {
@@ -189,9 +202,7 @@ TEST(SqrtFloat, SpecialValuesAreExactInEveryPath) {
       EXPECT_EQ(bitsOf(r[len / 2]), c.expect) << c.x << " " << len;
       EXPECT_EQ(st, c.negative ? StatusWarnNegativeSqrt : StatusOk) << c.x;
       for (int i = 0; i < len; ++i)
-        if (i != len / 2) {
-          EXPECT_EQ(r[i], 3.0f);
-        }
+        if (i != len / 2) { EXPECT_EQ(r[i], 3.0f); }
     }
 }
 
@@ -305,7 +316,8 @@ TEST(SqrtFloat, BothPiecesUseTheCallersRoundingMode) {
     for (float f : x) expect.push_back(exactRoot(f));
     _mm_setcsr(keep.saved);
     ASSERT_EQ(st, StatusOk);
-    for (int i = 0; i < 8192; ++i) ASSERT_EQ(bitsOf(v.get(i, 0)), bitsOf(expect[i])) << mode << " " << i;
+    for (int i = 0; i < 8192; ++i)
+      ASSERT_EQ(bitsOf(v.get(i, 0)), bitsOf(expect[i])) << mode << " " << i;
   }
 }
 

@@ -15,10 +15,10 @@
 
 namespace {
 
+using haarref::Lie;
 using haartest::Apply;
 using haartest::Description;
 using haartest::GuardedImage;
-using haarref::Lie;
 
 // How the stage of a run is made.
 enum class Make { Upright, Tilted, TurnedHanging, TurnedStanding };
@@ -50,8 +50,7 @@ void compareWithReference(Apply form, Make make, int classifiers, RoiSize roi, u
       mask[i] = g() % 2 ? static_cast<uint8_t>(1 + g() % 200) : 0;
       if (mask[i]) weak[i].lie = make == Make::TurnedHanging ? Lie::Hanging : Lie::Standing;
     }
-    ASSERT_EQ(haartest::tilt<T>(mask.data(), make == Make::TurnedHanging ? 5 : 0, st.s),
-              StatusOk);
+    ASSERT_EQ(haartest::tilt<T>(mask.data(), make == Make::TurnedHanging ? 5 : 0, st.s), StatusOk);
   }
   const RoiSize window = haartest::windowOf<T>(st.s);
   haartest::Integrals<E> img(roi, window, seed + 2);
@@ -72,11 +71,10 @@ void compareWithReference(Apply form, Make make, int classifiers, RoiSize roi, u
   const bool mixed = haartest::isMixed(form);
   const bool grouped = make != Make::Tilted;
   const auto order = haarref::storedOrder(weak, grouped);
-  const haarref::Arith arith =
-      std::is_same_v<E, float> ? haarref::Arith::Float
-      : std::is_same_v<N, float> ? haarref::Arith::IntThenFloat
-      : mixed                    ? haarref::Arith::IntMixed
-                                 : haarref::Arith::IntPlain;
+  const haarref::Arith arith = std::is_same_v<E, float>   ? haarref::Arith::Float
+                               : std::is_same_v<N, float> ? haarref::Arith::IntThenFloat
+                               : mixed                    ? haarref::Arith::IntMixed
+                                                          : haarref::Arith::IntPlain;
   // Stage sums of every masked window; the stage threshold is their median,
   // so both verdicts occur.
   std::vector<T> sums(static_cast<size_t>(roi.width) * roi.height);
@@ -85,12 +83,10 @@ void compareWithReference(Apply form, Make make, int classifiers, RoiSize roi, u
     for (int x = 0; x < roi.width; ++x) {
       if (!mask.at(x, y)) continue;
       haarref::Reader<E> up = [&](int cx, int cy) { return img.upright.at(x + cx, y + cy); };
-      haarref::Reader<E> tl = [&](int cx, int cy) {
-        return img.tilted.at(x + 1 + cx, y + 1 + cy);
-      };
-      const T sum = haarref::stageSum<T, E, N>(
-          weak, order, arith, mixed, form == Apply::Plain32f && grouped, up, tl, norm.at(x, y),
-          scaleFactor);
+      haarref::Reader<E> tl = [&](int cx, int cy) { return img.tilted.at(x + 1 + cx, y + 1 + cy); };
+      const T sum =
+          haarref::stageSum<T, E, N>(weak, order, arith, mixed, form == Apply::Plain32f && grouped,
+                                     up, tl, norm.at(x, y), scaleFactor);
       sums[static_cast<size_t>(y) * roi.width + x] = sum;
       masked.push_back(sum);
     }
@@ -150,7 +146,7 @@ TYPED_TEST(HaarApply, MatchesEvaluatorOnRandomStages) {
       for (Make make : {Make::Upright, Make::Tilted, Make::TurnedHanging, Make::TurnedStanding})
         for (Apply form : {P::kPlain, P::kMixed})
           compareWithReference<typename P::T, typename P::E, typename P::N>(form, make, n, roi,
-                                                                           ++seed);
+                                                                            ++seed);
 }
 
 TEST(HaarApply, MixedIntegerScaleFactorMatchesEvaluator) {
@@ -158,8 +154,7 @@ TEST(HaarApply, MixedIntegerScaleFactorMatchesEvaluator) {
     compareWithReference<int32_t, int32_t, int32_t>(Apply::Mixed32s, Make::TurnedHanging, 9,
                                                     {13, 4}, 100 + sf, sf);
   // The plain form ignores the scale factor.
-  compareWithReference<int32_t, int32_t, int32_t>(Apply::Plain32s, Make::Upright, 9, {13, 4}, 7,
-                                                  3);
+  compareWithReference<int32_t, int32_t, int32_t>(Apply::Plain32s, Make::Upright, 9, {13, 4}, 7, 3);
 }
 
 // One classifier of one 1x1 rectangle on an image of ones: W = weight.
@@ -169,8 +164,11 @@ struct Unit {
   using E = typename P::E;
   using N = typename P::N;
   explicit Unit(RoiSize roi = {5, 2})
-      : roi(roi), up(roi.width + 2, roi.height + 2, 1), tl(roi.width + 3, roi.height + 3, 1),
-        norm(roi.width, roi.height, 1), mask(roi.width, roi.height, 1) {
+      : roi(roi),
+        up(roi.width + 2, roi.height + 2, 1),
+        tl(roi.width + 3, roi.height + 3, 1),
+        norm(roi.width, roi.height, 1),
+        mask(roi.width, roi.height, 1) {
     for (int y = 0; y < up.height(); ++y)
       for (int x = 0; x < up.width(); ++x) up.at(x, y) = static_cast<E>(x * y);  // unit pixels
     for (int y = 0; y < tl.height(); ++y)
@@ -260,8 +258,8 @@ TYPED_TEST(HaarApply, ChecksInOrderWriteNothing) {
     const RoiSize roi{5, 2};
     const E* up = u.up.data();
     const E* tl = u.tl.data();
-    auto call = [&](const E* a, int as, const E* t, int ts, const N* n, int ns, uint8_t* m,
-                    int ms, RoiSize r, int* k, HaarClassifierState* s, int sf = 0) {
+    auto call = [&](const E* a, int as, const E* t, int ts, const N* n, int ns, uint8_t* m, int ms,
+                    RoiSize r, int* k, HaarClassifierState* s, int sf = 0) {
       return haartest::apply(form, a, as, t, ts, n, ns, m, ms, r, k, T(0), s, sf);
     };
     uint8_t* m = u.mask.data();
@@ -282,8 +280,7 @@ TYPED_TEST(HaarApply, ChecksInOrderWriteNothing) {
     if (haartest::isMixed(form)) {
       EXPECT_EQ(call(up, ss, nullptr, ts, n, ns, m, ms, roi, &kept, st.s), StatusNullPointer);
       EXPECT_EQ(call(up, ss, tl, 19, n, ns, m, ms, roi, &kept, st.s), StatusBadStep);
-      EXPECT_EQ(call(up, ss, tl, 26, n, ns, m, ms, roi, &kept, st.s),
-                StatusStepNotElementMultiple);
+      EXPECT_EQ(call(up, ss, tl, 26, n, ns, m, ms, roi, &kept, st.s), StatusStepNotElementMultiple);
     }
     if (form == Apply::Mixed32s) {
       EXPECT_EQ(call(up, ss, tl, ts, n, ns, m, ms, roi, &kept, st.s, 1), StatusBadArgument);
@@ -332,8 +329,8 @@ TEST(HaarApply, ThreeRectangleOrderOfThePlainFloatForm) {
     bool tiltedConstructor;
     float expected;  // the classifier's value: val1 = 10 when 0.5 > W
   };
-  const Case cases[] = {{Apply::Plain32f, false, 4}, {Apply::Mixed32f, false, 10},
-                        {Apply::Mixed32f, true, 10}};
+  const Case cases[] = {
+      {Apply::Plain32f, false, 4}, {Apply::Mixed32f, false, 10}, {Apply::Mixed32f, true, 10}};
   for (const Case& c : cases) {
     Description<float> d;
     d.add({{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}, {1.0f, 1e8f, -1e8f}, 0.5f, 10, 4);

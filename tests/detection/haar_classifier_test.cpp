@@ -57,8 +57,8 @@ TYPED_TEST(HaarBuild, StoresTwoThenThreeThenTheRestWithUprightCorners) {
   EXPECT_EQ(s->nTwoThreeRect, 4);
   EXPECT_EQ(s->flags, 0);
   const int expected[] = {2, 4, 1, 5, 0, 3};
-  const auto* firstFeature = reinterpret_cast<const pxl::haar::Feature<TypeParam>*>(
-      s->pClassifiers + s->nClassifiers);
+  const auto* firstFeature =
+      reinterpret_cast<const pxl::haar::Feature<TypeParam>*>(s->pClassifiers + s->nClassifiers);
   const pxl::haar::Feature<TypeParam>* next = firstFeature;
   for (int c = 0; c < 6; ++c) {
     const auto& k = s->pClassifiers[c];
@@ -72,8 +72,8 @@ TYPED_TEST(HaarBuild, StoresTwoThenThreeThenTheRestWithUprightCorners) {
     for (int r = 0; r < k.nRects; ++r) {
       const auto& f = k.pFeatures[r];
       const int w = 1 + r;
-      EXPECT_TRUE(same(f.br, {i + w, r + 2}) && same(f.bl, {i, r + 2}) &&
-                  same(f.tr, {i + w, r}) && same(f.tl, {i, r}));
+      EXPECT_TRUE(same(f.br, {i + w, r + 2}) && same(f.bl, {i, r + 2}) && same(f.tr, {i + w, r}) &&
+                  same(f.tl, {i, r}));
       EXPECT_EQ(f.weight, static_cast<TypeParam>(10 * i + r));
     }
     next += k.nRects;
@@ -206,8 +206,8 @@ TYPED_TEST(HaarBuild, TiltTurnsBothWaysAndOnlyOnce) {
     int flag;
     ImagePoint br, bl, tr, tl;
   };
-  for (const Case& c : {Case{1, {2, 10}, {-1, 7}, {7, 5}, {4, 2}},
-                        Case{0, {4, 7}, {-1, 2}, {7, 4}, {2, -1}}}) {
+  for (const Case& c :
+       {Case{1, {2, 10}, {-1, 7}, {7, 5}, {4, 2}}, Case{0, {4, 7}, {-1, 2}, {7, 4}, {2, -1}}}) {
     Description<TypeParam> d;
     d.add({{4, 2, 3, 5}}, {1}, 0, 1, 2);
     haartest::Stage st;

@@ -54,8 +54,7 @@ struct Description {
 };
 
 template <class T>
-StatusCode build(const Description<T>& d, bool tilted, HaarClassifierState** s,
-                 int length = -1) {
+StatusCode build(const Description<T>& d, bool tilted, HaarClassifierState** s, int length = -1) {
   if (length < 0) length = d.length();
   if constexpr (std::is_same_v<T, float>)
     return (tilted ? pxliTiltedHaarClassifierInitAlloc_32f : pxliHaarClassifierInitAlloc_32f)(
@@ -86,9 +85,7 @@ RoiSize windowOf(HaarClassifierState* s) {
 struct Stage {
   HaarClassifierState* s = nullptr;
   ~Stage() {
-    if (s) {
-      EXPECT_EQ(pxliHaarClassifierFree_32f(s), StatusOk);
-    }
+    if (s) { EXPECT_EQ(pxliHaarClassifierFree_32f(s), StatusOk); }
   }
 };
 
@@ -133,24 +130,25 @@ Description<T> randomStage(uint32_t seed, int n) {
 template <class E>
 struct Integrals {
   Integrals(RoiSize roi, RoiSize window, uint32_t seed)
-      : sw(roi.width + window.width + 2), sh(roi.height + window.height + 2),
+      : sw(roi.width + window.width + 2),
+        sh(roi.height + window.height + 2),
         src(sw, sh, 1, sw + 5),
         upright(sw + 1, sh + 1, 1, 4 * (sw + 1) + 12),
         tilted(sw + 2, sh + 2, 1, 4 * (sw + 2) + 4) {
     pxltest::fillRandom(src, seed);
     if constexpr (std::is_same_v<E, float>) {
       EXPECT_EQ(pxliIntegral_8u32f_C1R(src.data(), src.step(), upright.data(), upright.step(),
-                                        {sw, sh}, 0.0f),
+                                       {sw, sh}, 0.0f),
                 StatusOk);
-      EXPECT_EQ(pxliTiltedIntegral_8u32f_C1R(src.data(), src.step(), tilted.data(),
-                                              tilted.step(), {sw, sh}, 0.0f),
+      EXPECT_EQ(pxliTiltedIntegral_8u32f_C1R(src.data(), src.step(), tilted.data(), tilted.step(),
+                                             {sw, sh}, 0.0f),
                 StatusOk);
     } else {
       EXPECT_EQ(pxliIntegral_8u32s_C1R(src.data(), src.step(), upright.data(), upright.step(),
-                                        {sw, sh}, 0),
+                                       {sw, sh}, 0),
                 StatusOk);
-      EXPECT_EQ(pxliTiltedIntegral_8u32s_C1R(src.data(), src.step(), tilted.data(),
-                                              tilted.step(), {sw, sh}, 0),
+      EXPECT_EQ(pxliTiltedIntegral_8u32s_C1R(src.data(), src.step(), tilted.data(), tilted.step(),
+                                             {sw, sh}, 0),
                 StatusOk);
     }
   }
@@ -166,25 +164,25 @@ enum class Apply { Plain32f, Plain32s32f, Plain32s, Mixed32f, Mixed32s32f, Mixed
 inline bool isMixed(Apply a) { return a >= Apply::Mixed32f; }
 
 template <class E, class N, class T>
-StatusCode apply(Apply form, const E* src, int srcStep, const E* tlt, int tiltStep,
-                 const N* norm, int normStep, uint8_t* mask, int maskStep, RoiSize roi,
-                 int* positive, T threshold, HaarClassifierState* s, int scaleFactor = 0) {
+StatusCode apply(Apply form, const E* src, int srcStep, const E* tlt, int tiltStep, const N* norm,
+                 int normStep, uint8_t* mask, int maskStep, RoiSize roi, int* positive, T threshold,
+                 HaarClassifierState* s, int scaleFactor = 0) {
   if constexpr (std::is_same_v<E, float>) {
     if (form == Apply::Plain32f)
       return pxliApplyHaarClassifier_32f_C1R(src, srcStep, norm, normStep, mask, maskStep, roi,
                                              positive, threshold, s);
-    return pxliApplyMixedHaarClassifier_32f_C1R(src, srcStep, tlt, tiltStep, norm, normStep,
-                                                mask, maskStep, roi, positive, threshold, s);
+    return pxliApplyMixedHaarClassifier_32f_C1R(src, srcStep, tlt, tiltStep, norm, normStep, mask,
+                                                maskStep, roi, positive, threshold, s);
   } else if constexpr (std::is_same_v<N, float>) {
     if (form == Apply::Plain32s32f)
-      return pxliApplyHaarClassifier_32s32f_C1R(src, srcStep, norm, normStep, mask, maskStep,
-                                                roi, positive, threshold, s);
+      return pxliApplyHaarClassifier_32s32f_C1R(src, srcStep, norm, normStep, mask, maskStep, roi,
+                                                positive, threshold, s);
     return pxliApplyMixedHaarClassifier_32s32f_C1R(src, srcStep, tlt, tiltStep, norm, normStep,
                                                    mask, maskStep, roi, positive, threshold, s);
   } else {
     if (form == Apply::Plain32s)
-      return pxliApplyHaarClassifier_32s_C1RSfs(src, srcStep, norm, normStep, mask, maskStep,
-                                                roi, positive, threshold, s, scaleFactor);
+      return pxliApplyHaarClassifier_32s_C1RSfs(src, srcStep, norm, normStep, mask, maskStep, roi,
+                                                positive, threshold, s, scaleFactor);
     return pxliApplyMixedHaarClassifier_32s_C1RSfs(src, srcStep, tlt, tiltStep, norm, normStep,
                                                    mask, maskStep, roi, positive, threshold, s,
                                                    scaleFactor);

@@ -15,8 +15,13 @@ namespace {
 
 struct Box {
   Box(int w, int h, int c, uint32_t seed)
-      : w(w), h(h), c(c), img(static_cast<size_t>(w) * h * c), grad(static_cast<size_t>(w) * h * c * 2),
-        sel(static_cast<size_t>(w) * h), unknown(static_cast<size_t>(w) * h) {
+      : w(w),
+        h(h),
+        c(c),
+        img(static_cast<size_t>(w) * h * c),
+        grad(static_cast<size_t>(w) * h * c * 2),
+        sel(static_cast<size_t>(w) * h),
+        unknown(static_cast<size_t>(w) * h) {
     std::mt19937 g(seed);
     for (auto& v : img) v = static_cast<uint8_t>(g());
     for (auto& v : grad) v = static_cast<int16_t>(g());
@@ -27,7 +32,9 @@ struct Box {
   std::vector<int16_t> grad;
   std::vector<uint8_t> sel, unknown;
   int I(int x, int y, int ch) const { return img[(static_cast<size_t>(y) * w + x) * c + ch]; }
-  int16_t& G(int x, int y, int ch, int k) { return grad[((static_cast<size_t>(y) * w + x) * c + ch) * 2 + k]; }
+  int16_t& G(int x, int y, int ch, int k) {
+    return grad[((static_cast<size_t>(y) * w + x) * c + ch) * 2 + k];
+  }
   RoiSize roi() const { return {w, h}; }
 };
 
@@ -55,10 +62,10 @@ TEST(InpaintGradient, BandPassesMatchThePositionTable) {
           for (int x = 0; x < b.w; ++x) {
             if (!b.sel[static_cast<size_t>(y) * b.w + x]) continue;
             for (int c = 0; c < channels; ++c) {
-              ref.G(x, y, c, 0) = static_cast<int16_t>(
-                  bandValue(abs, x, b.w, [&](int j) { return b.I(j, y, c); }));
-              ref.G(x, y, c, 1) = static_cast<int16_t>(
-                  bandValue(abs, y, b.h, [&](int j) { return b.I(x, j, c); }));
+              ref.G(x, y, c, 0) =
+                  static_cast<int16_t>(bandValue(abs, x, b.w, [&](int j) { return b.I(j, y, c); }));
+              ref.G(x, y, c, 1) =
+                  static_cast<int16_t>(bandValue(abs, y, b.h, [&](int j) { return b.I(x, j, c); }));
             }
           }
         EXPECT_EQ(b.grad, ref.grad) << channels << abs << size.width << "x" << size.height;
@@ -73,7 +80,7 @@ TEST(InpaintGradient, RimRulesByTheUnknownNeighbours) {
     int expect;  // gx of the middle pixel; 999: unchanged
   };
   const Case cases[] = {{0, 0, false, 999}, {0, 1, false, 30 - 10}, {1, 0, false, 70 - 30},
-                        {1, 1, false, 0},   {0, 1, true, 40},      {1, 0, true, 80}};
+                        {1, 1, false, 0},   {0, 1, true, 40},       {1, 0, true, 80}};
   for (const Case& c : cases) {
     Box b(3, 1, 1, 1);
     b.img = {10, 30, 70};
@@ -126,14 +133,16 @@ TEST(InpaintGradient, DistanceGradientScaledAndTruncatedToLow16Bits) {
   const uint8_t sel[6] = {1, 1, 1, 1, 1, 1};
   int16_t g[12];
   owncvGradient_32f16s_C1MR_Sfs(t, 12, g, 12, sel, 3, {3, 2}, -12);
-  auto low16 = [](double v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(v))); };
-  EXPECT_EQ(g[0], low16(4096.0));            // first column: (1 - 0) x 4096
-  EXPECT_EQ(g[2], low16(10.0 * 2048.0));     // inner: (10 - 0) x 2048
-  EXPECT_EQ(g[4], low16(9.0 * 4096.0));      // last: (10 - 1) x 4096, beyond int16
-  EXPECT_EQ(g[1], low16(10.5 * 4096.0));     // first row: (10.5 - 0) x 4096
-  EXPECT_EQ(g[7], low16(10.5 * 4096.0));     // last row: (10.5 - 0) x 4096
+  auto low16 = [](double v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(v)));
+  };
+  EXPECT_EQ(g[0], low16(4096.0));                         // first column: (1 - 0) x 4096
+  EXPECT_EQ(g[2], low16(10.0 * 2048.0));                  // inner: (10 - 0) x 2048
+  EXPECT_EQ(g[4], low16(9.0 * 4096.0));                   // last: (10 - 1) x 4096, beyond int16
+  EXPECT_EQ(g[1], low16(10.5 * 4096.0));                  // first row: (10.5 - 0) x 4096
+  EXPECT_EQ(g[7], low16(10.5 * 4096.0));                  // last row: (10.5 - 0) x 4096
   EXPECT_EQ(g[9], low16(-3.25 * 4096.0 - 1.0 * 4096.0));  // last row, inner column
-  EXPECT_EQ(g[10], low16((2.0 + 3.25) * 4096.0));  // last column of row 1
+  EXPECT_EQ(g[10], low16((2.0 + 3.25) * 4096.0));         // last column of row 1
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST(InpaintState, NeighbourTableOfTheRadius) {
       for (int i = 0; i < s->neighbourCount; ++i) {
         const auto& e = s->pNeighbours[i];
         const float d = static_cast<float>(e.rx * e.rx + e.ry * e.ry);
-        const float expect = method == 0 ? 1.0f / (d * std::sqrt(d))
-                                         : 1.0f / ((d * d + 1.0f) * std::sqrt(d));
+        const float expect =
+            method == 0 ? 1.0f / (d * std::sqrt(d)) : 1.0f / ((d * d + 1.0f) * std::sqrt(d));
         EXPECT_EQ(e.weight, expect);
         EXPECT_EQ(e.maskOffset, -e.ry * s->maskStride - e.rx);
         EXPECT_EQ(e.gradientOffset, -e.ry * (s->gradientStride / 2) - 6 * e.rx);
@@ -99,7 +99,8 @@ TEST(InpaintState, BoxIsClippedAtTheEdges) {
   EXPECT_EQ(s->keyCount, 2);
   for (int y = 0; y < s->boxHeight; ++y)
     for (int x = 0; x < s->boxWidth; ++x)
-      EXPECT_EQ(s->pBoxMask[y * s->maskStride + x], (x == 0 && y == 0) || (x == 3 && y == 1) ? 255 : 0);
+      EXPECT_EQ(s->pBoxMask[y * s->maskStride + x],
+                (x == 0 && y == 0) || (x == 3 && y == 1) ? 255 : 0);
   EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk);
 }
 
@@ -114,15 +115,15 @@ TEST(InpaintState, KeysOrderAndTheirDistances) {
   in.hole(5, 3, 1.0f);
   in.hole(7, 5, inf);
   in.hole(4, 6, inf);
-  in.hole(3, 3, 0.0f);  // never filled
+  in.hole(3, 3, 0.0f);      // never filled
   in.dist.at(8, 2) = 1.5f;  // outside the mask
   InpaintState* s = in.build(1.0f, 1);
   ASSERT_EQ(s->boxX, 0);
   ASSERT_EQ(s->boxY, 1);
   const int bw = s->boxWidth;
   auto at = [bw](int x, int y) { return static_cast<uint32_t>((y - 1) * bw + x); };
-  const std::vector<uint32_t> expected = {at(5, 3), at(2, 4), at(8, 2), at(6, 4), at(7, 5),
-                                          at(4, 6)};
+  const std::vector<uint32_t> expected = {at(5, 3), at(2, 4), at(8, 2),
+                                          at(6, 4), at(7, 5), at(4, 6)};
   EXPECT_EQ(keyIndices(s), expected);
   for (int k = 0; k < s->keyCount; ++k) EXPECT_FALSE(std::isnan(s->pKeys[k]));
   EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk);
@@ -135,23 +136,23 @@ TEST(InpaintState, KnownKeyTakesItsNeighboursEstimate) {
   // The box spans columns 3..7 and rows 1..5: (3, 1) takes the window pass,
   // (5, 2) the table pass.
   for (int method : {0, 1})
-  for (ImagePoint p : {ImagePoint{3, 1}, ImagePoint{5, 2}}) {
-    const int x0 = p.x, y0 = p.y;
-    Inputs in(11, 7);
-    in.hole(5, 3, 1.0f);
-    in.dist.at(x0, y0) = 0.5f;  // outside the mask, keyed first
-    InpaintState* s = in.build(1.0f, method);
-    GuardedImage<uint8_t> src(11, 7), dst(11, 7);
-    for (int y = 0; y < 7; ++y)
-      for (int x = 0; x < 11; ++x) src.at(x, y) = 40;
-    src.at(x0, y0) = 200;
-    src.at(5, 3) = 0;
-    ASSERT_EQ(pxliInpaint_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {11, 7}, s),
-              StatusOk);
-    // Method 0 may add its correction of about one step.
-    EXPECT_NEAR(dst.at(x0, y0), 40, method == 0 ? 2 : 0) << x0 << " method " << method;
-    EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk);
-  }
+    for (ImagePoint p : {ImagePoint{3, 1}, ImagePoint{5, 2}}) {
+      const int x0 = p.x, y0 = p.y;
+      Inputs in(11, 7);
+      in.hole(5, 3, 1.0f);
+      in.dist.at(x0, y0) = 0.5f;  // outside the mask, keyed first
+      InpaintState* s = in.build(1.0f, method);
+      GuardedImage<uint8_t> src(11, 7), dst(11, 7);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 11; ++x) src.at(x, y) = 40;
+      src.at(x0, y0) = 200;
+      src.at(5, 3) = 0;
+      ASSERT_EQ(pxliInpaint_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {11, 7}, s),
+                StatusOk);
+      // Method 0 may add its correction of about one step.
+      EXPECT_NEAR(dst.at(x0, y0), 40, method == 0 ? 2 : 0) << x0 << " method " << method;
+      EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk);
+    }
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct Hole {
   ImageRect rect;
   bool in(int x, int y) const {
     const double dx = x - cx, dy = y - cy;
-    return dx * dx + dy * dy <= r * r || (x >= rect.x && x < rect.x + rect.width &&
-                                          y >= rect.y && y < rect.y + rect.height);
+    return dx * dx + dy * dy <= r * r ||
+           (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height);
   }
 };
 
@@ -52,9 +52,7 @@ struct Damage {
 
 struct State {
   ~State() {
-    if (s) {
-      EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk);
-    }
+    if (s) { EXPECT_EQ(pxliInpaintFree_8u_C1R(s), StatusOk); }
   }
   InpaintState* s = nullptr;
 };
@@ -77,8 +75,8 @@ GuardedImage<uint8_t> smooth(int w, int h, int channels) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < channels; ++c)
-        img.at(x, y, c) = static_cast<uint8_t>(
-            40 + 1.5 * x + (0.8 + c * 0.3) * y + 20 * std::sin((x + 2 * y + 7 * c) / 9.0));
+        img.at(x, y, c) = static_cast<uint8_t>(40 + 1.5 * x + (0.8 + c * 0.3) * y +
+                                               20 * std::sin((x + 2 * y + 7 * c) / 9.0));
   return img;
 }
 
@@ -223,9 +221,9 @@ TEST(Inpaint, ConstructorChecksInOrder) {
       EXPECT_EQ(s, sentinel);
     }
   }
-  EXPECT_EQ(pxliInpaintInitAlloc_8u_C1R(nullptr, d.dist.data(), ds, d.mask.data(), ms, {w, h}, 2,
-                                        0),
-            StatusNullPointer);
+  EXPECT_EQ(
+      pxliInpaintInitAlloc_8u_C1R(nullptr, d.dist.data(), ds, d.mask.data(), ms, {w, h}, 2, 0),
+      StatusNullPointer);
   // Every allocation failing in turn: -9, nothing left allocated.
   for (int fail = 0; fail < 8; ++fail) {
     InpaintState* s = sentinel;

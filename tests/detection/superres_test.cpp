@@ -22,9 +22,7 @@ struct Psf {
               StatusOk);
   }
   ~Psf() {
-    if (s) {
-      EXPECT_EQ(side == 2 ? pxliSRHNFree_PSF2x2(s) : pxliSRHNFree_PSF3x3(s), StatusOk);
-    }
+    if (s) { EXPECT_EQ(side == 2 ? pxliSRHNFree_PSF2x2(s) : pxliSRHNFree_PSF3x3(s), StatusOk); }
   }
   int side;
   SRHNState* s = nullptr;
@@ -37,7 +35,8 @@ struct Plane {
     float* base = reinterpret_cast<float*>(buf.data());
     origin = step > 0 ? base : base + static_cast<ptrdiff_t>(-step / 4) * (h - 1);
     std::mt19937 g(static_cast<uint32_t>(w * 31 + h));
-    for (size_t i = 0; i < buf.size() / 4; ++i) base[i] = static_cast<float>(g() % 20001) / 100.0f - 100.0f;
+    for (size_t i = 0; i < buf.size() / 4; ++i)
+      base[i] = static_cast<float>(g() % 20001) / 100.0f - 100.0f;
   }
   pxltest::GuardedBuffer buf;
   int step;
@@ -69,7 +68,8 @@ struct Samples {
   Samples(int side, int w, int h, int stride, int numPsf, int len, uint32_t seed) {
     std::mt19937 g(seed);
     for (int i = 0; i < len; ++i) {
-      const int x = static_cast<int>(g() % (w - side + 1)), y = static_cast<int>(g() % (h - side + 1));
+      const int x = static_cast<int>(g() % (w - side + 1)),
+                y = static_cast<int>(g() % (h - side + 1));
       offsets.push_back(i % 5 == 4 ? offsets.back() : y * stride + x);
       kernels.push_back(static_cast<uint16_t>(g() % numPsf));
       low8.push_back(static_cast<uint8_t>(g()));
@@ -159,9 +159,9 @@ TEST(SuperResolution, TableLayoutAndDocumentedResidual) {
   const int offset = 0;
   const uint16_t kernel = 0;
   float r = 0;
-  ASSERT_EQ(pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(window, 8, &sample, &offset, &kernel, &r, 1,
-                                                  two.s),
-            StatusOk);
+  ASSERT_EQ(
+      pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(window, 8, &sample, &offset, &kernel, &r, 1, two.s),
+      StatusOk);
   EXPECT_EQ(r, 4.0f);
 }
 
@@ -196,9 +196,10 @@ TEST(SuperResolution, ChecksWriteNothing) {
     int side, step;
     StatusCode status;
   };
-  for (const Step& c : {Step{2, 4, StatusBadStep}, Step{2, 8, StatusOk}, Step{2, 10, StatusBadStep},
-                        Step{2, 0, StatusBadStep}, Step{2, -16, StatusOk}, Step{3, 8, StatusBadStep},
-                        Step{3, 12, StatusOk}, Step{3, -16, StatusOk}, Step{3, -6, StatusBadStep}}) {
+  for (const Step& c :
+       {Step{2, 4, StatusBadStep}, Step{2, 8, StatusOk}, Step{2, 10, StatusBadStep},
+        Step{2, 0, StatusBadStep}, Step{2, -16, StatusOk}, Step{3, 8, StatusBadStep},
+        Step{3, 12, StatusOk}, Step{3, -16, StatusOk}, Step{3, -6, StatusBadStep}}) {
     SCOPED_TRACE(testing::Message() << c.side << " " << c.step);
     const SRHNState* s2 = c.side == 2 ? two.s : three.s;
     const float* src = c.step < 0 ? img + 40 : img;
@@ -210,8 +211,10 @@ TEST(SuperResolution, ChecksWriteNothing) {
   for (int side : {2, 3}) {
     const SRHNState* st = side == 2 ? two.s : three.s;
     const SRHNState* other = side == 2 ? three.s : two.s;
-    EXPECT_EQ(residual<uint8_t>(side, nullptr, 16, &low, &off, &idx, &out, 1, st), StatusNullPointer);
-    EXPECT_EQ(residual<uint8_t>(side, img, 16, nullptr, &off, &idx, &out, 1, st), StatusNullPointer);
+    EXPECT_EQ(residual<uint8_t>(side, nullptr, 16, &low, &off, &idx, &out, 1, st),
+              StatusNullPointer);
+    EXPECT_EQ(residual<uint8_t>(side, img, 16, nullptr, &off, &idx, &out, 1, st),
+              StatusNullPointer);
     EXPECT_EQ(residual(side, img, 16, &low, &off, &idx, &out, 1, nullptr), StatusNullPointer);
     EXPECT_EQ(residual(side, img, 16, &low, &off, &idx, &out, 0, st), StatusBadSize);
     EXPECT_EQ(residual(side, img, 16, &low, &off, &idx, &out, 1, other), StatusBadArgument);

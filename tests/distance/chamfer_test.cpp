@@ -19,8 +19,8 @@ namespace {
 
 using pxltest::GuardedImage;
 using pxltest::distance::Binary;
-using pxltest::distance::randomBinary;
 using pxltest::distance::chamferSteps;
+using pxltest::distance::randomBinary;
 using pxltest::distance::shortestPaths;
 
 GuardedImage<uint8_t> sourceOf(const Binary& b, int extra = 0) {
@@ -51,8 +51,8 @@ void expectPaths(const std::vector<T>& got, const std::vector<double>& ref, doub
     const double want = std::min(ref[i], ceiling);
     const double tol = relTol * want;
     if (!(std::fabs(static_cast<double>(got[i]) - want) <= tol)) {
-      ADD_FAILURE() << what << " pixel " << i << ": got " << static_cast<double>(got[i])
-                    << " want " << want;
+      ADD_FAILURE() << what << " pixel " << i << ": got " << static_cast<double>(got[i]) << " want "
+                    << want;
       ++bad;
     }
   }
@@ -66,9 +66,12 @@ TEST(ChamferMask, StandardCosts) {
     float f[3];
     int32_t i[3];
   };
-  const Case cases[] = {{3, 0, {1, 1}, {1, 1}},           {3, 1, {1, 2}, {1, 2}},
-                        {3, 2, {0.955f, 1.3693f}, {2, 3}}, {5, 0, {1, 1, 2}, {1, 1, 2}},
-                        {5, 1, {1, 2, 3}, {1, 2, 3}},     {5, 2, {1, 1.4f, 2.1969f}, {5, 7, 11}}};
+  const Case cases[] = {{3, 0, {1, 1}, {1, 1}},
+                        {3, 1, {1, 2}, {1, 2}},
+                        {3, 2, {0.955f, 1.3693f}, {2, 3}},
+                        {5, 0, {1, 1, 2}, {1, 1, 2}},
+                        {5, 1, {1, 2, 3}, {1, 2, 3}},
+                        {5, 2, {1, 1.4f, 2.1969f}, {5, 7, 11}}};
   for (const Case& c : cases) {
     float f[4] = {-7, -7, -7, -7}, g[4] = {-7, -7, -7, -7};
     int32_t i[4] = {-7, -7, -7, -7};
@@ -188,7 +191,8 @@ void overShapes(const M (&metrics)[N][K], uint32_t seed, Check check) {
 }
 
 TEST(Chamfer, Int3x3MatchesShortestPaths) {
-  const int32_t metrics[][2] = {{1, 1}, {1, 2}, {2, 3}, {1, 5}, {3, 1}, {5, 7}, {300, 300}, {100, 151}};
+  const int32_t metrics[][2] = {{1, 1}, {1, 2}, {2, 3},     {1, 5},
+                                {3, 1}, {5, 7}, {300, 300}, {100, 151}};
   overShapes(metrics, 1, [](const Binary& b, const int32_t* m, const std::vector<double>& ref) {
     expectPaths(run<uint8_t>(b, m, pxliDistanceTransform_3x3_8u_C1R), ref, 255, 0, "8u");
     expectPaths(run<uint16_t>(b, m, pxliDistanceTransform_3x3_8u16u_C1R), ref, 65535, 0, "16u");
@@ -203,9 +207,9 @@ TEST(Chamfer, Float3x3MatchesShortestPaths) {
 }
 
 TEST(Chamfer, Int5x5MatchesShortestPaths) {
-  const int32_t metrics[][3] = {{5, 7, 11}, {1, 1, 1}, {2, 3, 4}, {3, 4, 2}, {5, 9, 4},
-                                {4, 6, 1},  {3, 4, 5}, {1, 1, 2}, {1, 5, 3}, {300, 500, 760},
-                                {300, 300, 300}, {2, 3, 3}};
+  const int32_t metrics[][3] = {{5, 7, 11}, {1, 1, 1},       {2, 3, 4},       {3, 4, 2},
+                                {5, 9, 4},  {4, 6, 1},       {3, 4, 5},       {1, 1, 2},
+                                {1, 5, 3},  {300, 500, 760}, {300, 300, 300}, {2, 3, 3}};
   overShapes(metrics, 200, [](const Binary& b, const int32_t* m, const std::vector<double>& ref) {
     expectPaths(run<uint8_t>(b, m, pxliDistanceTransform_5x5_8u_C1R), ref, 255, 0, "8u");
     expectPaths(run<uint16_t>(b, m, pxliDistanceTransform_5x5_8u16u_C1R), ref, 65535, 0, "16u");
@@ -213,9 +217,9 @@ TEST(Chamfer, Int5x5MatchesShortestPaths) {
 }
 
 TEST(Chamfer, Float5x5MatchesShortestPaths) {
-  const float metrics[][3] = {{1, 1.4f, 2.1969f}, {5, 7, 11}, {1, 1, 1}, {2, 3, 4}, {4, 6, 1},
-                              {1, 1.5f, 2.25f},   {1, 1.5f, 2.3f}, {1, 1, 2}, {1, 2, 3},
-                              {1, 0.5f, 3}, {3, 4, 2}, {1, 1.5f, 2.4f}};
+  const float metrics[][3] = {
+      {1, 1.4f, 2.1969f}, {5, 7, 11}, {1, 1, 1}, {2, 3, 4},    {4, 6, 1}, {1, 1.5f, 2.25f},
+      {1, 1.5f, 2.3f},    {1, 1, 2},  {1, 2, 3}, {1, 0.5f, 3}, {3, 4, 2}, {1, 1.5f, 2.4f}};
   overShapes(metrics, 300, [](const Binary& b, const float* m, const std::vector<double>& ref) {
     expectPaths(run<float>(b, m, pxliDistanceTransform_5x5_8u32f_C1R), ref, FLT_MAX, 1e-5, "32f");
   });
@@ -236,9 +240,11 @@ TEST(Chamfer, GeneralCostsAtCorners) {
           Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1)};
           b.px[z] = 0;
           const auto ref = shortestPaths(b, chamferSteps(mi[k][0], mi[k][1], mi[k][2]));
-          expectPaths(run<uint16_t>(b, mi[k], pxliDistanceTransform_5x5_8u16u_C1R), ref, 65535, 0, "16u");
+          expectPaths(run<uint16_t>(b, mi[k], pxliDistanceTransform_5x5_8u16u_C1R), ref, 65535, 0,
+                      "16u");
           expectPaths(run<uint8_t>(b, mi[k], pxliDistanceTransform_5x5_8u_C1R), ref, 255, 0, "8u");
-          expectPaths(run<float>(b, mf[k], pxliDistanceTransform_5x5_8u32f_C1R), ref, FLT_MAX, 0, "32f");
+          expectPaths(run<float>(b, mf[k], pxliDistanceTransform_5x5_8u32f_C1R), ref, FLT_MAX, 0,
+                      "32f");
         }
 }
 
@@ -253,11 +259,12 @@ TEST(Chamfer, InPlaceEqualsOutOfPlace) {
         for (int five = 0; five < 2; ++five) {
           SCOPED_TRACE(testing::Message() << w << "x" << h << " k" << k << " five " << five);
           const int32_t* m = five ? m5[k] : m3[k];
-          const auto out = run<uint8_t>(b, m, five ? pxliDistanceTransform_5x5_8u_C1R
-                                                   : pxliDistanceTransform_3x3_8u_C1R);
+          const auto out = run<uint8_t>(
+              b, m, five ? pxliDistanceTransform_5x5_8u_C1R : pxliDistanceTransform_3x3_8u_C1R);
           GuardedImage<uint8_t> io = sourceOf(b, 5);
-          const StatusCode st = five ? pxliDistanceTransform_5x5_8u_C1IR(io.data(), io.step(), RoiSize{w, h}, m)
-                                     : pxliDistanceTransform_3x3_8u_C1IR(io.data(), io.step(), RoiSize{w, h}, m);
+          const StatusCode st =
+              five ? pxliDistanceTransform_5x5_8u_C1IR(io.data(), io.step(), RoiSize{w, h}, m)
+                   : pxliDistanceTransform_3x3_8u_C1IR(io.data(), io.step(), RoiSize{w, h}, m);
           ASSERT_EQ(st, StatusOk);
           EXPECT_EQ(io.pixels(), out);
           EXPECT_TRUE(io.paddingIntact());
@@ -272,9 +279,9 @@ TEST(Chamfer, FloatValuesAroundOneZero) {
   b.px[12] = 0;
   const float l2[3] = {1, 1.4f, 2.1969f};
   const auto d = run<float>(b, l2, pxliDistanceTransform_5x5_8u32f_C1R);
-  const float want[25] = {2.8f, 2.1969f, 2, 2.1969f, 2.8f,  2.1969f, 1.4f, 1, 1.4f, 2.1969f,
-                          2,    1,       0, 1,       2,     2.1969f, 1.4f, 1, 1.4f, 2.1969f,
-                          2.8f, 2.1969f, 2, 2.1969f, 2.8f};
+  const float want[25] = {2.8f,    2.1969f, 2,    2.1969f, 2.8f, 2.1969f, 1.4f,    1,    1.4f,
+                          2.1969f, 2,       1,    0,       1,    2,       2.1969f, 1.4f, 1,
+                          1.4f,    2.1969f, 2.8f, 2.1969f, 2,    2.1969f, 2.8f};
   for (int i = 0; i < 25; ++i) EXPECT_EQ(d[i], want[i]) << i;
   // 1.4 + 1.4 is one single-precision addition.
   EXPECT_EQ(d[0], 1.4f + 1.4f);
@@ -282,7 +289,8 @@ TEST(Chamfer, FloatValuesAroundOneZero) {
   const auto g = run<float>(b, ones, pxliDistanceTransform_5x5_8u32f_C1R);
   for (int i = 0; i < 25; ++i) {
     const int dx = std::abs(i % 5 - 2), dy = std::abs(i / 5 - 2);
-    const float want1 = i == 12 ? 0.0f : ((dx == 2 && dy != 1) || (dy == 2 && dx != 1) ? 2.0f : 1.0f);
+    const float want1 =
+        i == 12 ? 0.0f : ((dx == 2 && dy != 1) || (dy == 2 && dx != 1) ? 2.0f : 1.0f);
     EXPECT_EQ(g[i], want1) << i;
   }
 }
@@ -337,9 +345,12 @@ TEST(Chamfer, NoZeroAndAllZero) {
       const int32_t mi[3] = {1, 1, 1};
       const float mf[3] = {1, 1.4f, 2.1969f};
       for (auto v : run<uint8_t>(none, mi, pxliDistanceTransform_5x5_8u_C1R)) EXPECT_EQ(v, 255);
-      for (auto v : run<uint16_t>(none, mi, pxliDistanceTransform_3x3_8u16u_C1R)) EXPECT_EQ(v, 65535);
-      for (auto v : run<float>(none, mf, pxliDistanceTransform_5x5_8u32f_C1R)) EXPECT_EQ(v, FLT_MAX);
-      for (auto v : run<float>(none, mf, pxliDistanceTransform_3x3_8u32f_C1R)) EXPECT_EQ(v, FLT_MAX);
+      for (auto v : run<uint16_t>(none, mi, pxliDistanceTransform_3x3_8u16u_C1R))
+        EXPECT_EQ(v, 65535);
+      for (auto v : run<float>(none, mf, pxliDistanceTransform_5x5_8u32f_C1R))
+        EXPECT_EQ(v, FLT_MAX);
+      for (auto v : run<float>(none, mf, pxliDistanceTransform_3x3_8u32f_C1R))
+        EXPECT_EQ(v, FLT_MAX);
       for (auto v : run<float>(all, mf, pxliDistanceTransform_5x5_8u32f_C1R)) EXPECT_EQ(v, 0.0f);
       for (auto v : run<uint8_t>(all, mi, pxliDistanceTransform_3x3_8u_C1R)) EXPECT_EQ(v, 0);
     }
@@ -350,8 +361,10 @@ TEST(Chamfer, HugeFloatCostsStayFinite) {
   const Binary b = randomBinary(23, 9, 0.05, 77);
   const float m3[2] = {1e38f, 2e38f};
   const float m5[3] = {1e38f, 1.5e38f, 3e38f};
-  for (auto v : run<float>(b, m3, pxliDistanceTransform_3x3_8u32f_C1R)) EXPECT_TRUE(std::isfinite(v));
-  for (auto v : run<float>(b, m5, pxliDistanceTransform_5x5_8u32f_C1R)) EXPECT_TRUE(std::isfinite(v));
+  for (auto v : run<float>(b, m3, pxliDistanceTransform_3x3_8u32f_C1R))
+    EXPECT_TRUE(std::isfinite(v));
+  for (auto v : run<float>(b, m5, pxliDistanceTransform_5x5_8u32f_C1R))
+    EXPECT_TRUE(std::isfinite(v));
 }
 
 // Integer costs beyond 32 bits of sums saturate instead of wrapping.
@@ -361,8 +374,11 @@ TEST(Chamfer, HugeIntegerCostsSaturate) {
   const int32_t m5[3] = {INT32_MAX - 1, INT32_MAX, INT32_MAX};
   const int32_t m5b[3] = {1, INT32_MAX, 2};
   for (int k = 0; k < 2; ++k) {
-    const auto d8 = run<uint8_t>(b, k ? m5 : m3, k ? pxliDistanceTransform_5x5_8u_C1R : pxliDistanceTransform_3x3_8u_C1R);
-    const auto d16 = run<uint16_t>(b, k ? m5 : m3, k ? pxliDistanceTransform_5x5_8u16u_C1R : pxliDistanceTransform_3x3_8u16u_C1R);
+    const auto d8 = run<uint8_t>(
+        b, k ? m5 : m3, k ? pxliDistanceTransform_5x5_8u_C1R : pxliDistanceTransform_3x3_8u_C1R);
+    const auto d16 = run<uint16_t>(
+        b, k ? m5 : m3,
+        k ? pxliDistanceTransform_5x5_8u16u_C1R : pxliDistanceTransform_3x3_8u16u_C1R);
     for (size_t i = 0; i < b.px.size(); ++i) {
       EXPECT_EQ(d8[i], b.px[i] == 0 ? 0 : 255);
       EXPECT_EQ(d16[i], b.px[i] == 0 ? 0 : 65535);

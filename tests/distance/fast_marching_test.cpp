@@ -35,7 +35,8 @@ Binary blobs(int w, int h, int count, uint32_t seed) {
     const int cx = gen() % w, cy = gen() % h, r = 1 + gen() % 6;
     for (int y = std::max(0, cy - r); y < std::min(h, cy + r + 1); ++y)
       for (int x = std::max(0, cx - r); x < std::min(w, cx + r + 1); ++x)
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) b.px[static_cast<size_t>(y) * w + x] = 0;
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+          b.px[static_cast<size_t>(y) * w + x] = 0;
   }
   return b;
 }
@@ -99,7 +100,8 @@ std::vector<double> reference(const Binary& b, float radius, std::vector<bool>* 
       if (!zero[i]) continue;
       const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
       for (const auto& q : nb)
-        if (q[0] >= 0 && q[1] >= 0 && q[0] < b.w && q[1] < b.h && object[q[1] * b.w + q[0]]) edge[i] = true;
+        if (q[0] >= 0 && q[1] >= 0 && q[0] < b.w && q[1] < b.h && object[q[1] * b.w + q[0]])
+          edge[i] = true;
       far[i] = !edge[i];
     }
   const auto band = pxltest::distance::fastMarching(b.w, b.h, edge, far);
@@ -139,7 +141,8 @@ TEST(FastMarching, Query) {
   EXPECT_EQ(pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize{10, 6}, nullptr), StatusNullPointer);
   EXPECT_EQ(pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize{0, 6}, &size), StatusBadSize);
   EXPECT_EQ(pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize{10, 0}, &size), StatusBadSize);
-  EXPECT_EQ(pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize{1 << 16, 1 << 15}, &size), StatusBadSize);
+  EXPECT_EQ(pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize{1 << 16, 1 << 15}, &size),
+            StatusBadSize);
   EXPECT_EQ(size, -1);
 }
 
@@ -149,14 +152,22 @@ TEST(FastMarching, ChecksInOrder) {
   std::vector<uint8_t> buf(4096);
   const RoiSize roi{4, 3};
   const auto before = d.pixels();
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, RoiSize{0, 0}, 0, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(nullptr, 4, d.data(), 16, roi, 0, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, nullptr, 16, roi, 0, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, RoiSize{4, 0}, 0, buf.data()), StatusBadSize);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 3, d.data(), 18, roi, 0, buf.data()), StatusBadStep);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 15, roi, 0, buf.data()), StatusBadStep);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 18, roi, -1, buf.data()), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, roi, -0.5f, buf.data()), StatusBadArgument);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, RoiSize{0, 0}, 0, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(nullptr, 4, d.data(), 16, roi, 0, buf.data()),
+            StatusNullPointer);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, nullptr, 16, roi, 0, buf.data()),
+            StatusNullPointer);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, RoiSize{4, 0}, 0, buf.data()),
+            StatusBadSize);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 3, d.data(), 18, roi, 0, buf.data()),
+            StatusBadStep);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 15, roi, 0, buf.data()),
+            StatusBadStep);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 18, roi, -1, buf.data()),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliFastMarching_8u32f_C1R(s.data(), 4, d.data(), 16, roi, -0.5f, buf.data()),
+            StatusBadArgument);
   EXPECT_TRUE(d.pixels() == before);
 }
 
@@ -234,7 +245,8 @@ TEST(FastMarching, SchedulesAgree) {
       EXPECT_EQ(marchOn(Road::kTwo, b, radius, 13), two);
       const auto serial = marchOn(Road::kSerial, b, radius, 14);
       EXPECT_EQ(marchOn(Road::kSerial, b, radius, 15), serial);
-      for (size_t i = 0; i < two.size(); ++i) EXPECT_NEAR(two[i], serial[i], 1e-4 + 1e-6 * std::fabs(serial[i])) << i;
+      for (size_t i = 0; i < two.size(); ++i)
+        EXPECT_NEAR(two[i], serial[i], 1e-4 + 1e-6 * std::fabs(serial[i])) << i;
     }
 }
 
@@ -250,7 +262,8 @@ TEST(FastMarching, SeamAtItsLimits) {
       for (float radius : {0.0f, 5.0f}) {
         const auto serial = marchOn(Road::kSerial, *b, radius);
         const auto two = marchOn(Road::kTwo, *b, radius);
-        for (size_t i = 0; i < two.size(); ++i) EXPECT_NEAR(two[i], serial[i], 1e-5) << h << " " << i;
+        for (size_t i = 0; i < two.size(); ++i)
+          EXPECT_NEAR(two[i], serial[i], 1e-5) << h << " " << i;
       }
   }
 }
@@ -261,9 +274,7 @@ TEST(FastMarching, NaNRadius) {
   const Binary b = blobs(20, 20, 4, 9);
   const auto d = march(b, std::numeric_limits<float>::quiet_NaN());
   for (size_t i = 0; i < d.size(); ++i) {
-    if (b.px[i] == 0) {
-      EXPECT_TRUE(d[i] == 0.0f || d[i] == kEdge) << i;
-    }
+    if (b.px[i] == 0) { EXPECT_TRUE(d[i] == 0.0f || d[i] == kEdge) << i; }
   }
 }
 

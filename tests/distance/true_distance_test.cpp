@@ -24,8 +24,8 @@ namespace {
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 using pxltest::distance::Binary;
-using pxltest::distance::randomBinary;
 using pxltest::distance::nearestZeroSquared;
+using pxltest::distance::randomBinary;
 
 GuardedImage<uint8_t> sourceOf(const Binary& b) {
   GuardedImage<uint8_t> s(b.w, b.h, 1, b.w + 3);
@@ -49,7 +49,8 @@ std::vector<float> exact32f(const Binary& b, uint32_t garbage = 1) {
 
 std::vector<uint16_t> exact16u(const Binary& b, int sf, uint32_t garbage = 1) {
   int size = 0;
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{b.w, b.h}, &size), StatusOk);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{b.w, b.h}, &size),
+            StatusOk);
   GuardedBuffer buf(size);
   pxltest::fillGarbage(buf.data(), size, garbage);
   const auto s = sourceOf(b);
@@ -109,13 +110,17 @@ TEST(TrueDistance, Queries) {
   ASSERT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{10, 5}, &size), StatusOk);
   EXPECT_EQ(size, 1168);
   size = -1;
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{10, 5}, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{0, 5}, &size), StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{10, 5}, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{0, 5}, &size),
+            StatusBadSize);
   EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{3, 0}, &size), StatusBadSize);
   // Sizes whose buffer leaves 32 bits are refused, not wrapped.
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{1 << 16, 1 << 14}, &size), StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize{1 << 16, 1 << 14}, &size),
+            StatusBadSize);
   fakecore::setThreadLimit(64);
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{1 << 21, 1}, &size), StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize{1 << 21, 1}, &size),
+            StatusBadSize);
   EXPECT_EQ(size, -1);
 }
 
@@ -127,16 +132,30 @@ TEST(TrueDistance, ChecksInOrder) {
   const RoiSize roi{4, 3};
   const auto f0 = f.pixels();
   const auto u0 = u.pixels();
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 16, RoiSize{0, 3}, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(nullptr, 4, f.data(), 16, roi, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, nullptr, 10, roi, 0, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 1, f.data(), 16, RoiSize{0, 3}, buf.data()), StatusBadSize);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 10, RoiSize{4, 0}, 0, buf.data()), StatusBadSize);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 3, f.data(), 16, roi, buf.data()), StatusBadStep);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 14, roi, buf.data()), StatusBadStep);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 18, RoiSize{4, 2}, buf.data()), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 9, RoiSize{4, 2}, 0, buf.data()), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 7, roi, 0, buf.data()), StatusBadStep);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 16, RoiSize{0, 3}, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(nullptr, 4, f.data(), 16, roi, buf.data()),
+            StatusNullPointer);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, nullptr, 10, roi, 0, buf.data()),
+            StatusNullPointer);
+  EXPECT_EQ(
+      pxliTrueDistanceTransform_8u32f_C1R(s.data(), 1, f.data(), 16, RoiSize{0, 3}, buf.data()),
+      StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 10, RoiSize{4, 0}, 0,
+                                                   buf.data()),
+            StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 3, f.data(), 16, roi, buf.data()),
+            StatusBadStep);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 14, roi, buf.data()),
+            StatusBadStep);
+  EXPECT_EQ(
+      pxliTrueDistanceTransform_8u32f_C1R(s.data(), 4, f.data(), 18, RoiSize{4, 2}, buf.data()),
+      StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 9, RoiSize{4, 2}, 0,
+                                                   buf.data()),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliTrueDistanceTransform_8u16u_C1RSfs(s.data(), 4, u.data(), 7, roi, 0, buf.data()),
+            StatusBadStep);
   EXPECT_EQ(std::memcmp(f.pixels().data(), f0.data(), 48), 0);
   EXPECT_EQ(u.pixels(), u0);
 }
@@ -160,8 +179,8 @@ TEST(TrueDistance, MatchesNearestZero) {
 
 // A single zero pixel far away: long empty columns and rows, exact squares.
 TEST(TrueDistance, SingleFarZero) {
-  for (auto [w, h, x0, y0] : {std::tuple{3000, 1, 0, 0}, {1, 2500, 0, 2499}, {700, 300, 699, 0},
-                              {257, 255, 128, 200}}) {
+  for (auto [w, h, x0, y0] :
+       {std::tuple{3000, 1, 0, 0}, {1, 2500, 0, 2499}, {700, 300, 699, 0}, {257, 255, 128, 200}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     Binary b{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1)};
     b.px[static_cast<size_t>(y0) * w + x0] = 0;

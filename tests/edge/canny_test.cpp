@@ -42,8 +42,12 @@ struct Case {
     return n;
   }
   Case(int w_, int h_)
-      : w(w_), h(h_), dx(w_, h_, 1, (w_ + 1) * sizeof(D)), dy(w_, h_, 1, (w_ + 3) * sizeof(D)),
-        dst(w_, h_, 1, w_ + 5), buf(bufferSize(w_, h_)) {
+      : w(w_),
+        h(h_),
+        dx(w_, h_, 1, (w_ + 1) * sizeof(D)),
+        dy(w_, h_, 1, (w_ + 3) * sizeof(D)),
+        dst(w_, h_, 1, w_ + 5),
+        buf(bufferSize(w_, h_)) {
     pxltest::fillGarbage(buf.data(), buf.size(), static_cast<uint32_t>(w * 31 + h));
     for (int y = 0; y < h; ++y) pxltest::fillGarbage(dst.row(y), w, static_cast<uint32_t>(y));
   }
@@ -96,7 +100,8 @@ TEST(Canny, WorkedCases) {
   EXPECT_EQ(edges<float>(2, 1, P{{9, 0}, {0, 5}}, 5, 8), (V{255, 255}));
   // No magnitude passes a huge or infinite high; both -32768 sum to 65536.
   const float inf = std::numeric_limits<float>::infinity();
-  for (float hi : {65536.0f, 1e10f, inf}) EXPECT_EQ(edges<int16_t>(2, 1, P(2, {-32768, -32768}), 0, hi), (V{0, 0}));
+  for (float hi : {65536.0f, 1e10f, inf})
+    EXPECT_EQ(edges<int16_t>(2, 1, P(2, {-32768, -32768}), 0, hi), (V{0, 0}));
   EXPECT_EQ(edges<int16_t>(1, 1, P{{-32768, -32768}}, 0, 65535), V{255});
   EXPECT_EQ(edges<float>(1, 1, P{{1e30, 0}}, 0, inf), V{0});
   EXPECT_EQ(edges<float>(2, 2, P(4, {0, 0}), 0, 0), V(4, 0));
@@ -114,7 +119,8 @@ void randomSweep() {
       fillRange(c.dx, seed++, -12, 12);
       fillRange(c.dy, seed++, -12, 12);
       for (auto [lo, hi] : {std::pair{0.0f, 8.0f}, {5.0f, 12.0f}, {3.5f, 15.5f}, {9.0f, 9.0f}}) {
-        ASSERT_EQ(c.run(lo, hi), c.reference(lo, hi)) << "w=" << w << " h=" << h << " lo=" << lo << " hi=" << hi;
+        ASSERT_EQ(c.run(lo, hi), c.reference(lo, hi))
+            << "w=" << w << " h=" << h << " lo=" << lo << " hi=" << hi;
       }
     }
 }
@@ -130,15 +136,20 @@ TEST(Canny, SobelDerivativesOfADisc) {
   fillRange(img, 3, 0, 8);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if ((x - 90) * (x - 90) + (y - 70) * (y - 70) < 50 * 50) img.at(x, y) = static_cast<uint8_t>(img.at(x, y) + 160);
+      if ((x - 90) * (x - 90) + (y - 70) * (y - 70) < 50 * 50)
+        img.at(x, y) = static_cast<uint8_t>(img.at(x, y) + 160);
   Case<int16_t> c(w, h);
   int size = 0;
   ASSERT_EQ(pxliFilterSobelVertGetBufferSize_8u16s_C1R({w, h}, 33, &size), StatusOk);
   std::vector<uint8_t> sobel(size);
-  ASSERT_EQ(pxliFilterSobelVertBorder_8u16s_C1R(img.data(), img.step(), c.dx.data(), c.dx.step(), {w, h}, 33, 1, 0, sobel.data()), StatusOk);
+  ASSERT_EQ(pxliFilterSobelVertBorder_8u16s_C1R(img.data(), img.step(), c.dx.data(), c.dx.step(),
+                                                {w, h}, 33, 1, 0, sobel.data()),
+            StatusOk);
   ASSERT_EQ(pxliFilterSobelHorizGetBufferSize_8u16s_C1R({w, h}, 33, &size), StatusOk);
   sobel.resize(size);
-  ASSERT_EQ(pxliFilterSobelHorizBorder_8u16s_C1R(img.data(), img.step(), c.dy.data(), c.dy.step(), {w, h}, 33, 1, 0, sobel.data()), StatusOk);
+  ASSERT_EQ(pxliFilterSobelHorizBorder_8u16s_C1R(img.data(), img.step(), c.dy.data(), c.dy.step(),
+                                                 {w, h}, 33, 1, 0, sobel.data()),
+            StatusOk);
   const std::vector<uint8_t> got = c.run(100.0f, 400.0f);
   EXPECT_EQ(got, c.reference(100.0f, 400.0f));
   int onRing = 0, elsewhere = 0;
@@ -153,7 +164,10 @@ TEST(Canny, SobelDerivativesOfADisc) {
 }
 
 TEST(Canny, QueryFigures) {
-  struct Case { RoiSize roi; int size; };
+  struct Case {
+    RoiSize roi;
+    int size;
+  };
   for (const Case& c : {Case{{1, 1}, 221}, Case{{640, 480}, 1557620}, Case{{65532, 1}, 2031682},
                         Case{{65533, 1}, 2818133}, Case{{1, 65533}, 1769621}}) {
     int size = -1;
@@ -182,7 +196,14 @@ TEST(Canny, ChecksInOrderWriteNothing) {
   uint8_t* d = c.dst.data();
   uint8_t* b = c.buf.data();
   const std::vector<uint8_t> before = c.dst.pixels();
-  struct Call { const int16_t *x, *y; uint8_t *d, *b; int xs, ys, ds; RoiSize roi; float lo, hi; StatusCode want; };
+  struct Call {
+    const int16_t *x, *y;
+    uint8_t *d, *b;
+    int xs, ys, ds;
+    RoiSize roi;
+    float lo, hi;
+    StatusCode want;
+  };
   const Call calls[] = {
       {nullptr, dy, d, b, 18, 22, 13, {8, 4}, 0, 1, StatusNullPointer},
       {dx, dy, d, nullptr, 18, 22, 13, {8, 4}, 0, 1, StatusNullPointer},
@@ -198,7 +219,8 @@ TEST(Canny, ChecksInOrderWriteNothing) {
     EXPECT_EQ(c.dst.pixels(), before);
   }
   EXPECT_EQ(pxliCanny_16s8u_C1R(dx, 18, dy, 22, d, 13, {8, 4}, 1, 1, b), StatusOk);  // low = high
-  EXPECT_EQ(pxliCanny_32f8u_C1R(reinterpret_cast<const float*>(dx), 34, reinterpret_cast<const float*>(dy), 36, d, 13, {8, 4}, 0, 1, b),
+  EXPECT_EQ(pxliCanny_32f8u_C1R(reinterpret_cast<const float*>(dx), 34,
+                                reinterpret_cast<const float*>(dy), 36, d, 13, {8, 4}, 0, 1, b),
             StatusStepNotElementMultiple);
 }
 

@@ -22,7 +22,8 @@ double gray(const uint8_t* p, int norm) {
   const int a = p[0], b = p[1], c = p[2];
   if (norm == 0) return std::max({a, b, c});
   if (norm == 1) return ((a + b + c) * 1365 + 2048) >> 12;
-  return static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(a * a + b * b + c * c) / 3.0f)) + 0.5);
+  return static_cast<int>(
+      std::sqrt(static_cast<double>(static_cast<float>(a * a + b * b + c * c) / 3.0f)) + 0.5);
 }
 double gray(const uint16_t* p, int norm) {
   const unsigned a = p[0], b = p[1], c = p[2];
@@ -38,13 +39,20 @@ double gray(const float* p, int norm) {
   return std::sqrt((p[0] * p[0] + p[1] * p[1]) + p[2] * p[2]);
 }
 
-StatusCode toGray(const uint8_t* s, int ss, uint8_t* d, int ds, RoiSize r, int n) { return pxliGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, n); }
-StatusCode toGray(const uint16_t* s, int ss, uint16_t* d, int ds, RoiSize r, int n) { return pxliGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, n); }
-StatusCode toGray(const float* s, int ss, float* d, int ds, RoiSize r, int n) { return pxliGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, n); }
+StatusCode toGray(const uint8_t* s, int ss, uint8_t* d, int ds, RoiSize r, int n) {
+  return pxliGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, n);
+}
+StatusCode toGray(const uint16_t* s, int ss, uint16_t* d, int ds, RoiSize r, int n) {
+  return pxliGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, n);
+}
+StatusCode toGray(const float* s, int ss, float* d, int ds, RoiSize r, int n) {
+  return pxliGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, n);
+}
 
 template <class T>
 void checkImage(int w, int h, double lo, double hi, uint32_t seed) {
-  GuardedImage<T> src(w, h, 3, w * 3 * sizeof(T) + 2 * sizeof(T)), dst(w, h, 1, w * sizeof(T) + sizeof(T));
+  GuardedImage<T> src(w, h, 3, w * 3 * sizeof(T) + 2 * sizeof(T)),
+      dst(w, h, 1, w * sizeof(T) + sizeof(T));
   pxltest::fillRandom(src, seed, lo, hi);
   for (int norm = 0; norm < 3; ++norm) {
     ASSERT_EQ(toGray(src.data(), src.step(), dst.data(), dst.step(), {w, h}, norm), StatusOk);
@@ -65,23 +73,38 @@ TEST(GradientColorToGray, FormulasOnRandomImages) {
 }
 
 TEST(GradientColorToGray, TypeLimits) {
-  struct C8 { uint8_t p[3]; int norm, want; };
-  for (const C8& c : {C8{{255, 255, 255}, 0, 255}, {{255, 255, 255}, 1, 255}, {{255, 255, 255}, 2, 255},
-                      C8{{0, 1, 1}, 1, 1}, {{0, 0, 1}, 1, 0}, {{255, 0, 0}, 2, 147}, {{3, 4, 0}, 2, 3}}) {
+  struct C8 {
+    uint8_t p[3];
+    int norm, want;
+  };
+  for (const C8& c : {C8{{255, 255, 255}, 0, 255},
+                      {{255, 255, 255}, 1, 255},
+                      {{255, 255, 255}, 2, 255},
+                      C8{{0, 1, 1}, 1, 1},
+                      {{0, 0, 1}, 1, 0},
+                      {{255, 0, 0}, 2, 147},
+                      {{3, 4, 0}, 2, 3}}) {
     uint8_t d = 7;
     ASSERT_EQ(pxliGradientColorToGray_8u_C3C1R(c.p, 3, &d, 1, {1, 1}, c.norm), StatusOk);
-    EXPECT_EQ(d, c.want) << int(c.p[0]) << "," << int(c.p[1]) << "," << int(c.p[2]) << " norm " << c.norm;
+    EXPECT_EQ(d, c.want) << int(c.p[0]) << "," << int(c.p[1]) << "," << int(c.p[2]) << " norm "
+                         << c.norm;
   }
-  struct C16 { uint16_t p[3]; int norm, want; };
-  for (const C16& c : {C16{{65535, 65535, 65535}, 1, 65531}, {{65535, 65535, 65535}, 2, 65535},
-                       C16{{65535, 0, 0}, 2, 37837}, {{10000, 10000, 10000}, 1, 9999}}) {
+  struct C16 {
+    uint16_t p[3];
+    int norm, want;
+  };
+  for (const C16& c : {C16{{65535, 65535, 65535}, 1, 65531},
+                       {{65535, 65535, 65535}, 2, 65535},
+                       C16{{65535, 0, 0}, 2, 37837},
+                       {{10000, 10000, 10000}, 1, 9999}}) {
     uint16_t d = 7;
     ASSERT_EQ(pxliGradientColorToGray_16u_C3C1R(c.p, 6, &d, 2, {1, 1}, c.norm), StatusOk);
     EXPECT_EQ(d, c.want);
   }
   const float p[3] = {-3, 4, 0};
   float d[3];
-  for (int norm = 0; norm < 3; ++norm) ASSERT_EQ(pxliGradientColorToGray_32f_C3C1R(p, 12, d + norm, 4, {1, 1}, norm), StatusOk);
+  for (int norm = 0; norm < 3; ++norm)
+    ASSERT_EQ(pxliGradientColorToGray_32f_C3C1R(p, 12, d + norm, 4, {1, 1}, norm), StatusOk);
   EXPECT_EQ(d[0], 4.0f);
   EXPECT_EQ(d[1], 7.0f);
   EXPECT_EQ(d[2], 5.0f);
@@ -93,10 +116,13 @@ TEST(GradientColorToGray, InPlaceGivesTheSameResult) {
   pxltest::fillRandom(a, 4);
   std::memcpy(b.data(), a.data(), static_cast<size_t>(3 * w) * h);
   for (int norm = 0; norm < 3; ++norm) {
-    ASSERT_EQ(pxliGradientColorToGray_8u_C3C1R(a.data(), 3 * w, out.data(), 3 * w, {w, h}, norm), StatusOk);
+    ASSERT_EQ(pxliGradientColorToGray_8u_C3C1R(a.data(), 3 * w, out.data(), 3 * w, {w, h}, norm),
+              StatusOk);
     std::memcpy(b.data(), a.data(), static_cast<size_t>(3 * w) * h);
-    ASSERT_EQ(pxliGradientColorToGray_8u_C3C1R(b.data(), 3 * w, b.data(), 3 * w, {w, h}, norm), StatusOk);
-    for (int y = 0; y < h; ++y) EXPECT_EQ(0, std::memcmp(b.row(y), out.row(y), w)) << "norm " << norm;
+    ASSERT_EQ(pxliGradientColorToGray_8u_C3C1R(b.data(), 3 * w, b.data(), 3 * w, {w, h}, norm),
+              StatusOk);
+    for (int y = 0; y < h; ++y)
+      EXPECT_EQ(0, std::memcmp(b.row(y), out.row(y), w)) << "norm " << norm;
   }
 }
 
@@ -107,7 +133,9 @@ TEST(GradientColorToGray, InsideAParallelRegion) {
   const int w = 300, h = 200;
   GuardedImage<float> src(w, h, 3), one(w, h), many(w, h);
   pxltest::fillRandom(src, 8, -100, 100);
-  ASSERT_EQ(pxliGradientColorToGray_32f_C3C1R(src.data(), src.step(), one.data(), one.step(), {w, h}, 2), StatusOk);
+  ASSERT_EQ(
+      pxliGradientColorToGray_32f_C3C1R(src.data(), src.step(), one.data(), one.step(), {w, h}, 2),
+      StatusOk);
   const int savedLevels = omp_get_max_active_levels();
   omp_set_max_active_levels(2);
   fakecore::setTeamSize(3);
@@ -115,7 +143,8 @@ TEST(GradientColorToGray, InsideAParallelRegion) {
 #pragma omp parallel num_threads(2)
   {
 #pragma omp master
-    st = pxliGradientColorToGray_32f_C3C1R(src.data(), src.step(), many.data(), many.step(), {w, h}, 2);
+    st = pxliGradientColorToGray_32f_C3C1R(src.data(), src.step(), many.data(), many.step(), {w, h},
+                                           2);
   }
   omp_set_max_active_levels(savedLevels);
   ASSERT_EQ(st, StatusOk);
@@ -126,13 +155,17 @@ TEST(GradientColorToGray, ChecksInOrder) {
   uint16_t s[64] = {}, d[64] = {};
   EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(nullptr, 12, d, 4, {2, 2}, 0), StatusNullPointer);
   EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 12, d, 4, {0, 2}, 0), StatusBadSize);
-  EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 11, d, 3, {2, 2}, 0), StatusBadStep);  // -14 before -108
-  EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 12, d, 5, {2, 2}, 0), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 11, d, 3, {2, 2}, 0),
+            StatusBadStep);  // -14 before -108
+  EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 12, d, 5, {2, 2}, 0),
+            StatusStepNotElementMultiple);
   EXPECT_EQ(pxliGradientColorToGray_16u_C3C1R(s, 12, d, 4, {2, 2}, 3), StatusBadArgument);
   float f[16] = {};
-  EXPECT_EQ(pxliGradientColorToGray_32f_C3C1R(f, 26, f, 8, {2, 1}, 0), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliGradientColorToGray_32f_C3C1R(f, 26, f, 8, {2, 1}, 0),
+            StatusStepNotElementMultiple);
   uint8_t b[16] = {};
-  EXPECT_EQ(pxliGradientColorToGray_8u_C3C1R(b, 7, b, 3, {2, 1}, 0), StatusOk);  // any 8u step of a row
+  EXPECT_EQ(pxliGradientColorToGray_8u_C3C1R(b, 7, b, 3, {2, 1}, 0),
+            StatusOk);  // any 8u step of a row
 }
 
 // ---- Fast arctangent ---------------------------------------------------

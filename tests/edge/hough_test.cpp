@@ -30,8 +30,9 @@ struct Image {
 
 // The transform's lines (whole range, or restricted to `roi`) with a
 // garbage buffer of exactly the queried size.
-std::vector<HoughLinePolar> lines(const Image& im, HoughLinePolar delta, int threshold, int maxLines,
-                                  HoughLinePolar* roi = nullptr, StatusCode want = StatusOk) {
+std::vector<HoughLinePolar> lines(const Image& im, HoughLinePolar delta, int threshold,
+                                  int maxLines, HoughLinePolar* roi = nullptr,
+                                  StatusCode want = StatusOk) {
   int size = 0;
   EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({im.w, im.h}, delta, maxLines, &size), StatusOk);
   GuardedBuffer buf(size);
@@ -54,14 +55,17 @@ std::vector<HoughLinePolar> lines(const Image& im, HoughLinePolar delta, int thr
 
 std::vector<HoughLinePolar> expected(const Image& im, const pxlref::HoughSetup& s) {
   int numRho = 0, offset = 0;
-  const std::vector<pxlref::HoughLine> peaks = pxlref::hough(im.img.data(), im.img.step(), im.w, im.h, s, &numRho, &offset);
+  const std::vector<pxlref::HoughLine> peaks =
+      pxlref::hough(im.img.data(), im.img.step(), im.w, im.h, s, &numRho, &offset);
   std::vector<HoughLinePolar> out;
   for (const auto& p : peaks)
-    out.push_back({static_cast<float>(p.bin - offset) * s.delta.rho, static_cast<float>(p.row) * s.delta.theta});
+    out.push_back({static_cast<float>(p.bin - offset) * s.delta.rho,
+                   static_cast<float>(p.row) * s.delta.theta});
   return out;
 }
 
-void expectSame(const std::vector<HoughLinePolar>& got, const std::vector<HoughLinePolar>& want, const char* what) {
+void expectSame(const std::vector<HoughLinePolar>& got, const std::vector<HoughLinePolar>& want,
+                const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].rho, want[i].rho) << what << " line " << i;
@@ -71,8 +75,8 @@ void expectSame(const std::vector<HoughLinePolar>& got, const std::vector<HoughL
 
 TEST(HoughLine, DrawnLinesStrongestFirst) {
   Image im(64, 48);
-  for (int y = 0; y < 48; ++y) im.set(20, y);   // x = 20: 48 votes at theta 0
-  for (int x = 0; x < 64; ++x) im.set(x, 30);   // y = 30: 64 votes at theta 90 degrees
+  for (int y = 0; y < 48; ++y) im.set(20, y);         // x = 20: 48 votes at theta 0
+  for (int x = 0; x < 64; ++x) im.set(x, 30);         // y = 30: 64 votes at theta 90 degrees
   for (int i = 0; i < 30; ++i) im.set(5 + i, 5 + i);  // and a diagonal of 30
   const HoughLinePolar delta{1.0f, kDegree};
   const std::vector<HoughLinePolar> got = lines(im, delta, 20, 3);
@@ -168,11 +172,15 @@ TEST(HoughLine, QueryFiguresAndOverflow) {
   // (numRho 12 + 176) + (max 16 + 32) + numTheta 8 + (numRho 4 + 80) + h (4 w + 64)
   int size = 0;
   ASSERT_EQ(pxliHoughLineGetSize_8u_C1R({64, 48}, {1.0f, kDegree}, 10, &size), StatusOk);
-  const int numRho = 2 * (64 + 48) + 1, numTheta = static_cast<int>(3.14159 / static_cast<double>(kDegree)) + 1;
-  EXPECT_EQ(size, (numRho * 12 + 176) + (10 * 16 + 32) + numTheta * 8 + (numRho * 4 + 80) + 48 * (4 * 64 + 64));
+  const int numRho = 2 * (64 + 48) + 1,
+            numTheta = static_cast<int>(3.14159 / static_cast<double>(kDegree)) + 1;
+  EXPECT_EQ(size, (numRho * 12 + 176) + (10 * 16 + 32) + numTheta * 8 + (numRho * 4 + 80) +
+                      48 * (4 * 64 + 64));
   size = 7;
-  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({64, 48}, {1e-6f, kDegree}, 10, &size), StatusWarnSizeOverflow);
-  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({60000, 60000}, {1.0f, kDegree}, 10, &size), StatusWarnSizeOverflow);
+  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({64, 48}, {1e-6f, kDegree}, 10, &size),
+            StatusWarnSizeOverflow);
+  EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({60000, 60000}, {1.0f, kDegree}, 10, &size),
+            StatusWarnSizeOverflow);
   EXPECT_EQ(size, 7);  // nothing wrapped written
   EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({64, 48}, {0.0f, kDegree}, 10, &size), StatusBadArgument);
   EXPECT_EQ(pxliHoughLineGetSize_8u_C1R({64, 48}, {1.0f, NAN}, 10, &size), StatusBadArgument);
@@ -188,24 +196,36 @@ TEST(HoughLine, ChecksInOrder) {
   const HoughLinePolar d{1.0f, kDegree};
   const uint8_t* s = im.img.data();
   const int st = im.img.step();
-  struct Call { const uint8_t* src; int step; RoiSize roi; HoughLinePolar delta; int thr, max; StatusCode want; };
-  for (const Call& c : {Call{nullptr, st, {16, 8}, d, 5, 4, StatusNullPointer},
-                        Call{s, 0, {16, 8}, d, 5, 4, StatusBadStep},
-                        Call{s, 15, {16, 8}, d, 5, 4, StatusBadStep},  // rows may not overlap
-                        Call{s, st, {16, 0}, d, 5, 4, StatusBadSize},
-                        Call{s, st, {16, 8}, d, 5, 0, StatusBadSize},
-                        Call{s, st, {16, 8}, {0.0f, kDegree}, 5, 4, StatusBadArgument},
-                        Call{s, st, {16, 8}, {25.0f, kDegree}, 5, 4, StatusBadArgument},
-                        Call{s, st, {16, 8}, {1e-5f, kDegree}, 5, 4, StatusBadArgument},  // bins past 32 bits
-                        Call{s, st, {16, 8}, {1.0f, 3.2f}, 5, 4, StatusBadArgument},
-                        Call{s, st, {16, 8}, {1.0f, 1e-12f}, 5, 4, StatusBadArgument},  // angles past 32 bits
-                        Call{s, st, {16, 8}, d, 0, 4, StatusBadArgument}}) {
-    EXPECT_EQ(pxliHoughLine_8u32f_C1R(c.src, c.step, c.roi, c.delta, c.thr, out, c.max, &count, buf.data()), c.want);
+  struct Call {
+    const uint8_t* src;
+    int step;
+    RoiSize roi;
+    HoughLinePolar delta;
+    int thr, max;
+    StatusCode want;
+  };
+  for (const Call& c :
+       {Call{nullptr, st, {16, 8}, d, 5, 4, StatusNullPointer},
+        Call{s, 0, {16, 8}, d, 5, 4, StatusBadStep},
+        Call{s, 15, {16, 8}, d, 5, 4, StatusBadStep},  // rows may not overlap
+        Call{s, st, {16, 0}, d, 5, 4, StatusBadSize}, Call{s, st, {16, 8}, d, 5, 0, StatusBadSize},
+        Call{s, st, {16, 8}, {0.0f, kDegree}, 5, 4, StatusBadArgument},
+        Call{s, st, {16, 8}, {25.0f, kDegree}, 5, 4, StatusBadArgument},
+        Call{s, st, {16, 8}, {1e-5f, kDegree}, 5, 4, StatusBadArgument},  // bins past 32 bits
+        Call{s, st, {16, 8}, {1.0f, 3.2f}, 5, 4, StatusBadArgument},
+        Call{s, st, {16, 8}, {1.0f, 1e-12f}, 5, 4, StatusBadArgument},  // angles past 32 bits
+        Call{s, st, {16, 8}, d, 0, 4, StatusBadArgument}}) {
+    EXPECT_EQ(pxliHoughLine_8u32f_C1R(c.src, c.step, c.roi, c.delta, c.thr, out, c.max, &count,
+                                      buf.data()),
+              c.want);
     EXPECT_EQ(count, 3);
   }
   HoughLinePolar roi[2] = {{0, 0}, {10, 1}};
-  EXPECT_EQ(pxliHoughLine_Region_8u32f_C1R(s, st, {16, 8}, out, nullptr, 4, &count, d, 5, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliHoughLine_Region_8u32f_C1R(s, st, {16, 8}, out, roi, 4, &count, d, 0, buf.data()), StatusBadArgument);
+  EXPECT_EQ(
+      pxliHoughLine_Region_8u32f_C1R(s, st, {16, 8}, out, nullptr, 4, &count, d, 5, buf.data()),
+      StatusNullPointer);
+  EXPECT_EQ(pxliHoughLine_Region_8u32f_C1R(s, st, {16, 8}, out, roi, 4, &count, d, 0, buf.data()),
+            StatusBadArgument);
   // An empty image: no lines, status 0.
   EXPECT_TRUE(lines(im, d, 1, 4).empty());
 }

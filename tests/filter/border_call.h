@@ -78,8 +78,7 @@ inline int dstSize(Type t) { return t == Type::F32 ? 4 : t == Type::U16S ? 2 : 1
 // Every export with untyped pointers; value is the border value (converted
 // to the source type), divisor is passed to the 8s forms only.
 inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst, int dstStep,
-                       RoiSize roi, int mask, int border, double value, int divisor,
-                       uint8_t* buf) {
+                       RoiSize roi, int mask, int border, double value, int divisor, uint8_t* buf) {
   const float* sf = static_cast<const float*>(src);
   const uint8_t* s8 = static_cast<const uint8_t*>(src);
   float* df = static_cast<float*>(dst);
@@ -87,25 +86,28 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
   int8_t* d8s = static_cast<int8_t*>(dst);
   const float vf = static_cast<float>(value);
   const uint8_t v8 = static_cast<uint8_t>(value);
-#define PXL_BY_TYPE(F)                                                                        \
-  switch (e.type) {                                                                           \
-    case Type::F32: return pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi, mask, \
-                                                         border, vf, buf);                    \
-    case Type::U16S: return pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi,   \
-                                                            mask, border, v8, buf);           \
-    case Type::U8S: return pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8s, dstStep, roi,     \
-                                                          mask, border, v8, divisor, buf);    \
-    default: return -1000;                                                                    \
+#define PXL_BY_TYPE(F)                                                                            \
+  switch (e.type) {                                                                               \
+    case Type::F32:                                                                               \
+      return pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi, mask, border, vf, buf); \
+    case Type::U16S:                                                                              \
+      return pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi, mask, border, v8,    \
+                                             buf);                                                \
+    case Type::U8S:                                                                               \
+      return pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8s, dstStep, roi, mask, border, v8,     \
+                                            divisor, buf);                                        \
+    default: return -1000;                                                                        \
   }
-#define PXL_SCHARR(F)                                                                          \
-  switch (e.type) {                                                                            \
-    case Type::F32: return pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi,        \
-                                                         border, vf, buf);                     \
-    case Type::U16S: return pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi,    \
-                                                            border, v8, buf);                  \
-    case Type::U8S: return pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8s, dstStep, roi,      \
-                                                          border, v8, divisor, buf);           \
-    default: return -1000;                                                                     \
+#define PXL_SCHARR(F)                                                                            \
+  switch (e.type) {                                                                              \
+    case Type::F32:                                                                              \
+      return pxliFilter##F##Border_32f_C1R(sf, srcStep, df, dstStep, roi, border, vf, buf);      \
+    case Type::U16S:                                                                             \
+      return pxliFilter##F##Border_8u16s_C1R(s8, srcStep, d16, dstStep, roi, border, v8, buf);   \
+    case Type::U8S:                                                                              \
+      return pxliFilter##F##Border_8u8s_C1R(s8, srcStep, d8s, dstStep, roi, border, v8, divisor, \
+                                            buf);                                                \
+    default: return -1000;                                                                       \
   }
   switch (e.filter) {
     case Filter::Laplacian: PXL_BY_TYPE(Laplacian)
@@ -121,8 +123,8 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
       if (e.type == Type::F32)
         return pxliFilterLowpassBorder_32f_C1R(sf, srcStep, df, dstStep, roi, mask, border, vf,
                                                buf);
-      return pxliFilterLowpassBorder_8u_C1R(s8, srcStep, static_cast<uint8_t*>(dst), dstStep,
-                                            roi, mask, border, v8, buf);
+      return pxliFilterLowpassBorder_8u_C1R(s8, srcStep, static_cast<uint8_t*>(dst), dstStep, roi,
+                                            mask, border, v8, buf);
   }
 #undef PXL_BY_TYPE
 #undef PXL_SCHARR
@@ -131,10 +133,10 @@ inline StatusCode call(const Export& e, const void* src, int srcStep, void* dst,
 
 inline StatusCode query(const Export& e, RoiSize roi, int mask, int* size) {
 #define PXL_QUERY(F)                                                                        \
-  if (e.type == Type::F32) return pxliFilter##F##GetBufferSize_32f_C1R(roi, mask, size);     \
-  if (e.type == Type::U16S) return pxliFilter##F##GetBufferSize_8u16s_C1R(roi, mask, size);  \
+  if (e.type == Type::F32) return pxliFilter##F##GetBufferSize_32f_C1R(roi, mask, size);    \
+  if (e.type == Type::U16S) return pxliFilter##F##GetBufferSize_8u16s_C1R(roi, mask, size); \
   return pxliFilter##F##GetBufferSize_8u8s_C1R(roi, mask, size);
-#define PXL_SCHARR_QUERY(F)                                                          \
+#define PXL_SCHARR_QUERY(F)                                                           \
   if (e.type == Type::F32) return pxliFilter##F##GetBufferSize_32f_C1R(roi, size);    \
   if (e.type == Type::U16S) return pxliFilter##F##GetBufferSize_8u16s_C1R(roi, size); \
   return pxliFilter##F##GetBufferSize_8u8s_C1R(roi, size);
@@ -171,10 +173,15 @@ struct Case {
   static int dstStepFor(const Export& e, int W) {
     return W * dstSize(e.type) + (e.type == Type::F32 ? 12 : e.type == Type::U16S ? 6 : 5);
   }
-  Case(const Export& ex, int w, int h, int m, uint32_t seed) : Case(ex, w, h, Margins::all(m), seed) {}
+  Case(const Export& ex, int w, int h, int m, uint32_t seed)
+      : Case(ex, w, h, Margins::all(m), seed) {}
   Case(const Export& ex, int w, int h, Margins m, uint32_t seed)
-      : e(ex), W(w), H(h), src(w, h, m, srcSize(ex.type), ex.type == Type::F32 ? 4 : 3),
-        dst(w * dstSize(ex.type), h, 1, dstStepFor(ex, w)), srcStep(src.step()),
+      : e(ex),
+        W(w),
+        H(h),
+        src(w, h, m, srcSize(ex.type), ex.type == Type::F32 ? 4 : 3),
+        dst(w * dstSize(ex.type), h, 1, dstStepFor(ex, w)),
+        srcStep(src.step()),
         dstStep(dst.step()) {
     const pxltest::GuardedImage<uint8_t>& all = src.image();
     if (e.type == Type::F32) {
@@ -189,7 +196,9 @@ struct Case {
   const uint8_t* roi() const { return src.region(); }
   uint8_t* out() const { return dst.row(0); }
   template <class T>
-  T result(int x, int y) const { return reinterpret_cast<const T*>(dst.row(y))[x]; }
+  T result(int x, int y) const {
+    return reinterpret_cast<const T*>(dst.row(y))[x];
+  }
 };
 
 inline const Export& exportNamed(const char* name) {
@@ -232,8 +241,8 @@ inline void expectReference(Case& c, int m, int border, double value, int diviso
         << at;
     return;
   }
-  const std::vector<int> sums = refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e.filter, m,
-                                                  border, static_cast<uint8_t>(value));
+  const std::vector<int> sums = refborder::sums8u(c.roi(), c.srcStep, c.W, c.H, e.filter, m, border,
+                                                  static_cast<uint8_t>(value));
   const auto sum = [&](int x, int y) { return sums[static_cast<size_t>(y) * c.W + x]; };
   const auto got = [&](int x, int y) -> int {
     if (e.type == Type::U16S) return c.result<int16_t>(x, y);

@@ -16,7 +16,8 @@ using namespace bordertest;
 
 // Border words: every type, BorderInMemory with and without extra bits,
 // single flags and flag pairs, a high bit that is not examined.
-constexpr int kBorders[] = {0, 1, 2, 3, 4, 6, 0x13, 0x23, 0x34, 0x41, 0x82, 0xC0, 0x16, 0x10001, 0x33, 0x24};
+constexpr int kBorders[] = {0,    1,    2,    3,    4,    6,       0x13, 0x23,
+                            0x34, 0x41, 0x82, 0xC0, 0x16, 0x10001, 0x33, 0x24};
 constexpr int kNumBorders = sizeof kBorders / sizeof kBorders[0];
 constexpr int kSides[] = {1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 33, 34, 35, 70};
 constexpr int kNumSides = sizeof kSides / sizeof kSides[0];
@@ -129,9 +130,8 @@ TEST(BorderFloats, WithinRoundingOfTheExactValue) {
         ASSERT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {41, 23}, m == 3 ? 33 : 55,
                        border, 0.5, 1, buf.data()),
                   0);
-        const std::vector<double> want =
-            refborder::exact32f(reinterpret_cast<const float*>(c.roi()), c.srcStep, 41, 23,
-                                e.filter, m, border, 0.5f);
+        const std::vector<double> want = refborder::exact32f(
+            reinterpret_cast<const float*>(c.roi()), c.srcStep, 41, 23, e.filter, m, border, 0.5f);
         // Pixels below 100 in magnitude; a few roundings of sums of at most
         // 25 products.
         const double tol = refborder::weightMagnitude(e.filter, m) * 100 * 1e-6;

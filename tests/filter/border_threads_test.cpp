@@ -24,9 +24,9 @@ std::vector<uint8_t> run(const Export& e, const Case& c, int m, int border, int 
   int size = 0;
   EXPECT_EQ(query(e, {c.W, c.H}, mask, &size), 0);
   pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(team * 31 + border));
-  EXPECT_EQ(call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {c.W, c.H}, mask, border, 9.0, 3,
-                 buf.data()),
-            0);
+  EXPECT_EQ(
+      call(e, c.roi(), c.srcStep, c.out(), c.dstStep, {c.W, c.H}, mask, border, 9.0, 3, buf.data()),
+      0);
   return c.dst.pixels();
 }
 
@@ -48,7 +48,8 @@ TEST(BorderThreads, BandsEqualOneBand) {
         const std::vector<uint8_t> one = run(e, c, m, border, 1, 1);
         for (int team : {1, 2, 3, 8}) {
           const std::vector<uint8_t> many = run(e, c, m, border, 8, team);
-          const std::string what = "border " + std::to_string(border) + " team " + std::to_string(team);
+          const std::string what =
+              "border " + std::to_string(border) + " team " + std::to_string(team);
           expectSame(e, m, one, many, what);
         }
       }
@@ -58,7 +59,9 @@ TEST(BorderThreads, BandsEqualOneBand) {
 // Both sides of the gate: rows, columns, rows per thread limit.
 TEST(BorderThreads, GateEdges) {
   fakecore::Scope scope;
-  struct Size { int W, H, limit; };
+  struct Size {
+    int W, H, limit;
+  };
   for (const Export& e : exports()) {
     const bool lap8s = e.filter == Filter::Laplacian && e.type == Type::U8S;
     std::vector<Size> sizes = {{256, 255, 8}, {256, 256, 8}, {255, 256, 8}, {256, 256, 52}};
@@ -86,9 +89,15 @@ TEST(BorderThreads, LargeImageRule) {
     int border;
   };
   const Switch switches[] = {
-      {"ScharrHoriz_8u16s", 2},      {"SobelCross_8u16s", 2},     {"SobelVert_8u16s", 1},
-      {"SobelHorizSecond_8u16s", 0x32}, {"SobelVertSecond_8u16s", 2}, {"SobelHorizSecond_32f", 3},
-      {"SobelVert_32f", 1},          {"SobelNegVert_32f", 1},     {"SobelVertSecond_32f", 0x10001},
+      {"ScharrHoriz_8u16s", 2},
+      {"SobelCross_8u16s", 2},
+      {"SobelVert_8u16s", 1},
+      {"SobelHorizSecond_8u16s", 0x32},
+      {"SobelVertSecond_8u16s", 2},
+      {"SobelHorizSecond_32f", 3},
+      {"SobelVert_32f", 1},
+      {"SobelNegVert_32f", 1},
+      {"SobelVertSecond_32f", 0x10001},
   };
   for (const Switch& s : switches)
     for (int H : {1023, 1024}) {
@@ -110,7 +119,8 @@ TEST(BorderThreads, LargeImageRule) {
   fakecore::setThreadLimit(4);
   fakecore::setCoresOnDie(8);
   for (auto [name, border, team] : {std::tuple{"SobelHorizSecond_32f", 2, 2},
-                                    {"SobelHorizSecond_32f", 2, 4}, {"SobelVert_32f", 3, 2}}) {
+                                    {"SobelHorizSecond_32f", 2, 4},
+                                    {"SobelVert_32f", 3, 2}}) {
     fakecore::setTeamSize(team);
     Case c(exportNamed(name), 4096, 512, Margins::forBorder(border, 3), 11);
     expectReference(c, 3, border, -37.3, 1);
@@ -130,9 +140,9 @@ TEST_P(BorderTeams, SplitsMatchReference) {
   struct Split {
     int limit, team, cores, W, H;
   };
-  const Split splits[] = {{2, 2, 8, 256, 256}, {2, 2, 8, 256, 300}, {3, 3, 8, 300, 389},
+  const Split splits[] = {{2, 2, 8, 256, 256},  {2, 2, 8, 256, 300}, {3, 3, 8, 300, 389},
                           {8, 8, 8, 257, 1030}, {8, 3, 8, 256, 700}, {4, 4, 1, 256, 512},
-                          {8, 8, 8, 255, 600}, {8, 8, 8, 600, 255}};
+                          {8, 8, 8, 255, 600},  {8, 8, 8, 600, 255}};
   const int borders[] = {0, 1, 2, 3, 4, 6, 0x41, 0x82};
   int n = 0;
   for (const Split& s : splits) {
@@ -155,8 +165,11 @@ INSTANTIATE_TEST_SUITE_P(AllFilters, BorderTeams, allExports(), exportName);
 // output row at its place, so with the replicate border it may run in place.
 TEST(BorderThreads, LowpassInPlace) {
   fakecore::Scope scope;
-  struct Size { int W, H, limit; };
-  for (const Size& s : std::vector<Size>{{37, 23, 1}, {300, 300, 1}, {100, 50, 8}, {1, 40, 8}, {70, 1, 8}})
+  struct Size {
+    int W, H, limit;
+  };
+  for (const Size& s :
+       std::vector<Size>{{37, 23, 1}, {300, 300, 1}, {100, 50, 8}, {1, 40, 8}, {70, 1, 8}})
     for (int mask : {33, 55}) {
       fakecore::setThreadLimit(s.limit);
       const int step = (s.W + 3) * 4;
@@ -166,9 +179,11 @@ TEST(BorderThreads, LowpassInPlace) {
       ASSERT_EQ(pxliFilterLowpassGetBufferSize_32f_C1R({s.W, s.H}, mask, &size), 0);
       std::vector<uint8_t> buf(size);
       ASSERT_EQ(pxliFilterLowpassBorder_32f_C1R(img.data(), step, out.data(), step, {s.W, s.H},
-                                                mask, 1, 0.0f, buf.data()), 0);
+                                                mask, 1, 0.0f, buf.data()),
+                0);
       ASSERT_EQ(pxliFilterLowpassBorder_32f_C1R(img.data(), step, img.data(), step, {s.W, s.H},
-                                                mask, 1, 0.0f, buf.data()), 0);
+                                                mask, 1, 0.0f, buf.data()),
+                0);
       EXPECT_EQ(img.pixels(), out.pixels()) << s.W << "x" << s.H << " mask " << mask;
     }
 }

@@ -55,8 +55,7 @@ TEST(FillBorder, KernelOfOneAndUnknownTypesWriteNothing) {
   const uint8_t row[4] = {1, 2, 3, 4};
   uint8_t edge[8] = {7, 7, 7, 7, 7, 7, 7, 7};
   for (int W = 1; W <= 4; ++W) EXPECT_EQ(FillBorder_8u_C1(row, edge, W, 1, 0, 1, 0), 0);
-  for (int type = 5; type < 16; ++type)
-    EXPECT_EQ(FillBorder_8u_C1(row, edge, 4, 3, 1, type, 0), 0);
+  for (int type = 5; type < 16; ++type) EXPECT_EQ(FillBorder_8u_C1(row, edge, 4, 3, 1, type, 0), 0);
   for (uint8_t v : edge) EXPECT_EQ(v, 7);
 }
 
@@ -112,11 +111,13 @@ TEST(FillBorder, EveryBorderWindowEqualsTheExtendedRow) {
             const int nInterior = std::max(W - k + 1, 0);
             const int nRight = std::max(std::min(R, W - a), 0);
             for (int x = 0; x < nLeft; ++x)
-              for (int j = 0; j < k; ++j) ASSERT_EQ(e[x + j], ext(x - a + j)) << k << a << W << type << flags;
+              for (int j = 0; j < k; ++j)
+                ASSERT_EQ(e[x + j], ext(x - a + j)) << k << a << W << type << flags;
             for (int i = 0; i < nRight; ++i) {
               const int x = nLeft + nInterior + i;
               for (int j = 0; j < k; ++j)
-                ASSERT_EQ(e[r + i + j], ext(x - a + j)) << k << " " << a << " " << W << " " << type << " " << flags;
+                ASSERT_EQ(e[r + i + j], ext(x - a + j))
+                    << k << " " << a << " " << W << " " << type << " " << flags;
             }
           }
 }

@@ -58,11 +58,13 @@ struct Dest {
   T* first;
   int step;  // in elements
   static int stepFor(int W, Layout layout) {
-    const int aligned = (W * static_cast<int>(sizeof(T)) + 15) / 16 * 16 / sizeof(T) + 16 / sizeof(T);
+    const int aligned =
+        (W * static_cast<int>(sizeof(T)) + 15) / 16 * 16 / sizeof(T) + 16 / sizeof(T);
     return layout == Layout::Mixed ? W + 3 : aligned;
   }
   Dest(int W, int H, Layout layout)
-      : buf(sizeof(T) * (static_cast<size_t>(stepFor(W, layout)) * H + 16), GuardedBuffer::Tight::Start),
+      : buf(sizeof(T) * (static_cast<size_t>(stepFor(W, layout)) * H + 16),
+            GuardedBuffer::Tight::Start),
         first(reinterpret_cast<T*>(buf.data()) + (layout == Layout::Unaligned ? 1 : 0)),
         step(stepFor(W, layout)) {
     std::memset(buf.data(), 0x5A, buf.size());
@@ -90,7 +92,8 @@ void sweep(const ColumnKind& kind, int poolLo, int poolHi, const Call<T>& call,
     const RowPool pool(kMaxRows + 4, elems, poolLo, poolHi, seed + W);
     for (Layout layout : {Layout::Aligned, Layout::Mixed, Layout::Unaligned})
       for (int cacheFlag : {0, 1}) {
-        const int H = 1 + static_cast<int>((seed + W * 5 + static_cast<int>(layout) * 3 + cacheFlag) % kMaxRows);
+        const int H = 1 + static_cast<int>(
+                              (seed + W * 5 + static_cast<int>(layout) * 3 + cacheFlag) % kMaxRows);
         const auto window = pool.window(H + m - 1, seed + W);
         Dest<T> dst(W, H, layout);
         if (adds) {
@@ -100,7 +103,8 @@ void sweep(const ColumnKind& kind, int poolLo, int poolHi, const Call<T>& call,
             for (int x = 0; x < W; ++x) dst.row(y)[x] = static_cast<T>(dist(gen));
         }
         const std::vector<uint8_t> before(dst.buf.data(), dst.buf.data() + dst.buf.size());
-        const T* old = reinterpret_cast<const T*>(before.data()) + (dst.first - reinterpret_cast<T*>(dst.buf.data()));
+        const T* old = reinterpret_cast<const T*>(before.data()) +
+                       (dst.first - reinterpret_cast<T*>(dst.buf.data()));
         call(window.data(), dst.first, dst.step, RoiSize{W, H}, cacheFlag);
         for (int y = 0; y < H; ++y)
           for (int x = 0; x < W; ++x) {
@@ -219,7 +223,10 @@ TEST(FixedColumn8u8s, HalvesRoundToEvenInEveryColumn) {
 TEST(FixedColumn8u16s, UnusedRowsAreNotRead) {
   const int W = 37;
   const RowPool pool(5, W, -500, 500, 5);
-  struct Case { int slot; std::vector<int> unused; };
+  struct Case {
+    int slot;
+    std::vector<int> unused;
+  };
   for (const Case& c : {Case{1, {1}}, Case{4, {2}}, Case{6, {1, 3}}}) {
     const ColumnKind kind = columnKind16s(c.slot);
     const int m = static_cast<int>(kind.coeffs.size());

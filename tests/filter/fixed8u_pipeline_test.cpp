@@ -88,8 +88,8 @@ const std::vector<Filter>& filters() {
 
 std::vector<Image> images(uint32_t seed) {
   std::vector<Image> out;
-  for (auto [W, H] : {std::pair{1, 1}, std::pair{5, 4}, std::pair{17, 3}, std::pair{18, 9},
-                      std::pair{45, 6}}) {
+  for (auto [W, H] :
+       {std::pair{1, 1}, std::pair{5, 4}, std::pair{17, 3}, std::pair{18, 9}, std::pair{45, 6}}) {
     Image random{W, H, std::vector<uint8_t>(static_cast<size_t>(W) * H)};
     pxltest::fillRandom(random.px.data(), random.px.size(), seed + W);
     out.push_back(random);
@@ -137,19 +137,22 @@ TEST(FixedPipeline8u, LaplaciansMatchTheDirectConvolution) {
       const Filtered lap = rowPass(img, 10, 3, border, bv);
       std::vector<int16_t> out3(n);
       std::vector<int8_t> out3s(n);
-      owntabColumn_8u16s[7](lap.window.data(), out3.data(), img.W, RoiSize{img.W, img.H}, nullptr, 0);
-      owntabColumn_8u8s[7](lap.window.data(), out3s.data(), img.W, RoiSize{img.W, img.H}, 1, nullptr, 1);
+      owntabColumn_8u16s[7](lap.window.data(), out3.data(), img.W, RoiSize{img.W, img.H}, nullptr,
+                            0);
+      owntabColumn_8u8s[7](lap.window.data(), out3s.data(), img.W, RoiSize{img.W, img.H}, 1,
+                           nullptr, 1);
       // 5x5: Sobel rows with the second difference down, then second
       // difference rows with the Sobel sum added.
       const Filtered p1 = rowPass(img, 7, 5, border, bv), p2 = rowPass(img, 5, 5, border, bv);
       std::vector<int16_t> out5(n);
-      owntabColumn_8u16s[6](p1.window.data(), out5.data(), img.W, RoiSize{img.W, img.H}, nullptr, 1);
-      owntabColumn_8u16s[8](p2.window.data(), out5.data(), img.W, RoiSize{img.W, img.H}, nullptr, 0);
+      owntabColumn_8u16s[6](p1.window.data(), out5.data(), img.W, RoiSize{img.W, img.H}, nullptr,
+                            1);
+      owntabColumn_8u16s[8](p2.window.data(), out5.data(), img.W, RoiSize{img.W, img.H}, nullptr,
+                            0);
       for (int y = 0; y < img.H; ++y)
         for (int x = 0; x < img.W; ++x) {
           const size_t i = static_cast<size_t>(y) * img.W + x;
-          const int s3 = 2 * direct(img, {1, 0, 1}, {1, 0, 1}, x, y, border, bv) -
-                         8 * img.at(x, y);
+          const int s3 = 2 * direct(img, {1, 0, 1}, {1, 0, 1}, x, y, border, bv) - 8 * img.at(x, y);
           const int s5 = direct(img, {1, 4, 6, 4, 1}, {1, 0, -2, 0, 1}, x, y, border, bv) +
                          direct(img, {1, 0, -2, 0, 1}, {1, 4, 6, 4, 1}, x, y, border, bv);
           ASSERT_EQ(out3[i], s3) << "W=" << img.W << " border=" << border;
@@ -164,7 +167,8 @@ TEST(FixedPipeline8u, BoxAverageKeepsFlatImagesFlat) {
     for (auto [W, H] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{16, 2}, std::pair{40, 5}})
       for (int border : kBorders)
         for (int slot : {0, 1}) {
-          const Image img{W, H, std::vector<uint8_t>(static_cast<size_t>(W) * H, static_cast<uint8_t>(v))};
+          const Image img{
+              W, H, std::vector<uint8_t>(static_cast<size_t>(W) * H, static_cast<uint8_t>(v))};
           const int m = slot == 0 ? 3 : 5;
           const Filtered rows = rowPass(img, slot == 0 ? 8 : 9, m, border, static_cast<uint8_t>(v));
           std::vector<uint8_t> out(static_cast<size_t>(W) * H);
@@ -181,7 +185,8 @@ TEST(FixedPipeline8u, BoxAverageMatchesTheRoundedMean) {
         const std::vector<int> ones(m, 1);
         const Filtered rows = rowPass(img, slot == 0 ? 8 : 9, m, border, 31);
         std::vector<uint8_t> out(static_cast<size_t>(img.W) * img.H);
-        owntabColumn_8u[slot](rows.window.data(), out.data(), img.W, RoiSize{img.W, img.H}, nullptr, 1);
+        owntabColumn_8u[slot](rows.window.data(), out.data(), img.W, RoiSize{img.W, img.H}, nullptr,
+                              1);
         for (int y = 0; y < img.H; ++y)
           for (int x = 0; x < img.W; ++x) {
             const int s = direct(img, ones, ones, x, y, border, 31);

@@ -20,8 +20,8 @@ using namespace pxltest::fixed8u;
 
 constexpr int16_t kUntouched = 0x5A5A;
 
-const int kBorders[] = {0, 1, 2, 3, 4, 0xC0, 0x40, 0x80, 2 | 0x40, 1 | 0x80,
-                        3 | 0x40, 3 | 0x80, 4 | 0x40, 4 | 0x80, 3 | 0x30, 7};
+const int kBorders[] = {0,        1,        2,        3,        4,        0xC0,     0x40,     0x80,
+                        2 | 0x40, 1 | 0x80, 3 | 0x40, 3 | 0x80, 4 | 0x40, 4 | 0x80, 3 | 0x30, 7};
 
 struct RowCase {
   int slot, W, H, border;
@@ -59,9 +59,9 @@ void runCase(const RowCase& c, const std::vector<uint8_t>* fixedRow = nullptr) {
 
   pxltest::GarbageBuffer scratch(3 * (k - 1), c.seed + 1);
 
-  const StatusCode st = owntabRow_8u16s[c.slot](src.row(0) + padL, rows.data(), scratch.data(),
-                                                 src.step(), a, RoiSize{c.W, c.H}, c.border,
-                                                 c.borderValue);
+  const StatusCode st =
+      owntabRow_8u16s[c.slot](src.row(0) + padL, rows.data(), scratch.data(), src.step(), a,
+                              RoiSize{c.W, c.H}, c.border, c.borderValue);
   ASSERT_EQ(st, StatusOk);
 
   // The elements a row owns: [0, W), and for the Laplacian its second part.
@@ -94,8 +94,8 @@ TEST(FixedRow8u16s, EveryKindBorderAndWidthMatchesReference) {
       for (int W = 1; W <= 70; ++W) {
         const int H = 1 + static_cast<int>(seed % 3);
         const auto tight = (seed & 4) ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End;
-        runCase({slot, W, H, border, (seed & 8) == 0, tight, static_cast<uint8_t>(seed * 37),
-                 seed});
+        runCase(
+            {slot, W, H, border, (seed & 8) == 0, tight, static_cast<uint8_t>(seed * 37), seed});
         ++seed;
         if (HasFatalFailure()) return;
       }

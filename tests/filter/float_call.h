@@ -18,7 +18,7 @@ struct FloatExport {
   const char* name;
   Filter run;
   Query query;
-  std::vector<int> masks;  // 33 / 55; for the Gaussian the tap count
+  std::vector<int> masks;     // 33 / 55; for the Gaussian the tap count
   bool rowFlagsOnly = false;  // takes types 0..4 and the row flags alone
   int border(int b) const {
     if (!rowFlagsOnly) return b;
@@ -26,27 +26,27 @@ struct FloatExport {
   }
 };
 
-#define PXL_MASKED(F)                                                                      \
-  FloatExport {                                                                            \
-    #F,                                                                                    \
+#define PXL_MASKED(F)                                                                    \
+  FloatExport {                                                                          \
+#F,                                                                                    \
         [](const float* s, int ss, float* d, int ds, RoiSize r, int m, int b, uint8_t* p) { \
           return pxliFilter##F##Border_32f_C1R(s, ss, d, ds, r, m, b, -3.25f, p);          \
         },                                                                                 \
         [](RoiSize r, int m, int* n) { return pxliFilter##F##GetBufferSize_32f_C1R(r, m, n); }, \
-    {                                                                                      \
-      33, 55                                                                               \
-    }                                                                                      \
+    { \
+      33, 55                                                                             \
+    }                                                                                    \
   }
-#define PXL_UNMASKED(F)                                                                    \
-  FloatExport {                                                                            \
-    #F,                                                                                    \
+#define PXL_UNMASKED(F)                                                                  \
+  FloatExport {                                                                          \
+#F,                                                                                    \
         [](const float* s, int ss, float* d, int ds, RoiSize r, int, int b, uint8_t* p) {  \
           return pxliFilter##F##Border_32f_C1R(s, ss, d, ds, r, b, -3.25f, p);             \
         },                                                                                 \
         [](RoiSize r, int, int* n) { return pxliFilter##F##GetBufferSize_32f_C1R(r, n); }, \
-    {                                                                                      \
-      33                                                                                   \
-    }                                                                                      \
+    { \
+      33                                                                                 \
+    }                                                                                    \
   }
 
 inline const std::vector<FloatExport>& floatExports() {

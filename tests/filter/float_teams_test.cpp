@@ -40,8 +40,8 @@ std::vector<float> run(const FloatExport& e, Image& im, int mask, int border, in
   int size = 0;
   EXPECT_EQ(e.query({im.W, im.H}, mask, &size), StatusOk);
   pxltest::GarbageBuffer buf(size, static_cast<uint32_t>(team * 7 + border));
-  EXPECT_EQ(e.run(im.src.region(), im.src.step(), im.dst.data(), im.dst.step(), {im.W, im.H},
-                  mask, border, buf.data()),
+  EXPECT_EQ(e.run(im.src.region(), im.src.step(), im.dst.data(), im.dst.step(), {im.W, im.H}, mask,
+                  border, buf.data()),
             StatusOk)
       << e.name;
   return im.dst.pixels();
@@ -75,7 +75,9 @@ class FloatTeams : public ::testing::Test {
 // 1024 x 1024 takes the two-pass route where a filter switches at 2^20
 // pixels, 1024 x 1023 stays fused; 1021 x 1029 cuts bands of odd sizes.
 TEST_F(FloatTeams, SameBitsOnBothSidesOfTheRouteSwitch) {
-  struct Size { int W, H; };
+  struct Size {
+    int W, H;
+  };
   const int borders[] = {0, 1, 2, 3, 4, 6, 0x43, 0xB1};
   int n = 0;
   for (const Size s : {Size{1024, 1024}, Size{1024, 1023}, Size{1021, 1029}}) {

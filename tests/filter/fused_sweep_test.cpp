@@ -38,9 +38,7 @@ void forEveryBand(double lo, double hi, bool integers, Fn fn) {
     for (int H : kHeights)
       for (Layout layout : kLayouts) {
         Band<S> band(W, H, layout);
-        if (layout == Layout::Aligned) {
-          ASSERT_TRUE(band.destinationAligned());
-        }
+        if (layout == Layout::Aligned) { ASSERT_TRUE(band.destinationAligned()); }
         band.fillRandom(seed++, lo, hi, integers);
         for (int flags : kFlags) {
           if (flags && !band.hasNeighbours()) continue;

@@ -111,8 +111,13 @@ struct GaussCase {
   GuardedImage<float> dst;
   pxltest::GarbageBuffer buffer;
   GaussCase(int w, int h, int kk, int b, uint32_t seed)
-      : W(w), H(h), k(kk), border(b), src(w, h, pxltest::Margins::forBorder(b & 0x30, kk / 2)),
-        dst(w, h, 1, (w + 1) * 4), buffer(gaussBufferSize({w, h}, kk), seed + 3) {
+      : W(w),
+        H(h),
+        k(kk),
+        border(b),
+        src(w, h, pxltest::Margins::forBorder(b & 0x30, kk / 2)),
+        dst(w, h, 1, (w + 1) * 4),
+        buffer(gaussBufferSize({w, h}, kk), seed + 3) {
     pxltest::fillRandom(src.image(), seed);
   }
   const float* region() const { return src.region(); }
@@ -199,8 +204,11 @@ TEST(GaussBorder, SignOfSigmaAndBufferContentsDoNotMatter) {
 // one-thread output bit for bit.
 TEST(GaussBorder, ThreadedRowPassesFitTheBuffer) {
   fakecore::Scope core;
-  for (auto [W, H, k, border] : {std::tuple{16400, 5, 9, 0x30}, {16400, 5, 9, 0x10},
-                                 {16400, 3, 11, 0x33}, {8200, 40, 15, 2}, {8200, 29, 7, 0x20}}) {
+  for (auto [W, H, k, border] : {std::tuple{16400, 5, 9, 0x30},
+                                 {16400, 5, 9, 0x10},
+                                 {16400, 3, 11, 0x33},
+                                 {8200, 40, 15, 2},
+                                 {8200, 29, 7, 0x20}}) {
     std::vector<float> one;
     for (int threads : {1, 2, 3, 4}) {
       fakecore::setThreadLimit(threads);
@@ -224,11 +232,13 @@ TEST(GaussBorder, ThreadedRowPassesFitTheBuffer) {
 TEST(GaussBorder, BandsOnATeamEqualOneBand) {
   fakecore::Scope core;
   fakecore::setCoresOnDie(8);
-  struct Shape { int W, H, k, border; };
+  struct Shape {
+    int W, H, k, border;
+  };
   const Shape shapes[] = {
-      {256, 256, 5, 1},   {255, 400, 5, 2},   {256, 255, 5, 3},  {300, 1031, 3, 0},
-      {260, 777, 15, 4},  {257, 613, 31, 2},  {256, 1000, 9, 0x31}, {270, 523, 7, 0x12},
-      {256, 263, 65, 3},  {256, 264, 65, 1},  {300, 999, 11, 0x20},
+      {256, 256, 5, 1},  {255, 400, 5, 2},  {256, 255, 5, 3},     {300, 1031, 3, 0},
+      {260, 777, 15, 4}, {257, 613, 31, 2}, {256, 1000, 9, 0x31}, {270, 523, 7, 0x12},
+      {256, 263, 65, 3}, {256, 264, 65, 1}, {300, 999, 11, 0x20},
   };
   for (const Shape& s : shapes) {
     fakecore::setThreadLimit(1);
@@ -258,8 +268,16 @@ TEST(GaussBorder, ChecksInOrderWriteNothing) {
   uint8_t* b = c.buffer.data();
   const int ss = c.src.step(), ds = c.dst.step();
   struct Case {
-    const float* s; int ss; float* d; int ds; RoiSize roi; int k; float sigma; int border;
-    uint8_t* b; StatusCode want;
+    const float* s;
+    int ss;
+    float* d;
+    int ds;
+    RoiSize roi;
+    int k;
+    float sigma;
+    int border;
+    uint8_t* b;
+    StatusCode want;
   };
   const Case cases[] = {
       {nullptr, ss, d, ds, {0, 10}, 5, 1, 1, b, StatusNullPointer},
@@ -294,9 +312,9 @@ TEST(GaussBorder, ChecksInOrderWriteNothing) {
   EXPECT_EQ(0, std::memcmp(bufferBefore.data(), b, bufferBefore.size()));
   // A region whose buffer could not be sized by the query is refused before
   // anything is touched (the pointers are never read).
-  EXPECT_EQ(pxliFilterGaussBorder_32f_C1R(s, 1 << 30, d, 1 << 30, {1 << 28, 1}, 3, 1.0f, 1, 0.0f,
-                                          b),
-            StatusBadSize);
+  EXPECT_EQ(
+      pxliFilterGaussBorder_32f_C1R(s, 1 << 30, d, 1 << 30, {1 << 28, 1}, 3, 1.0f, 1, 0.0f, b),
+      StatusBadSize);
   // Accepted edges: a step of exactly one row, k above W and H, 0x31.
   GaussCase tight(6, 2, 11, 0x31, 5);
   EXPECT_EQ(pxliFilterGaussBorder_32f_C1R(tight.region(), 24, tight.dst.data(), tight.dst.step(),

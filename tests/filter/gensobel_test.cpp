@@ -39,9 +39,7 @@ TEST(GenSobelKernel, EverySizeAndOrderMatchesThePolynomial) {
           const double tol = exact ? 0.0 : 4e-6 * static_cast<double>(onTheWay);
           ASSERT_LE(std::fabs(f[j + 1] - static_cast<double>(want[j])), tol)
               << "n=" << n << " d=" << d << " sign=" << sign << " j=" << j;
-          if (want[j] == 0 && exact) {
-            EXPECT_FALSE(std::signbit(f[j + 1]));
-          }
+          if (want[j] == 0 && exact) { EXPECT_FALSE(std::signbit(f[j + 1])); }
         }
 
         std::vector<int16_t> s(n + 2, 777);
@@ -65,11 +63,16 @@ TEST(GenSobelKernel, KnownKernels) {
     std::vector<int> k;
   };
   const Case cases[] = {
-      {1, 0, 1, {1}},          {1, 0, -1, {-1}},
-      {3, 0, 1, {1, 2, 1}},    {3, 1, 1, {-1, 0, 1}},
-      {3, 2, 1, {1, -2, 1}},   {3, 1, -1, {1, 0, -1}},
-      {5, 1, -1, {1, 2, 0, -2, -1}}, {5, 2, -1, {-1, 0, 2, 0, -1}},
-      {5, 3, 1, {-1, 2, 0, -2, 1}},  {5, 4, 1, {1, -4, 6, -4, 1}},
+      {1, 0, 1, {1}},
+      {1, 0, -1, {-1}},
+      {3, 0, 1, {1, 2, 1}},
+      {3, 1, 1, {-1, 0, 1}},
+      {3, 2, 1, {1, -2, 1}},
+      {3, 1, -1, {1, 0, -1}},
+      {5, 1, -1, {1, 2, 0, -2, -1}},
+      {5, 2, -1, {-1, 0, 2, 0, -1}},
+      {5, 3, 1, {-1, 2, 0, -2, 1}},
+      {5, 4, 1, {1, -4, 6, -4, 1}},
       {7, 3, 0, {-1, 0, 3, 0, -3, 0, 1}},
   };
   for (const Case& c : cases) {

@@ -21,8 +21,8 @@ constexpr float kMark = -12345.5f;
 
 TEST(Kernels32fFixedRow, EveryKernelBorderAndWidth) {
   const int H = 2, margin = 2;
-  const int borders[] = {0, 1, 2, 3, 4, 5, 0x40, 0x80, 0xC0, 2 | 0x40, 3 | 0x80, 3 | 0x40,
-                         4 | 0x80, 1 | 0x30, 3 | 0xC0};
+  const int borders[] = {0,    1,        2,        3,        4,        5,        0x40,    0x80,
+                         0xC0, 2 | 0x40, 3 | 0x80, 3 | 0x40, 4 | 0x80, 1 | 0x30, 3 | 0xC0};
   for (int slot = 0; slot < 11; ++slot)
     for (int W = 1; W <= 70; ++W) {
       // Source rows with readable pixels beside them, the last ending at a
@@ -41,14 +41,16 @@ TEST(Kernels32fFixedRow, EveryKernelBorderAndWidth) {
       for (int border : borders) {
         for (size_t i = 0; i < static_cast<size_t>(dstStride) * H; ++i) d0[i] = kMark;
         const float* first = s0 + margin;
-        owntabRow_32f[slot](first, rows.data(), scratch + 1, srcStep, slot == 3 || slot == 5 || slot == 7 || slot == 9 ? 2 : 1,
-                            {W, H}, border, -3.25f);
+        owntabRow_32f[slot](first, rows.data(), scratch + 1, srcStep,
+                            slot == 3 || slot == 5 || slot == 7 || slot == 9 ? 2 : 1, {W, H},
+                            border, -3.25f);
         const int half = (W + 3) & ~3;
         for (int y = 0; y < H; ++y) {
           const float* p = first + static_cast<size_t>(y) * srcStep;
           for (int x = 0; x < dstStride; ++x) {
             float want = kMark;
-            if (x < W) want = pxlref::fixedRowOutput(slot, p, W, x, border, -3.25f, 0);
+            if (x < W)
+              want = pxlref::fixedRowOutput(slot, p, W, x, border, -3.25f, 0);
             else if (slot == 10 && x >= half && x < half + W)
               want = pxlref::fixedRowOutput(slot, p, W, x - half, border, -3.25f, 1);
             ASSERT_EQ(0, std::memcmp(&want, rows[y] + x, 4))
@@ -114,7 +116,8 @@ TEST(Kernels32fFixedColumn, EveryKernelWidthHeightAndStore) {
               }
               for (int x = 0; x < dstStep; ++x) {
                 const float prev = before[static_cast<size_t>(y) * dstStep + x];
-                const float want = x < W ? pxlref::fixedColumnOutput(slot, r, W, x, aligned, prev, pairRow) : prev;
+                const float want =
+                    x < W ? pxlref::fixedColumnOutput(slot, r, W, x, aligned, prev, pairRow) : prev;
                 ASSERT_EQ(0, std::memcmp(&want, d + x, 4))
                     << "slot=" << slot << " W=" << W << " H=" << H << " y=" << y << " x=" << x
                     << " offset=" << offset << " got " << d[x] << " want " << want;
@@ -127,7 +130,8 @@ TEST(Kernels32fFixedColumn, EveryKernelWidthHeightAndStore) {
 TEST(Kernels32fFixedColumn, WorkedValues) {
   std::vector<float> threes(8, 3.0f), ones(8, 1.0f), zeros(8, 0.0f);
   const float* r3[3] = {threes.data(), threes.data(), threes.data()};
-  const float* r1[6] = {ones.data(), ones.data(), ones.data(), ones.data(), ones.data(), ones.data()};
+  const float* r1[6] = {ones.data(), ones.data(), ones.data(),
+                        ones.data(), ones.data(), ones.data()};
   const float* r0[5] = {zeros.data(), zeros.data(), zeros.data(), zeros.data(), zeros.data()};
   alignas(16) float out[8];
   owntabColumn_32f[kColAvr3](r3, out, 8, {8, 1}, nullptr, 1);

@@ -83,9 +83,9 @@ inline int dstSize(ColumnType t) {
 // int16_t* otherwise); values at one border value of the source type (three
 // for the three-channel forms); kernel at float taps for 32f, int16 taps
 // otherwise; the divisor is passed to the integer forms only.
-inline StatusCode callRow(const RowExport& e, const void* src, int srcStep, void* rows,
-                          RoiSize roi, const void* kernel, int k, int anchor, int border,
-                          const void* values, int divisor, uint8_t* buf) {
+inline StatusCode callRow(const RowExport& e, const void* src, int srcStep, void* rows, RoiSize roi,
+                          const void* kernel, int k, int anchor, int border, const void* values,
+                          int divisor, uint8_t* buf) {
   const BorderType bt = border;
   const bool one = e.channels == 1;
   if (e.type == RowType::F32) {
@@ -126,9 +126,8 @@ inline StatusCode queryRow(const RowExport& e, RoiSize roi, int k, int* size) {
 // rows points at the array of height + k - 1 source row pointers (const
 // float* for 32f, const int16_t* otherwise);
 // kernel as for the row passes; the divisor goes to the integer forms only.
-inline StatusCode callColumn(const ColumnExport& e, const void* rows, void* dst,
-                             int dstStep, RoiSize roi, const void* kernel, int k, int divisor,
-                             uint8_t* buf) {
+inline StatusCode callColumn(const ColumnExport& e, const void* rows, void* dst, int dstStep,
+                             RoiSize roi, const void* kernel, int k, int divisor, uint8_t* buf) {
   const bool one = e.channels == 1;
   if (e.type == ColumnType::F32) {
     const auto* const* s = static_cast<const float* const*>(rows);

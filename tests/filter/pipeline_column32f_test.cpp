@@ -47,9 +47,9 @@ TEST(PipelineColumn32f, MatchesReference) {
         if (n > 2) pp[n - 1] = pp[0];
         for (int extra : {0, 1}) {
           GuardedImage<float> dst(W, H, ch, (wf + extra) * 4);
-          const StatusCode st =
-              pipelinetest::callColumn(pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch),
-                                       pp, dst.data(), dst.step(), {W, H}, kn.data(), k, 0, token);
+          const StatusCode st = pipelinetest::callColumn(
+              pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch), pp, dst.data(),
+              dst.step(), {W, H}, kn.data(), k, 0, token);
           ASSERT_EQ(st, StatusOk);
           std::vector<float> want(wf);
           for (int y = 0; y < H; ++y) {
@@ -80,9 +80,9 @@ TEST(PipelineColumn32f, WideRowsMatchReference) {
           std::vector<const float*> pp(n);
           for (int i = 0; i < n; ++i) pp[i] = base + static_cast<size_t>(i) * (wf + 3) + (i % 3);
           GuardedImage<float> dst(W, H, ch, (wf + 1) * 4);
-          const StatusCode st =
-              pipelinetest::callColumn(pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch),
-                                       pp.data(), dst.data(), dst.step(), {W, H}, kn.data(), k, 0, token);
+          const StatusCode st = pipelinetest::callColumn(
+              pipelinetest::columnExport(pipelinetest::ColumnType::F32, ch), pp.data(), dst.data(),
+              dst.step(), {W, H}, kn.data(), k, 0, token);
           ASSERT_EQ(st, StatusOk);
           std::vector<float> want(wf);
           for (int y = 0; y < H; ++y) {
@@ -117,7 +117,8 @@ TEST(PipelineColumn32f, ChecksInOrderAndWriteNothing) {
   for (int i = 0; i < H + k - 1; ++i) pp[i] = row.data();
   const float kn[5] = {1, 2, 3, 2, 1};
   uint8_t token[32];
-  auto c1 = [&](const float* const* s, float* d, int step, RoiSize roi, const float* kk, int ks, uint8_t* b) {
+  auto c1 = [&](const float* const* s, float* d, int step, RoiSize roi, const float* kk, int ks,
+                uint8_t* b) {
     return pxliFilterColumnPipeline_32f_C1R(s, d, step, roi, kk, ks, b);
   };
   const int step = dst.step();
@@ -131,7 +132,8 @@ TEST(PipelineColumn32f, ChecksInOrderAndWriteNothing) {
   EXPECT_EQ(c1(pp, dst.data(), -step, {W, H}, kn, k, token), StatusBadStep);
   EXPECT_EQ(c1(pp, dst.data(), W * 4 + 2, {W, H}, kn, k, token), StatusStepNotElementMultiple);
   EXPECT_EQ(c1(pp, dst.data(), step, {W, H}, kn, k, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliFilterColumnPipeline_32f_C3R(pp, dst.data(), step, {W, H}, kn, k, token), StatusBadStep);
+  EXPECT_EQ(pxliFilterColumnPipeline_32f_C3R(pp, dst.data(), step, {W, H}, kn, k, token),
+            StatusBadStep);
   pp[H + k - 2] = nullptr;
   EXPECT_EQ(c1(pp, dst.data(), step, {W, H}, kn, k, token), StatusNullPointer);
   for (int y = 0; y < H; ++y)
@@ -193,8 +195,10 @@ TEST(PipelineBufferSize, FiguresAndRefusals) {
   // A size past the int range is refused, not wrapped.
   fakecore::setThreadLimit(64);
   int untouched = 77;
-  EXPECT_EQ(pxliFilterRowBorderPipelineGetBufferSize_32f_C3R({10, 1 << 22}, 1000, &untouched), StatusBadSize);
-  EXPECT_EQ(pxliFilterColumnPipelineGetBufferSize_16s_C3R({1 << 24, 10}, 3, &untouched), StatusBadSize);
+  EXPECT_EQ(pxliFilterRowBorderPipelineGetBufferSize_32f_C3R({10, 1 << 22}, 1000, &untouched),
+            StatusBadSize);
+  EXPECT_EQ(pxliFilterColumnPipelineGetBufferSize_16s_C3R({1 << 24, 10}, 3, &untouched),
+            StatusBadSize);
   EXPECT_EQ(untouched, 77);
 }
 

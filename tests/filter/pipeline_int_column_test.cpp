@@ -49,7 +49,11 @@ struct ColumnCase {
   pxltest::GarbageBuffer buffer;
   ColumnCase(IntColumn family, int w, int h, int channels, int kernelSize, int shift, int dstPad,
              uint32_t seed, int lo = -32768, int hi = 32767)
-      : f(family), W(w), H(h), ch(channels), k(kernelSize),
+      : f(family),
+        W(w),
+        H(h),
+        ch(channels),
+        k(kernelSize),
         dst(w, h, channels, (w * channels + dstPad) * static_cast<int>(sizeof(D))),
         buffer(queryColumn(family, channels, RoiSize{w, h}, kernelSize), seed + 1) {
     const int n = h + k - 1, stride = (w * ch + 7) / 8 * 8 + 8;
@@ -58,8 +62,8 @@ struct ColumnCase {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> dist(lo, hi);
     for (auto& v : block) v = static_cast<int16_t>(dist(gen));
-    int16_t* base = reinterpret_cast<int16_t*>(
-        (reinterpret_cast<uintptr_t>(block.data()) + 15) & ~uintptr_t{15});
+    int16_t* base = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(block.data()) + 15) &
+                                               ~uintptr_t{15});
     for (int i = 0; i < n; ++i) {
       const int r = std::min(std::max(i - 1, 0), distinct - 1);
       rows.push_back(base + static_cast<size_t>(stride) * r + (r % 2 ? shift : 0));
@@ -72,10 +76,11 @@ struct ColumnCase {
   void expectMatches(const int16_t* kn, int divisor) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W * ch; ++x) {
-        const int want = pxlref::column(f, rows.data() + y, dst.row(y), W * ch, x, kn, k, divisor, y, H);
+        const int want =
+            pxlref::column(f, rows.data() + y, dst.row(y), W * ch, x, kn, k, divisor, y, H);
         ASSERT_EQ(want, static_cast<int>(dst.row(y)[x]))
-            << "family=" << static_cast<int>(f) << " ch=" << ch << " W=" << W << " H=" << H << " k=" << k
-            << " divisor=" << divisor << " x=" << x << " y=" << y;
+            << "family=" << static_cast<int>(f) << " ch=" << ch << " W=" << W << " H=" << H
+            << " k=" << k << " divisor=" << divisor << " x=" << x << " y=" << y;
       }
     ASSERT_TRUE(dst.paddingIntact());
   }
@@ -109,8 +114,8 @@ void sweep(IntColumn f, int ch) {
           for (int dstPad : {0, 8, 1}) {
             // Small samples keep the Low sums inside 16 bits for the small kernels.
             const bool small = f == IntColumn::Low && (W % 2);
-            ColumnCase<D> c(f, W, 3, ch, k, shift, dstPad, 101u * W + k + shift, small ? -500 : -32768,
-                            small ? 500 : 32767);
+            ColumnCase<D> c(f, W, 3, ch, k, shift, dstPad, 101u * W + k + shift,
+                            small ? -500 : -32768, small ? 500 : 32767);
             for (int divisor : {1, 3, -1, 16}) {
               ASSERT_EQ(c.run(kn.data(), divisor), StatusOk);
               c.expectMatches(kn.data(), divisor);
@@ -155,26 +160,31 @@ TEST(PipelineColumnInt, ConversionExamples) {
   {
     const int16_t* r[4] = {ones, ones, ones, ones};
     GuardedImage<int8_t> d(12, 2, 1, 16);
-    ASSERT_EQ(pxliFilterColumnPipeline_16s8s_C1R(r, d.data(), 16, {12, 2}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_16s8s_C1R(r, d.data(), 16, {12, 2}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 12; ++x) {
-      EXPECT_EQ(d.at(x, 0), 2) << x;            // row 0: blocks of four, 1.5 to even
+      EXPECT_EQ(d.at(x, 0), 2) << x;              // row 0: blocks of four, 1.5 to even
       EXPECT_EQ(d.at(x, 1), x < 8 ? 2 : 1) << x;  // then blocks of eight, the rest truncated
     }
     const int16_t* m[4] = {minus, minus, minus, minus};
-    ASSERT_EQ(pxliFilterColumnPipeline_16s8s_C1R(m, d.data(), 16, {12, 2}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_16s8s_C1R(m, d.data(), 16, {12, 2}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(d.at(x, 1), x < 8 ? -2 : -1) << x;
     GuardedImage<uint8_t> u(12, 2, 1, 16);
-    ASSERT_EQ(pxliFilterColumnPipeline_16s8u_C1R(m, u.data(), 16, {12, 2}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_16s8u_C1R(m, u.data(), 16, {12, 2}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(u.at(x, 1), 0) << x;
   }
   {
     const int16_t* r[3] = {big, big, big};
     GuardedImage<int16_t> d(11, 1);
-    ASSERT_EQ(pxliFilterColumnPipeline_16s_C1R(r, d.data(), 22, {11, 1}, k111, 3, 1, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_16s_C1R(r, d.data(), 22, {11, 1}, k111, 3, 1, buf.data()),
+              StatusOk);
     for (int x = 0; x < 11; ++x) EXPECT_EQ(d.at(x, 0), 32767);
     const int16_t three[3] = {3, 3, 3};
     const int16_t* t[3] = {three, three, three};
-    ASSERT_EQ(pxliFilterColumnPipeline_16s_C1R(t, d.data(), 22, {1, 1}, k111, 3, -3, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_16s_C1R(t, d.data(), 22, {1, 1}, k111, 3, -3, buf.data()),
+              StatusOk);
     EXPECT_EQ(d.at(0, 0), -3);
   }
   {
@@ -183,12 +193,15 @@ TEST(PipelineColumnInt, ConversionExamples) {
     for (auto& x : v) x = 20000;
     const int16_t* r[3] = {v, v, v};
     alignas(16) int16_t out[32];
-    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(r, out, 64, {20, 1}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(r, out, 64, {20, 1}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 20; ++x) EXPECT_EQ(out[x], x < 16 ? -2768 : 30000) << x;
-    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(r, out, 64, {12, 1}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(r, out, 64, {12, 1}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(out[x], 30000) << x;  // aligned: no whole 16
     const int16_t* u[3] = {v + 1, v + 1, v + 1};
-    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(u, out, 64, {12, 1}, k111, 3, 2, buf.data()), StatusOk);
+    ASSERT_EQ(pxliFilterColumnPipeline_Low_16s_C1R(u, out, 64, {12, 1}, k111, 3, 2, buf.data()),
+              StatusOk);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(out[x], x < 8 ? -2768 : 30000) << x;
   }
 }
@@ -207,8 +220,8 @@ TEST(PipelineColumnInt, ChecksInOrderAndWriteNothing) {
   std::vector<uint8_t> buf(queryColumn(IntColumn::Low, 3, {W, H}, 9));
   const int16_t kn[5] = {1, 2, 3, 2, 1};
   int16_t* p16 = d16.data();
-  auto c16 = [&](const int16_t* const* s, int16_t* d, int step, RoiSize roi, const int16_t* k, int ks, int dv,
-                 uint8_t* b) {
+  auto c16 = [&](const int16_t* const* s, int16_t* d, int step, RoiSize roi, const int16_t* k,
+                 int ks, int dv, uint8_t* b) {
     const StatusCode x = pxliFilterColumnPipeline_16s_C1R(s, d, step, roi, k, ks, dv, b);
     EXPECT_EQ(x, pxliFilterColumnPipeline_Low_16s_C1R(s, d, step, roi, k, ks, dv, b));
     return x;
@@ -222,7 +235,8 @@ TEST(PipelineColumnInt, ChecksInOrderAndWriteNothing) {
   EXPECT_EQ(c16(rows.data(), p16, st, {W, H}, kn, 0, 1, buf.data()), StatusBadSize);
   EXPECT_EQ(c16(rows.data(), p16, W * 2 - 2, {W, H}, kn, 3, 1, nullptr), StatusBadStep);
   EXPECT_EQ(c16(rows.data(), p16, -2, {W, H}, kn, 3, 1, buf.data()), StatusBadStep);
-  EXPECT_EQ(c16(rows.data(), p16, W * 2 + 1, {W, H}, kn, 3, 1, buf.data()), StatusStepNotElementMultiple);
+  EXPECT_EQ(c16(rows.data(), p16, W * 2 + 1, {W, H}, kn, 3, 1, buf.data()),
+            StatusStepNotElementMultiple);
   EXPECT_EQ(c16(rows.data(), p16, st, {W, H}, kn, 3, 1, nullptr), StatusNullPointer);
   std::vector<const int16_t*> holes = rows;
   holes[H + 1] = nullptr;  // the last of the H + 2 rows a 3-row kernel reads
@@ -234,19 +248,22 @@ TEST(PipelineColumnInt, ChecksInOrderAndWriteNothing) {
   for (int y = 0; y < H; ++y) std::memset(d16.row(y), 0, W * 6);
   // 8-bit destinations: an odd step is accepted, the step is checked
   // against three bytes a pixel.
-  EXPECT_EQ(pxliFilterColumnPipeline_16s8u_C3R(rows.data(), d8.data(), W * 3 - 1, {W, H}, kn, 3, 1, buf.data()),
+  EXPECT_EQ(pxliFilterColumnPipeline_16s8u_C3R(rows.data(), d8.data(), W * 3 - 1, {W, H}, kn, 3, 1,
+                                               buf.data()),
             StatusBadStep);
-  EXPECT_EQ(pxliFilterColumnPipeline_16s8s_C3R(rows.data(), reinterpret_cast<int8_t*>(d8.data()), d8.step(),
-                                               {W, H}, kn, 3, 0, buf.data()),
+  EXPECT_EQ(pxliFilterColumnPipeline_16s8s_C3R(rows.data(), reinterpret_cast<int8_t*>(d8.data()),
+                                               d8.step(), {W, H}, kn, 3, 0, buf.data()),
             StatusBadArgument);
-  EXPECT_EQ(pxliFilterColumnPipeline_16s_C3R(rows.data(), p16, W * 6 - 2, {W, H}, kn, 3, 1, buf.data()),
-            StatusBadStep);
+  EXPECT_EQ(
+      pxliFilterColumnPipeline_16s_C3R(rows.data(), p16, W * 6 - 2, {W, H}, kn, 3, 1, buf.data()),
+      StatusBadStep);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W * 3; ++x) {
       ASSERT_EQ(d16.row(y)[x], 0);
       ASSERT_EQ(d8.row(y)[x], 0);
     }
-  EXPECT_EQ(pxliFilterColumnPipeline_16s8u_C3R(rows.data(), d8.data(), d8.step(), {W, H}, kn, 3, 1, buf.data()),
+  EXPECT_EQ(pxliFilterColumnPipeline_16s8u_C3R(rows.data(), d8.data(), d8.step(), {W, H}, kn, 3, 1,
+                                               buf.data()),
             StatusOk);
 }
 
@@ -258,7 +275,9 @@ TEST(PipelineColumnInt, ThreadedEqualsOneThread) {
   fakecore::Scope core;
   const int T = 8;
   fakecore::setThreadLimit(T);
-  struct Shape { int W, H; };
+  struct Shape {
+    int W, H;
+  };
   const Shape shapes[] = {{512, 511}, {512, 512}, {1 << 18, 1}, {37, 7086}, {32771, 10}};
   for (int cores : {1, 4}) {
     fakecore::setCoresOnDie(cores);
@@ -267,7 +286,8 @@ TEST(PipelineColumnInt, ThreadedEqualsOneThread) {
         for (int ch : {1, 3})
           for (int k : {3, 5, 9}) {
             if (ch == 3 && sh.W * sh.H > 300000) continue;
-            std::vector<int16_t> kn = k == 5 ? std::vector<int16_t>{1, 4, 6, 4, 1} : taps(k, 3u + k, -9, 9);
+            std::vector<int16_t> kn =
+                k == 5 ? std::vector<int16_t>{1, 4, 6, 4, 1} : taps(k, 3u + k, -9, 9);
             if (k == 3) kn[2] = kn[0];  // the symmetric grouping of rows >= 1
             const int divisor = k == 5 ? 16 : 3;
             auto runAll = [&](auto* tag) {
@@ -282,12 +302,16 @@ TEST(PipelineColumnInt, ThreadedEqualsOneThread) {
               }
               if (cores == 4 && (sh.H < 3 || sh.W < 40)) c.expectMatches(kn.data(), divisor);
               for (size_t t = 1; t < outs.size(); ++t)
-                ASSERT_EQ(outs[0], outs[t]) << "W=" << sh.W << " H=" << sh.H << " f=" << static_cast<int>(f)
-                                            << " ch=" << ch << " k=" << k << " cores=" << cores;
+                ASSERT_EQ(outs[0], outs[t])
+                    << "W=" << sh.W << " H=" << sh.H << " f=" << static_cast<int>(f) << " ch=" << ch
+                    << " k=" << k << " cores=" << cores;
             };
-            if (f == IntColumn::To8u) runAll(static_cast<uint8_t*>(nullptr));
-            else if (f == IntColumn::To8s) runAll(static_cast<int8_t*>(nullptr));
-            else runAll(static_cast<int16_t*>(nullptr));
+            if (f == IntColumn::To8u)
+              runAll(static_cast<uint8_t*>(nullptr));
+            else if (f == IntColumn::To8s)
+              runAll(static_cast<int8_t*>(nullptr));
+            else
+              runAll(static_cast<int16_t*>(nullptr));
           }
   }
 }

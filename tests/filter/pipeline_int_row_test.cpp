@@ -25,9 +25,10 @@ using pxltest::GuardedImage;
 
 const pipelinetest::RowExport& exportOf(IntRow f, int ch) {
   using pipelinetest::RowType;
-  return pipelinetest::rowExport(
-      f == IntRow::R8u16s ? RowType::U8S16 : f == IntRow::R16s ? RowType::S16 : RowType::Low16s,
-      ch);
+  return pipelinetest::rowExport(f == IntRow::R8u16s ? RowType::U8S16
+                                 : f == IntRow::R16s ? RowType::S16
+                                                     : RowType::Low16s,
+                                 ch);
 }
 
 int queryRow(IntRow f, int ch, RoiSize roi, int k) {
@@ -48,10 +49,14 @@ struct RowCase {
   pxltest::GarbageBuffer buffer;
   Src values[3];
   RowCase(IntRow family, int w, int h, int channels, int k, uint32_t seed, int lo, int hi)
-      : f(family), W(w), H(h), ch(channels),
+      : f(family),
+        W(w),
+        H(h),
+        ch(channels),
         src(w, h, {}, channels),
         dst(w, h, channels, (w * channels + 1 + h % 2) * 2),
-        rows(h), buffer(queryRow(family, channels, RoiSize{w, h}, k), seed + 1),
+        rows(h),
+        buffer(queryRow(family, channels, RoiSize{w, h}, k), seed + 1),
         values{static_cast<Src>(lo), static_cast<Src>(hi), static_cast<Src>((lo + hi) / 2)} {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> dist(lo, hi);
@@ -61,8 +66,7 @@ struct RowCase {
   }
   StatusCode run(const int16_t* kn, int k, int a, int border, int divisor) {
     return pipelinetest::callRow(exportOf(f, ch), src.region(), src.step(), rows.data(),
-                                 RoiSize{W, H}, kn, k, a, border, values, divisor,
-                                 buffer.data());
+                                 RoiSize{W, H}, kn, k, a, border, values, divisor, buffer.data());
   }
   void expectMatches(const int16_t* kn, int k, int a, int border, int divisor) {
     for (int y = 0; y < H; ++y)
@@ -145,12 +149,24 @@ void sweep(IntRow f, int ch, const std::vector<int>& sizes, int lo, int hi) {
       }
 }
 
-TEST(PipelineRowInt, Row8u16sOneChannel) { sweep<uint8_t>(IntRow::R8u16s, 1, {1, 2, 3, 4, 5, 9}, 0, 255); }
-TEST(PipelineRowInt, Row8u16sThreeChannels) { sweep<uint8_t>(IntRow::R8u16s, 3, {1, 2, 3, 5, 6}, 0, 255); }
-TEST(PipelineRowInt, Row16sOneChannel) { sweep<int16_t>(IntRow::R16s, 1, {1, 3, 4, 5, 9}, -32768, 32767); }
-TEST(PipelineRowInt, Row16sThreeChannels) { sweep<int16_t>(IntRow::R16s, 3, {2, 3, 5, 7}, -32768, 32767); }
-TEST(PipelineRowInt, RowLowOneChannel) { sweep<int16_t>(IntRow::Low, 1, {1, 3, 4, 5, 9}, -32768, 32767); }
-TEST(PipelineRowInt, RowLowThreeChannels) { sweep<int16_t>(IntRow::Low, 3, {2, 3, 5, 6}, -32768, 32767); }
+TEST(PipelineRowInt, Row8u16sOneChannel) {
+  sweep<uint8_t>(IntRow::R8u16s, 1, {1, 2, 3, 4, 5, 9}, 0, 255);
+}
+TEST(PipelineRowInt, Row8u16sThreeChannels) {
+  sweep<uint8_t>(IntRow::R8u16s, 3, {1, 2, 3, 5, 6}, 0, 255);
+}
+TEST(PipelineRowInt, Row16sOneChannel) {
+  sweep<int16_t>(IntRow::R16s, 1, {1, 3, 4, 5, 9}, -32768, 32767);
+}
+TEST(PipelineRowInt, Row16sThreeChannels) {
+  sweep<int16_t>(IntRow::R16s, 3, {2, 3, 5, 7}, -32768, 32767);
+}
+TEST(PipelineRowInt, RowLowOneChannel) {
+  sweep<int16_t>(IntRow::Low, 1, {1, 3, 4, 5, 9}, -32768, 32767);
+}
+TEST(PipelineRowInt, RowLowThreeChannels) {
+  sweep<int16_t>(IntRow::Low, 3, {2, 3, 5, 6}, -32768, 32767);
+}
 
 // Small pixels keep the 16-bit sums in range, where both Low forms agree
 // with floor(sum x S / 16384); the replicate shift path is taken.
@@ -182,23 +198,26 @@ TEST(PipelineRowInt, ConversionExamples) {
     std::memcpy(src.data(), px.data(), px.size());
     GuardedImage<int16_t> dst(W, 1, ch);
     int16_t* rows[1] = {dst.row(0)};
-    pxltest::GarbageBuffer buf(queryRow(IntRow::R8u16s, ch, {W, 1}, static_cast<int>(kn.size())), 3);
+    pxltest::GarbageBuffer buf(queryRow(IntRow::R8u16s, ch, {W, 1}, static_cast<int>(kn.size())),
+                               3);
     const uint8_t v3[3] = {10, 20, 30};
     const StatusCode st =
-        ch == 1 ? pxliFilterRowBorderPipeline_8u16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(),
-                                                        static_cast<int>(kn.size()), a, border, 0,
-                                                        divisor, buf.data())
-                : pxliFilterRowBorderPipeline_8u16s_C3R(src.data(), src.step(), rows, {W, 1}, kn.data(),
-                                                        static_cast<int>(kn.size()), a, border, v3,
-                                                        divisor, buf.data());
+        ch == 1 ? pxliFilterRowBorderPipeline_8u16s_C1R(src.data(), src.step(), rows, {W, 1},
+                                                        kn.data(), static_cast<int>(kn.size()), a,
+                                                        border, 0, divisor, buf.data())
+                : pxliFilterRowBorderPipeline_8u16s_C3R(src.data(), src.step(), rows, {W, 1},
+                                                        kn.data(), static_cast<int>(kn.size()), a,
+                                                        border, v3, divisor, buf.data());
     EXPECT_EQ(st, StatusOk);
     return std::vector<int16_t>(dst.row(0), dst.row(0) + W * ch);
   };
   using V = std::vector<int16_t>;
   // 41 x (1/41) is just below 1: truncated at the ends, rounded inside.
-  EXPECT_EQ(row8u(std::vector<uint8_t>(10, 41), {1, 0, 0}, 1, 1, 41), (V{0, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(row8u(std::vector<uint8_t>(10, 41), {1, 0, 0}, 1, 1, 41),
+            (V{0, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
   EXPECT_EQ(row8u({255, 255, 255, 255}, {200, 200, 200}, 1, 1, 1), (V{32767, 32767, 32767, 32767}));
-  EXPECT_EQ(row8u({255, 255, 255, 255}, {-200, -200, -200}, 1, 1, 1), (V{-32768, -32768, -32768, -32768}));
+  EXPECT_EQ(row8u({255, 255, 255, 255}, {-200, -200, -200}, 1, 1, 1),
+            (V{-32768, -32768, -32768, -32768}));
   EXPECT_EQ(row8u({5, 5, 5, 5}, {1, 0, 0}, 1, 1, -1), (V{-5, -5, -5, -5}));
   EXPECT_EQ(row8u({10, 20}, {1, 1, 1, 1, 1}, 2, 3, 5), (V{14, 16}));
   // Three channels, any size: whole blocks of four rounded, the rest truncated.
@@ -220,18 +239,21 @@ TEST(PipelineRowInt, ConversionExamples) {
     const int16_t v3[3] = {0, 0, 0};
     StatusCode st;
     if (f == IntRow::R16s)
-      st = ch == 1 ? pxliFilterRowBorderPipeline_16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(), k, a,
-                                                         border, 0, divisor, buf.data())
-                   : pxliFilterRowBorderPipeline_16s_C3R(src.data(), src.step(), rows, {W, 1}, kn.data(), k, a,
-                                                         border, v3, divisor, buf.data());
+      st =
+          ch == 1
+              ? pxliFilterRowBorderPipeline_16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(),
+                                                    k, a, border, 0, divisor, buf.data())
+              : pxliFilterRowBorderPipeline_16s_C3R(src.data(), src.step(), rows, {W, 1}, kn.data(),
+                                                    k, a, border, v3, divisor, buf.data());
     else
-      st = pxliFilterRowBorderPipeline_Low_16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(), k, a,
-                                                   border, 0, divisor, buf.data());
+      st = pxliFilterRowBorderPipeline_Low_16s_C1R(src.data(), src.step(), rows, {W, 1}, kn.data(),
+                                                   k, a, border, 0, divisor, buf.data());
     EXPECT_EQ(st, StatusOk);
     return std::vector<int16_t>(dst.row(0), dst.row(0) + W * ch);
   };
   EXPECT_EQ(row16(IntRow::R16s, {2, 3, 2, 2, 3, 2}, {1, 1, 1}, 1, 1, 2), (V{3, 4, 4, 4, 4, 3}));
-  EXPECT_EQ(row16(IntRow::R16s, {-2, -3, -2, -2, -3, -2}, {1, 1, 1}, 1, 1, 2), (V{-3, -4, -4, -4, -4, -3}));
+  EXPECT_EQ(row16(IntRow::R16s, {-2, -3, -2, -2, -3, -2}, {1, 1, 1}, 1, 1, 2),
+            (V{-3, -4, -4, -4, -4, -3}));
   {
     std::vector<int16_t> px;
     for (int x = 0; x < 7; ++x)
@@ -250,14 +272,17 @@ TEST(PipelineRowInt, ConversionExamples) {
     for (int x = 0; x < W; ++x) {
       const int sum = (x == 0 ? px[0] : px[x - 1]) + px[x] + (x + 1 < W ? px[x + 1] : px[W - 1]);
       const bool rounded = W == 20 && x >= 1 && x <= W - 3;
-      EXPECT_EQ(got[x], rounded ? static_cast<int>(std::nearbyint(sum / 2.0)) : sum / 2) << W << " " << x;
+      EXPECT_EQ(got[x], rounded ? static_cast<int>(std::nearbyint(sum / 2.0)) : sum / 2)
+          << W << " " << x;
     }
   }
   // Large coefficients: the float path, sums saturate to the sign.
   EXPECT_EQ(row16(IntRow::R16s, std::vector<int16_t>(12, 32767), {30000, 30000, 30000}, 1, 1, 1),
             V(12, 32767));
-  EXPECT_EQ(row16(IntRow::R16s, std::vector<int16_t>(40, 32767), V(8, 32767), 4, 1, 1), V(40, 32767));
-  EXPECT_EQ(row16(IntRow::R16s, std::vector<int16_t>(40, -32768), V(8, 32767), 4, 1, 1), V(40, -32768));
+  EXPECT_EQ(row16(IntRow::R16s, std::vector<int16_t>(40, 32767), V(8, 32767), 4, 1, 1),
+            V(40, 32767));
+  EXPECT_EQ(row16(IntRow::R16s, std::vector<int16_t>(40, -32768), V(8, 32767), 4, 1, 1),
+            V(40, -32768));
   // Low: 60000 wraps inside (to -5536, halved to -2768), not at the ends.
   EXPECT_EQ(row16(IntRow::Low, std::vector<int16_t>(6, 20000), {1, 1, 1}, 1, 1, 2),
             (V{30000, -2768, -2768, -2768, -2768, 30000}));
@@ -266,7 +291,8 @@ TEST(PipelineRowInt, ConversionExamples) {
   EXPECT_EQ(row16(IntRow::Low, {-1, 0, 0, 15, 0, 0, 16, 0, 0}, {0, 1, 0}, 1, 1, 16),
             (V{-1, 0, 0, 0, 0, 0, 1, 0, 0}));
   EXPECT_EQ(row16(IntRow::Low, std::vector<int16_t>(5, 100), {1, 1, 1}, 1, 1, 20000), V(5, 0));
-  EXPECT_EQ(row16(IntRow::Low, {-32768, -32768, -32768}, {0, 1, 0}, 1, 1, -1), (V{-32768, 32767, -32768}));
+  EXPECT_EQ(row16(IntRow::Low, {-32768, -32768, -32768}, {0, 1, 0}, 1, 1, -1),
+            (V{-32768, 32767, -32768}));
 }
 
 TEST(PipelineRowInt, ChecksInOrderAndWriteNothing) {
@@ -282,46 +308,50 @@ TEST(PipelineRowInt, ChecksInOrderAndWriteNothing) {
   const int16_t kn[5] = {1, 2, 3, 2, 1};
   const int16_t v3[3] = {0, 0, 0};
   const int st = src.step();
-  auto c1 = [&](const int16_t* s, int step, int16_t** r, RoiSize roi, const int16_t* k, int ks, int a,
-                int b, int d, uint8_t* bu) {
-    const StatusCode x = pxliFilterRowBorderPipeline_16s_C1R(s, step, r, roi, k, ks, a, b, 0, d, bu);
+  auto c1 = [&](const int16_t* s, int step, int16_t** r, RoiSize roi, const int16_t* k, int ks,
+                int a, int b, int d, uint8_t* bu) {
+    const StatusCode x =
+        pxliFilterRowBorderPipeline_16s_C1R(s, step, r, roi, k, ks, a, b, 0, d, bu);
     EXPECT_EQ(x, pxliFilterRowBorderPipeline_Low_16s_C1R(s, step, r, roi, k, ks, a, b, 0, d, bu));
     return x;
   };
   EXPECT_EQ(c1(nullptr, st, rows.data(), {W, H}, kn, 3, 1, 1, 1, buf.data()), StatusNullPointer);
   EXPECT_EQ(c1(src.data(), st, nullptr, {W, H}, kn, 3, 1, 1, 1, buf.data()), StatusNullPointer);
-  EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, nullptr, 3, 1, 1, 1, buf.data()), StatusNullPointer);
+  EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, nullptr, 3, 1, 1, 1, buf.data()),
+            StatusNullPointer);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, 1, 1, 1, nullptr), StatusNullPointer);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {0, H}, kn, 3, 1, 1, 1, buf.data()), StatusBadSize);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, -1}, kn, 3, 1, 1, 1, buf.data()), StatusBadSize);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 0, 0, 1, 1, buf.data()), StatusBadSize);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, 3, 1, 1, buf.data()), StatusBadAnchor);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, -1, 1, 1, buf.data()), StatusBadAnchor);
-  EXPECT_EQ(c1(src.data(), W * 2 - 1, rows.data(), {W, H}, kn, 3, 1, 1, 1, buf.data()), StatusBadStep);
+  EXPECT_EQ(c1(src.data(), W * 2 - 1, rows.data(), {W, H}, kn, 3, 1, 1, 1, buf.data()),
+            StatusBadStep);
   EXPECT_EQ(c1(src.data(), -2, rows.data(), {W, H}, kn, 3, 1, 1, 1, buf.data()), StatusBadStep);
   EXPECT_EQ(c1(src.data(), W * 2 + 1, rows.data(), {W, H}, kn, 3, 1, 1, 1, buf.data()),
             StatusStepNotElementMultiple);
   for (int b : {5, 6, 0x10, 0x40, 1 | 0x80, -1})
-    EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, 1, b, 0, buf.data()), StatusBadArgument);
+    EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, 1, b, 0, buf.data()),
+              StatusBadArgument);
   EXPECT_EQ(c1(src.data(), st, rows.data(), {W, H}, kn, 3, 1, 1, 0, buf.data()), StatusBadArgument);
   // An odd step of an 8-bit image is accepted; its divisor is checked.
   GuardedImage<uint8_t> src8(W, H, 1, W + 1);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C1R(src8.data(), W + 1, rows.data(), {W, H}, kn, 3, 1, 1, 0, 0,
-                                                  buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C1R(src8.data(), W + 1, rows.data(), {W, H}, kn, 3, 1,
+                                                  1, 0, 0, buf.data()),
             StatusBadArgument);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C1R(src8.data(), W - 1, rows.data(), {W, H}, kn, 3, 1, 1, 0, 1,
-                                                  buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C1R(src8.data(), W - 1, rows.data(), {W, H}, kn, 3, 1,
+                                                  1, 0, 1, buf.data()),
             StatusBadStep);
   // Three channels: the step against three elements a pixel; a null border
   // value under the constant border is reported before the divisor.
-  EXPECT_EQ(pxliFilterRowBorderPipeline_16s_C3R(src.data(), W * 6 - 2, rows.data(), {W, H}, kn, 3, 1, 1, v3, 1,
-                                                buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_16s_C3R(src.data(), W * 6 - 2, rows.data(), {W, H}, kn, 3,
+                                                1, 1, v3, 1, buf.data()),
             StatusBadStep);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_Low_16s_C3R(src.data(), st, rows.data(), {W, H}, kn, 3, 1, 0, nullptr,
-                                                    0, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_Low_16s_C3R(src.data(), st, rows.data(), {W, H}, kn, 3, 1,
+                                                    0, nullptr, 0, buf.data()),
             StatusNullPointer);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C3R(src8.data(), W * 3, rows.data(), {W, H}, kn, 3, 1, 7,
-                                                  nullptr, 0, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_8u16s_C3R(src8.data(), W * 3, rows.data(), {W, H}, kn, 3, 1,
+                                                  7, nullptr, 0, buf.data()),
             StatusBadArgument);
   // A null destination row anywhere: refused before any row is written, on
   // both sides of the thread gate.
@@ -331,14 +361,15 @@ TEST(PipelineRowInt, ChecksInOrderAndWriteNothing) {
       std::vector<int16_t*> r = rows;
       r[nullAt] = nullptr;
       for (int k : {3, 5, 7})
-        EXPECT_EQ(c1(src.data(), st, r.data(), {W, H}, kn, k, 1, 1, 1, buf.data()), StatusNullPointer);
+        EXPECT_EQ(c1(src.data(), st, r.data(), {W, H}, kn, k, 1, 1, 1, buf.data()),
+                  StatusNullPointer);
     }
   }
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W * 3; ++x) ASSERT_EQ(dst.row(y)[x], 0);
   // Border types 1..4 never read the three-channel border value.
-  EXPECT_EQ(pxliFilterRowBorderPipeline_16s_C3R(src.data(), st, rows.data(), {W, H}, kn, 3, 1, 2, nullptr, 1,
-                                                buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_16s_C3R(src.data(), st, rows.data(), {W, H}, kn, 3, 1, 2,
+                                                nullptr, 1, buf.data()),
             StatusOk);
 }
 
@@ -350,15 +381,17 @@ TEST(PipelineRowInt, ThreadedEqualsOneThread) {
   const int T = 8;
   fakecore::setThreadLimit(T);
   fakecore::setCoresOnDie(4);
-  struct Shape { int W, H; };
+  struct Shape {
+    int W, H;
+  };
   const Shape shapes[] = {{512, 511}, {512, 512}, {1 << 18, 1}, {37, 7086}};
   for (const Shape& sh : shapes)
     for (IntRow f : {IntRow::R8u16s, IntRow::R16s, IntRow::Low})
       for (int ch : {1, 3})
         for (int k : {3, 5, 9}) {
           if (ch == 3 && sh.W * sh.H > 300000) continue;
-          const std::vector<int16_t> kn = k == 5 ? std::vector<int16_t>{2, -3, 7, -3, 2}
-                                                 : randomTaps(k, 7u + k, -400, 400);
+          const std::vector<int16_t> kn =
+              k == 5 ? std::vector<int16_t>{2, -3, 7, -3, 2} : randomTaps(k, 7u + k, -400, 400);
           const int a = k / 2, border = k == 5 ? 1 : 3, divisor = k == 5 ? 16 : 3;
           auto runAll = [&](auto* tag) -> std::vector<std::vector<int16_t>> {
             using Src = std::remove_pointer_t<decltype(tag)>;
@@ -377,8 +410,9 @@ TEST(PipelineRowInt, ThreadedEqualsOneThread) {
           const auto outs = f == IntRow::R8u16s ? runAll(static_cast<uint8_t*>(nullptr))
                                                 : runAll(static_cast<int16_t*>(nullptr));
           for (size_t t = 1; t < outs.size(); ++t)
-            ASSERT_EQ(outs[0], outs[t]) << "W=" << sh.W << " H=" << sh.H << " f=" << static_cast<int>(f)
-                                        << " ch=" << ch << " k=" << k << " team index " << t;
+            ASSERT_EQ(outs[0], outs[t])
+                << "W=" << sh.W << " H=" << sh.H << " f=" << static_cast<int>(f) << " ch=" << ch
+                << " k=" << k << " team index " << t;
         }
 }
 

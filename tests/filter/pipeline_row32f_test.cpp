@@ -35,9 +35,13 @@ struct RowCase {
   std::vector<float*> rows;
   pxltest::GarbageBuffer buffer;
   RowCase(int w, int h, int channels, int k, uint32_t seed)
-      : W(w), H(h), ch(channels), src(w, h, {}, channels),
+      : W(w),
+        H(h),
+        ch(channels),
+        src(w, h, {}, channels),
         dst(w, h, channels, (w * channels + 1 + h % 2) * 4),  // rows of mixed alignment
-        rows(h), buffer(rowBufferSize(channels, RoiSize{w, h}, k), seed + 1) {
+        rows(h),
+        buffer(rowBufferSize(channels, RoiSize{w, h}, k), seed + 1) {
     pxltest::fillRandom(src.image(), seed);
     for (int y = 0; y < h; ++y) rows[y] = dst.row(y);
   }
@@ -51,8 +55,10 @@ struct RowCase {
                      const char* what) {
     std::vector<float> want(static_cast<size_t>(W) * ch);
     for (int y = 0; y < H; ++y) {
-      if (ch == 1) pxlref::rowC1(src.row(y), want.data(), W, kn, k, a, border, v, fits, dst.row(y));
-      else pxlref::rowC3(src.row(y), want.data(), W, kn, k, a, border, v3);
+      if (ch == 1)
+        pxlref::rowC1(src.row(y), want.data(), W, kn, k, a, border, v, fits, dst.row(y));
+      else
+        pxlref::rowC3(src.row(y), want.data(), W, kn, k, a, border, v3);
       ASSERT_EQ(0, std::memcmp(want.data(), dst.row(y), want.size() * 4))
           << what << " W=" << W << " k=" << k << " a=" << a << " border=" << border << " y=" << y
           << " fits=" << fits;
@@ -167,8 +173,8 @@ TEST(PipelineRow32f, PathOrdersDifferWhereTheyShould) {
   ASSERT_EQ(pxliFilterRowBorderPipeline_32f_C1R(src.data(), src.step(), rows, {W, 1}, kn, 3, 0, 1,
                                                 0.0f, buf.data()),
             StatusOk);
-  EXPECT_EQ(dst.at(0, 0), big + 2.0f);   // grouped: 1 + 1 first
-  EXPECT_EQ(dst.at(36, 0), big);         // last outputs singly
+  EXPECT_EQ(dst.at(0, 0), big + 2.0f);  // grouped: 1 + 1 first
+  EXPECT_EQ(dst.at(36, 0), big);        // last outputs singly
 }
 
 TEST(PipelineRow32f, ChecksInOrderAndWriteNothing) {
@@ -180,12 +186,15 @@ TEST(PipelineRow32f, ChecksInOrderAndWriteNothing) {
   std::vector<uint8_t> buf(rowBufferSize(3, {W, H}, 31));
   const float kn[5] = {1, 2, 3, 4, 5};
   const float v3[3] = {0, 0, 0};
-  auto c1 = [&](const float* s, int step, float** r, RoiSize roi, const float* k, int ks, int a, int b,
-                uint8_t* bu) { return pxliFilterRowBorderPipeline_32f_C1R(s, step, r, roi, k, ks, a, b, 0.0f, bu); };
+  auto c1 = [&](const float* s, int step, float** r, RoiSize roi, const float* k, int ks, int a,
+                int b, uint8_t* bu) {
+    return pxliFilterRowBorderPipeline_32f_C1R(s, step, r, roi, k, ks, a, b, 0.0f, bu);
+  };
   const int step = src.step();
   EXPECT_EQ(c1(nullptr, step, rows.data(), {W, H}, kn, 3, 1, 0, buf.data()), StatusNullPointer);
   EXPECT_EQ(c1(src.data(), step, nullptr, {W, H}, kn, 3, 1, 0, buf.data()), StatusNullPointer);
-  EXPECT_EQ(c1(src.data(), step, rows.data(), {W, H}, nullptr, 3, 1, 0, buf.data()), StatusNullPointer);
+  EXPECT_EQ(c1(src.data(), step, rows.data(), {W, H}, nullptr, 3, 1, 0, buf.data()),
+            StatusNullPointer);
   EXPECT_EQ(c1(src.data(), step, rows.data(), {W, H}, kn, 3, 1, 0, nullptr), StatusNullPointer);
   EXPECT_EQ(c1(src.data(), step, rows.data(), {0, H}, kn, 3, 1, 0, buf.data()), StatusBadSize);
   EXPECT_EQ(c1(src.data(), step, rows.data(), {W, 0}, kn, 3, 1, 0, buf.data()), StatusBadSize);
@@ -197,23 +206,24 @@ TEST(PipelineRow32f, ChecksInOrderAndWriteNothing) {
   EXPECT_EQ(c1(src.data(), W * 4 + 2, rows.data(), {W, H}, kn, 3, 1, 0, buf.data()),
             StatusStepNotElementMultiple);
   for (int b : {5, 6, 0x10, 0x40, 1 | 0x80, -1})
-    EXPECT_EQ(c1(src.data(), step, rows.data(), {W, H}, kn, 3, 1, b, buf.data()), StatusBadArgument);
+    EXPECT_EQ(c1(src.data(), step, rows.data(), {W, H}, kn, 3, 1, b, buf.data()),
+              StatusBadArgument);
   // Three channels: the step against three floats a pixel; a border value
   // pointer is needed only under the constant border.
   GuardedImage<float> src3(W, H, 3), dst3(W, H, 3);
   std::vector<float*> rows3(H);
   for (int y = 0; y < H; ++y) rows3[y] = dst3.row(y);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), W * 12 - 4, rows3.data(), {W, H}, kn, 3, 1,
-                                                1, v3, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), W * 12 - 4, rows3.data(), {W, H}, kn,
+                                                3, 1, 1, v3, buf.data()),
             StatusBadStep);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn, 3, 1,
-                                                0, nullptr, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn,
+                                                3, 1, 0, nullptr, buf.data()),
             StatusNullPointer);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn, 3, 1,
-                                                7, nullptr, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn,
+                                                3, 1, 7, nullptr, buf.data()),
             StatusBadArgument);
-  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn, 3, 1,
-                                                2, nullptr, buf.data()),
+  EXPECT_EQ(pxliFilterRowBorderPipeline_32f_C3R(src3.data(), src3.step(), rows3.data(), {W, H}, kn,
+                                                3, 1, 2, nullptr, buf.data()),
             StatusOk);
   // Nothing was written by any refused call.
   std::vector<float> untouched(W * H, 0.0f);
@@ -226,7 +236,8 @@ TEST(PipelineRow32f, ChecksInOrderAndWriteNothing) {
       std::vector<float*> r = rows;
       r[nullAt] = nullptr;
       for (int k : {3, 5, 7})
-        EXPECT_EQ(c1(src.data(), step, r.data(), {W, H}, kn, k, 1, 1, buf.data()), StatusNullPointer);
+        EXPECT_EQ(c1(src.data(), step, r.data(), {W, H}, kn, k, 1, 1, buf.data()),
+                  StatusNullPointer);
     }
   }
   for (int y = 0; y < H; ++y)
@@ -240,7 +251,9 @@ TEST(PipelineRow32f, ThreadedEqualsOneThread) {
   const int T = 8;
   fakecore::setThreadLimit(T);
   fakecore::setCoresOnDie(4);
-  struct Shape { int W, H; };
+  struct Shape {
+    int W, H;
+  };
   const Shape shapes[] = {{512, 511}, {512, 512}, {1 << 18, 1}, {37, 7086}};
   const float v3[3] = {1, 2, 3};
   for (const Shape& sh : shapes)
@@ -261,7 +274,8 @@ TEST(PipelineRow32f, ThreadedEqualsOneThread) {
             ASSERT_EQ(0, std::memcmp(first.data(), got.data(), got.size() * 4))
                 << "W=" << sh.W << " H=" << sh.H << " ch=" << ch << " k=" << k << " team=" << team;
           }
-          if (sh.H < 10) c.expectMatches(kn.data(), k, k / 2 - (k == 9), 3, 0.5f, v3, fits, "split");
+          if (sh.H < 10)
+            c.expectMatches(kn.data(), k, k / 2 - (k == 9), 3, 0.5f, v3, fits, "split");
         }
       }
 }

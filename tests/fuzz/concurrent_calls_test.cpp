@@ -54,20 +54,23 @@ Results run(const Inputs& in, MorphGrayState* gray) {
   EXPECT_EQ(pxliNorm_L2_32f_C1MR(in.f.data(), 4 * kW, in.mask.data(), kW, roi, &r.norm), StatusOk);
   EXPECT_EQ(pxliMean_StdDev_8u_C1R(in.a.data(), kW, roi, &r.mean, &r.dev), StatusOk);
   EXPECT_EQ(pxliAbsDiff_8u_C1R(in.a.data(), kW, in.b.data(), kW, r.diff.data(), kW, roi), StatusOk);
-  EXPECT_EQ(pxliGrayDilateBorder_8u_C1R(in.a.data(), kW, r.dilated.data(), kW, roi, BorderReplicate, gray),
+  EXPECT_EQ(pxliGrayDilateBorder_8u_C1R(in.a.data(), kW, r.dilated.data(), kW, roi, BorderReplicate,
+                                        gray),
             StatusOk);
   int bytes = 0;
   EXPECT_EQ(pxliCannyGetSize(roi, &bytes), StatusOk);
   std::vector<uint8_t> canny(bytes);
-  EXPECT_EQ(pxliCanny_16s8u_C1R(in.dx.data(), 2 * kW, in.dy.data(), 2 * kW, r.edges.data(), kW, roi, 50.f,
-                                150.f, canny.data()),
+  EXPECT_EQ(pxliCanny_16s8u_C1R(in.dx.data(), 2 * kW, in.dy.data(), 2 * kW, r.edges.data(), kW, roi,
+                                50.f, 150.f, canny.data()),
             StatusOk);
   const int32_t metrics[2] = {2, 3};
-  EXPECT_EQ(pxliDistanceTransform_3x3_8u_C1R(in.mask.data(), kW, r.distance.data(), kW, roi, metrics), StatusOk);
+  EXPECT_EQ(
+      pxliDistanceTransform_3x3_8u_C1R(in.mask.data(), kW, r.distance.data(), kW, roi, metrics),
+      StatusOk);
   EXPECT_EQ(pxliFilterSobelHorizGetBufferSize_32f_C1R(roi, MaskSize5x5, &bytes), StatusOk);
   std::vector<uint8_t> sobel(bytes);
-  EXPECT_EQ(pxliFilterSobelHorizBorder_32f_C1R(in.f.data(), 4 * kW, r.sobel.data(), 4 * kW, roi, MaskSize5x5,
-                                               BorderReplicate, 0.f, sobel.data()),
+  EXPECT_EQ(pxliFilterSobelHorizBorder_32f_C1R(in.f.data(), 4 * kW, r.sobel.data(), 4 * kW, roi,
+                                               MaskSize5x5, BorderReplicate, 0.f, sobel.data()),
             StatusOk);
   return r;
 }

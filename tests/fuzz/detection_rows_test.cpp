@@ -52,14 +52,16 @@ void fillNumbers(Call& c, T* v, size_t n) {
     if constexpr (std::is_floating_point_v<T>)
       v[i] = c.chance(97) ? static_cast<T>(c.real(-4, 4)) : c.oneOf({T(0), T(1e30f), T(kNan)});
     else
-      v[i] = c.chance(95) ? static_cast<T>(c.pick(-1000, 1000)) : c.oneOf({T(INT_MIN), T(INT_MAX), T(0)});
+      v[i] = c.chance(95) ? static_cast<T>(c.pick(-1000, 1000))
+                          : c.oneOf({T(INT_MIN), T(INT_MAX), T(0)});
   }
 }
 
 template <class T>
 T* numbersOf(Call& c, size_t n, const char* what, bool nullable = true) {
-  return reinterpret_cast<T*>(drawArray(c, sizeof(T) * std::max<size_t>(n, 1), Call::Role::In, nullable, what,
-                                        [&c, n](uint8_t* b) { fillNumbers(c, reinterpret_cast<T*>(b), n); }));
+  return reinterpret_cast<T*>(
+      drawArray(c, sizeof(T) * std::max<size_t>(n, 1), Call::Role::In, nullable, what,
+                [&c, n](uint8_t* b) { fillNumbers(c, reinterpret_cast<T*>(b), n); }));
 }
 
 // ---- Haar stages ----------------------------------------------------------------
@@ -113,14 +115,18 @@ constexpr auto haarCtor() {
 
 template <class T>
 constexpr auto haarTilt() {
-  if constexpr (std::is_same_v<T, float>) return pxliTiltHaarFeatures_32f;
-  else return pxliTiltHaarFeatures_32s;
+  if constexpr (std::is_same_v<T, float>)
+    return pxliTiltHaarFeatures_32f;
+  else
+    return pxliTiltHaarFeatures_32s;
 }
 
 template <class T>
 constexpr auto haarSize() {
-  if constexpr (std::is_same_v<T, float>) return pxliGetHaarClassifierSize_32f;
-  else return pxliGetHaarClassifierSize_32s;
+  if constexpr (std::is_same_v<T, float>)
+    return pxliGetHaarClassifierSize_32f;
+  else
+    return pxliGetHaarClassifierSize_32s;
 }
 
 // How a stage was made: upright, by the tilted constructor, or upright and
@@ -138,8 +144,8 @@ MadeStage makeStage(Call& c, Shape shape) {
   const Description<T> d = drawDescription<T>(c, shape == Shape::Hanging);
   MadeStage m;
   const auto ctor = shape == Shape::Hanging ? haarCtor<T, true>() : haarCtor<T, false>();
-  if (ctor(&m.state, d.rects.data(), d.weights.data(), d.thresholds.data(), d.val1.data(), d.val2.data(),
-           d.counts.data(), d.length) != StatusOk)
+  if (ctor(&m.state, d.rects.data(), d.weights.data(), d.thresholds.data(), d.val1.data(),
+           d.val2.data(), d.counts.data(), d.length) != StatusOk)
     return {};
   m.tilted = shape == Shape::Hanging;
   m.length = d.length;
@@ -201,7 +207,8 @@ template <bool NullOnBadRect>
 struct HaarSlot {
   std::tuple<HaarClassifierState**> operator()(Call& c) const {
     auto** slot = reinterpret_cast<HaarClassifierState**>(c.buffer(sizeof(HaarClassifierState*)));
-    auto* canary = reinterpret_cast<HaarClassifierState*>(static_cast<uintptr_t>(0x5a5a5a5a5a5a5a5aull));
+    auto* canary =
+        reinterpret_cast<HaarClassifierState*>(static_cast<uintptr_t>(0x5a5a5a5a5a5a5a5aull));
     *slot = canary;
     if (c.chance(4)) {
       c.refuse("null state slot");
@@ -225,7 +232,8 @@ struct HaarSlot {
 // refused), or null arrays.
 template <class T, bool Hanging>
 struct HaarDescription {
-  std::tuple<const ImageRect*, const T*, const T*, const T*, const T*, const int*, int> operator()(Call& c) const {
+  std::tuple<const ImageRect*, const T*, const T*, const T*, const T*, const int*, int> operator()(
+      Call& c) const {
     Description<T> d = drawDescription<T>(c, Hanging);
     const int r = c.pick(0, 99);
     if (r < 5) {
@@ -244,8 +252,14 @@ struct HaarDescription {
         case 1: bad.y = -1; break;
         case 2: bad.width = 0; break;
         case 3: bad.height = c.oneOf({0, -2}); break;
-        case 4: bad.x = INT_MAX - 2; bad.width = 5; break;
-        case 5: bad.y = INT_MAX - 1; bad.height = 4; break;
+        case 4:
+          bad.x = INT_MAX - 2;
+          bad.width = 5;
+          break;
+        case 5:
+          bad.y = INT_MAX - 1;
+          bad.height = 4;
+          break;
         default: bad.height = bad.x + 2; break;
       }
       c.refuse("bad rectangle");
@@ -257,12 +271,17 @@ struct HaarDescription {
     }
     const size_t nr = d.rects.size(), nc = d.counts.size();
     auto* rects = reinterpret_cast<const ImageRect*>(
-        drawArray(c, sizeof(ImageRect) * std::max<size_t>(nr, 1), Call::Role::In, true, "rectangles",
-                  [&d, nr](uint8_t* b) { if (nr) std::memcpy(b, d.rects.data(), sizeof(ImageRect) * nr); }));
+        drawArray(c, sizeof(ImageRect) * std::max<size_t>(nr, 1), Call::Role::In, true,
+                  "rectangles", [&d, nr](uint8_t* b) {
+                    if (nr) std::memcpy(b, d.rects.data(), sizeof(ImageRect) * nr);
+                  }));
     auto copyOf = [&c, nc](const std::vector<T>& v, const char* what) {
-      return reinterpret_cast<const T*>(
-          drawArray(c, sizeof(T) * std::max<size_t>(v.size(), 1), Call::Role::In, true, what,
-                    [&v](uint8_t* b) { if (!v.empty()) std::memcpy(b, v.data(), sizeof(T) * v.size()); }));
+      return reinterpret_cast<const T*>(drawArray(c, sizeof(T) * std::max<size_t>(v.size(), 1),
+                                                  Call::Role::In, true, what, [&v](uint8_t* b) {
+                                                    if (!v.empty())
+                                                      std::memcpy(b, v.data(),
+                                                                  sizeof(T) * v.size());
+                                                  }));
     };
     const T* weights = copyOf(d.weights, "weights");
     const T* thresholds = copyOf(d.thresholds, "thresholds");
@@ -270,7 +289,9 @@ struct HaarDescription {
     const T* val2 = copyOf(d.val2, "values 2");
     auto* counts = reinterpret_cast<const int*>(
         drawArray(c, sizeof(int) * std::max<size_t>(nc, 1), Call::Role::In, true, "counts",
-                  [&d, nc](uint8_t* b) { if (nc) std::memcpy(b, d.counts.data(), sizeof(int) * nc); }));
+                  [&d, nc](uint8_t* b) {
+                    if (nc) std::memcpy(b, d.counts.data(), sizeof(int) * nc);
+                  }));
     c.note("classifiers " + std::to_string(d.length));
     return {rects, weights, thresholds, val1, val2, counts, d.length};
   }
@@ -281,21 +302,24 @@ struct HaarDescription {
 template <class T>
 struct TiltArgs {
   std::tuple<const uint8_t*, int, HaarClassifierState*> operator()(Call& c) const {
-    const MadeStage m = stageFor<T>(c, {Shape::Upright, Shape::Upright, Shape::Hanging, Shape::TurnedLater});
+    const MadeStage m =
+        stageFor<T>(c, {Shape::Upright, Shape::Upright, Shape::Hanging, Shape::TurnedLater});
     if (m.tilted) c.refuse("stage already tilted");
     const int n = std::max(m.length, 1);
-    const uint8_t* mask = drawArray(c, static_cast<size_t>(n), Call::Role::In, true, "tilt mask",
-                                    [&c, n](uint8_t* b) {
-                                      for (int i = 0; i < n; ++i) b[i] = c.chance(40) ? 0 : static_cast<uint8_t>(c.pick(1, 255));
-                                    });
+    const uint8_t* mask = drawArray(
+        c, static_cast<size_t>(n), Call::Role::In, true, "tilt mask", [&c, n](uint8_t* b) {
+          for (int i = 0; i < n; ++i)
+            b[i] = c.chance(40) ? 0 : static_cast<uint8_t>(c.pick(1, 255));
+        });
     const int flag = c.oneOf({0, 1, 1, 2, -1});
     // A refused turn changes nothing: the stage keeps its window.
     if (HaarClassifierState* p = m.state) {
       const RoiSize before = windowOf(p);
       c.after([p, before](StatusCode st) -> std::string {
         const RoiSize now = windowOf(p);
-        return st < 0 && (now.width != before.width || now.height != before.height) ? "refused turn changed the stage; "
-                                                                                     : "";
+        return st < 0 && (now.width != before.width || now.height != before.height)
+                   ? "refused turn changed the stage; "
+                   : "";
       });
     }
     return {mask, flag, m.state};
@@ -319,13 +343,14 @@ struct SizeArgs {
 template <class Img, class Norm, class Threshold, bool Mixed>
 struct HaarApply {
   using Form = std::conditional_t<std::is_same_v<Threshold, float>, float, int32_t>;
-  using Plain = std::tuple<const Img*, int, const Norm*, int, uint8_t*, int, RoiSize, int*, Threshold,
-                           HaarClassifierState*>;
-  using Both = std::tuple<const Img*, int, const Img*, int, const Norm*, int, uint8_t*, int, RoiSize, int*,
-                          Threshold, HaarClassifierState*>;
+  using Plain = std::tuple<const Img*, int, const Norm*, int, uint8_t*, int, RoiSize, int*,
+                           Threshold, HaarClassifierState*>;
+  using Both = std::tuple<const Img*, int, const Img*, int, const Norm*, int, uint8_t*, int,
+                          RoiSize, int*, Threshold, HaarClassifierState*>;
   std::conditional_t<Mixed, Both, Plain> operator()(Call& c) const {
-    const MadeStage m = Mixed ? stageFor<Form>(c, {Shape::Upright, Shape::Hanging, Shape::TurnedLater})
-                              : stageFor<Form>(c, {Shape::Upright});
+    const MadeStage m =
+        Mixed ? stageFor<Form>(c, {Shape::Upright, Shape::Hanging, Shape::TurnedLater})
+              : stageFor<Form>(c, {Shape::Upright});
     const RoiSize win = windowOf(m.state);
     c.note("window " + std::to_string(win.width) + "x" + std::to_string(win.height));
     const int W = c.s.roi.width, H = c.s.roi.height;
@@ -333,7 +358,8 @@ struct HaarApply {
       ImageShape sh{W + win.width + extra, H + win.height + extra, 1, 4};
       sh.stepChecked = false;  // only a step below the region's row is refused
       ImageArg a = drawImage(c, sh, Call::Role::In, what);
-      if (a.step < 4 * static_cast<int64_t>(std::max(W, 1))) c.refuse(std::string(what) + " step below a row");
+      if (a.step < 4 * static_cast<int64_t>(std::max(W, 1)))
+        c.refuse(std::string(what) + " step below a row");
       return a;
     };
     const ImageArg src = integral(0, "integral");
@@ -346,32 +372,43 @@ struct HaarApply {
     if (positive) {
       const int64_t most = static_cast<int64_t>(std::max(W, 0)) * std::max(H, 0);
       c.after([positive, most](StatusCode st) -> std::string {
-        return st >= 0 && (*positive < 0 || *positive > most) ? "kept count " + std::to_string(*positive) + "; " : "";
+        return st >= 0 && (*positive < 0 || *positive > most)
+                   ? "kept count " + std::to_string(*positive) + "; "
+                   : "";
       });
     }
     // A kept window keeps its mask byte, a rejected one gets 0, and the count
     // is the number of windows left nonzero.
     if (positive && mask.first && W > 0 && H > 0) {
       std::vector<uint8_t> was;
-      for (int y = 0; y < H; ++y) was.insert(was.end(), mask.first + int64_t{y} * mask.step, mask.first + int64_t{y} * mask.step + W);
+      for (int y = 0; y < H; ++y)
+        was.insert(was.end(), mask.first + int64_t{y} * mask.step,
+                   mask.first + int64_t{y} * mask.step + W);
       c.after([positive, m = mask, W, H, was](StatusCode st) -> std::string {
         if (st < 0 || m.step < W) return "";
         int kept = 0;
         for (int y = 0; y < H; ++y)
           for (int x = 0; x < W; ++x) {
-            const uint8_t now = m.first[int64_t{y} * m.step + x], before = was[static_cast<size_t>(y) * W + x];
-            if (now != before && now != 0) return "mask byte " + std::to_string(before) + " became " + std::to_string(now) + "; ";
+            const uint8_t now = m.first[int64_t{y} * m.step + x],
+                          before = was[static_cast<size_t>(y) * W + x];
+            if (now != before && now != 0)
+              return "mask byte " + std::to_string(before) + " became " + std::to_string(now) +
+                     "; ";
             kept += now != 0;
           }
-        return kept == *positive ? "" : "kept count " + std::to_string(*positive) + " for " + std::to_string(kept) + " windows; ";
+        return kept == *positive ? ""
+                                 : "kept count " + std::to_string(*positive) + " for " +
+                                       std::to_string(kept) + " windows; ";
       });
     }
     auto [threshold] = Val<Threshold>{}(c);
     auto* s = reinterpret_cast<const Img*>(src.first);
     auto* n = reinterpret_cast<const Norm*>(norm.first);
     if constexpr (Mixed)
-      return {s, src.step, reinterpret_cast<const Img*>(tilt.first), tilt.step, n, norm.step, mask.first, mask.step,
-              roi, positive, threshold, m.state};
+      return {s,          src.step,  reinterpret_cast<const Img*>(tilt.first),
+              tilt.step,  n,         norm.step,
+              mask.first, mask.step, roi,
+              positive,   threshold, m.state};
     else
       return {s, src.step, n, norm.step, mask.first, mask.step, roi, positive, threshold, m.state};
   }
@@ -402,17 +439,19 @@ InpaintState* makeInpaint(Call& c, RoiSize roi) {
     dist[i] = mask[i] ? static_cast<float>(c.real(0.5, 20)) : 0.f;
   }
   InpaintState* p = nullptr;
-  return Ctor(&p, dist.data(), roi.width * 4, mask.data(), roi.width, roi, static_cast<float>(c.real(1, 6)),
-              c.pick(0, 1)) == StatusOk
+  return Ctor(&p, dist.data(), roi.width * 4, mask.data(), roi.width, roi,
+              static_cast<float>(c.real(1, 6)), c.pick(0, 1)) == StatusOk
              ? p
              : nullptr;
 }
-using InpaintC1 = StateOf<InpaintState, makeInpaint<pxliInpaintInitAlloc_8u_C1R>, pxliInpaintFree_8u_C1R>;
-using InpaintC3 = StateOf<InpaintState, makeInpaint<pxliInpaintInitAlloc_8u_C3R>, pxliInpaintFree_8u_C3R>;
+using InpaintC1 =
+    StateOf<InpaintState, makeInpaint<pxliInpaintInitAlloc_8u_C1R>, pxliInpaintFree_8u_C1R>;
+using InpaintC3 =
+    StateOf<InpaintState, makeInpaint<pxliInpaintInitAlloc_8u_C3R>, pxliInpaintFree_8u_C3R>;
 
 struct InpaintRadius {  // at least 1 and below 16384, else refused
   std::tuple<float> operator()(Call& c) const {
-    float r = c.chance(80) ? static_cast<float>(c.real(1, 8))
+    float r = c.chance(80)   ? static_cast<float>(c.real(1, 8))
               : c.chance(25) ? static_cast<float>(c.real(8, 16))
                              : c.oneOf({0.99f, 0.f, -1.f, kNan, 16384.f, 1e30f});
     if (!(r >= 1.f && r < 16384.f)) c.refuse("radius");
@@ -467,7 +506,7 @@ struct PsfTable {
 template <int N>
 struct Windows {
   int width, height;
-  int stepBytes;  // as passed
+  int stepBytes;   // as passed
   int64_t stride;  // elements between rows as laid out
   float* first;
   uint8_t* base;
@@ -504,7 +543,8 @@ struct Windows {
       inside.assign(bytes, 0);
       for (int j = 0; j < height; ++j)
         for (int x = 0; x < width; ++x) {
-          const size_t at = static_cast<size_t>(reinterpret_cast<uint8_t*>(first + j * stride + x) - base);
+          const size_t at =
+              static_cast<size_t>(reinterpret_cast<uint8_t*>(first + j * stride + x) - base);
           for (int b = 0; b < 4; ++b) inside[at + b] = 1;
         }
     }
@@ -524,26 +564,26 @@ int drawLen(Call& c) {
 
 template <int N>
 const int* offsetsOf(Call& c, const Windows<N>& w) {
-  return reinterpret_cast<const int*>(drawArray(c, sizeof(int) * w.offsets.size(), Call::Role::In, true, "offsets",
-                                                [&w](uint8_t* b) {
-                                                  std::memcpy(b, w.offsets.data(), sizeof(int) * w.offsets.size());
-                                                }));
+  return reinterpret_cast<const int*>(drawArray(
+      c, sizeof(int) * w.offsets.size(), Call::Role::In, true, "offsets",
+      [&w](uint8_t* b) { std::memcpy(b, w.offsets.data(), sizeof(int) * w.offsets.size()); }));
 }
 
 const uint16_t* kernelIndices(Call& c, int len) {
   const int k = kernelCount(c);
-  return reinterpret_cast<const uint16_t*>(drawArray(c, sizeof(uint16_t) * std::max(len, 1), Call::Role::In, true,
-                                                     "kernel indices", [&c, len, k](uint8_t* b) {
-                                                       for (int i = 0; i < std::max(len, 1); ++i)
-                                                         reinterpret_cast<uint16_t*>(b)[i] =
-                                                             static_cast<uint16_t>(c.pick(0, k - 1));
-                                                     }));
+  return reinterpret_cast<const uint16_t*>(
+      drawArray(c, sizeof(uint16_t) * std::max(len, 1), Call::Role::In, true, "kernel indices",
+                [&c, len, k](uint8_t* b) {
+                  for (int i = 0; i < std::max(len, 1); ++i)
+                    reinterpret_cast<uint16_t*>(b)[i] = static_cast<uint16_t>(c.pick(0, k - 1));
+                }));
 }
 
 // The residual step's arguments up to the state.
 template <int N, class Sample>
 struct ResidualArgs {
-  std::tuple<const float*, int, const Sample*, const int*, const uint16_t*, float*, int> operator()(Call& c) const {
+  std::tuple<const float*, int, const Sample*, const int*, const uint16_t*, float*, int> operator()(
+      Call& c) const {
     const int len = drawLen(c);
     const int n = std::max(len, 1);
     Windows<N> w(c, len, Call::Role::In, "estimate");
@@ -552,10 +592,12 @@ struct ResidualArgs {
       c.refuse("null estimate");
       src = nullptr;
     }
-    auto* low = reinterpret_cast<const Sample*>(drawArray(c, sizeof(Sample) * n, Call::Role::In, true, "samples"));
+    auto* low = reinterpret_cast<const Sample*>(
+        drawArray(c, sizeof(Sample) * n, Call::Role::In, true, "samples"));
     const int* offsets = offsetsOf(c, w);
     const uint16_t* kernels = kernelIndices(c, len);
-    auto* residuals = reinterpret_cast<float*>(drawArray(c, sizeof(float) * n, Call::Role::Out, true, "residuals"));
+    auto* residuals = reinterpret_cast<float*>(
+        drawArray(c, sizeof(float) * n, Call::Role::Out, true, "residuals"));
     return {src, w.stepBytes, low, offsets, kernels, residuals, len};
   }
 };
@@ -563,8 +605,9 @@ struct ResidualArgs {
 // The gradient step's arguments but the state.
 template <int N>
 struct GradientArgs {
-  std::tuple<float*, int, const int*, const uint16_t*, const float*, const uint8_t*, int, const float*> operator()(
-      Call& c) const {
+  std::tuple<float*, int, const int*, const uint16_t*, const float*, const uint8_t*, int,
+             const float*>
+  operator()(Call& c) const {
     const int len = drawLen(c);
     const int n = std::max(len, 1);
     Windows<N> w(c, len, Call::Role::InOut, "gradient");
@@ -577,9 +620,11 @@ struct GradientArgs {
     const uint16_t* kernels = kernelIndices(c, len);
     const float* residuals = numbersOf<float>(c, static_cast<size_t>(n), "residuals");
     const int weightCount = c.pick(1, 8);
-    const uint8_t* weightIdx = drawArray(c, static_cast<size_t>(n), Call::Role::In, true, "weight indices",
-                                         [&c, n, weightCount](uint8_t* b) {
-                                           for (int i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(c.pick(0, weightCount - 1));
+    const uint8_t* weightIdx = drawArray(c, static_cast<size_t>(n), Call::Role::In, true,
+                                         "weight indices", [&c, n, weightCount](uint8_t* b) {
+                                           for (int i = 0; i < n; ++i)
+                                             b[i] =
+                                                 static_cast<uint8_t>(c.pick(0, weightCount - 1));
                                          });
     const float* weights = numbersOf<float>(c, static_cast<size_t>(weightCount), "weights");
     return {grad, w.stepBytes, offsets, kernels, residuals, weightIdx, len, weights};

@@ -23,10 +23,12 @@ struct AreaRows {
   }
 };
 
-inline std::string rowTestName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+inline std::string rowTestName(const ::testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
 
 }  // namespace pxlfuzz
 
-#define PXLFUZZ_AREA(area, rows)                                                           \
-  static const ::pxlfuzz::AreaRows area##_names(rows);                                       \
+#define PXLFUZZ_AREA(area, rows)                       \
+  static const ::pxlfuzz::AreaRows area##_names(rows); \
   INSTANTIATE_TEST_SUITE_P(area, FuzzExport, ::testing::ValuesIn(rows), ::pxlfuzz::rowTestName)

@@ -21,8 +21,10 @@ bool inRegion(const Call& c, ImagePoint p) {
 
 // A point of the region, sometimes outside it (refused).
 ImagePoint linePoint(Call& c) {
-  ImagePoint p{c.pick(0, std::max(c.s.roi.width, 1) - 1), c.pick(0, std::max(c.s.roi.height, 1) - 1)};
-  if (c.chance(8)) (c.chance(50) ? p.x : p.y) = c.oneOf({-1, c.s.roi.width, c.s.roi.height, INT_MIN, INT_MAX});
+  ImagePoint p{c.pick(0, std::max(c.s.roi.width, 1) - 1),
+               c.pick(0, std::max(c.s.roi.height, 1) - 1)};
+  if (c.chance(8))
+    (c.chance(50) ? p.x : p.y) = c.oneOf({-1, c.s.roi.width, c.s.roi.height, INT_MIN, INT_MAX});
   if (!inRegion(c, p)) c.refuse("point outside the region");
   return p;
 }
@@ -34,10 +36,12 @@ struct LineOut {
   std::tuple<T*, ImagePoint, ImagePoint> operator()(Call& c) const {
     const ImagePoint a = linePoint(c), b = linePoint(c);
     const bool inside = inRegion(c, a) && inRegion(c, b);
-    const int64_t n = inside ? std::max(std::llabs(int64_t{b.x} - a.x), std::llabs(int64_t{b.y} - a.y)) + 1 : 1;
-    c.note("line " + std::to_string(a.x) + "," + std::to_string(a.y) + " to " + std::to_string(b.x) + "," +
-           std::to_string(b.y));
-    auto* dst = reinterpret_cast<T*>(drawArray(c, static_cast<size_t>(n) * C * sizeof(T), Call::Role::Out, true, "line"));
+    const int64_t n =
+        inside ? std::max(std::llabs(int64_t{b.x} - a.x), std::llabs(int64_t{b.y} - a.y)) + 1 : 1;
+    c.note("line " + std::to_string(a.x) + "," + std::to_string(a.y) + " to " +
+           std::to_string(b.x) + "," + std::to_string(b.y));
+    auto* dst = reinterpret_cast<T*>(
+        drawArray(c, static_cast<size_t>(n) * C * sizeof(T), Call::Role::Out, true, "line"));
     return {dst, a, b};
   }
 };
@@ -94,7 +98,8 @@ struct CornerArgs {
     const StatusCode st = Query(c.s.roi, aperture, avg, &bytes);
     uint8_t* buf = drawWorkBuffer(c, st, bytes);
     if (!buf) c.refuse("null buffer");
-    c.note("corners " + std::to_string(kern) + " " + std::to_string(aperture) + " " + std::to_string(avg));
+    c.note("corners " + std::to_string(kern) + " " + std::to_string(aperture) + " " +
+           std::to_string(avg));
     return {kern, aperture, avg, buf};
   }
 };
@@ -123,8 +128,8 @@ using Camera = Buf<pxliUndistortGetSize>;
 struct RadialBuf {
   std::tuple<uint8_t*> operator()(Call& c) const {
     auto [buf] = Camera{}(c);
-    const unsigned mode = c.oneOf<unsigned>({_MM_ROUND_NEAREST, _MM_ROUND_NEAREST, _MM_ROUND_UP, _MM_ROUND_DOWN,
-                                             _MM_ROUND_TOWARD_ZERO});
+    const unsigned mode = c.oneOf<unsigned>({_MM_ROUND_NEAREST, _MM_ROUND_NEAREST, _MM_ROUND_UP,
+                                             _MM_ROUND_DOWN, _MM_ROUND_TOWARD_ZERO});
     const unsigned saved = _mm_getcsr();
     _mm_setcsr((saved & ~_MM_ROUND_MASK) | mode);
     const unsigned set = _mm_getcsr();
@@ -132,7 +137,8 @@ struct RadialBuf {
       constexpr unsigned kFlags = 0x3f;
       const unsigned now = _mm_getcsr();
       _mm_setcsr(saved);
-      return (now & ~kFlags) == (set & ~kFlags) ? "" : "floating-point control state not restored; ";
+      return (now & ~kFlags) == (set & ~kFlags) ? ""
+                                                : "floating-point control state not restored; ";
     });
     return {buf};
   }

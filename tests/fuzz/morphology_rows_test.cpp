@@ -19,7 +19,8 @@ struct StateMask {
   template <class T>
   const T* as() {
     typed_.resize(values.size() * sizeof(T));
-    for (size_t i = 0; i < values.size(); ++i) reinterpret_cast<T*>(typed_.data())[i] = static_cast<T>(values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+      reinterpret_cast<T*>(typed_.data())[i] = static_cast<T>(values[i]);
     return reinterpret_cast<const T*>(typed_.data());
   }
   std::vector<uint8_t> typed_;
@@ -46,14 +47,22 @@ using Flat8u4 = StateOf<MorphState, makeFlat<pxliMorphologyInitAlloc_8u_C4R>, px
 using Flat32f1 = StateOf<MorphState, makeFlat<pxliMorphologyInitAlloc_32f_C1R>, pxliMorphologyFree>;
 using Flat32f3 = StateOf<MorphState, makeFlat<pxliMorphologyInitAlloc_32f_C3R>, pxliMorphologyFree>;
 using Flat32f4 = StateOf<MorphState, makeFlat<pxliMorphologyInitAlloc_32f_C4R>, pxliMorphologyFree>;
-using Adv8u1 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C1R>, pxliMorphAdvFree>;
-using Adv8u3 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C3R>, pxliMorphAdvFree>;
-using Adv8u4 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C4R>, pxliMorphAdvFree>;
-using Adv32f1 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C1R>, pxliMorphAdvFree>;
-using Adv32f3 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C3R>, pxliMorphAdvFree>;
-using Adv32f4 = StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C4R>, pxliMorphAdvFree>;
-using Gray8u = StateOf<MorphGrayState, makeAdv<MorphGrayState, pxliMorphGrayInitAlloc_8u_C1R>, pxliMorphGrayFree_8u_C1R>;
-using Gray32f = StateOf<MorphGrayState, makeAdv<MorphGrayState, pxliMorphGrayInitAlloc_32f_C1R>, pxliMorphGrayFree_32f_C1R>;
+using Adv8u1 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C1R>, pxliMorphAdvFree>;
+using Adv8u3 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C3R>, pxliMorphAdvFree>;
+using Adv8u4 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_8u_C4R>, pxliMorphAdvFree>;
+using Adv32f1 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C1R>, pxliMorphAdvFree>;
+using Adv32f3 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C3R>, pxliMorphAdvFree>;
+using Adv32f4 =
+    StateOf<MorphAdvState, makeAdv<MorphAdvState, pxliMorphAdvInitAlloc_32f_C4R>, pxliMorphAdvFree>;
+using Gray8u = StateOf<MorphGrayState, makeAdv<MorphGrayState, pxliMorphGrayInitAlloc_8u_C1R>,
+                       pxliMorphGrayFree_8u_C1R>;
+using Gray32f = StateOf<MorphGrayState, makeAdv<MorphGrayState, pxliMorphGrayInitAlloc_32f_C1R>,
+                        pxliMorphGrayFree_32f_C1R>;
 
 // clang-format off
 const Row kMorphologyRows[] = {

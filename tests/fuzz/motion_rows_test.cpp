@@ -5,10 +5,22 @@
 namespace pxlfuzz {
 namespace {
 
-using GaussC1 = StateOf<ForegroundGaussianState, makeForeground<ForegroundGaussianState, pxliForegroundGaussianInitAlloc_8u_C1R, 1>, pxliForegroundGaussianFree_8u_C1R>;
-using GaussC3 = StateOf<ForegroundGaussianState, makeForeground<ForegroundGaussianState, pxliForegroundGaussianInitAlloc_8u_C3R, 3>, pxliForegroundGaussianFree_8u_C3R>;
-using HistC1 = StateOf<ForegroundHistogramState, makeForeground<ForegroundHistogramState, pxliForegroundHistogramInitAlloc_8u_C1R, 1>, pxliForegroundHistogramFree_8u_C1R>;
-using HistC3 = StateOf<ForegroundHistogramState, makeForeground<ForegroundHistogramState, pxliForegroundHistogramInitAlloc_8u_C3R, 3>, pxliForegroundHistogramFree_8u_C3R>;
+using GaussC1 =
+    StateOf<ForegroundGaussianState,
+            makeForeground<ForegroundGaussianState, pxliForegroundGaussianInitAlloc_8u_C1R, 1>,
+            pxliForegroundGaussianFree_8u_C1R>;
+using GaussC3 =
+    StateOf<ForegroundGaussianState,
+            makeForeground<ForegroundGaussianState, pxliForegroundGaussianInitAlloc_8u_C3R, 3>,
+            pxliForegroundGaussianFree_8u_C3R>;
+using HistC1 =
+    StateOf<ForegroundHistogramState,
+            makeForeground<ForegroundHistogramState, pxliForegroundHistogramInitAlloc_8u_C1R, 1>,
+            pxliForegroundHistogramFree_8u_C1R>;
+using HistC3 =
+    StateOf<ForegroundHistogramState,
+            makeForeground<ForegroundHistogramState, pxliForegroundHistogramInitAlloc_8u_C3R, 3>,
+            pxliForegroundHistogramFree_8u_C3R>;
 
 // clang-format off
 const Row kMotionRows[] = {

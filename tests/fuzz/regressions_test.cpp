@@ -14,8 +14,10 @@ namespace {
 // sides 4 x height x width passed even 64 bits.
 TEST(FuzzFindings, TrueDistance16uQueryOfATallImage) {
   int size = -1;
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({8, INT_MAX}, &size), StatusBadSize);
-  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({INT_MAX, INT_MAX}, &size), StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({8, INT_MAX}, &size),
+            StatusBadSize);
+  EXPECT_EQ(pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs({INT_MAX, INT_MAX}, &size),
+            StatusBadSize);
   EXPECT_EQ(size, -1);
 }
 
@@ -58,8 +60,8 @@ TEST(FuzzFindings, CopySubpixOfTheLargestScaleFactor) {
   uint16_t dst = 0;
   ImagePoint lo{}, hi{};
   EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(src, 2, &dst, 2, {1, 1}, INT_MAX, 0.5f, 0.5f), StatusOk);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(src, 2, {2, 2}, &dst, 2, {1, 1}, {0.5f, 0.5f}, &lo,
-                                                  &hi, INT_MAX),
+  EXPECT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(src, 2, {2, 2}, &dst, 2, {1, 1}, {0.5f, 0.5f},
+                                                  &lo, &hi, INT_MAX),
             StatusOk);
 }
 
@@ -72,9 +74,11 @@ TEST(FuzzFindings, SubpixWindowCentredFarAway) {
     uint8_t got[4] = {}, want[4] = {};
     ImagePoint gotLo{}, gotHi{}, wantLo{}, wantHi{};
     const float near = far > 0 ? 100.f : -100.f;
-    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, want, 2, {2, 2}, {near, 0.25f}, &wantLo, &wantHi),
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, want, 2, {2, 2}, {near, 0.25f},
+                                             &wantLo, &wantHi),
               StatusOk);
-    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, got, 2, {2, 2}, {far, 0.25f}, &gotLo, &gotHi),
+    ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, got, 2, {2, 2}, {far, 0.25f}, &gotLo,
+                                             &gotHi),
               StatusOk);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << far << " pixel " << i;
     EXPECT_EQ(gotLo.x, wantLo.x);
@@ -82,9 +86,10 @@ TEST(FuzzFindings, SubpixWindowCentredFarAway) {
   }
   uint8_t out[4] = {};
   ImagePoint lo{}, hi{};
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, out, 2, {2, 2},
-                                           {std::numeric_limits<float>::quiet_NaN(), 0.5f}, &lo, &hi),
-            StatusOk);
+  EXPECT_EQ(
+      pxliCopySubpixIntersect_8u_C1R(src, 2, {2, 2}, out, 2, {2, 2},
+                                     {std::numeric_limits<float>::quiet_NaN(), 0.5f}, &lo, &hi),
+      StatusOk);
 }
 
 // The 16u layer-down row pass summed tap x pixel in 32 bits: a kernel of
@@ -97,7 +102,8 @@ TEST(FuzzFindings, LayerDown16uKernelOfLargeTapsOfBothSigns) {
   uint16_t src[8][8] = {};
   for (auto& row : src) row[2] = row[4] = 65535;  // column 4 sums 65535 x (t0 + t2), past 2^31
   uint16_t dst[4][4] = {};
-  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(&src[0][0], 16, {8, 8}, &dst[0][0], 8, {4, 4}, st), StatusOk);
+  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(&src[0][0], 16, {8, 8}, &dst[0][0], 8, {4, 4}, st),
+            StatusOk);
   for (int y = 0; y < 4; ++y) EXPECT_EQ(dst[y][2], 65535) << "row " << y;
   pxliPyramidLayerDownFree_16u_C1R(st);
 }
@@ -117,8 +123,12 @@ TEST(FuzzFindings, InpaintRadiusBeyondOneBlockIsRefusedBeforeAnyRequest) {
     const int64_t calls = fakecore::allocationCalls();
     InpaintState* const canary = reinterpret_cast<InpaintState*>(mask);
     InpaintState* state = canary;
-    EXPECT_EQ(pxliInpaintInitAlloc_8u_C1R(&state, dist, 16, mask, 4, {4, 4}, 16383.f, 0), StatusBadSize) << fail;
-    EXPECT_EQ(pxliInpaintInitAlloc_8u_C3R(&state, dist, 16, mask, 4, {4, 4}, 9000.f, 1), StatusBadSize) << fail;
+    EXPECT_EQ(pxliInpaintInitAlloc_8u_C1R(&state, dist, 16, mask, 4, {4, 4}, 16383.f, 0),
+              StatusBadSize)
+        << fail;
+    EXPECT_EQ(pxliInpaintInitAlloc_8u_C3R(&state, dist, 16, mask, 4, {4, 4}, 9000.f, 1),
+              StatusBadSize)
+        << fail;
     EXPECT_EQ(fakecore::allocationCalls(), calls) << fail;
     EXPECT_EQ(state, canary);
   }
@@ -148,8 +158,10 @@ TEST(FuzzFindings, SegmentationQueriesOfHugeRegions) {
   // The entries refuse such a region before reading a pixel.
   uint8_t src = 7, marker = 1, buffer = 0;
   const RoiSize huge = {INT_MAX, INT_MAX};
-  EXPECT_EQ(pxliSegmentWatershed_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 2, &buffer), StatusBadSize);
-  EXPECT_EQ(pxliSegmentGradient_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 0, &buffer), StatusBadSize);
+  EXPECT_EQ(pxliSegmentWatershed_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 2, &buffer),
+            StatusBadSize);
+  EXPECT_EQ(pxliSegmentGradient_8u_C1IR(&src, INT_MAX, &marker, INT_MAX, huge, 0, 0, &buffer),
+            StatusBadSize);
   EXPECT_EQ(marker, 1);
 }
 

@@ -28,14 +28,18 @@ struct Image {
     ImageArg a = drawImage(c, shape, R, R == Call::Role::In ? "source" : "image");
     const int64_t row = static_cast<int64_t>(std::max(c.s.roi.width, 1)) * C * sizeof(T);
     const int64_t magnitude = a.step < 0 ? -static_cast<int64_t>(a.step) : a.step;
-    if ((NegativeRows ? magnitude : static_cast<int64_t>(a.step)) < row) c.refuse("step below a row");
+    if ((NegativeRows ? magnitude : static_cast<int64_t>(a.step)) < row)
+      c.refuse("step below a row");
     if (a.step % static_cast<int>(sizeof(T)) != 0) c.refuse("step not whole elements");
     return {reinterpret_cast<Ptr>(a.first), a.step};
   }
 };
-template <class T, int C = 1> using SrcImg = Image<T, C, Call::Role::In>;
-template <class T, int C = 1> using Img = Image<T, C, Call::Role::InOut>;
-template <class T> using ImgUpOrDown = Image<T, 1, Call::Role::InOut, true>;
+template <class T, int C = 1>
+using SrcImg = Image<T, C, Call::Role::In>;
+template <class T, int C = 1>
+using Img = Image<T, C, Call::Role::InOut>;
+template <class T>
+using ImgUpOrDown = Image<T, 1, Call::Role::InOut, true>;
 
 // A seed pixel of the region, or one outside it (refused).
 struct Seed {
@@ -62,8 +66,8 @@ T drawElement(Call& c) {
     if (c.chance(50)) return static_cast<T>(c.pick(0, 3));
     if (c.chance(80)) return static_cast<T>(c.real(-300, 300));
     return c.oneOf({0.f, -0.f, FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity(),
-                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                    FLT_MIN});
+                    -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN(), FLT_MIN});
   } else {
     if (c.chance(50)) return static_cast<T>(c.pick(0, 3));
     return static_cast<T>(c.pick(0, std::numeric_limits<T>::max()));
@@ -93,24 +97,29 @@ struct Elem3 {
     auto fill = [&c](uint8_t* b) {
       for (int i = 0; i < 3; ++i) reinterpret_cast<T*>(b)[i] = Draw(c);
     };
-    return {reinterpret_cast<const T*>(drawArray(c, 3 * sizeof(T), Call::Role::In, true, "values", fill))};
+    return {reinterpret_cast<const T*>(
+        drawArray(c, 3 * sizeof(T), Call::Role::In, true, "values", fill))};
   }
 };
-template <class T> using GradTol = Elem<T, drawTolerance<T>>;
-template <class T> using GradTol3 = Elem3<T, drawTolerance<T>>;
+template <class T>
+using GradTol = Elem<T, drawTolerance<T>>;
+template <class T>
+using GradTol3 = Elem3<T, drawTolerance<T>>;
 
 // The region record: kept on an error and on the early return; once written,
 // its area and box lie in the region.
 struct Record {
   std::tuple<FloodFillRegion*> operator()(Call& c) const {
-    auto* p = reinterpret_cast<FloodFillRegion*>(drawSlot(c, sizeof(FloodFillRegion), false, "region record"));
+    auto* p = reinterpret_cast<FloodFillRegion*>(
+        drawSlot(c, sizeof(FloodFillRegion), false, "region record"));
     if (p) {
       auto before = std::make_shared<FloodFillRegion>(*p);
       const RoiSize roi = c.s.roi;
       c.after([p, before, roi](StatusCode st) -> std::string {
         if (st < 0 || std::memcmp(p, before.get(), sizeof *p) == 0) return "";
         const double cells = static_cast<double>(roi.width) * roi.height;
-        if (!(p->area >= 1 && p->area <= cells)) return "area " + std::to_string(p->area) + " out of range; ";
+        if (!(p->area >= 1 && p->area <= cells))
+          return "area " + std::to_string(p->area) + " out of range; ";
         if (p->x < 0 || p->y < 0 || p->width < 1 || p->height < 1 || p->x + p->width > roi.width ||
             p->y + p->height > roi.height || p->area > static_cast<double>(p->width) * p->height)
           return "bounding box outside the region; ";
@@ -139,10 +148,13 @@ struct Labels {
     int lo = c.pick(1, Max), hi = c.pick(lo, Max);
     if (c.chance(30)) hi = std::min(Max, lo + c.pick(0, 3));  // few labels, reused
     if (c.chance(12)) {
-      if (c.chance(50)) lo = c.oneOf({0, -1, INT_MIN, Max + 1, hi + 1});
-      else hi = c.oneOf({0, lo - 1, Max + 1, INT_MAX});
+      if (c.chance(50))
+        lo = c.oneOf({0, -1, INT_MIN, Max + 1, hi + 1});
+      else
+        hi = c.oneOf({0, lo - 1, Max + 1, INT_MAX});
     }
-    if (lo < 1 || hi > Max || lo > hi) c.refuse("labels " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (lo < 1 || hi > Max || lo > hi)
+      c.refuse("labels " + std::to_string(lo) + ".." + std::to_string(hi));
     return {lo, hi};
   }
 };
@@ -266,9 +278,13 @@ bool readPlane(const T* img, int step, RoiSize roi, int channels, pxltest::flood
 }
 
 template <class T>
-const T* valuesOf(const T& v) { return &v; }
+const T* valuesOf(const T& v) {
+  return &v;
+}
 template <class T>
-const T* valuesOf(const T* p) { return p; }
+const T* valuesOf(const T* p) {
+  return p;
+}
 
 // A fill is judged by the pixels it repaints and its record: the plain and
 // fixed-range fills stop at once on a seed that holds the fill value.
@@ -296,14 +312,16 @@ struct FillOracle {
     ff::Region region;
     bool stops = false;
     if constexpr (R == Rule::Grad) {
-      region = ff::gradRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)), valuesOf(std::get<6>(a)));
+      region = ff::gradRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)),
+                              valuesOf(std::get<6>(a)));
     } else {
       stops = true;
       for (int k = 0; k < C; ++k) stops = stops && before.at(seed.x, seed.y)[k] == nv[k];
       if constexpr (R == Rule::Plain)
         region = ff::plainRegion(before, seed.x, seed.y, Conn);
       else
-        region = ff::rangeRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)), valuesOf(std::get<6>(a)));
+        region = ff::rangeRegion(before, seed.x, seed.y, Conn, valuesOf(std::get<5>(a)),
+                                 valuesOf(std::get<6>(a)));
     }
     pxltest::flood::Plane<T> after;
     readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), C, after);
@@ -311,7 +329,8 @@ struct FillOracle {
       for (int x = 0; x < before.w; ++x) {
         const T* want = !stops && region.has(x, y, before.w) ? nv : before.at(x, y);
         if (std::memcmp(after.at(x, y), want, sizeof(T) * C) != 0)
-          return "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs from the reference;";
+          return "pixel " + std::to_string(x) + "," + std::to_string(y) +
+                 " differs from the reference;";
       }
     if (stops) return "";
     const FloodFillRegion* r = std::get<kRecord>(a);
@@ -331,20 +350,22 @@ struct LabelOracle {
   template <class Args>
   explicit LabelOracle(const Args& a) {
     const int lo = std::get<3>(a), hi = std::get<4>(a), norm = std::get<5>(a);
-    if (lo < 1 || hi < lo || hi >= std::numeric_limits<T>::max() || (norm != 0 && norm != 1) || !std::get<6>(a))
+    if (lo < 1 || hi < lo || hi >= std::numeric_limits<T>::max() || (norm != 0 && norm != 1) ||
+        !std::get<6>(a))
       return;
     ready = readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, before);
   }
   template <class Args>
   std::string judge(const Args& a) const {
     std::vector<T> want = before.v;
-    const int count = pxltest::flood::labelTwoPass(want, before.w, before.h, std::get<5>(a) == 0 ? 8 : 4,
-                                                   std::get<3>(a), std::get<4>(a));
+    const int count = pxltest::flood::labelTwoPass(
+        want, before.w, before.h, std::get<5>(a) == 0 ? 8 : 4, std::get<3>(a), std::get<4>(a));
     pxltest::flood::Plane<T> after;
     readPlane<T>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, after);
     if (after.v != want) return "labels differ from the reference;";
     if (*std::get<6>(a) != count)
-      return "count " + std::to_string(*std::get<6>(a)) + ", the reference " + std::to_string(count) + ";";
+      return "count " + std::to_string(*std::get<6>(a)) + ", the reference " +
+             std::to_string(count) + ";";
     return "";
   }
 };
@@ -364,7 +385,8 @@ struct BoundOracle {
     if (norm != 0 && norm != 1) return;
     ready = readPlane<L>(std::get<0>(a), std::get<1>(a), roi, 1, before, true);
     if (ready && outerTeam >= 2)
-      stripes = std::min({outerTeam, roi.height >> 4, static_cast<int>((int64_t{roi.width} * roi.height) >> 10)});
+      stripes = std::min(
+          {outerTeam, roi.height >> 4, static_cast<int>((int64_t{roi.width} * roi.height) >> 10)});
   }
   template <class Args>
   std::string judge(const Args& a) const {
@@ -372,7 +394,8 @@ struct BoundOracle {
     const bool eight = std::get<4>(a) == 0;
     pxltest::wsref::boundLabels<L>(serial, before.w, before.h, std::get<3>(a), eight);
     if (stripes >= 2)
-      pxltest::wsref::boundLabelsStriped<L>(striped, before.w, before.h, std::get<3>(a), eight, stripes);
+      pxltest::wsref::boundLabelsStriped<L>(striped, before.w, before.h, std::get<3>(a), eight,
+                                            stripes);
     pxltest::flood::Plane<L> after;
     readPlane<L>(std::get<0>(a), std::get<1>(a), std::get<2>(a), 1, after, true);
     if (after.v == serial || (stripes >= 2 && after.v == striped)) return "";
@@ -381,7 +404,8 @@ struct BoundOracle {
 };
 
 // The source as packed ints for the references.
-inline std::vector<int> sourceInts(const uint8_t* src, int step, RoiSize roi, int channels, bool& ok) {
+inline std::vector<int> sourceInts(const uint8_t* src, int step, RoiSize roi, int channels,
+                                   bool& ok) {
   pxltest::flood::Plane<uint8_t> p;
   ok = readPlane<uint8_t>(src, step, roi, channels, p);
   return std::vector<int>(p.v.begin(), p.v.end());
@@ -421,7 +445,8 @@ struct WatershedOracle {
     std::sort(seeds.begin(), seeds.end());
     for (size_t i = 0; i < after.v.size(); ++i) {
       const L v = after.v[i];
-      if (!lines && before.v[i] && v != before.v[i]) return "seed " + std::to_string(i) + " lost its label;";
+      if (!lines && before.v[i] && v != before.v[i])
+        return "seed " + std::to_string(i) + " lost its label;";
       if (v == 0 || (lines && v == std::numeric_limits<L>::max())) continue;
       if (!std::binary_search(seeds.begin(), seeds.end(), v))
         return "pixel " + std::to_string(i) + " holds " + std::to_string(v) + ", no seed's label;";
@@ -447,7 +472,8 @@ struct GradientOracle {
   template <class Args>
   std::string judge(const Args& a) const {
     std::vector<uint8_t> want = before.v;
-    pxltest::wsref::growGradient(want, src, Channels, before.w, before.h, std::get<5>(a), std::get<6>(a));
+    pxltest::wsref::growGradient(want, src, Channels, before.w, before.h, std::get<5>(a),
+                                 std::get<6>(a));
     pxltest::flood::Plane<uint8_t> after;
     readPlane<uint8_t>(std::get<2>(a), std::get<3>(a), std::get<4>(a), 1, after);
     return after.v == want ? "" : "labels differ from the reference;";
@@ -456,10 +482,10 @@ struct GradientOracle {
 
 // The oracle comes first among the kinds.
 #define PXLFUZZ_JUDGED_ROW(fn, ...) \
-  ::pxlfuzz::Row { #fn, &runJudged<fn, __VA_ARGS__> }
+  ::pxlfuzz::Row { #fn, &runJudged < fn, __VA_ARGS__> }
 
 #define PXLFUZZ_JUDGED_TEAM_ROW(fn, oracle, ...) \
-  ::pxlfuzz::Row { #fn, &runJudged<&FromTeam<fn>::call, oracle, InTeam, __VA_ARGS__> }
+  ::pxlfuzz::Row { #fn, &runJudged < &FromTeam < fn> ::call, oracle, InTeam, __VA_ARGS__> }
 
 // clang-format off
 const Row kSegmentationRows[] = {

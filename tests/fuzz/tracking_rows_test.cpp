@@ -42,11 +42,11 @@ S* makeLayer(Call& c, RoiSize roi) {
   std::fill(taps.begin(), taps.end(), Tap(1));
   return Ctor(&p, roi, layerRate(c), taps.data(), k, 2) == StatusOk ? p : nullptr;
 }
-#define PXLFUZZ_LAYER(Dir, T, Tap)                                                       \
-  using Dir##T = StateOf<PyramidLayer##Dir##State,                                       \
-                         makeLayer<PyramidLayer##Dir##State, Tap,                        \
-                                   pxliPyramidLayer##Dir##InitAlloc_##T>,                \
-                         pxliPyramidLayer##Dir##Free_##T>;
+#define PXLFUZZ_LAYER(Dir, T, Tap)                                                            \
+  using Dir##T =                                                                              \
+      StateOf<PyramidLayer##Dir##State,                                                       \
+              makeLayer<PyramidLayer##Dir##State, Tap, pxliPyramidLayer##Dir##InitAlloc_##T>, \
+              pxliPyramidLayer##Dir##Free_##T>;
 PXLFUZZ_LAYER(Down, 8u_C1R, int16_t)
 PXLFUZZ_LAYER(Down, 8u_C3R, int16_t)
 PXLFUZZ_LAYER(Down, 16u_C1R, int16_t)
@@ -134,13 +134,18 @@ OpticalFlowPyrLKState* makeFlow(Call& c, RoiSize roi) {
   OpticalFlowPyrLKState* p = nullptr;
   return Ctor(&p, roi, flowWindow(c), c.pick(0, 2)) == StatusOk ? p : nullptr;
 }
-using Flow8u = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_8u_C1R>, pxliOpticalFlowPyrLKFree_8u_C1R>;
-using Flow16u = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_16u_C1R>, pxliOpticalFlowPyrLKFree_16u_C1R>;
-using Flow32f = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_32f_C1R>, pxliOpticalFlowPyrLKFree_32f_C1R>;
+using Flow8u = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_8u_C1R>,
+                       pxliOpticalFlowPyrLKFree_8u_C1R>;
+using Flow16u = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_16u_C1R>,
+                        pxliOpticalFlowPyrLKFree_16u_C1R>;
+using Flow32f = StateOf<OpticalFlowPyrLKState, makeFlow<pxliOpticalFlowPyrLKInitAlloc_32f_C1R>,
+                        pxliOpticalFlowPyrLKFree_32f_C1R>;
 
 struct FlowWin {  // a tracker window side for the constructor
   std::tuple<int> operator()(Call& c) const {
-    int w = c.chance(85) ? flowWindow(c) : c.chance(50) ? c.pick(13, 64) : c.oneOf({0, -1, INT_MIN, 1 << 20, INT_MAX});
+    int w = c.chance(85)   ? flowWindow(c)
+            : c.chance(50) ? c.pick(13, 64)
+                           : c.oneOf({0, -1, INT_MIN, 1 << 20, INT_MAX});
     if (w < 1) c.refuse("window below 1");
     c.note("window " + std::to_string(w));
     return {w};
@@ -157,9 +162,11 @@ PyramidRecord* flowPyramid(Call& c, RoiSize roi, int levels, float rate) {
 
 // Points around the level-0 image, sometimes far away or not numbers.
 void fillPoints(Call& c, ImagePointF* v, int n, RoiSize roi) {
-  const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  const float kNaN = std::numeric_limits<float>::quiet_NaN(),
+              kInf = std::numeric_limits<float>::infinity();
   for (int i = 0; i < n; ++i) {
-    v[i] = {static_cast<float>(c.real(-4, roi.width + 4)), static_cast<float>(c.real(-4, roi.height + 4))};
+    v[i] = {static_cast<float>(c.real(-4, roi.width + 4)),
+            static_cast<float>(c.real(-4, roi.height + 4))};
     if (c.chance(5)) (c.chance(50) ? v[i].x : v[i].y) = c.oneOf({kNaN, kInf, -kInf, 1e30f, -3e9f});
   }
 }
@@ -169,7 +176,8 @@ void fillPoints(Call& c, ImagePointF* v, int n, RoiSize roi) {
 // level of both frames, would leave few calls valid.
 ImageArg cleanLevel(Call& c, RoiSize size, int elem, const char* what) {
   const int step = (size.width + c.pick(0, 3)) * elem;
-  const size_t bytes = static_cast<size_t>(step) * (size.height - 1) + static_cast<size_t>(size.width) * elem;
+  const size_t bytes =
+      static_cast<size_t>(step) * (size.height - 1) + static_cast<size_t>(size.width) * elem;
   uint8_t* p = c.buffer(bytes);
   fillFrame(c, p, bytes);
   c.watch(p, bytes, Call::Role::In, {}, what);
@@ -185,18 +193,22 @@ ImageArg cleanLevel(Call& c, RoiSize size, int elem, const char* what) {
 // type or null (refused).
 template <class T, class Same, class Other>
 struct FlowCall {
-  std::tuple<const PyramidRecord*, const PyramidRecord*, const ImagePointF*, ImagePointF*, int8_t*, float*, int,
-             int, int, int, float, OpticalFlowPyrLKState*>
+  std::tuple<const PyramidRecord*, const PyramidRecord*, const ImagePointF*, ImagePointF*, int8_t*,
+             float*, int, int, int, int, float, OpticalFlowPyrLKState*>
   operator()(Call& c) const {
     const RoiSize roi = c.s.roi;
     const float rate = layerRate(c);
     const int levels = c.pick(1, 4);
-    PyramidRecord* p1 = roi.width < 1 || roi.height < 1 ? nullptr : flowPyramid(c, roi, levels, rate);
+    PyramidRecord* p1 =
+        roi.width < 1 || roi.height < 1 ? nullptr : flowPyramid(c, roi, levels, rate);
     RoiSize roi2 = roi;
     const int r2 = c.pick(0, 99);
-    if (r2 < 15) roi2 = {roi.width + c.pick(0, 6), roi.height + c.pick(1, 6)};
-    else if (r2 < 22 && roi.width > 1) roi2.width -= c.pick(1, roi.width - 1);
-    PyramidRecord* p2 = roi2.width < 1 || roi2.height < 1 ? nullptr : flowPyramid(c, roi2, levels, rate);
+    if (r2 < 15)
+      roi2 = {roi.width + c.pick(0, 6), roi.height + c.pick(1, 6)};
+    else if (r2 < 22 && roi.width > 1)
+      roi2.width -= c.pick(1, roi.width - 1);
+    PyramidRecord* p2 =
+        roi2.width < 1 || roi2.height < 1 ? nullptr : flowPyramid(c, roi2, levels, rate);
     if (!p1 || !p2) c.refuse("no pyramid");
     const int top = p1 && p2 ? std::min(p1->level, p2->level) : 0;
     int maxLev = c.pick(0, top);
@@ -209,7 +221,8 @@ struct FlowCall {
       for (int L = 0; L <= std::min(maxLev, top); ++L) {
         const RoiSize a = p1->pRoi[L], b = p2->pRoi[L];
         const int elem = static_cast<int>(sizeof(T));
-        ImageArg i1 = cleanLevel(c, a, elem, "first frame"), i2 = cleanLevel(c, b, elem, "second frame");
+        ImageArg i1 = cleanLevel(c, a, elem, "first frame"),
+                 i2 = cleanLevel(c, b, elem, "second frame");
         if (drawn) {
           ImageShape s1{a.width, a.height, 1, elem};
           i1 = drawImage(c, s1, Call::Role::In, "first frame");
@@ -230,12 +243,16 @@ struct FlowCall {
     auto [numFeat] = Count{}(c);
     const int n = std::max(numFeat, 1);
     const size_t pointBytes = sizeof(ImagePointF) * static_cast<size_t>(n);
-    auto* prev = reinterpret_cast<ImagePointF*>(drawArray(c, pointBytes, Call::Role::In, true, "points",
-        [&](uint8_t* b) { fillPoints(c, reinterpret_cast<ImagePointF*>(b), n, roi); }));
-    auto* next = reinterpret_cast<ImagePointF*>(drawArray(c, pointBytes, Call::Role::InOut, true, "guesses",
-        [&](uint8_t* b) { fillPoints(c, reinterpret_cast<ImagePointF*>(b), n, roi); }));
-    auto* status = reinterpret_cast<int8_t*>(drawArray(c, static_cast<size_t>(n), Call::Role::Out, true, "status"));
-    auto* error = reinterpret_cast<float*>(drawArray(c, sizeof(float) * n, Call::Role::Out, true, "errors"));
+    auto* prev = reinterpret_cast<ImagePointF*>(
+        drawArray(c, pointBytes, Call::Role::In, true, "points",
+                  [&](uint8_t* b) { fillPoints(c, reinterpret_cast<ImagePointF*>(b), n, roi); }));
+    auto* next = reinterpret_cast<ImagePointF*>(
+        drawArray(c, pointBytes, Call::Role::InOut, true, "guesses",
+                  [&](uint8_t* b) { fillPoints(c, reinterpret_cast<ImagePointF*>(b), n, roi); }));
+    auto* status = reinterpret_cast<int8_t*>(
+        drawArray(c, static_cast<size_t>(n), Call::Role::Out, true, "status"));
+    auto* error =
+        reinterpret_cast<float*>(drawArray(c, sizeof(float) * n, Call::Role::Out, true, "errors"));
     int win = flowWindow(c);
     if (!c.chance(88)) {
       win = c.oneOf({win + 1, win - 1, 0, -1, INT_MIN});
@@ -261,8 +278,10 @@ struct FlowCall {
       if (st) c.cleanup([st] { Other::release(st); });
     } else {
       RoiSize served = roi;
-      if (rs < 30) served = {std::max(1, roi.width - c.pick(0, 20)), std::max(1, roi.height - c.pick(0, 20))};
-      else if (rs < 45) served = {roi.width + c.pick(0, 20), roi.height + c.pick(0, 20)};
+      if (rs < 30)
+        served = {std::max(1, roi.width - c.pick(0, 20)), std::max(1, roi.height - c.pick(0, 20))};
+      else if (rs < 45)
+        served = {roi.width + c.pick(0, 20), roi.height + c.pick(0, 20)};
       st = Same::make(c, served);
       if (st) c.cleanup([st] { Same::release(st); });
     }
@@ -281,7 +300,8 @@ template <class T, int C, bool Down>
 struct OctaveOut {
   std::tuple<T*, int> operator()(Call& c) const {
     const int w = std::max(c.s.roi.width, 1), h = std::max(c.s.roi.height, 1);
-    ImageShape shape{Down ? (w + 1) / 2 : 2 * w, Down ? (h + 1) / 2 : 2 * h, C, static_cast<int>(sizeof(T))};
+    ImageShape shape{Down ? (w + 1) / 2 : 2 * w, Down ? (h + 1) / 2 : 2 * h, C,
+                     static_cast<int>(sizeof(T))};
     const ImageArg a = drawImage(c, shape, Call::Role::Out, "destination");
     return {reinterpret_cast<T*>(a.first), a.step};
   }

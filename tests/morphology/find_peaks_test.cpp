@@ -19,12 +19,12 @@ namespace {
 using pxltest::GuardedBuffer;
 using pxltest::GuardedImage;
 
-StatusCode callPeaks(const float* p, int step, RoiSize roi, float t, ImagePoint* pk, int max, int* n,
-                     int norm, int border, uint8_t* buf) {
+StatusCode callPeaks(const float* p, int step, RoiSize roi, float t, ImagePoint* pk, int max,
+                     int* n, int norm, int border, uint8_t* buf) {
   return pxliFindPeaks3x3_32f_C1R(p, step, roi, t, pk, max, n, norm, border, buf);
 }
-StatusCode callPeaks(const int32_t* p, int step, RoiSize roi, int32_t t, ImagePoint* pk, int max, int* n,
-                     int norm, int border, uint8_t* buf) {
+StatusCode callPeaks(const int32_t* p, int step, RoiSize roi, int32_t t, ImagePoint* pk, int max,
+                     int* n, int norm, int border, uint8_t* buf) {
   return pxliFindPeaks3x3_32s_C1R(p, step, roi, t, pk, max, n, norm, border, buf);
 }
 
@@ -37,7 +37,8 @@ template <class T>
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) img.at(x, y) = static_cast<T>(static_cast<int>(gen() % 9) - 4);
   int bytes = 0;
-  if (pxliFindPeaks3x3GetBufferSize_32f_C1R(W, &bytes) != StatusOk) return ::testing::AssertionFailure();
+  if (pxliFindPeaks3x3GetBufferSize_32f_C1R(W, &bytes) != StatusOk)
+    return ::testing::AssertionFailure();
   pxltest::GarbageBuffer buf(bytes, seed,
                              seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
   GuardedBuffer list(sizeof(ImagePoint) * maxCount);
@@ -46,24 +47,30 @@ template <class T>
   const StatusCode st = callPeaks(img.data(), img.step(), RoiSize{W, H}, threshold, peaks, maxCount,
                                   &count, norm, border, buf.data());
   if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
-  const auto want = pxltest::minmax::refPeaks(img.pixels(), W, H, threshold, maxCount, norm, border);
+  const auto want =
+      pxltest::minmax::refPeaks(img.pixels(), W, H, threshold, maxCount, norm, border);
   if (count != static_cast<int>(want.size()))
-    return ::testing::AssertionFailure() << W << "x" << H << " norm " << norm << " border " << border
-                                         << ": " << count << " peaks, want " << want.size();
+    return ::testing::AssertionFailure()
+           << W << "x" << H << " norm " << norm << " border " << border << ": " << count
+           << " peaks, want " << want.size();
   for (int i = 0; i < count; ++i)
     if (peaks[i].x != want[i].x || peaks[i].y != want[i].y)
-      return ::testing::AssertionFailure() << "peak " << i << " at " << peaks[i].x << "," << peaks[i].y;
+      return ::testing::AssertionFailure()
+             << "peak " << i << " at " << peaks[i].x << "," << peaks[i].y;
   return ::testing::AssertionSuccess();
 }
 
 template <class T>
 void sweep() {
   uint32_t seed = 1;
-  for (RoiSize roi : {RoiSize{3, 3}, RoiSize{4, 4}, RoiSize{5, 9}, RoiSize{17, 6}, RoiSize{33, 31}, RoiSize{70, 12}})
+  for (RoiSize roi : {RoiSize{3, 3}, RoiSize{4, 4}, RoiSize{5, 9}, RoiSize{17, 6}, RoiSize{33, 31},
+                      RoiSize{70, 12}})
     for (int norm : {0, 1})
       for (int border = 1; border <= std::min(roi.width, roi.height) / 2; ++border)
         for (T threshold : {T(-1), T(0), T(2), T(3)})
-          for (int maxCount : {1, 3, 10000}) ASSERT_TRUE(peaksMatch<T>(roi.width, roi.height, threshold, maxCount, norm, border, ++seed));
+          for (int maxCount : {1, 3, 10000})
+            ASSERT_TRUE(
+                peaksMatch<T>(roi.width, roi.height, threshold, maxCount, norm, border, ++seed));
 }
 
 TEST(FindPeaks3x3, MatchesPlainNeighbourhoodTest32f) { sweep<float>(); }
@@ -75,28 +82,42 @@ TEST(FindPeaks3x3, NeighbourhoodShapesAndSigns) {
   std::vector<uint8_t> buf(256);
   ImagePoint pk[4];
   int n = -1;
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 1.0f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 1.0f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 0);
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 1.0f, pk, 4, &n, 1, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 1.0f, pk, 4, &n, 1, 1, buf.data()),
+      StatusOk);
   ASSERT_EQ(n, 1);
   EXPECT_EQ(pk[0].x, 1);
   EXPECT_EQ(pk[0].y, 1);
   // A negative minimum is a peak below its magnitude; zero only with a
   // negative threshold.
   img = {0, 0, 0, 0, -3, 0, 0, 0, 0};
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 2.9f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 2.9f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 1);
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 3.0f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 3.0f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 0);
   img.assign(9, 0.0f);
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 0.0f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, 0.0f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 0);
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, -0.5f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, -0.5f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 1);
   // A NaN is never a peak.
   img.assign(9, -1.0f);
   img[4] = std::numeric_limits<float>::quiet_NaN();
-  ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, -5.0f, pk, 4, &n, 0, 1, buf.data()), StatusOk);
+  ASSERT_EQ(
+      pxliFindPeaks3x3_32f_C1R(img.data(), 12, RoiSize{3, 3}, -5.0f, pk, 4, &n, 0, 1, buf.data()),
+      StatusOk);
   EXPECT_EQ(n, 0);
 }
 
@@ -110,7 +131,9 @@ TEST(FindPeaks3x3, SmallestInt32IsAPeak) {
   ImagePoint pk[9];
   int n = -1;
   for (int32_t t : {7, 1000, std::numeric_limits<int32_t>::max()}) {
-    ASSERT_EQ(pxliFindPeaks3x3_32s_C1R(img.data(), 20, RoiSize{5, 5}, t, pk, 9, &n, 0, 1, buf.data()), StatusOk);
+    ASSERT_EQ(
+        pxliFindPeaks3x3_32s_C1R(img.data(), 20, RoiSize{5, 5}, t, pk, 9, &n, 0, 1, buf.data()),
+        StatusOk);
     ASSERT_EQ(n, 1) << t;
     EXPECT_EQ(pk[0].x, 2);
     EXPECT_EQ(pk[0].y, 2);
@@ -154,7 +177,8 @@ TEST(FindPeaks3x3, ArgumentChecksInOrderAndNothingWritten) {
       {p, 16, r4, pk, 4, &n, -1, 1, b, StatusBadArgument},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(pxliFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 1.0f, c.pk, c.max, c.n, c.norm, c.border, c.buf),
+    EXPECT_EQ(pxliFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 1.0f, c.pk, c.max, c.n, c.norm,
+                                       c.border, c.buf),
               c.want);
   EXPECT_EQ(n, -77);
   for (uint8_t v : buf) ASSERT_EQ(v, 0xEE);
@@ -177,7 +201,8 @@ TEST(FindPeaks3x3, BufferQuery) {
   size = -1;
   EXPECT_EQ(pxliFindPeaks3x3GetBufferSize_32s_C1R(0, &size), StatusBadSize);
   EXPECT_EQ(pxliFindPeaks3x3GetBufferSize_32f_C1R(5, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliFindPeaks3x3GetBufferSize_32f_C1R(std::numeric_limits<int>::max(), &size), StatusBadSize);
+  EXPECT_EQ(pxliFindPeaks3x3GetBufferSize_32f_C1R(std::numeric_limits<int>::max(), &size),
+            StatusBadSize);
   EXPECT_EQ(size, -1);
 }
 

@@ -30,7 +30,8 @@ void check(MorphState* st, const Mask& m, ImagePoint a, int w, int h, uint32_t s
     auto out = image<T>(w, h, CH, 2 + seed % 3);
     spoilWork(st, seed + dilate);
     const auto fn = dilate ? Api<T, CH>::dilate : Api<T, CH>::erode;
-    ASSERT_EQ(fn(in.data(), in.step(), out.data(), out.step(), {w, h}, BorderReplicate, st), StatusOk);
+    ASSERT_EQ(fn(in.data(), in.step(), out.data(), out.step(), {w, h}, BorderReplicate, st),
+              StatusOk);
     ASSERT_TRUE(out.paddingIntact());
     ASSERT_TRUE(sameBits(out.pixels(), refmorph::flat(src, w, h, CH, m, a.x, a.y, dilate)))
         << (dilate ? "dilate" : "erode") << " kind " << st->kind << " mask " << m.w << "x" << m.h
@@ -43,11 +44,24 @@ const std::vector<Mask>& shapes() {
     Mask corner = empty(5, 5);
     for (int y = 3; y < 5; ++y)
       for (int x = 3; x < 5; ++x) corner.bits[y * 5 + x] = 1;
-    return std::vector<Mask>{filled(3, 3), filled(1, 5), filled(6, 1), corner, disc(1),
-                             disc(3), diamond(2), cross(5, 3), ring(3), lopsided(),
-                             randomMask(4, 6, 11), randomMask(9, 2, 12), randomMask(1, 4, 13, 70),
-                             empty(3, 2), filled(1, 1), randomMask(17, 3, 14),
-                             Mask{5, 1, {1, 0, 1, 1, 0}}, Mask{1, 4, {1, 0, 1, 1}}};
+    return std::vector<Mask>{filled(3, 3),
+                             filled(1, 5),
+                             filled(6, 1),
+                             corner,
+                             disc(1),
+                             disc(3),
+                             diamond(2),
+                             cross(5, 3),
+                             ring(3),
+                             lopsided(),
+                             randomMask(4, 6, 11),
+                             randomMask(9, 2, 12),
+                             randomMask(1, 4, 13, 70),
+                             empty(3, 2),
+                             filled(1, 1),
+                             randomMask(17, 3, 14),
+                             Mask{5, 1, {1, 0, 1, 1, 0}},
+                             Mask{1, 4, {1, 0, 1, 1}}};
   }();
   return all;
 }
@@ -96,9 +110,11 @@ TYPED_TEST(FlatMorph, EveryWidth) {
 TYPED_TEST(FlatMorph, LargerImages) {
   using T = typename TypeParam::Elem;
   constexpr int CH = TypeParam::kCh;
-  const std::vector<std::pair<Mask, ImagePoint>> masks = {
-      {disc(7), {7, 7}}, {diamond(5), {2, 9}}, {filled(11, 9), {10, 0}}, {randomMask(11, 7, 5), {4, 4}},
-      {cross(21, 3), {10, 1}}};
+  const std::vector<std::pair<Mask, ImagePoint>> masks = {{disc(7), {7, 7}},
+                                                          {diamond(5), {2, 9}},
+                                                          {filled(11, 9), {10, 0}},
+                                                          {randomMask(11, 7, 5), {4, 4}},
+                                                          {cross(21, 3), {10, 1}}};
   uint32_t seed = 300;
   for (const auto& [m, a] : masks) {
     auto nat = buildForced<T, CH>(70, m, a, false);
@@ -164,7 +180,8 @@ TYPED_TEST(FlatMorph, Checks) {
   EXPECT_EQ(d(in.data(), s, out.data(), o, {10, 0}, 1, st), StatusBadSize);
   const int row = 10 * CH * static_cast<int>(sizeof(T));
   EXPECT_EQ(d(in.data(), row - 1, out.data(), o, {10, 4}, 1, st), StatusBadStep);
-  EXPECT_EQ(d(in.data(), s, out.data(), row - static_cast<int>(sizeof(T)), {10, 4}, 1, st), StatusBadStep);
+  EXPECT_EQ(d(in.data(), s, out.data(), row - static_cast<int>(sizeof(T)), {10, 4}, 1, st),
+            StatusBadStep);
   if (sizeof(T) == 4) {
     EXPECT_EQ(d(in.data(), s + 2, out.data(), o, {10, 4}, 1, st), StatusStepNotElementMultiple);
     EXPECT_EQ(d(in.data(), s, out.data(), o + 1, {10, 4}, 0, st), StatusStepNotElementMultiple);
@@ -175,7 +192,7 @@ TYPED_TEST(FlatMorph, Checks) {
   // A state of another element type or channel count.
   auto other = buildForced<std::conditional_t<std::is_same_v<T, float>, uint8_t, float>, CH>(
       10, m, {1, 1}, false);
-  auto otherCh = buildForced<T, CH == 1 ? 3 : 1>(10, m, {1, 1}, false);
+  auto otherCh = buildForced < T, CH == 1 ? 3 : 1 > (10, m, {1, 1}, false);
   EXPECT_EQ(d(in.data(), s, out.data(), o, {10, 4}, 1, asState(other)), StatusBadArgument);
   const auto e = Api<T, CH>::erode;
   EXPECT_EQ(e(in.data(), s, out.data(), o, {10, 4}, 1, asState(otherCh)), StatusBadArgument);

@@ -55,8 +55,9 @@ const Family<float> k32f[] = {
 // padElems 0: then rows of 16-byte multiples start on 16-byte boundaries) and a buffer of
 // garbage of exactly the query's size, and compares with the reference.
 template <class T>
-::testing::AssertionResult runCase(const Family<T>& f, int W, int H, RoiSize mask, ImagePoint anchor,
-                                   uint32_t seed, int padElems = 3, bool tightStart = false) {
+::testing::AssertionResult runCase(const Family<T>& f, int W, int H, RoiSize mask,
+                                   ImagePoint anchor, uint32_t seed, int padElems = 3,
+                                   bool tightStart = false) {
   const int es = sizeof(T);
   const int step = (W * f.ch + padElems) * es;
   GuardedImage<T> src(W, H, f.ch, step);
@@ -67,8 +68,8 @@ template <class T>
   if (f.query(W, mask, &bytes) != StatusOk) return ::testing::AssertionFailure() << "query";
   pxltest::GarbageBuffer buf(bytes, seed + 1,
                              (seed & 1) ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
-  const StatusCode st = f.filter(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H}, mask,
-                                 anchor, buf.data());
+  const StatusCode st = f.filter(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H},
+                                 mask, anchor, buf.data());
   if (st != StatusOk) return ::testing::AssertionFailure() << "status " << st;
   const auto want = refRect(src.pixels(), W, H, f.ch, mask, anchor, f.isMax);
   const auto got = dst.pixels();
@@ -84,7 +85,8 @@ template <class T>
 
 template <class T, size_t N>
 void sweepWindows(const Family<T> (&families)[N], const std::vector<RoiSize>& sizes) {
-  const int sides[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 33, 64, 65, 101};
+  const int sides[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                       12, 13, 14, 15, 16, 17, 31, 33, 64, 65, 101};
   uint32_t seed = 1;
   for (const auto& f : families)
     for (RoiSize roi : sizes)
@@ -95,12 +97,13 @@ void sweepWindows(const Family<T> (&families)[N], const std::vector<RoiSize>& si
                                         {mask.width - 1, mask.height - 1},
                                         {mask.width - 1, 0}};
           for (ImagePoint a : anchors)
-            ASSERT_TRUE(runCase(f, roi.width, roi.height, mask, a, ++seed, seed % 4, seed % 3 == 0));
+            ASSERT_TRUE(
+                runCase(f, roi.width, roi.height, mask, a, ++seed, seed % 4, seed % 3 == 0));
         }
 }
 
-const std::vector<RoiSize> kSizes = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {5, 5}, {17, 6}, {6, 10},
-                                     {33, 11}, {70, 13}, {31, 70}};
+const std::vector<RoiSize> kSizes = {{1, 1},  {1, 9},  {9, 1},   {2, 2},   {5, 5},
+                                     {17, 6}, {6, 10}, {33, 11}, {70, 13}, {31, 70}};
 
 TEST(MinMaxFilters, EveryWindowShape8u) { sweepWindows(k8u, kSizes); }
 TEST(MinMaxFilters, EveryWindowShape32f) { sweepWindows(k32f, kSizes); }
@@ -208,21 +211,23 @@ TEST(MinMaxFilters, ArgumentChecksInOrderAndNothingWritten) {
       {p, -s, d, s, roi, m3, c, b, StatusBadStep},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(pxliFilterMaxBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi, k.mask,
-                                                   k.anchor, k.buf),
+    EXPECT_EQ(pxliFilterMaxBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi,
+                                                   k.mask, k.anchor, k.buf),
               k.want);
-    EXPECT_EQ(pxliFilterMinBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi, k.mask,
-                                                   k.anchor, k.buf),
+    EXPECT_EQ(pxliFilterMinBorderReplicate_32f_C1R(k.src, k.srcStep, k.dst, k.dstStep, k.roi,
+                                                   k.mask, k.anchor, k.buf),
               k.want);
   }
   for (float v : dst) ASSERT_EQ(v, 7.0f);
   for (uint8_t v : buf) ASSERT_EQ(v, 0xEE);
   // 8-bit steps have no alignment test; a row of W*3 bytes is the minimum.
   std::vector<uint8_t> s8(3 * W * H), d8(3 * W * H + 16);
-  EXPECT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W - 1, d8.data(), 3 * W + 1, roi, m3, c, b),
+  EXPECT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W - 1, d8.data(), 3 * W + 1, roi, m3,
+                                                c, b),
             StatusBadStep);
-  EXPECT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W, d8.data(), 3 * W + 1, roi, m3, c, b),
-            StatusOk);
+  EXPECT_EQ(
+      pxliFilterMaxBorderReplicate_8u_C3R(s8.data(), 3 * W, d8.data(), 3 * W + 1, roi, m3, c, b),
+      StatusOk);
 }
 
 TEST(MinMaxFilters, BufferQuery) {

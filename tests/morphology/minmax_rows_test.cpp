@@ -40,7 +40,8 @@ void fillRow(T* p, int n, uint32_t seed) {
   } else {
     const bool narrow = seed % 3 == 0;
     for (int i = 0; i < n; ++i)
-      p[i] = static_cast<T>(narrow ? gen() % 4 + 100 : gen() % (std::numeric_limits<T>::max() + 1ull));
+      p[i] =
+          static_cast<T>(narrow ? gen() % 4 + 100 : gen() % (std::numeric_limits<T>::max() + 1ull));
   }
 }
 
@@ -71,8 +72,9 @@ template <class T, int Ch>
   const auto want = refRow(rows.s(W), W, Ch, M, A, isMax);
   for (int i = 0; i < W * Ch; ++i)
     if (std::memcmp(&d[i], &want[i], sizeof(T)) != 0)
-      return ::testing::AssertionFailure() << "width " << W << " window " << M << " anchor " << A
-                                           << " element " << i << ": " << +d[i] << " want " << +want[i];
+      return ::testing::AssertionFailure()
+             << "width " << W << " window " << M << " anchor " << A << " element " << i << ": "
+             << +d[i] << " want " << +want[i];
   return ::testing::AssertionSuccess();
 }
 
@@ -133,7 +135,8 @@ void checkFixed(const Rows<T, Ch>& rows) {
   for (int W = 1; W <= kMaxWidth; ++W) {
     for (int A = 0; A < N; ++A) ASSERT_TRUE((rowMatches<T, Ch>(rows, k, Op::kIsMax, W, N, A)));
     if (N >= 7 && N <= 13) {
-      for (int A = 0; A <= N; ++A) ASSERT_TRUE((rowMatches<T, Ch>(rows, k, Op::kIsMax, W, N + 1, A)));
+      for (int A = 0; A <= N; ++A)
+        ASSERT_TRUE((rowMatches<T, Ch>(rows, k, Op::kIsMax, W, N + 1, A)));
     }
     if (N == 15) {
       for (int M = 16; M <= 64; M += (M < 20 ? 1 : 7))

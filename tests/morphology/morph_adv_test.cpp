@@ -38,8 +38,10 @@ std::vector<T> reference(Op op, const std::vector<T>& src, int w, int h, const M
   switch (op) {
     case kOpen: return pass(pass(src, m, a, false), t, ta, true);
     case kClose: return pass(pass(src, m, a, true), t, ta, false);
-    case kTophat: return refmorph::differencePositive(src, pass(pass(src, m, a, false), t, ta, true));
-    case kBlackhat: return refmorph::differencePositive(pass(pass(src, m, a, true), t, ta, false), src);
+    case kTophat:
+      return refmorph::differencePositive(src, pass(pass(src, m, a, false), t, ta, true));
+    case kBlackhat:
+      return refmorph::differencePositive(pass(pass(src, m, a, true), t, ta, false), src);
     default: return refmorph::differencePositive(pass(src, m, a, true), pass(src, m, a, false));
   }
 }
@@ -47,8 +49,11 @@ std::vector<T> reference(Op op, const std::vector<T>& src, int w, int h, const M
 template <class T, int CH>
 StatusCode run(Op op, const T* s, int ss, T* d, int ds, RoiSize r, int border, MorphAdvState* st) {
   using A = Api<T, CH>;
-  const auto fn = op == kOpen ? A::open : op == kClose ? A::close : op == kTophat ? A::tophat
-                : op == kBlackhat ? A::blackhat : A::gradient;
+  const auto fn = op == kOpen       ? A::open
+                  : op == kClose    ? A::close
+                  : op == kTophat   ? A::tophat
+                  : op == kBlackhat ? A::blackhat
+                                    : A::gradient;
   return fn(s, ss, d, ds, r, border, st);
 }
 
@@ -60,7 +65,8 @@ void checkAll(MorphAdvState* st, const Mask& m, ImagePoint a, int w, int h, uint
   put(in, src);
   for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
     auto out = image<T>(w, h, CH, 2);
-    ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), {w, h}, 1, st)), StatusOk);
+    ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), {w, h}, 1, st)),
+              StatusOk);
     ASSERT_TRUE(out.paddingIntact());
     ASSERT_TRUE(sameBits(out.pixels(), reference<T, CH>(op, src, w, h, m, a)))
         << "op " << op << " mask " << m.w << "x" << m.h << " anchor " << a.x << "," << a.y
@@ -76,9 +82,9 @@ TYPED_TEST(MorphAdv, MatchesReference) {
   using A = Api<T, CH>;
   fakecore::Scope core;
   const std::vector<std::pair<Mask, ImagePoint>> masks = {
-      {lopsided(), {1, 0}},           {lopsided(), {1, 3}},  {randomMask(4, 3, 21), {0, 2}},
-      {filled(3, 2), {2, 1}},         {disc(2), {2, 2}},     {Mask{3, 1, {1, 1, 0}}, {0, 0}},
-      {empty(3, 3), {1, 1}},          {filled(1, 1), {0, 0}}, {cross(5, 3), {1, 1}}};
+      {lopsided(), {1, 0}},   {lopsided(), {1, 3}},   {randomMask(4, 3, 21), {0, 2}},
+      {filled(3, 2), {2, 1}}, {disc(2), {2, 2}},      {Mask{3, 1, {1, 1, 0}}, {0, 0}},
+      {empty(3, 3), {1, 1}},  {filled(1, 1), {0, 0}}, {cross(5, 3), {1, 1}}};
   uint32_t seed = 1;
   for (const auto& [m, a] : masks)
     for (RoiSize r : {RoiSize{17, 13}, RoiSize{2, 3}, RoiSize{40, 5}}) {
@@ -96,7 +102,9 @@ TYPED_TEST(MorphAdv, MatchesReference) {
       AdvPtr alloc(raw);
       checkAll<T, CH>(alloc.get(), m, a, r.width, r.height, seed);
       // A narrower ROI with more rows fits while its temporary image does.
-      auto pitch = [](int width) { return (width * CH * static_cast<int>(sizeof(T)) + 31) / 32 * 32; };
+      auto pitch = [](int width) {
+        return (width * CH * static_cast<int>(sizeof(T)) + 31) / 32 * 32;
+      };
       if (r.width > 4 && (r.height + 1) * pitch(r.width / 2) <= r.height * pitch(r.width))
         checkAll<T, CH>(alloc.get(), m, a, r.width / 2, r.height + 1, seed);
     }
@@ -121,7 +129,8 @@ TEST(MorphAdvFloat, DifferencesClampToPositiveZero) {
       MorphAdvState* raw = nullptr;
       std::vector<uint64_t> block;
       if (alloc) {
-        ASSERT_EQ(pxliMorphAdvInitAlloc_32f_C1R(&raw, {w, h}, m.bits.data(), {m.w, m.h}, a), StatusOk);
+        ASSERT_EQ(pxliMorphAdvInitAlloc_32f_C1R(&raw, {w, h}, m.bits.data(), {m.w, m.h}, a),
+                  StatusOk);
       } else {
         int size = 0;
         ASSERT_EQ(pxliMorphAdvGetSize_32f_C1R({w, h}, m.bits.data(), {m.w, m.h}, &size), StatusOk);
@@ -189,7 +198,8 @@ TYPED_TEST(MorphAdv, StateChecks) {
   Mask mm = before;
   ASSERT_EQ(A::advGetSize({10, 5}, mm.bits.data(), {5, 4}, &size), StatusOk);
   std::vector<uint64_t> big(static_cast<size_t>(size) / 8 + 1);
-  ASSERT_EQ(A::advInit(reinterpret_cast<MorphAdvState*>(big.data()), {10, 5}, mm.bits.data(), {5, 4}, {1, 0}),
+  ASSERT_EQ(A::advInit(reinterpret_cast<MorphAdvState*>(big.data()), {10, 5}, mm.bits.data(),
+                       {5, 4}, {1, 0}),
             StatusOk);
   EXPECT_EQ(mm.bits, before.bits);
 }
@@ -216,7 +226,8 @@ TYPED_TEST(MorphAdv, OperationChecks) {
     EXPECT_EQ(r(in.data(), s, out.data(), o, {10, 0}, 1, st.get()), StatusBadSize);
     EXPECT_EQ(r(in.data(), row - 1, out.data(), o, {10, 6}, 1, st.get()), StatusBadStep);
     if (sizeof(T) == 4) {
-      EXPECT_EQ(r(in.data(), s, out.data(), o + 2, {10, 6}, 3, st.get()), StatusStepNotElementMultiple);
+      EXPECT_EQ(r(in.data(), s, out.data(), o + 2, {10, 6}, 3, st.get()),
+                StatusStepNotElementMultiple);
       EXPECT_EQ(r(in.data(), row - 4, out.data(), o + 2, {10, 6}, 3, st.get()), StatusBadStep);
     }
     for (int border : {0, 2, 3, 4})
@@ -229,7 +240,8 @@ TYPED_TEST(MorphAdv, OperationChecks) {
   // A state of another element type or channel count.
   using Other = std::conditional_t<std::is_same_v<T, float>, uint8_t, float>;
   MorphAdvState* wrong = nullptr;
-  ASSERT_EQ((Api<Other, CH>::advInitAlloc(&wrong, {10, 6}, m.bits.data(), {3, 3}, {1, 1})), StatusOk);
+  ASSERT_EQ((Api<Other, CH>::advInitAlloc(&wrong, {10, 6}, m.bits.data(), {3, 3}, {1, 1})),
+            StatusOk);
   AdvPtr wrongPtr(wrong);
   EXPECT_EQ((run<T, CH>(kOpen, in.data(), s, out.data(), o, {10, 6}, 1, wrong)), StatusBadArgument);
 }

@@ -23,8 +23,12 @@ namespace morphtest {
 
 using refmorph::Mask;
 
-inline Mask filled(int w, int h) { return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1)}; }
-inline Mask empty(int w, int h) { return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0)}; }
+inline Mask filled(int w, int h) {
+  return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1)};
+}
+inline Mask empty(int w, int h) {
+  return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 0)};
+}
 
 // Circle-like shapes on a (2r+1) square: |dx|^p + |dy|^p <= r^p style tests.
 inline Mask disc(int r) {
@@ -58,7 +62,8 @@ inline Mask ring(int r) {
 inline Mask randomMask(int w, int h, uint32_t seed, int percent = 50) {
   Mask m = empty(w, h);
   std::mt19937 g(seed);
-  for (auto& b : m.bits) b = static_cast<int>(g() % 100) < percent ? static_cast<uint8_t>(1 + g() % 255) : 0;
+  for (auto& b : m.bits)
+    b = static_cast<int>(g() % 100) < percent ? static_cast<uint8_t>(1 + g() % 255) : 0;
   return m;
 }
 // A row-run shape that is not symmetric: rows of different lengths sharing
@@ -74,23 +79,23 @@ inline Mask lopsided() {
 template <class T, int CH>
 struct Api;
 
-#define MORPH_API(T, CH, sfx)                                                   \
-  template <>                                                                   \
-  struct Api<T, CH> {                                                           \
-    static constexpr int kType = std::is_same_v<T, float> ? 13 : 1;            \
-    static constexpr auto getSize = pxliMorphologyGetSize_##sfx;                \
-    static constexpr auto init = pxliMorphologyInit_##sfx;                      \
-    static constexpr auto initAlloc = pxliMorphologyInitAlloc_##sfx;            \
-    static constexpr auto dilate = pxliDilateBorderReplicate_##sfx;             \
-    static constexpr auto erode = pxliErodeBorderReplicate_##sfx;               \
-    static constexpr auto advGetSize = pxliMorphAdvGetSize_##sfx;               \
-    static constexpr auto advInit = pxliMorphAdvInit_##sfx;                     \
-    static constexpr auto advInitAlloc = pxliMorphAdvInitAlloc_##sfx;           \
-    static constexpr auto open = pxliMorphOpenBorder_##sfx;                     \
-    static constexpr auto close = pxliMorphCloseBorder_##sfx;                   \
-    static constexpr auto tophat = pxliMorphTophatBorder_##sfx;                 \
-    static constexpr auto blackhat = pxliMorphBlackhatBorder_##sfx;             \
-    static constexpr auto gradient = pxliMorphGradientBorder_##sfx;             \
+#define MORPH_API(T, CH, sfx)                                         \
+  template <>                                                         \
+  struct Api<T, CH> {                                                 \
+    static constexpr int kType = std::is_same_v<T, float> ? 13 : 1;   \
+    static constexpr auto getSize = pxliMorphologyGetSize_##sfx;      \
+    static constexpr auto init = pxliMorphologyInit_##sfx;            \
+    static constexpr auto initAlloc = pxliMorphologyInitAlloc_##sfx;  \
+    static constexpr auto dilate = pxliDilateBorderReplicate_##sfx;   \
+    static constexpr auto erode = pxliErodeBorderReplicate_##sfx;     \
+    static constexpr auto advGetSize = pxliMorphAdvGetSize_##sfx;     \
+    static constexpr auto advInit = pxliMorphAdvInit_##sfx;           \
+    static constexpr auto advInitAlloc = pxliMorphAdvInitAlloc_##sfx; \
+    static constexpr auto open = pxliMorphOpenBorder_##sfx;           \
+    static constexpr auto close = pxliMorphCloseBorder_##sfx;         \
+    static constexpr auto tophat = pxliMorphTophatBorder_##sfx;       \
+    static constexpr auto blackhat = pxliMorphBlackhatBorder_##sfx;   \
+    static constexpr auto gradient = pxliMorphGradientBorder_##sfx;   \
   };
 MORPH_API(uint8_t, 1, 8u_C1R)
 MORPH_API(uint8_t, 3, 8u_C3R)
@@ -106,8 +111,8 @@ struct Form {
   using Elem = T;
   static constexpr int kCh = C;
 };
-using Forms = ::testing::Types<Form<uint8_t, 1>, Form<uint8_t, 3>, Form<uint8_t, 4>,
-                               Form<float, 1>, Form<float, 3>, Form<float, 4>>;
+using Forms = ::testing::Types<Form<uint8_t, 1>, Form<uint8_t, 3>, Form<uint8_t, 4>, Form<float, 1>,
+                               Form<float, 3>, Form<float, 4>>;
 
 struct StateFree {
   void operator()(MorphState* s) const { pxliMorphologyFree(s); }

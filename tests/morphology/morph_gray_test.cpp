@@ -134,7 +134,8 @@ TEST(MorphGray32f, InfinitiesAndFlat) {
     EXPECT_TRUE(sameBits(out.pixels(), refmorph::flat(src, 21, 4, 1, filled(2, 3), 0, 2, true)));
   }
   const std::vector<float> minusInf(6, -inf);
-  ASSERT_EQ(pxliMorphGrayInitAlloc_32f_C1R(&raw, {21, 4}, minusInf.data(), {2, 3}, {1, 1}), StatusOk);
+  ASSERT_EQ(pxliMorphGrayInitAlloc_32f_C1R(&raw, {21, 4}, minusInf.data(), {2, 3}, {1, 1}),
+            StatusOk);
   GrayPtr st2(raw);
   check<float>(st2.get(), minusInf, {2, 3}, {1, 1}, 21, 4, 2);
 }
@@ -182,7 +183,8 @@ TYPED_TEST(MorphGray, Checks) {
   EXPECT_EQ(d(in.data(), 63 * static_cast<int>(sizeof(T)), dst.data(), o, {64, 10}, 1, st),
             StatusBadStep);
   if (sizeof(T) == 4) {
-    EXPECT_EQ(d(in.data(), 4 * 64 + 2, dst.data(), o, {64, 10}, 1, st), StatusStepNotElementMultiple);
+    EXPECT_EQ(d(in.data(), 4 * 64 + 2, dst.data(), o, {64, 10}, 1, st),
+              StatusStepNotElementMultiple);
   }
   for (int border : {0, 2, 3, 4})
     EXPECT_EQ(d(in.data(), s, dst.data(), o, {64, 10}, border, st), StatusBadArgument);

@@ -59,7 +59,10 @@ TEST(MorphState, KindsOfMasks) {
       {"all zero, forced", empty(4, 3), {1, 1}, true, kEmpty},
       {"full", filled(5, 3), {4, 0}, false, kRectangle},
       {"full, forced", filled(5, 3), {2, 1}, true, kRectangle},
-      {"one row", Mask{6, 3, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}}, {5, 2}, false,
+      {"one row",
+       Mask{6, 3, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {5, 2},
+       false,
        kRectangle},
       {"cross, corner anchor", cross(3, 3), {0, 0}, false, kArbitrary},
       {"cross, forced", cross(3, 3), {1, 1}, true, kArbitrary},
@@ -141,26 +144,28 @@ TEST(MorphState, SizeServesEveryAnchor) {
   const Mask c = cross(3, 3);
   ASSERT_EQ(pxliMorphologyGetSize_8u_C1R(100, c.bits.data(), {3, 3}, &size), StatusOk);
   EXPECT_EQ(size, 1312);  // the arbitrary kind (corner anchors) needs more than the row-run 1300
-  const std::vector<Mask> masks = {cross(3, 3), disc(3), diamond(2), ring(3), lopsided(),
-                                   randomMask(4, 5, 7), filled(3, 2), empty(2, 2),
-                                   Mask{4, 2, {1, 1, 0, 0, 1, 1, 1, 0}}};
+  const std::vector<Mask> masks = {cross(3, 3),  disc(3),     diamond(2),
+                                   ring(3),      lopsided(),  randomMask(4, 5, 7),
+                                   filled(3, 2), empty(2, 2), Mask{4, 2, {1, 1, 0, 0, 1, 1, 1, 0}}};
   for (const auto& m : masks)
     for (int ch : {1, 3, 4}) {
-      auto getSize = ch == 1 ? pxliMorphologyGetSize_32f_C1R
-                             : ch == 3 ? pxliMorphologyGetSize_32f_C3R : pxliMorphologyGetSize_32f_C4R;
-      auto getSize8 = ch == 1 ? pxliMorphologyGetSize_8u_C1R
-                              : ch == 3 ? pxliMorphologyGetSize_8u_C3R : pxliMorphologyGetSize_8u_C4R;
+      auto getSize = ch == 1   ? pxliMorphologyGetSize_32f_C1R
+                     : ch == 3 ? pxliMorphologyGetSize_32f_C3R
+                               : pxliMorphologyGetSize_32f_C4R;
+      auto getSize8 = ch == 1   ? pxliMorphologyGetSize_8u_C1R
+                      : ch == 3 ? pxliMorphologyGetSize_8u_C3R
+                                : pxliMorphologyGetSize_8u_C4R;
       int s32 = 0, s8 = 0;
       ASSERT_EQ(getSize(37, m.bits.data(), {m.w, m.h}, &s32), StatusOk);
       ASSERT_EQ(getSize8(37, m.bits.data(), {m.w, m.h}, &s8), StatusOk);
       for (int ay = 0; ay < m.h; ++ay)
         for (int ax = 0; ax < m.w; ++ax) {
-          auto b32 = ch == 1 ? build<float, 1>(m, {ax, ay}, false, 37)
-                             : ch == 3 ? build<float, 3>(m, {ax, ay}, false, 37)
-                                       : build<float, 4>(m, {ax, ay}, false, 37);
-          auto b8 = ch == 1 ? build<uint8_t, 1>(m, {ax, ay}, false, 37)
-                            : ch == 3 ? build<uint8_t, 3>(m, {ax, ay}, false, 37)
-                                      : build<uint8_t, 4>(m, {ax, ay}, false, 37);
+          auto b32 = ch == 1   ? build<float, 1>(m, {ax, ay}, false, 37)
+                     : ch == 3 ? build<float, 3>(m, {ax, ay}, false, 37)
+                               : build<float, 4>(m, {ax, ay}, false, 37);
+          auto b8 = ch == 1   ? build<uint8_t, 1>(m, {ax, ay}, false, 37)
+                    : ch == 3 ? build<uint8_t, 3>(m, {ax, ay}, false, 37)
+                              : build<uint8_t, 4>(m, {ax, ay}, false, 37);
           EXPECT_LE(asState(b32)->stateSize, s32);
           EXPECT_LE(asState(b8)->stateSize, s8);
         }

@@ -42,19 +42,27 @@ const Ops<double> k64f{pxliMorphReconstructDilate_64f_C1IR, pxliMorphReconstruct
 template <class T>
 const Ops<T>& ops();
 template <>
-const Ops<uint8_t>& ops() { return k8u; }
+const Ops<uint8_t>& ops() {
+  return k8u;
+}
 template <>
-const Ops<uint16_t>& ops() { return k16u; }
+const Ops<uint16_t>& ops() {
+  return k16u;
+}
 template <>
-const Ops<float>& ops() { return k32f; }
+const Ops<float>& ops() {
+  return k32f;
+}
 template <>
-const Ops<double>& ops() { return k64f; }
+const Ops<double>& ops() {
+  return k64f;
+}
 
 // Runs one reconstruction on guarded images (padded steps, buffer of
 // garbage of the query's size) and returns the marker's pixels.
 template <class T>
-std::vector<T> run(const std::vector<T>& marker, const std::vector<T>& mask, int w, int h, bool dilate,
-                   int norm, uint32_t seed) {
+std::vector<T> run(const std::vector<T>& marker, const std::vector<T>& mask, int w, int h,
+                   bool dilate, int norm, uint32_t seed) {
   const int es = sizeof(T);
   GuardedImage<T> src(w, h, 1, (w + seed % 3) * es);
   GuardedImage<T> img(w, h, 1, (w + seed % 2) * es,
@@ -69,7 +77,8 @@ std::vector<T> run(const std::vector<T>& marker, const std::vector<T>& mask, int
   pxltest::GarbageBuffer buf(bytes, seed,
                              seed % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
   const auto f = dilate ? ops<T>().dilate : ops<T>().erode;
-  EXPECT_EQ(f(src.data(), src.step(), img.data(), img.step(), RoiSize{w, h}, buf.data(), norm), StatusOk);
+  EXPECT_EQ(f(src.data(), src.step(), img.data(), img.step(), RoiSize{w, h}, buf.data(), norm),
+            StatusOk);
   EXPECT_TRUE(img.paddingIntact());
   return img.pixels();
 }
@@ -78,18 +87,21 @@ template <class T>
 ::testing::AssertionResult sameImage(const std::vector<T>& got, const std::vector<T>& want) {
   for (size_t i = 0; i < want.size(); ++i)
     if (!pxltest::recon::same(got[i], want[i]))
-      return ::testing::AssertionFailure() << "pixel " << i << ": " << +got[i] << " want " << +want[i];
+      return ::testing::AssertionFailure()
+             << "pixel " << i << ": " << +got[i] << " want " << +want[i];
   return ::testing::AssertionSuccess();
 }
 
 template <class T>
-::testing::AssertionResult matches(const std::vector<T>& marker, const std::vector<T>& mask, int w, int h,
-                                   uint32_t seed) {
+::testing::AssertionResult matches(const std::vector<T>& marker, const std::vector<T>& mask, int w,
+                                   int h, uint32_t seed) {
   for (bool dilate : {true, false})
     for (int norm : {0, 1}) {
       const auto want = refReconstruct(marker, mask, w, h, dilate, norm == 0);
       auto r = sameImage(run(marker, mask, w, h, dilate, norm, seed), want);
-      if (!r) return r << " (" << w << "x" << h << (dilate ? " dilate" : " erode") << " norm " << norm << ")";
+      if (!r)
+        return r << " (" << w << "x" << h << (dilate ? " dilate" : " erode") << " norm " << norm
+                 << ")";
     }
   return ::testing::AssertionSuccess();
 }
@@ -103,9 +115,9 @@ std::vector<T> levels(int n, uint32_t seed, int count = 6) {
   return v;
 }
 
-const std::pair<int, int> kSizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 3}, {4, 5}, {10, 10},
-                                      {11, 11}, {11, 10}, {10, 11}, {12, 13}, {13, 12}, {31, 17},
-                                      {17, 31}, {70, 70}};
+const std::pair<int, int> kSizes[] = {{1, 1},   {1, 6},   {6, 1},   {2, 2},   {3, 3},
+                                      {4, 5},   {10, 10}, {11, 11}, {11, 10}, {10, 11},
+                                      {12, 13}, {13, 12}, {31, 17}, {17, 31}, {70, 70}};
 
 template <class T>
 void randomImages() {
@@ -140,11 +152,16 @@ void domesAndHoles(int w, int h, uint32_t seed) {
   for (T& v : domeMarker) v = static_cast<T>(v - 30);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (x > 0 && y > 0 && x < w - 1 && y < h - 1) holeMarker[static_cast<size_t>(y) * w + x] = 250;
-  ASSERT_TRUE(sameImage(run(domeMarker, mask, w, h, true, 0, seed), refReconstruct(domeMarker, mask, w, h, true, true)));
-  ASSERT_TRUE(sameImage(run(domeMarker, mask, w, h, true, 1, seed), refReconstruct(domeMarker, mask, w, h, true, false)));
-  ASSERT_TRUE(sameImage(run(holeMarker, mask, w, h, false, 0, seed), refReconstruct(holeMarker, mask, w, h, false, true)));
-  ASSERT_TRUE(sameImage(run(holeMarker, mask, w, h, false, 1, seed), refReconstruct(holeMarker, mask, w, h, false, false)));
+      if (x > 0 && y > 0 && x < w - 1 && y < h - 1)
+        holeMarker[static_cast<size_t>(y) * w + x] = 250;
+  ASSERT_TRUE(sameImage(run(domeMarker, mask, w, h, true, 0, seed),
+                        refReconstruct(domeMarker, mask, w, h, true, true)));
+  ASSERT_TRUE(sameImage(run(domeMarker, mask, w, h, true, 1, seed),
+                        refReconstruct(domeMarker, mask, w, h, true, false)));
+  ASSERT_TRUE(sameImage(run(holeMarker, mask, w, h, false, 0, seed),
+                        refReconstruct(holeMarker, mask, w, h, false, true)));
+  ASSERT_TRUE(sameImage(run(holeMarker, mask, w, h, false, 1, seed),
+                        refReconstruct(holeMarker, mask, w, h, false, false)));
 }
 
 TEST(MorphReconstruct, HDomesAndHoleFilling) {
@@ -236,8 +253,10 @@ void nanImages() {
   for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{9, 14}, std::pair{33, 40}}) {
     auto marker = levels<T>(w * h, ++seed), mask = levels<T>(w * h, ++seed);
     std::mt19937 gen(seed);
-    for (T& v : marker) if (gen() % 4 == 0) v = nan;
-    for (T& v : mask) if (gen() % 5 == 0) v = nan;
+    for (T& v : marker)
+      if (gen() % 4 == 0) v = nan;
+    for (T& v : mask)
+      if (gen() % 5 == 0) v = nan;
     for (int team : {1, 2}) {
       fakecore::setTeamSize(team);
       ASSERT_TRUE(matches(marker, mask, w, h, seed));
@@ -295,8 +314,12 @@ TEST(MorphReconstruct, ChecksInOrderAndNothingWritten) {
       {m, 16, p, 16, r8, b, -1, StatusBadArgument},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pxliMorphReconstructDilate_16u_C1IR(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.buf, c.norm), c.want);
-    EXPECT_EQ(pxliMorphReconstructErode_16u_C1IR(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.buf, c.norm), c.want);
+    EXPECT_EQ(pxliMorphReconstructDilate_16u_C1IR(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.buf,
+                                                  c.norm),
+              c.want);
+    EXPECT_EQ(pxliMorphReconstructErode_16u_C1IR(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.buf,
+                                                 c.norm),
+              c.want);
   }
   for (uint16_t v : img) ASSERT_EQ(v, 9);
   for (uint8_t v : buf) ASSERT_EQ(v, 0xEE);
@@ -335,7 +358,13 @@ TEST(MorphReconstruct, SerialScheduleScanCounts) {
   using namespace pxl::recon;
   auto scans = [](std::vector<uint8_t> marker, const std::vector<uint8_t>& mask, int w, int h) {
     std::vector<uint8_t> buf(4 * w + h + 161);
-    const Call<uint8_t> c{mask.data(), w, marker.data(), w, w, h, kernelSet<Dilate, uint8_t, false>(),
+    const Call<uint8_t> c{mask.data(),
+                          w,
+                          marker.data(),
+                          w,
+                          w,
+                          h,
+                          kernelSet<Dilate, uint8_t, false>(),
                           Work<uint8_t>(buf.data(), w)};
     return serialSchedule(c);
   };

@@ -24,14 +24,10 @@ struct Exports;
     static StatusCode one(AccumKind k, const S* s, int ss, float* a, int as, RoiSize r,           \
                           float alpha) {                                                          \
       switch (k) {                                                                                \
-        case AccumKind::Add:                                                                      \
-          return addPlain(s, ss, a, as, r);                                                       \
-        case AccumKind::Square:                                                                   \
-          return pxliAddSquare_##suffix##_C1IR(s, ss, a, as, r);                                  \
-        case AccumKind::Weighted:                                                                 \
-          return pxliAddWeighted_##suffix##_C1IR(s, ss, a, as, r, alpha);                         \
-        default:                                                                                  \
-          return pxliAddProduct_##suffix##_C1IR(s, ss, s, ss, a, as, r);                          \
+        case AccumKind::Add: return addPlain(s, ss, a, as, r);                                    \
+        case AccumKind::Square: return pxliAddSquare_##suffix##_C1IR(s, ss, a, as, r);            \
+        case AccumKind::Weighted: return pxliAddWeighted_##suffix##_C1IR(s, ss, a, as, r, alpha); \
+        default: return pxliAddProduct_##suffix##_C1IR(s, ss, s, ss, a, as, r);                   \
       }                                                                                           \
     }                                                                                             \
     static StatusCode product(const S* s1, int s1s, const S* s2, int s2s, float* a, int as,       \
@@ -41,14 +37,11 @@ struct Exports;
     static StatusCode oneMasked(AccumKind k, const S* s, int ss, const uint8_t* m, int ms,        \
                                 float* a, int as, RoiSize r, float alpha) {                       \
       switch (k) {                                                                                \
-        case AccumKind::Add:                                                                      \
-          return pxliAdd_##suffix##_C1IMR(s, ss, m, ms, a, as, r);                                \
-        case AccumKind::Square:                                                                   \
-          return pxliAddSquare_##suffix##_C1IMR(s, ss, m, ms, a, as, r);                          \
+        case AccumKind::Add: return pxliAdd_##suffix##_C1IMR(s, ss, m, ms, a, as, r);             \
+        case AccumKind::Square: return pxliAddSquare_##suffix##_C1IMR(s, ss, m, ms, a, as, r);    \
         case AccumKind::Weighted:                                                                 \
           return pxliAddWeighted_##suffix##_C1IMR(s, ss, m, ms, a, as, r, alpha);                 \
-        default:                                                                                  \
-          return pxliAddProduct_##suffix##_C1IMR(s, ss, s, ss, m, ms, a, as, r);                  \
+        default: return pxliAddProduct_##suffix##_C1IMR(s, ss, s, ss, m, ms, a, as, r);           \
       }                                                                                           \
     }                                                                                             \
     static StatusCode productMasked(const S* s1, int s1s, const S* s2, int s2s, const uint8_t* m, \

@@ -28,9 +28,7 @@ struct Model {
     EXPECT_EQ(st, StatusOk);
   }
   ~Model() {
-    if (s) {
-      EXPECT_EQ(pxliForegroundGaussianFree_8u_C1R(s), StatusOk);
-    }
+    if (s) { EXPECT_EQ(pxliForegroundGaussianFree_8u_C1R(s), StatusOk); }
   }
   // Reads f and writes guarded outputs with padded rows.
   StatusCode update(const uint8_t* f, int step) {

@@ -29,9 +29,7 @@ struct Model {
   Model(int ch, int w, int h, uint8_t v)
       : Model(ch, w, h, std::vector<uint8_t>(size_t(w) * h * ch, v)) {}
   ~Model() {
-    if (s) {
-      EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(s), StatusOk);
-    }
+    if (s) { EXPECT_EQ(pxliForegroundHistogramFree_8u_C3R(s), StatusOk); }
   }
   // Every call reads and writes guarded images with padded rows.
   std::vector<uint8_t> classify(const std::vector<uint8_t>& frame) {

@@ -33,10 +33,16 @@ std::vector<TapOf<T>> kernelOf(std::initializer_list<int> k) {
 // one with zero outer taps and an asymmetric one (its left half is used).
 template <class T>
 std::vector<std::vector<TapOf<T>>> kernels() {
-  return {kernelOf<T>({1, 2, 1}),          kernelOf<T>({-1, 5, -1}),        kernelOf<T>({1, 1, 1}),
-          kernelOf<T>({1, 4, 6, 4, 1}),    kernelOf<T>({1, -2, 10, -2, 1}), kernelOf<T>({1, 2, 3, 2, 2}),
-          kernelOf<T>({1, 6, 15, 20, 15, 6, 1}), kernelOf<T>({0, 0, 1, 2, 1, 0, 0}),
-          kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1}), kernelOf<T>({1, 3, 7, 12, 17, 20, 17, 12, 7, 3, 1})};
+  return {kernelOf<T>({1, 2, 1}),
+          kernelOf<T>({-1, 5, -1}),
+          kernelOf<T>({1, 1, 1}),
+          kernelOf<T>({1, 4, 6, 4, 1}),
+          kernelOf<T>({1, -2, 10, -2, 1}),
+          kernelOf<T>({1, 2, 3, 2, 2}),
+          kernelOf<T>({1, 6, 15, 20, 15, 6, 1}),
+          kernelOf<T>({0, 0, 1, 2, 1, 0, 0}),
+          kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1}),
+          kernelOf<T>({1, 3, 7, 12, 17, 20, 17, 12, 7, 3, 1})};
 }
 
 template <class T>
@@ -74,8 +80,8 @@ void checkSmooth(int w, int h, const std::vector<TapOf<T>>& k, uint32_t seed, bo
   const auto* taps = static_cast<const TapOf<T>*>(st->pKernel);
   const auto want = small ? refpyr::smoothSmall(img, taps, K) : refpyr::smooth(img, taps, K);
   for (int y = 0; y < h; ++y)
-    ASSERT_EQ(std::memcmp(m + static_cast<size_t>(pitch) * y, want.v.data() + static_cast<size_t>(w) * CH * y,
-                          sizeof(M) * w * CH),
+    ASSERT_EQ(std::memcmp(m + static_cast<size_t>(pitch) * y,
+                          want.v.data() + static_cast<size_t>(w) * CH * y, sizeof(M) * w * CH),
               0)
         << "w=" << w << " h=" << h << " K=" << K << " k1=" << k[1] << " row " << y;
   downFree<T, CH>(st);
@@ -107,7 +113,9 @@ std::vector<typename pxl::pyramid::Smooth<T>::Mid> smoothOf(const GuardedImage<T
                                                             const std::vector<TapOf<T>>& k) {
   using M = typename pxl::pyramid::Smooth<T>::Mid;
   PyramidLayerDownState* st = nullptr;
-  EXPECT_GE((downInit<T, CH>(&st, {src.width(), src.height()}, 1.5f, k.data(), static_cast<int>(k.size()))), 0);
+  EXPECT_GE((downInit<T, CH>(&st, {src.width(), src.height()}, 1.5f, k.data(),
+                             static_cast<int>(k.size()))),
+            0);
   const int w = src.width(), h = src.height();
   const int pitch = static_cast<int>(pxl::pyramid::midPitch(w, CH, st->dataType));
   std::vector<M> mid(static_cast<size_t>(pitch) * h), out;
@@ -115,7 +123,9 @@ std::vector<typename pxl::pyramid::Smooth<T>::Mid> smoothOf(const GuardedImage<T
     pxl::pyramid::smoothSmall<T, CH>(src.data(), src.step(), {w, h}, st, mid.data(), pitch);
   else
     pxl::pyramid::smoothLevel<T, CH>(src.data(), src.step(), {w, h}, st, mid.data(), pitch);
-  for (int y = 0; y < h; ++y) out.insert(out.end(), &mid[static_cast<size_t>(pitch) * y], &mid[static_cast<size_t>(pitch) * y] + w * CH);
+  for (int y = 0; y < h; ++y)
+    out.insert(out.end(), &mid[static_cast<size_t>(pitch) * y],
+               &mid[static_cast<size_t>(pitch) * y] + w * CH);
   downFree<T, CH>(st);
   return out;
 }
@@ -127,18 +137,21 @@ TEST(PyramidSmooth, WorkedValues) {
     GuardedImage<uint8_t> s(13, 9, 3);
     for (int y = 0; y < 9; ++y) std::memset(s.row(y), p, 39);
     for (auto v : smoothOf<uint8_t, 3>(s, kernelOf<uint8_t>({1, 4, 6, 4, 1}))) ASSERT_EQ(v, 8 * p);
-    for (auto v : smoothOf<uint8_t, 3>(s, kernelOf<uint8_t>({1, 1, 1}))) ASSERT_EQ(v, p == 255 ? 2039 : 8 * p - (p == 128 ? 1 : 0) * 0);
+    for (auto v : smoothOf<uint8_t, 3>(s, kernelOf<uint8_t>({1, 1, 1})))
+      ASSERT_EQ(v, p == 255 ? 2039 : 8 * p - (p == 128 ? 1 : 0) * 0);
   }
   GuardedImage<uint16_t> s16(11, 10, 1);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 11; ++x) s16.at(x, y) = 65535;
-  for (auto v : smoothOf<uint16_t, 1>(s16, kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1}))) ASSERT_EQ(v, 524280);
+  for (auto v : smoothOf<uint16_t, 1>(s16, kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1})))
+    ASSERT_EQ(v, 524280);
   // A 16u 65535 image smaller than the kernel: the row sums are 524279 and
   // the column sum passes 2^31.
   GuardedImage<uint16_t> t16(3, 3, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 9; ++x) t16.row(y)[x] = 65535;
-  for (auto v : smoothOf<uint16_t, 3>(t16, kernelOf<uint16_t>({1, 4, 6, 4, 1}))) ASSERT_EQ(v, 524279);
+  for (auto v : smoothOf<uint16_t, 3>(t16, kernelOf<uint16_t>({1, 4, 6, 4, 1})))
+    ASSERT_EQ(v, 524279);
   // Ties: one sample of 1 in channel 0 of pixel 7 of a 10-pixel row; the
   // diagonal neighbours are exact halves, rounded to even in the body
   // (pixel 6, elements below 24) and up in the tail (pixel 8).
@@ -169,7 +182,8 @@ TEST(PyramidSmooth, WorkedValues) {
 // ---- The whole step ------------------------------------------------------------
 
 template <class T, int CH>
-void checkDown(int w, int h, const std::vector<TapOf<T>>& k, float rate, uint32_t seed, RoiSize roi) {
+void checkDown(int w, int h, const std::vector<TapOf<T>>& k, float rate, uint32_t seed,
+               RoiSize roi) {
   PyramidLayerDownState* st = nullptr;
   const int K = static_cast<int>(k.size());
   ASSERT_GE((downInit<T, CH>(&st, roi, rate, k.data(), K)), 0);
@@ -180,7 +194,8 @@ void checkDown(int w, int h, const std::vector<TapOf<T>>& k, float rate, uint32_
   GuardedImage<T> dst(d.width, d.height, CH, oddStep<T>(d.width, CH, 2));
   ASSERT_EQ((down<T, CH>(src.data(), src.step(), {w, h}, dst.data(), dst.step(), d, st)), StatusOk);
   const auto want = refpyr::layerDown(toImg(src), k, rate, d);
-  ASSERT_TRUE(sameBits(dst.pixels(), want.v)) << "w=" << w << " h=" << h << " K=" << K << " rate=" << rate;
+  ASSERT_TRUE(sameBits(dst.pixels(), want.v))
+      << "w=" << w << " h=" << h << " K=" << K << " rate=" << rate;
   ASSERT_TRUE(dst.paddingIntact());
   downFree<T, CH>(st);
 }
@@ -188,9 +203,9 @@ void checkDown(int w, int h, const std::vector<TapOf<T>>& k, float rate, uint32_
 template <class T, int CH>
 void downSweep() {
   uint32_t seed = 100;
-  const std::vector<TapOf<T>> ks[] = {kernelOf<T>({1, 2, 1}), kernelOf<T>({1, 4, 6, 4, 1}),
-                                      kernelOf<T>({1, -2, 10, -2, 1}), kernelOf<T>({1, 6, 15, 20, 15, 6, 1}),
-                                      kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1})};
+  const std::vector<TapOf<T>> ks[] = {
+      kernelOf<T>({1, 2, 1}), kernelOf<T>({1, 4, 6, 4, 1}), kernelOf<T>({1, -2, 10, -2, 1}),
+      kernelOf<T>({1, 6, 15, 20, 15, 6, 1}), kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1})};
   for (const auto& k : ks)
     for (float rate : {1.5f, 2.0f, 2.5f, 10.0f, 1.1f, 1.99999f})
       for (int w : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16, 17, 25, 33, 70})
@@ -218,7 +233,9 @@ TEST(PyramidLayerDown, PyramidOnOneState) {
     RoiSize d;
     pxliGetPyramidDownROI({cur.w, cur.h}, &d, 2.0f);
     std::vector<uint8_t> out(static_cast<size_t>(d.width) * d.height + 1, 0xEE);
-    ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(cur.v.data(), cur.w, {cur.w, cur.h}, out.data(), d.width, d, st), StatusOk);
+    ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(cur.v.data(), cur.w, {cur.w, cur.h}, out.data(), d.width,
+                                          d, st),
+              StatusOk);
     const auto want = refpyr::layerDown(cur, k, 2.0f, d);
     out.pop_back();
     ASSERT_EQ(out, want.v) << level;
@@ -244,7 +261,8 @@ TEST(PyramidLayerDown, Rate2PathsAgreeWithBilinear) {
       pxltest::fillRandom(src, 5);
     const RoiSize d{(w + 1) / 2, (h + 1) / 2};
     GuardedImage<T> dst(d.width, d.height, CH);
-    ASSERT_EQ((down<T, CH>(src.data(), src.step(), {w, h}, dst.data(), dst.step(), d, st)), StatusOk);
+    ASSERT_EQ((down<T, CH>(src.data(), src.step(), {w, h}, dst.data(), dst.step(), d, st)),
+              StatusOk);
     const auto bil = refpyr::layerDown(toImg(src), k, 2.0f, d, /*forceBilinear=*/true);
     EXPECT_TRUE(sameBits(dst.pixels(), bil.v)) << w << "x" << h;
     downFree<T, CH>(st);
@@ -252,11 +270,13 @@ TEST(PyramidLayerDown, Rate2PathsAgreeWithBilinear) {
   for (int w : {7, 8, 33, 64})
     for (int h : {9, 12}) {
       run(float{}, std::integral_constant<int, 1>{}, kernelOf<float>({1, 4, 6, 4, 1}), w, h);
-      run(float{}, std::integral_constant<int, 3>{}, kernelOf<float>({1, 2, 3, 4, 5, 4, 3, 2, 1}), w, h);
+      run(float{}, std::integral_constant<int, 3>{}, kernelOf<float>({1, 2, 3, 4, 5, 4, 3, 2, 1}),
+          w, h);
       run(uint16_t{}, std::integral_constant<int, 1>{}, kernelOf<uint16_t>({1, 4, 6, 4, 1}), w, h);
       run(uint16_t{}, std::integral_constant<int, 3>{}, kernelOf<uint16_t>({1, 2, 1}), w, h);
       run(uint8_t{}, std::integral_constant<int, 1>{}, kernelOf<uint8_t>({1, 2, 1}), w, h);
-      run(uint8_t{}, std::integral_constant<int, 1>{}, kernelOf<uint8_t>({1, 6, 15, 20, 15, 6, 1}), w, h);
+      run(uint8_t{}, std::integral_constant<int, 1>{}, kernelOf<uint8_t>({1, 6, 15, 20, 15, 6, 1}),
+          w, h);
       run(uint8_t{}, std::integral_constant<int, 3>{}, kernelOf<uint8_t>({1, 4, 6, 4, 1}), w, h);
     }
 }
@@ -268,16 +288,19 @@ TEST(PyramidLayerDown, FusedRate2WorkedValues) {
   GuardedImage<uint8_t> src(12, 12, 1), dst(6, 6, 1);
   for (int p : {0, 1, 77, 254, 255}) {
     for (int y = 0; y < 12; ++y) std::memset(src.row(y), p, 12);
-    ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st), StatusOk);
+    ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st),
+              StatusOk);
     for (uint8_t v : dst.pixels()) ASSERT_EQ(v, p);
   }
   for (int y = 0; y < 12; ++y) std::memset(src.row(y), 0, 12);
   src.at(4, 4) = 255;
-  ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st),
+            StatusOk);
   EXPECT_EQ(dst.at(2, 2), 36);
   src.at(4, 4) = 0;
   src.at(5, 4) = 255;
-  ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerDown_8u_C1R(src.data(), 12, {12, 12}, dst.data(), 6, {6, 6}, st),
+            StatusOk);
   EXPECT_EQ(dst.at(2, 2), 24);
   EXPECT_EQ(dst.at(3, 2), 24);
   pxliPyramidLayerDownFree_8u_C1R(st);
@@ -302,7 +325,8 @@ void checkBands(int w, int h, const std::vector<TapOf<T>>& k, float rate) {
     PyramidLayerDownState* st = nullptr;
     ASSERT_GE((downInit<T, CH>(&st, {w, h}, rate, k.data(), K)), 0);
     GuardedImage<T> dst(d.width, d.height, CH);
-    ASSERT_EQ((down<T, CH>(src.data(), src.step(), {w, h}, dst.data(), dst.step(), d, st)), StatusOk);
+    ASSERT_EQ((down<T, CH>(src.data(), src.step(), {w, h}, dst.data(), dst.step(), d, st)),
+              StatusOk);
     single = dst.pixels();
     downFree<T, CH>(st);
   }
@@ -341,7 +365,8 @@ void checkBands(int w, int h, const std::vector<TapOf<T>>& k, float rate) {
       }
       ASSERT_EQ(status, StatusOk);
       ASSERT_EQ(contexts, w > K && h > K ? outer : 0);
-      ASSERT_TRUE(sameBits(dst.pixels(), single)) << "outer " << outer << " granted " << granted << " " << w << "x" << h;
+      ASSERT_TRUE(sameBits(dst.pixels(), single))
+          << "outer " << outer << " granted " << granted << " " << w << "x" << h;
     }
   omp_set_max_active_levels(savedLevels);
 }
@@ -386,11 +411,13 @@ TEST(PyramidLayerDownState, TapsCodesAndTables) {
   ASSERT_EQ(pxliPyramidLayerDownInitAlloc_32f_C1R(&st, {64, 48}, 2.0f, f5, 5, 2), StatusOk);
   EXPECT_EQ(st->pContext->fastPath, 1);
   const auto* tf = static_cast<const float*>(st->pKernel);
-  EXPECT_EQ(std::vector<float>(tf, tf + 5), (std::vector<float>{0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f}));
+  EXPECT_EQ(std::vector<float>(tf, tf + 5),
+            (std::vector<float>{0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f}));
   pxliPyramidLayerDownFree_32f_C1R(st);
   // Asymmetric: +38 and the mirrored left half.
   const int16_t ka[] = {1, 2, 3, 2, 2};
-  ASSERT_EQ(pxliPyramidLayerDownInitAlloc_16u_C3R(&st, {20, 20}, 1.5f, ka, 5, 2), StatusWarnAsymmetricKernel);
+  ASSERT_EQ(pxliPyramidLayerDownInitAlloc_16u_C3R(&st, {20, 20}, 1.5f, ka, 5, 2),
+            StatusWarnAsymmetricKernel);
   t = static_cast<const int16_t*>(st->pKernel);
   EXPECT_EQ(t[0], t[4]);
   EXPECT_EQ(t[1], t[3]);
@@ -418,17 +445,21 @@ TEST(PyramidLayerDownState, Rejections) {
   const int64_t live = fakecore::liveBlocks();
   PyramidLayerDownState* keep = reinterpret_cast<PyramidLayerDownState*>(0x10);
   const int16_t k[] = {1, 4, 6, 4, 1};
-  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(nullptr, {8, 8}, 2.0f, k, 5, 2), StatusNullPointer);
-  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, nullptr, 5, 2), StatusNullPointer);
+  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(nullptr, {8, 8}, 2.0f, k, 5, 2),
+            StatusNullPointer);
+  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, nullptr, 5, 2),
+            StatusNullPointer);
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {0, 8}, 2.0f, k, 5, 2), StatusBadSize);
   for (int K : {1, 2, 4})
-    EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, k, K, 2), StatusBadArgument);
+    EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, k, K, 2),
+              StatusBadArgument);
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, k, 5, 1), StatusBadArgument);
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 1.0f, k, 5, 2), StatusBadArgument);
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 10.5f, k, 5, 2), StatusBadArgument);
   // Normalised taps beyond 16 bits would wrap: rejected.
   const int16_t big[] = {-2, 5, -2};
-  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_16u_C1R(&keep, {8, 8}, 2.0f, big, 3, 2), StatusBadArgument);
+  EXPECT_EQ(pxliPyramidLayerDownInitAlloc_16u_C1R(&keep, {8, 8}, 2.0f, big, 3, 2),
+            StatusBadArgument);
   fakecore::failAllocationAfter(0);
   EXPECT_EQ(pxliPyramidLayerDownInitAlloc_8u_C1R(&keep, {8, 8}, 2.0f, k, 5, 2), StatusNoMemory);
   EXPECT_EQ(keep, reinterpret_cast<PyramidLayerDownState*>(0x10));
@@ -454,20 +485,24 @@ TEST(PyramidLayerDown, ChecksWriteNothing) {
   EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 20, {0, 20}, d, 10, h, s8), StatusBadSize);
   EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 19, r, d, 10, h, s8), StatusBadStep);
   EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 20, r, d, 9, h, s8), StatusBadStep);
-  EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 21, r, d, 11, h, s8), StatusOk);  // odd 8u steps are fine
+  EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 21, r, d, 11, h, s8),
+            StatusOk);  // odd 8u steps are fine
   std::fill(dst.begin(), dst.end(), 0x5A);
   auto* s16p = reinterpret_cast<uint16_t*>(s);
   auto* d16p = reinterpret_cast<uint16_t*>(d);
-  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(s16p, 41, r, d16p, 20, h, s16), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(s16p, 40, r, d16p, 21, h, s16), StatusStepNotElementMultiple);
-  for (RoiSize bad : {RoiSize{11, 10}, RoiSize{9, 10}, RoiSize{10, 11}, RoiSize{10, 9}, RoiSize{0, 0}})
+  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(s16p, 41, r, d16p, 20, h, s16),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliPyramidLayerDown_16u_C1R(s16p, 40, r, d16p, 21, h, s16),
+            StatusStepNotElementMultiple);
+  for (RoiSize bad :
+       {RoiSize{11, 10}, RoiSize{9, 10}, RoiSize{10, 11}, RoiSize{10, 9}, RoiSize{0, 0}})
     EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 20, r, d, 20, bad, s8), StatusBadSize);
   // A source larger than the state was made for.
   EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 21, {21, 20}, d, 11, {11, 10}, s8), StatusBadSize);
   // A state of another type or channel count.
   EXPECT_EQ(pxliPyramidLayerDown_8u_C1R(s, 20, r, d, 10, h, s16), StatusBadArgument);
-  EXPECT_EQ(pxliPyramidLayerDown_32f_C1R(reinterpret_cast<float*>(s), 240, r, reinterpret_cast<float*>(d), 168,
-                                         RoiSize{14, 14}, s32),
+  EXPECT_EQ(pxliPyramidLayerDown_32f_C1R(reinterpret_cast<float*>(s), 240, r,
+                                         reinterpret_cast<float*>(d), 168, RoiSize{14, 14}, s32),
             StatusBadArgument);
   for (uint8_t v : dst) ASSERT_EQ(v, 0x5A);
   pxliPyramidLayerDownFree_8u_C1R(s8);
@@ -489,9 +524,15 @@ TEST(PyramidLayerDown, EarlierCallsLeaveNoTrace) {
   pxliGetPyramidDownROI({37, 29}, &d, 1.5f);
   GuardedImage<float> o1(db.width, db.height, 3), a(d.width, d.height, 3), b(d.width, d.height, 3);
   std::memset(static_cast<uint8_t*>(used->pBuffer), 0x7F, 60 * 50 * 12);
-  ASSERT_EQ(pxliPyramidLayerDown_32f_C3R(big.data(), big.step(), {60, 50}, o1.data(), o1.step(), db, used), StatusOk);
-  ASSERT_EQ(pxliPyramidLayerDown_32f_C3R(src.data(), src.step(), {37, 29}, a.data(), a.step(), d, used), StatusOk);
-  ASSERT_EQ(pxliPyramidLayerDown_32f_C3R(src.data(), src.step(), {37, 29}, b.data(), b.step(), d, fresh), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerDown_32f_C3R(big.data(), big.step(), {60, 50}, o1.data(), o1.step(), db,
+                                         used),
+            StatusOk);
+  ASSERT_EQ(
+      pxliPyramidLayerDown_32f_C3R(src.data(), src.step(), {37, 29}, a.data(), a.step(), d, used),
+      StatusOk);
+  ASSERT_EQ(
+      pxliPyramidLayerDown_32f_C3R(src.data(), src.step(), {37, 29}, b.data(), b.step(), d, fresh),
+      StatusOk);
   EXPECT_TRUE(sameBits(a.pixels(), b.pixels()));
   pxliPyramidLayerDownFree_32f_C3R(fresh);
   pxliPyramidLayerDownFree_32f_C3R(used);

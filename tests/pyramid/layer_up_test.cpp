@@ -23,14 +23,15 @@ std::vector<TapOf<T>> kernelOf(std::initializer_list<int> k) {
 }
 
 template <class T, int CH>
-std::vector<T> runUp(const GuardedImage<T>& src, RoiSize d, const std::vector<TapOf<T>>& k, float rate,
-                     StatusCode* status = nullptr, RoiSize roi = {0, 0}) {
+std::vector<T> runUp(const GuardedImage<T>& src, RoiSize d, const std::vector<TapOf<T>>& k,
+                     float rate, StatusCode* status = nullptr, RoiSize roi = {0, 0}) {
   PyramidLayerUpState* st = nullptr;
   if (roi.width == 0) roi = d;
   EXPECT_GE((upInit<T, CH>(&st, roi, rate, k.data(), static_cast<int>(k.size()))), 0);
   const int pad = 1 + d.width % 3;
   GuardedImage<T> dst(d.width, d.height, CH, (d.width * CH + pad) * static_cast<int>(sizeof(T)));
-  const StatusCode s = up<T, CH>(src.data(), src.step(), {src.width(), src.height()}, dst.data(), dst.step(), d, st);
+  const StatusCode s =
+      up<T, CH>(src.data(), src.step(), {src.width(), src.height()}, dst.data(), dst.step(), d, st);
   if (status) *status = s;
   EXPECT_TRUE(dst.paddingIntact());
   upFree<T, CH>(st);
@@ -40,9 +41,12 @@ std::vector<T> runUp(const GuardedImage<T>& src, RoiSize d, const std::vector<Ta
 template <class T, int CH>
 void upSweep() {
   uint32_t seed = 7;
-  const std::vector<TapOf<T>> ks[] = {kernelOf<T>({1, 2, 1}), kernelOf<T>({1, 4, 6, 4, 1}),
-                                      kernelOf<T>({0, 1, 2, 1, 0}), kernelOf<T>({-1, 2, 6, 2, -1}),
-                                      kernelOf<T>({1, 6, 15, 20, 15, 6, 1}), kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1})};
+  const std::vector<TapOf<T>> ks[] = {kernelOf<T>({1, 2, 1}),
+                                      kernelOf<T>({1, 4, 6, 4, 1}),
+                                      kernelOf<T>({0, 1, 2, 1, 0}),
+                                      kernelOf<T>({-1, 2, 6, 2, -1}),
+                                      kernelOf<T>({1, 6, 15, 20, 15, 6, 1}),
+                                      kernelOf<T>({1, 2, 3, 4, 5, 4, 3, 2, 1})};
   for (const auto& k : ks)
     for (float rate : {2.0f, 1.5f, 2.5f, 3.3f, 10.0f, 1.1f})
       for (int w : {1, 2, 3, 4, 7, 9, 16, 23})
@@ -59,8 +63,8 @@ void upSweep() {
             const auto got = runUp<T, CH>(src, d, k, rate, &s);
             ASSERT_EQ(s, StatusOk);
             const auto want = refpyr::layerUp(toImg(src), k, rate, d);
-            ASSERT_TRUE(sameBits(got, want.v)) << w << "x" << h << " -> " << d.width << "x" << d.height << " rate "
-                                               << rate << " K " << k.size();
+            ASSERT_TRUE(sameBits(got, want.v)) << w << "x" << h << " -> " << d.width << "x"
+                                               << d.height << " rate " << rate << " K " << k.size();
           }
         }
 }
@@ -76,7 +80,8 @@ TEST(PyramidLayerUp, WorkedValues) {
   // A constant 4 x 4 image of 100 taken to 8 x 8 at rate 2.
   GuardedImage<uint8_t> c4(4, 4, 1);
   for (int y = 0; y < 4; ++y) std::memset(c4.row(y), 100, 4);
-  for (uint8_t v : runUp<uint8_t, 1>(c4, {8, 8}, kernelOf<uint8_t>({1, 4, 6, 4, 1}), 2.0f)) ASSERT_EQ(v, 100);
+  for (uint8_t v : runUp<uint8_t, 1>(c4, {8, 8}, kernelOf<uint8_t>({1, 4, 6, 4, 1}), 2.0f))
+    ASSERT_EQ(v, 100);
   // A float row 0, 10, 20, 30 taken to 8 columns.
   GuardedImage<float> r(4, 3, 1);
   for (int y = 0; y < 3; ++y)
@@ -122,10 +127,13 @@ TEST(PyramidLayerUp, ConstantStaysConstantToTheEdge) {
         }
         for (RoiSize d : {lo, hi}) {
           for (uint8_t v : runUp<uint8_t, 3>(s8, d, kernelOf<uint8_t>({1, 4, 6, 4, 1}), rate))
-            ASSERT_EQ(v, 201) << rate << " " << w << "x" << h << " -> " << d.width << "x" << d.height;
-          for (uint16_t v : runUp<uint16_t, 1>(s16, d, kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1}), rate))
+            ASSERT_EQ(v, 201) << rate << " " << w << "x" << h << " -> " << d.width << "x"
+                              << d.height;
+          for (uint16_t v :
+               runUp<uint16_t, 1>(s16, d, kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1}), rate))
             ASSERT_NEAR(v, 40000, 1);
-          for (float v : runUp<float, 1>(s32, d, kernelOf<float>({1, 4, 6, 4, 1}), rate)) ASSERT_NEAR(v, 3.5f, 1e-5f);
+          for (float v : runUp<float, 1>(s32, d, kernelOf<float>({1, 4, 6, 4, 1}), rate))
+            ASSERT_NEAR(v, 3.5f, 1e-5f);
         }
       }
 }
@@ -148,7 +156,8 @@ TEST(PyramidLayerUpState, TapsAndRejections) {
   const int64_t live = fakecore::liveBlocks();
   PyramidLayerUpState* st = nullptr;
   const int16_t ka[] = {1, 2, 3, 2, 2};
-  EXPECT_EQ(pxliPyramidLayerUpInitAlloc_8u_C1R(&st, {8, 8}, 2.0f, ka, 5, 2), StatusWarnAsymmetricKernel);
+  EXPECT_EQ(pxliPyramidLayerUpInitAlloc_8u_C1R(&st, {8, 8}, 2.0f, ka, 5, 2),
+            StatusWarnAsymmetricKernel);
   pxliPyramidLayerUpFree_8u_C1R(st);
   // The asymmetric kernel spreads as 1, 2, 3, 2, 1 does.
   GuardedImage<uint8_t> s(5, 4, 1);
@@ -161,7 +170,8 @@ TEST(PyramidLayerUpState, TapsAndRejections) {
   const int16_t k[] = {1, 4, 6, 4, 1};
   const float kf[] = {1, 4, 6, 4, 1};
   EXPECT_EQ(pxliPyramidLayerUpInitAlloc_8u_C1R(nullptr, {8, 8}, 2.0f, k, 5, 2), StatusNullPointer);
-  EXPECT_EQ(pxliPyramidLayerUpInitAlloc_32f_C3R(&keep, {8, 8}, 2.0f, nullptr, 5, 2), StatusNullPointer);
+  EXPECT_EQ(pxliPyramidLayerUpInitAlloc_32f_C3R(&keep, {8, 8}, 2.0f, nullptr, 5, 2),
+            StatusNullPointer);
   EXPECT_EQ(pxliPyramidLayerUpInitAlloc_8u_C3R(&keep, {8, -1}, 2.0f, k, 5, 2), StatusBadSize);
   EXPECT_EQ(pxliPyramidLayerUpInitAlloc_16u_C1R(&keep, {8, 8}, 2.0f, k, 4, 2), StatusBadArgument);
   EXPECT_EQ(pxliPyramidLayerUpInitAlloc_16u_C3R(&keep, {8, 8}, 2.0f, k, 5, 0), StatusBadArgument);
@@ -193,11 +203,11 @@ TEST(PyramidLayerUp, ChecksWriteNothing) {
   EXPECT_EQ(pxliPyramidLayerUp_8u_C1R(s, 8, {8, 0}, d, 16, u, s8), StatusBadSize);
   EXPECT_EQ(pxliPyramidLayerUp_8u_C1R(s, 7, r, d, 16, u, s8), StatusBadStep);
   EXPECT_EQ(pxliPyramidLayerUp_8u_C1R(s, 8, r, d, 15, u, s8), StatusBadStep);
-  EXPECT_EQ(pxliPyramidLayerUp_16u_C1R(reinterpret_cast<uint16_t*>(s), 17, r, reinterpret_cast<uint16_t*>(d), 32,
-                                       u, s16),
+  EXPECT_EQ(pxliPyramidLayerUp_16u_C1R(reinterpret_cast<uint16_t*>(s), 17, r,
+                                       reinterpret_cast<uint16_t*>(d), 32, u, s16),
             StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliPyramidLayerUp_16u_C1R(reinterpret_cast<uint16_t*>(s), 16, r, reinterpret_cast<uint16_t*>(d), 32,
-                                       u, s8),
+  EXPECT_EQ(pxliPyramidLayerUp_16u_C1R(reinterpret_cast<uint16_t*>(s), 16, r,
+                                       reinterpret_cast<uint16_t*>(d), 32, u, s8),
             StatusBadArgument);
   // One pixel beyond the range on either side of either dimension.
   for (RoiSize bad : {RoiSize{17, 16}, RoiSize{16, 17}, RoiSize{14, 16}, RoiSize{16, 14}})
@@ -230,9 +240,12 @@ TEST(PyramidLayerUp, EarlierContentLeavesNoTrace) {
   pxltest::fillRandom(big, 2);
   GuardedImage<uint8_t> o1(40, 30, 3), o2(40, 30, 3), junk(40, 30, 3);
   // b first serves another image, a is used fresh.
-  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(big.data(), 60, {20, 15}, junk.data(), 120, {40, 30}, b), StatusOk);
-  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o1.data(), 120, {40, 30}, a), StatusOk);
-  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o2.data(), 120, {40, 30}, b), StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(big.data(), 60, {20, 15}, junk.data(), 120, {40, 30}, b),
+            StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o1.data(), 120, {40, 30}, a),
+            StatusOk);
+  ASSERT_EQ(pxliPyramidLayerUp_8u_C3R(s.data(), 60, {20, 15}, o2.data(), 120, {40, 30}, b),
+            StatusOk);
   EXPECT_EQ(o1.pixels(), o2.pixels());
   pxliPyramidLayerUpFree_8u_C3R(a);
   pxliPyramidLayerUpFree_8u_C3R(b);

@@ -16,7 +16,8 @@ template <class T>
 using TapOf = std::conditional_t<std::is_same_v<T, float>, float, int16_t>;
 
 template <class T, int CH>
-StatusCode downInit(PyramidLayerDownState** st, RoiSize roi, float rate, const TapOf<T>* k, int K, int mode = 2) {
+StatusCode downInit(PyramidLayerDownState** st, RoiSize roi, float rate, const TapOf<T>* k, int K,
+                    int mode = 2) {
   if constexpr (std::is_same_v<T, uint8_t>)
     return CH == 1 ? pxliPyramidLayerDownInitAlloc_8u_C1R(st, roi, rate, k, K, mode)
                    : pxliPyramidLayerDownInitAlloc_8u_C3R(st, roi, rate, k, K, mode);
@@ -39,17 +40,22 @@ StatusCode downFree(PyramidLayerDownState* st) {
 }
 
 template <class T, int CH>
-StatusCode down(const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize dr, PyramidLayerDownState* st) {
+StatusCode down(const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize dr,
+                PyramidLayerDownState* st) {
   if constexpr (std::is_same_v<T, uint8_t>)
-    return CH == 1 ? pxliPyramidLayerDown_8u_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerDown_8u_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerDown_8u_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerDown_8u_C3R(s, ss, sr, d, ds, dr, st);
   else if constexpr (std::is_same_v<T, uint16_t>)
-    return CH == 1 ? pxliPyramidLayerDown_16u_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerDown_16u_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerDown_16u_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerDown_16u_C3R(s, ss, sr, d, ds, dr, st);
   else
-    return CH == 1 ? pxliPyramidLayerDown_32f_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerDown_32f_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerDown_32f_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerDown_32f_C3R(s, ss, sr, d, ds, dr, st);
 }
 
 template <class T, int CH>
-StatusCode upInit(PyramidLayerUpState** st, RoiSize roi, float rate, const TapOf<T>* k, int K, int mode = 2) {
+StatusCode upInit(PyramidLayerUpState** st, RoiSize roi, float rate, const TapOf<T>* k, int K,
+                  int mode = 2) {
   if constexpr (std::is_same_v<T, uint8_t>)
     return CH == 1 ? pxliPyramidLayerUpInitAlloc_8u_C1R(st, roi, rate, k, K, mode)
                    : pxliPyramidLayerUpInitAlloc_8u_C3R(st, roi, rate, k, K, mode);
@@ -74,11 +80,14 @@ StatusCode upFree(PyramidLayerUpState* st) {
 template <class T, int CH>
 StatusCode up(const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize dr, PyramidLayerUpState* st) {
   if constexpr (std::is_same_v<T, uint8_t>)
-    return CH == 1 ? pxliPyramidLayerUp_8u_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerUp_8u_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerUp_8u_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerUp_8u_C3R(s, ss, sr, d, ds, dr, st);
   else if constexpr (std::is_same_v<T, uint16_t>)
-    return CH == 1 ? pxliPyramidLayerUp_16u_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerUp_16u_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerUp_16u_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerUp_16u_C3R(s, ss, sr, d, ds, dr, st);
   else
-    return CH == 1 ? pxliPyramidLayerUp_32f_C1R(s, ss, sr, d, ds, dr, st) : pxliPyramidLayerUp_32f_C3R(s, ss, sr, d, ds, dr, st);
+    return CH == 1 ? pxliPyramidLayerUp_32f_C1R(s, ss, sr, d, ds, dr, st)
+                   : pxliPyramidLayerUp_32f_C3R(s, ss, sr, d, ds, dr, st);
 }
 
 template <class T>

@@ -19,9 +19,10 @@ TEST(PyramidSizes, WorkedValues) {
   struct Case {
     float rate;
     int n, d;
-  } cases[] = {{1.5f, 3, 2}, {1.5f, 4, 3}, {1.5f, 5, 4},  {1.5f, 6, 4},  {1.5f, 7, 5}, {1.5f, 8, 6},
-               {1.5f, 9, 6}, {1.5f, 10, 7}, {3.0f, 3, 1}, {3.0f, 4, 2},  {10.0f, 10, 1}, {10.0f, 11, 2},
-               {2.0f, 5, 3}, {2.0f, 4, 2},  {2.0f, 640, 320}, {2.0f, 1, 1}, {7.3f, 2, 1}};
+  } cases[] = {{1.5f, 3, 2},   {1.5f, 4, 3},   {1.5f, 5, 4},  {1.5f, 6, 4}, {1.5f, 7, 5},
+               {1.5f, 8, 6},   {1.5f, 9, 6},   {1.5f, 10, 7}, {3.0f, 3, 1}, {3.0f, 4, 2},
+               {10.0f, 10, 1}, {10.0f, 11, 2}, {2.0f, 5, 3},  {2.0f, 4, 2}, {2.0f, 640, 320},
+               {2.0f, 1, 1},   {7.3f, 2, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(down({c.n, 1}, c.rate).width, c.d) << c.rate << " " << c.n;
     EXPECT_EQ(down({1, c.n}, c.rate).height, c.d) << c.rate << " " << c.n;
@@ -49,9 +50,7 @@ TEST(PyramidSizes, DownAndUpAgreeForEverySize) {
       const RoiSize d = down({n, 1001 - n}, rate);
       ASSERT_GE(d.width, 1);
       ASSERT_LE(d.width, n);
-      if (n >= 2) {
-        ASSERT_LE(d.width, n - 1) << n;
-      }
+      if (n >= 2) { ASSERT_LE(d.width, n - 1) << n; }
       ASSERT_EQ(d.width, refpyr::downOf(n, rate)) << rate << " " << n;
       ASSERT_EQ(d.height, refpyr::downOf(1001 - n, rate));
       RoiSize lo, hi;
@@ -60,9 +59,7 @@ TEST(PyramidSizes, DownAndUpAgreeForEverySize) {
       ASSERT_GE(hi.width, n);
       ASSERT_LE(lo.height, 1001 - n);
       ASSERT_GE(hi.height, 1001 - n);
-      if (rate == 2.0f) {
-        ASSERT_EQ(d.width, (n + 1) / 2);
-      }
+      if (rate == 2.0f) { ASSERT_EQ(d.width, (n + 1) / 2); }
       RoiSize lo2, hi2;
       ASSERT_EQ(pxliGetPyramidUpROI({n + 1, n}, &lo2, &hi2, rate), StatusOk);
       ASSERT_EQ(lo2.width, static_cast<int>(refpyr::upMax(n, rate)) + 1);

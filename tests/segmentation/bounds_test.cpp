@@ -33,8 +33,10 @@ std::vector<uint32_t> blocks(int w, int h, uint32_t seed) {
 
 template <class L>
 StatusCode callBound(L* m, int step, RoiSize roi, L val, int norm) {
-  if constexpr (sizeof(L) == 1) return pxliBoundSegments_8u_C1IR(m, step, roi, val, norm);
-  else return pxliBoundSegments_16u_C1IR(m, step, roi, val, norm);
+  if constexpr (sizeof(L) == 1)
+    return pxliBoundSegments_8u_C1IR(m, step, roi, val, norm);
+  else
+    return pxliBoundSegments_16u_C1IR(m, step, roi, val, norm);
 }
 
 // After a serial call no two pixels of different values, neither of them
@@ -139,8 +141,10 @@ TEST(BoundSegments, Checks) {
     EXPECT_EQ(pxliBoundSegments_8u_C1IR(m8.data(), step, {w, h}, 1, 0), StatusBadStep) << step;
   for (int step : {2 * w - 2, -(2 * w - 2), 2 * w - 1})
     EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.data(), step, {w, h}, 1, 0), StatusBadStep) << step;
-  EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.data(), 2 * w + 1, {w, h}, 1, 0), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.row(h - 1), -(2 * w + 1), {w, h}, 1, 0), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.data(), 2 * w + 1, {w, h}, 1, 0),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.row(h - 1), -(2 * w + 1), {w, h}, 1, 0),
+            StatusStepNotElementMultiple);
   for (int norm : {2, 3, -1}) {
     EXPECT_EQ(pxliBoundSegments_8u_C1IR(m8.data(), 8, {w, h}, 1, norm), StatusBadArgument);
     EXPECT_EQ(pxliBoundSegments_16u_C1IR(m16.data(), 12, {w, h}, 1, norm), StatusBadArgument);
@@ -162,7 +166,8 @@ TEST(BoundSegments, KeysMatchModel) {
         std::vector<int32_t> keyRows(size_t(w + 3) * h);
         for (int y = 0; y < h; ++y)
           std::memcpy(&keyRows[size_t(y) * (w + 3)], &keys[size_t(y) * w], size_t(w) * 4);
-        pxl::ws::ownBoundSegments_8u_C1IR(img.data(), img.step(), keyRows.data(), (w + 3) * 4, {w, h}, 255, norm);
+        pxl::ws::ownBoundSegments_8u_C1IR(img.data(), img.step(), keyRows.data(), (w + 3) * 4,
+                                          {w, h}, 255, norm);
         std::vector<uint8_t> want(lab.begin(), lab.end());
         pxltest::wsref::boundKeys<uint8_t>(want, keys, w, h, 255, norm != 1);
         ASSERT_EQ(img.pixels(), want) << w << "x" << h << " norm " << norm;

@@ -20,8 +20,8 @@ namespace floodtest {
 enum class Rule { Plain, Range, Grad };
 
 template <class T>
-using Call = std::function<StatusCode(T*, int, RoiSize, ImagePoint, const T* newVal,
-                                      const T* minD, const T* maxD, FloodFillRegion*, uint8_t*)>;
+using Call = std::function<StatusCode(T*, int, RoiSize, ImagePoint, const T* newVal, const T* minD,
+                                      const T* maxD, FloodFillRegion*, uint8_t*)>;
 
 template <class T>
 struct Form {
@@ -35,8 +35,7 @@ struct Form {
 template <class T>
 using PlainC1 = StatusCode (*)(T*, int, RoiSize, ImagePoint, T, FloodFillRegion*, uint8_t*);
 template <class T>
-using PlainC3 = StatusCode (*)(T*, int, RoiSize, ImagePoint, const T*, FloodFillRegion*,
-                               uint8_t*);
+using PlainC3 = StatusCode (*)(T*, int, RoiSize, ImagePoint, const T*, FloodFillRegion*, uint8_t*);
 template <class T>
 using TolC1 = StatusCode (*)(T*, int, RoiSize, ImagePoint, T, T, T, FloodFillRegion*, uint8_t*);
 template <class T>
@@ -68,22 +67,22 @@ Form<T> form(std::string name, Rule rule, int conn, TolC3<T> f) {
               FloodFillRegion* g, uint8_t* b) { return f(p, s, r, q, v, lo, hi, g, b); }};
 }
 
-#define FLOOD_FORMS(SUF, T)                                                                 \
-  inline std::vector<Form<T>> forms_##SUF() {                                               \
-    return {                                                                                \
-        form<T>("4Con_" #SUF "_C1", 4, pxliFloodFill_4Con_##SUF##_C1IR),                     \
-        form<T>("8Con_" #SUF "_C1", 8, pxliFloodFill_8Con_##SUF##_C1IR),                     \
-        form<T>("4Con_" #SUF "_C3", 4, pxliFloodFill_4Con_##SUF##_C3IR),                     \
-        form<T>("8Con_" #SUF "_C3", 8, pxliFloodFill_8Con_##SUF##_C3IR),                     \
+#define FLOOD_FORMS(SUF, T)                                                                     \
+  inline std::vector<Form<T>> forms_##SUF() {                                                   \
+    return {                                                                                    \
+        form<T>("4Con_" #SUF "_C1", 4, pxliFloodFill_4Con_##SUF##_C1IR),                        \
+        form<T>("8Con_" #SUF "_C1", 8, pxliFloodFill_8Con_##SUF##_C1IR),                        \
+        form<T>("4Con_" #SUF "_C3", 4, pxliFloodFill_4Con_##SUF##_C3IR),                        \
+        form<T>("8Con_" #SUF "_C3", 8, pxliFloodFill_8Con_##SUF##_C3IR),                        \
         form<T>("Range4Con_" #SUF "_C1", Rule::Range, 4, pxliFloodFill_Range4Con_##SUF##_C1IR), \
         form<T>("Range8Con_" #SUF "_C1", Rule::Range, 8, pxliFloodFill_Range8Con_##SUF##_C1IR), \
         form<T>("Range4Con_" #SUF "_C3", Rule::Range, 4, pxliFloodFill_Range4Con_##SUF##_C3IR), \
         form<T>("Range8Con_" #SUF "_C3", Rule::Range, 8, pxliFloodFill_Range8Con_##SUF##_C3IR), \
-        form<T>("Grad4Con_" #SUF "_C1", Rule::Grad, 4, pxliFloodFill_Grad4Con_##SUF##_C1IR),   \
-        form<T>("Grad8Con_" #SUF "_C1", Rule::Grad, 8, pxliFloodFill_Grad8Con_##SUF##_C1IR),   \
-        form<T>("Grad4Con_" #SUF "_C3", Rule::Grad, 4, pxliFloodFill_Grad4Con_##SUF##_C3IR),   \
-        form<T>("Grad8Con_" #SUF "_C3", Rule::Grad, 8, pxliFloodFill_Grad8Con_##SUF##_C3IR),   \
-    };                                                                                      \
+        form<T>("Grad4Con_" #SUF "_C1", Rule::Grad, 4, pxliFloodFill_Grad4Con_##SUF##_C1IR),    \
+        form<T>("Grad8Con_" #SUF "_C1", Rule::Grad, 8, pxliFloodFill_Grad8Con_##SUF##_C1IR),    \
+        form<T>("Grad4Con_" #SUF "_C3", Rule::Grad, 4, pxliFloodFill_Grad4Con_##SUF##_C3IR),    \
+        form<T>("Grad8Con_" #SUF "_C3", Rule::Grad, 8, pxliFloodFill_Grad8Con_##SUF##_C3IR),    \
+    };                                                                                          \
   }
 FLOOD_FORMS(8u, uint8_t)
 FLOOD_FORMS(16u, uint16_t)
@@ -93,11 +92,17 @@ FLOOD_FORMS(32f, float)
 template <class T>
 std::vector<Form<T>> allForms();
 template <>
-inline std::vector<Form<uint8_t>> allForms<uint8_t>() { return forms_8u(); }
+inline std::vector<Form<uint8_t>> allForms<uint8_t>() {
+  return forms_8u();
+}
 template <>
-inline std::vector<Form<uint16_t>> allForms<uint16_t>() { return forms_16u(); }
+inline std::vector<Form<uint16_t>> allForms<uint16_t>() {
+  return forms_16u();
+}
 template <>
-inline std::vector<Form<float>> allForms<float>() { return forms_32f(); }
+inline std::vector<Form<float>> allForms<float>() {
+  return forms_32f();
+}
 
 template <class T>
 std::vector<Form<T>> formsOf(Rule rule) {
@@ -134,8 +139,8 @@ bool sameBits(const T* a, const T* b, int n) {
 }
 
 template <class T>
-pxltest::flood::Region expectedRegion(const Form<T>& f, const pxltest::flood::Plane<T>& im,
-                                      int sx, int sy, const T* minD, const T* maxD) {
+pxltest::flood::Region expectedRegion(const Form<T>& f, const pxltest::flood::Plane<T>& im, int sx,
+                                      int sy, const T* minD, const T* maxD) {
   switch (f.rule) {
     case Rule::Plain: return pxltest::flood::plainRegion(im, sx, sy, f.conn);
     case Rule::Range: return pxltest::flood::rangeRegion(im, sx, sy, f.conn, minD, maxD);
@@ -187,9 +192,8 @@ double runAndCompare(const Form<T>& f, const Case<T>& k) {
       const T* exp = want.has(x, y, im.w) ? k.newVal : im.at(x, y);
       if (!sameBits(got, exp, C)) {
         ++wrong;
-        ADD_FAILURE() << f.name << " " << im.w << "x" << im.h << " seed (" << k.sx << ","
-                      << k.sy << ") pixel (" << x << "," << y << ") in region "
-                      << want.has(x, y, im.w);
+        ADD_FAILURE() << f.name << " " << im.w << "x" << im.h << " seed (" << k.sx << "," << k.sy
+                      << ") pixel (" << x << "," << y << ") in region " << want.has(x, y, im.w);
       }
     }
   EXPECT_EQ(rec.area, static_cast<double>(want.area)) << f.name;

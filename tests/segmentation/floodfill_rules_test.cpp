@@ -48,9 +48,9 @@ TEST(FloodFillPlain, FloatEquality) {
     // A NaN seed equals nothing, not even the NaN beside it.
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{kNaN, kNaN}, {kNaN, 1}}, 0, 0, 3.0f)), 1.0);
     // +0 beside a -0 seed joins; NaN pixels never do.
-    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{-0.0f, 0.0f, kNaN}, {kNaN, -0.0f, 0.0f}}, 0,
-                                                 0, 5.0f)),
-              4.0);
+    EXPECT_EQ(
+        runAndCompare(f, oneChannel<float>({{-0.0f, 0.0f, kNaN}, {kNaN, -0.0f, 0.0f}}, 0, 0, 5.0f)),
+        4.0);
     // A -0 seed with newVal +0 returns at once, nothing written.
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{-0.0f, 0.0f}}, 0, 0, 0.0f)), 0.0);
   }
@@ -159,8 +159,8 @@ TEST(FloodFillRange, WindowClampsToTheElementRange) {
     EXPECT_EQ(runAndCompare(r8, oneChannel<uint8_t>(rows, 13, 0, 1, 20, 20)), 80.0);
   }
   // seed 100 +- 5, newVal 200: the connected pixels of 95 to 105 and no more.
-  EXPECT_EQ(runAndCompare(r8, oneChannel<uint8_t>({{100, 95, 105, 94, 100}, {106, 101, 0, 0, 0}},
-                                                  0, 0, 200, 5, 5)),
+  EXPECT_EQ(runAndCompare(r8, oneChannel<uint8_t>({{100, 95, 105, 94, 100}, {106, 101, 0, 0, 0}}, 0,
+                                                  0, 200, 5, 5)),
             4.0);
 }
 
@@ -168,15 +168,15 @@ TEST(FloodFillRange, FloatWindow) {
   for (const char* name : {"Range4Con_32f_C1", "Range8Con_32f_C1"}) {
     const auto f = find<float>(name);
     // seed 5, minDelta -1, maxDelta 2: window [6, 7]; the seed is painted anyway.
-    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, 5, 6.5f}, {6.5f, 9, 6.5f}}, 0, 0, 0.0f,
-                                                 -1.0f, 2.0f)),
+    EXPECT_EQ(runAndCompare(
+                  f, oneChannel<float>({{5, 5, 6.5f}, {6.5f, 9, 6.5f}}, 0, 0, 0.0f, -1.0f, 2.0f)),
               2.0);
     // A NaN tolerance makes the window empty.
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, 5}, {5, 5}}, 0, 0, 1.0f, kNaN, 1.0f)), 1.0);
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, 5}, {5, 5}}, 1, 1, 1.0f, 1.0f, kNaN)), 1.0);
     // NaN pixels never join, infinite tolerances included.
-    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, -3, kNaN}, {1e30f, kNaN, 2}}, 0, 0, 1.0f,
-                                                 kInf, kInf)),
+    EXPECT_EQ(runAndCompare(
+                  f, oneChannel<float>({{5, -3, kNaN}, {1e30f, kNaN, 2}}, 0, 0, 1.0f, kInf, kInf)),
               f.conn == 8 ? 4.0 : 3.0);
   }
 }
@@ -192,7 +192,8 @@ TYPED_TEST(FloodFillRangeInside, NewValueInsideTheWindow) {
   std::vector<std::vector<int>> ring(9, std::vector<int>(11, 0));
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 11; ++x)
-      ring[y][x] = (y == 1 || y == 7 || x == 1 || x == 9) && y > 0 && y < 8 && x > 0 && x < 10 ? 10 : 30;
+      ring[y][x] =
+          (y == 1 || y == 7 || x == 1 || x == 9) && y > 0 && y < 8 && x > 0 && x < 10 ? 10 : 30;
   for (const auto& f : formsOf<T>(Rule::Range)) {
     Case<T> k;
     k.plane = planeFrom<T>(ring, f.channels);
@@ -223,14 +224,14 @@ TEST(FloodFillGrad, RampsFollowTheNeighbour) {
     // A seed that already holds newVal is filled and reported.
     EXPECT_EQ(runAndCompare(f, oneChannel<uint8_t>({{7, 7}, {7, 30}}, 0, 0, 7, 0, 0)), 3.0);
     // A diagonal line: 8-connected follows it, 4-connected keeps the seed.
-    EXPECT_EQ(runAndCompare(f, oneChannel<uint8_t>({{50, 0, 0}, {0, 50, 0}, {0, 0, 50}}, 1, 1, 1,
-                                                   0, 0)),
-              f.conn == 8 ? 3.0 : 1.0);
+    EXPECT_EQ(
+        runAndCompare(f, oneChannel<uint8_t>({{50, 0, 0}, {0, 50, 0}, {0, 0, 50}}, 1, 1, 1, 0, 0)),
+        f.conn == 8 ? 3.0 : 1.0);
     // A ramp down a column and along a row, both directions of tolerance.
-    runAndCompare(f, oneChannel<uint8_t>({{20, 30, 40}, {19, 200, 41}, {17, 16, 42}}, 2, 2, 1,
-                                         10, 2));
-    runAndCompare(f, oneChannel<uint8_t>({{20, 30, 40}, {19, 200, 41}, {17, 16, 42}}, 0, 2, 1,
-                                         2, 10));
+    runAndCompare(f,
+                  oneChannel<uint8_t>({{20, 30, 40}, {19, 200, 41}, {17, 16, 42}}, 2, 2, 1, 10, 2));
+    runAndCompare(f,
+                  oneChannel<uint8_t>({{20, 30, 40}, {19, 200, 41}, {17, 16, 42}}, 0, 2, 1, 2, 10));
   }
   // 16u tolerances are exact, with no clamping: 65535 joins from 65534 + 1.
   for (const auto& f : formsOf<uint16_t>(Rule::Grad)) {
@@ -266,8 +267,8 @@ TEST(FloodFillGrad, FloatNaNs) {
     if (f.channels != 1) continue;
     // A NaN beside the seed joins the seed's run, and so does the pixel
     // after it; a filled NaN lets nothing of the next row join through it.
-    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, kNaN, 100, 400}, {9, 5, 9, 400}}, 0, 0,
-                                                 1.0f, 1.0f, 1.0f)),
+    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{5, kNaN, 100, 400}, {9, 5, 9, 400}}, 0, 0, 1.0f,
+                                                 1.0f, 1.0f)),
               f.conn == 8 ? 4.0 : 3.0);
     // NaN tolerances, or infinite ones (o is NaN): the whole seed row.
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{1, 50, -7}, {1, 1, 1}}, 1, 0, 0.0f, kNaN, 1.0f)),
@@ -278,8 +279,7 @@ TEST(FloodFillGrad, FloatNaNs) {
     EXPECT_EQ(runAndCompare(f, oneChannel<float>({{1, 1}, {kNaN, 1}}, 0, 0, 0.0f, 5.0f, 5.0f)),
               3.0);
     // -0 tolerances are accepted.
-    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{2, 2}, {2, 3}}, 0, 0, 0.0f, -0.0f, -0.0f)),
-              3.0);
+    EXPECT_EQ(runAndCompare(f, oneChannel<float>({{2, 2}, {2, 3}}, 0, 0, 0.0f, -0.0f, -0.0f)), 3.0);
   }
 }
 
@@ -307,15 +307,14 @@ TEST(FloodFillGrad, NegativeFloatToleranceIsOutOfRange) {
   // Step and seed are checked first.
   EXPECT_EQ(pxliFloodFill_Grad8Con_32f_C1IR(img.data(), 2, {3, 2}, s, 0, -1, 1, &r, buf.data()),
             StatusBadStep);
-  EXPECT_EQ(pxliFloodFill_Grad8Con_32f_C1IR(img.data(), 36, {3, 2}, {3, 0}, 0, -1, 1, &r,
-                                            buf.data()),
-            StatusOutOfRange);
+  EXPECT_EQ(
+      pxliFloodFill_Grad8Con_32f_C1IR(img.data(), 36, {3, 2}, {3, 0}, 0, -1, 1, &r, buf.data()),
+      StatusOutOfRange);
   EXPECT_EQ(img.pixels(), before);
   EXPECT_EQ(buf, std::vector<uint8_t>(n, 0x11));
   // A negative integer tolerance cannot be expressed; the fixed range takes
   // negative float tolerances as they are.
-  EXPECT_EQ(pxliFloodFill_Range4Con_32f_C1IR(img.data(), 36, {3, 2}, s, 0, -1, 1, &r,
-                                             buf.data()),
+  EXPECT_EQ(pxliFloodFill_Range4Con_32f_C1IR(img.data(), 36, {3, 2}, s, 0, -1, 1, &r, buf.data()),
             StatusOk);
 }
 

@@ -21,8 +21,8 @@ int gradientBytes(RoiSize roi, int channels) {
   return bytes;
 }
 
-StatusCode callGradient(int channels, const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi, int norm, int flag,
-                        uint8_t* b) {
+StatusCode callGradient(int channels, const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi,
+                        int norm, int flag, uint8_t* b) {
   return channels == 1 ? pxliSegmentGradient_8u_C1IR(s, ss, m, ms, roi, norm, flag, b)
                        : pxliSegmentGradient_8u_C3IR(s, ss, m, ms, roi, norm, flag, b);
 }
@@ -49,15 +49,24 @@ TEST(SegmentGradientChecks, FirstFailureWins) {
     const auto before = m.pixels();
     WorkBuffer buf(gradientBytes({w, h}, ch), 0, 3);
     const int ss = w * ch;
-    EXPECT_EQ(callGradient(ch, nullptr, ss, m.data(), w, {w, h}, 1, 0, buf.data()), StatusNullPointer);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, nullptr, w, {w, h}, 1, 0, buf.data()), StatusNullPointer);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, 1, 0, nullptr), StatusNullPointer);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, 0}, 7, 0, buf.data()), StatusBadSize);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {0, h}, 7, 0, buf.data()), StatusBadSize);
-    EXPECT_EQ(callGradient(ch, src.data(), ss - 1, m.data(), w, {w, h}, 7, 0, buf.data()), StatusBadStep);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w - 1, {w, h}, 7, 0, buf.data()), StatusBadStep);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, 2, 0, buf.data()), StatusBadArgument);
-    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, -1, 64, buf.data()), StatusBadArgument);
+    EXPECT_EQ(callGradient(ch, nullptr, ss, m.data(), w, {w, h}, 1, 0, buf.data()),
+              StatusNullPointer);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, nullptr, w, {w, h}, 1, 0, buf.data()),
+              StatusNullPointer);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, 1, 0, nullptr),
+              StatusNullPointer);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, 0}, 7, 0, buf.data()),
+              StatusBadSize);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {0, h}, 7, 0, buf.data()),
+              StatusBadSize);
+    EXPECT_EQ(callGradient(ch, src.data(), ss - 1, m.data(), w, {w, h}, 7, 0, buf.data()),
+              StatusBadStep);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w - 1, {w, h}, 7, 0, buf.data()),
+              StatusBadStep);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, 2, 0, buf.data()),
+              StatusBadArgument);
+    EXPECT_EQ(callGradient(ch, src.data(), ss, m.data(), w, {w, h}, -1, 64, buf.data()),
+              StatusBadArgument);
     EXPECT_EQ(m.pixels(), before);
   }
 }
@@ -76,10 +85,13 @@ void expectGradient(int ch, int w, int h, int norm, int flag, uint32_t seed) {
     for (int i = 0; i < w * ch; ++i) src.row(y)[i] = uint8_t(colours[size_t(y) * w * ch + i]);
   auto m = imageOf<uint8_t>(lab, w, h, int(seed % 3));
   WorkBuffer buf(gradientBytes({w, h}, ch), int(seed % 16), seed);
-  ASSERT_EQ(callGradient(ch, src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()), StatusOk);
+  ASSERT_EQ(
+      callGradient(ch, src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()),
+      StatusOk);
   std::vector<uint8_t> want(lab.begin(), lab.end());
   pxltest::wsref::growGradient(want, colours, ch, w, h, norm, flag);
-  ASSERT_EQ(m.pixels(), want) << ch << " channels " << w << "x" << h << " norm " << norm << " flag " << flag;
+  ASSERT_EQ(m.pixels(), want) << ch << " channels " << w << "x" << h << " norm " << norm << " flag "
+                              << flag;
   EXPECT_TRUE(m.paddingIntact());
 }
 
@@ -116,7 +128,8 @@ TEST(SegmentGradient, WorkedCases) {
     lab[0] = 7;  // a label on the ring neither seeds nor survives
     auto m = imageOf<uint8_t>(lab, w, h, 0);
     WorkBuffer buf(gradientBytes({w, h}, 3), 0, 1);
-    ASSERT_EQ(pxliSegmentGradient_8u_C3IR(src.data(), src.step(), m.data(), w, {w, h}, 1, flag, buf.data()),
+    ASSERT_EQ(pxliSegmentGradient_8u_C3IR(src.data(), src.step(), m.data(), w, {w, h}, 1, flag,
+                                          buf.data()),
               StatusOk);
     EXPECT_EQ(m.at(2, 1), flag ? 254 : 1);  // touches 1 and 2 under the boundary bit
     EXPECT_EQ(m.at(3, 1), 2);
@@ -129,11 +142,14 @@ TEST(SegmentGradient, WorkedCases) {
     GuardedImage<uint8_t> s1(roi.width, roi.height), m1(roi.width, roi.height);
     pxltest::fillRandom(s1, 2);
     std::memset(m1.data(), 0, size_t(roi.width) * roi.height);
-    if (roi.width > 2 && roi.height > 2) m1.at(0, 0) = 5;  // a corner label touches no interior pixel
-    else m1.at(0, 0) = 5;
+    if (roi.width > 2 && roi.height > 2)
+      m1.at(0, 0) = 5;  // a corner label touches no interior pixel
+    else
+      m1.at(0, 0) = 5;
     const auto before = m1.pixels();
     WorkBuffer b1(gradientBytes(roi, 1), 0, 2);
-    ASSERT_EQ(pxliSegmentGradient_8u_C1IR(s1.data(), roi.width, m1.data(), roi.width, roi, 1, 128, b1.data()),
+    ASSERT_EQ(pxliSegmentGradient_8u_C1IR(s1.data(), roi.width, m1.data(), roi.width, roi, 1, 128,
+                                          b1.data()),
               StatusOk);
     EXPECT_EQ(m1.pixels(), before);
   }

@@ -119,7 +119,8 @@ TYPED_TEST(LabelMarkersTyped, GroupsBeyondTheStackRoom) {
   for (auto [w, h] : {std::pair{33, 5}, std::pair{10, 6}, std::pair{96, 61}}) {
     std::vector<T> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = (y % 3 == 1 || x % 2 == 0) ? 1 : 0;
+      for (int x = 0; x < w; ++x)
+        px[static_cast<size_t>(y) * w + x] = (y % 3 == 1 || x % 2 == 0) ? 1 : 0;
     for (int norm : {0, 1}) {
       std::vector<T> want = px;
       const int n = pxltest::flood::labelTwoPass(want, w, h, norm == 0 ? 8 : 4, 1, 200);
@@ -162,8 +163,8 @@ TYPED_TEST(LabelMarkersTyped, ChecksWriteNothing) {
       {"norm -1", false, false, false, {w, h}, step, 1, 2, -1, StatusBadArgument},
   };
   if (E > 1)
-    bad.push_back({"odd step", false, false, false, {w, h}, step + 1, 0, 0, 5,
-                   StatusStepNotElementMultiple});
+    bad.push_back(
+        {"odd step", false, false, false, {w, h}, step + 1, 0, 0, 5, StatusStepNotElementMultiple});
   for (const auto& b : bad) {
     int count = -7;
     const StatusCode st =

@@ -21,9 +21,12 @@ inline std::vector<int> levels(int w, int h, int kind, uint32_t seed) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int l;
-      if (kind == 0) l = int(gen() % 256);
-      else if (kind == 1) l = int(gen() % 3) * 40 + 10;
-      else l = std::min(255, (x * 7 + y * 3) % 200 + int(gen() % 8));
+      if (kind == 0)
+        l = int(gen() % 256);
+      else if (kind == 1)
+        l = int(gen() % 3) * 40 + 10;
+      else
+        l = std::min(255, (x * 7 + y * 3) % 200 + int(gen() % 8));
       v[size_t(y) * w + x] = l;
     }
   return v;

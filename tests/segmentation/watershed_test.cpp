@@ -23,15 +23,16 @@ using pxl::ws::Kernels;
 using Model = pxltest::wsref::Iterative;
 
 template <class L>
-StatusCode callWatershed(const uint8_t* s, int ss, L* m, int ms, RoiSize roi, int norm, int flag, uint8_t* b);
+StatusCode callWatershed(const uint8_t* s, int ss, L* m, int ms, RoiSize roi, int norm, int flag,
+                         uint8_t* b);
 template <>
-StatusCode callWatershed<uint8_t>(const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi, int norm, int flag,
-                                  uint8_t* b) {
+StatusCode callWatershed<uint8_t>(const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi,
+                                  int norm, int flag, uint8_t* b) {
   return pxliSegmentWatershed_8u_C1IR(s, ss, m, ms, roi, norm, flag, b);
 }
 template <>
-StatusCode callWatershed<uint16_t>(const uint8_t* s, int ss, uint16_t* m, int ms, RoiSize roi, int norm, int flag,
-                                   uint8_t* b) {
+StatusCode callWatershed<uint16_t>(const uint8_t* s, int ss, uint16_t* m, int ms, RoiSize roi,
+                                   int norm, int flag, uint8_t* b) {
   return pxliSegmentWatershed_8u16u_C1IR(s, ss, m, ms, roi, norm, flag, b);
 }
 template <class L>
@@ -44,7 +45,10 @@ int bufferBytes(RoiSize roi) {
 }
 
 TEST(WatershedQuery, SizesAndErrors) {
-  struct Case { RoiSize roi; int bytes8, bytes16; };
+  struct Case {
+    RoiSize roi;
+    int bytes8, bytes16;
+  };
   for (const Case& c : {Case{{100, 50}, 85352, 90656}, Case{{1, 1}, 323, 323}}) {
     EXPECT_EQ(bufferBytes<uint8_t>(c.roi), c.bytes8);
     EXPECT_EQ(bufferBytes<uint16_t>(c.roi), c.bytes16);
@@ -72,7 +76,12 @@ TEST(WatershedChecks, FirstFailureWinsAndNothingIsWritten) {
   enum { kSrc = 1, kMarker = 2, kBuf = 4 };
   // markerStep is given in elements here and scaled to bytes per width;
   // step16 overrides the 16u step in bytes when nonzero.
-  struct Case { int nulls; RoiSize roi; int srcStep, mStep, step16, norm, flag; StatusCode want8, want16; };
+  struct Case {
+    int nulls;
+    RoiSize roi;
+    int srcStep, mStep, step16, norm, flag;
+    StatusCode want8, want16;
+  };
   const Case cases[] = {
       {kSrc, r, w, w, 0, 1, 2, StatusNullPointer, StatusNullPointer},
       {kMarker, r, w, w, 0, 1, 2, StatusNullPointer, StatusNullPointer},
@@ -97,12 +106,13 @@ TEST(WatershedChecks, FirstFailureWinsAndNothingIsWritten) {
     const uint8_t* s = (c.nulls & kSrc) ? nullptr : src.data();
     uint8_t* b = (c.nulls & kBuf) ? nullptr : buf.data();
     const bool noMarker = c.nulls & kMarker;
-    EXPECT_EQ(pxliSegmentWatershed_8u_C1IR(s, c.srcStep, noMarker ? nullptr : m8.data(), c.mStep, c.roi, c.norm,
-                                           c.flag, b),
+    EXPECT_EQ(pxliSegmentWatershed_8u_C1IR(s, c.srcStep, noMarker ? nullptr : m8.data(), c.mStep,
+                                           c.roi, c.norm, c.flag, b),
               c.want8)
         << c.srcStep << " " << c.mStep << " " << c.norm << " " << c.flag;
     EXPECT_EQ(pxliSegmentWatershed_8u16u_C1IR(s, c.srcStep, noMarker ? nullptr : m16.data(),
-                                              c.step16 ? c.step16 : 2 * c.mStep, c.roi, c.norm, c.flag, b),
+                                              c.step16 ? c.step16 : 2 * c.mStep, c.roi, c.norm,
+                                              c.flag, b),
               c.want16)
         << c.srcStep << " " << c.mStep << " " << c.norm << " " << c.flag;
   }
@@ -114,7 +124,13 @@ TEST(WatershedChecks, FirstFailureWinsAndNothingIsWritten) {
 struct TwoRows {
   TwoRows(int w, std::vector<int> levels, std::vector<int> labels, std::vector<int32_t> keys0,
           std::vector<int> labels0, int side, int diag)
-      : w(w), src(2 * w), marker(2 * w), keys(2 * 32), dir(2 * 32, 9), pending(4 * 32), flags(4, 1) {
+      : w(w),
+        src(2 * w),
+        marker(2 * w),
+        keys(2 * 32),
+        dir(2 * 32, 9),
+        pending(4 * 32),
+        flags(4, 1) {
     for (int x = 0; x < w; ++x) {
       src[w + x] = uint8_t(levels[x]);
       marker[w + x] = uint8_t(labels[x]);
@@ -151,14 +167,16 @@ constexpr int32_t lv(int l) { return l << 23; }
 
 TEST(WatershedKernels, WorkedFirstRows) {
   {  // four neighbours, side cost 0
-    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2}, 0, 0);
+    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2}, 0,
+              0);
     Kernels<uint8_t, Conn::Four>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(5) + 4, lv(9), lv(9), lv(2) + 8}));
     EXPECT_EQ(t.row1Dirs(), (std::vector<int>{3, 5, 1, 3}));
   }
   {  // eight neighbours, costs 10 and 14, a seed in the row
-    TwoRows t(4, {6, 4, 2, 2}, {0, 0, 0, 7}, {lv(6) + 5, lv(6) + 20, 0x7FC00000, 0x7FC00000}, {1, 1, 0, 0}, 10, 14);
+    TwoRows t(4, {6, 4, 2, 2}, {0, 0, 0, 7}, {lv(6) + 5, lv(6) + 20, 0x7FC00000, 0x7FC00000},
+              {1, 1, 0, 0}, 10, 14);
     Kernels<uint8_t, Conn::Eight>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{7, 7, 7, 7}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(6), lv(4), lv(2) + 11, lv(2)}));
@@ -176,13 +194,16 @@ TEST(WatershedKernels, WorkedFirstRows) {
 
 // Runs the product on copies of the images and the model, and compares.
 template <class L>
-void expectIterative(int w, int h, int norm, int flag, int levelKind, uint32_t seed, int sparse = 20) {
+void expectIterative(int w, int h, int norm, int flag, int levelKind, uint32_t seed,
+                     int sparse = 20) {
   const auto lev = levels(w, h, levelKind, seed);
   const auto sd = seeds(w, h, sparse, sizeof(L) == 1 ? 250 : 65000, seed + 1);
   auto src = imageOf<uint8_t>(lev, w, h, 3);
   auto m = imageOf<L>(sd, w, h, 1 + int(seed % 3));
   WorkBuffer buf(bufferBytes<L>({w, h}), int(seed % 7), seed);
-  ASSERT_EQ(callWatershed<L>(src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()), StatusOk);
+  ASSERT_EQ(
+      callWatershed<L>(src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()),
+      StatusOk);
   Model model(w, h, norm, lev, sd);
   model.serial();
   if (flag & (64 | 128)) {
@@ -191,7 +212,8 @@ void expectIterative(int w, int h, int norm, int flag, int levelKind, uint32_t s
     pxltest::wsref::boundKeys<L>(lab, k, w, h, L(~L(0)), !(flag & 64));
     model.lab.assign(lab.begin(), lab.end());
   }
-  ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " flag " << flag << " seed " << seed;
+  ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " flag " << flag << " seed "
+                                << seed;
   EXPECT_TRUE(m.paddingIntact());
 }
 
@@ -225,7 +247,8 @@ TEST(WatershedIterative, EdgeCases) {
   pxltest::fillRandom(src, 9);
   std::memset(m.data(), 0, size_t(w) * h);
   WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 3, 9);
-  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 3, 2, buf.data()), StatusOk);
+  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 3, 2, buf.data()),
+            StatusOk);
   for (uint8_t v : m.pixels()) EXPECT_EQ(v, 0);
   // One column: every norm floods as norm 1.
   const auto lev = levels(1, 30, 1, 7);
@@ -235,7 +258,9 @@ TEST(WatershedIterative, EdgeCases) {
     auto s1 = imageOf<uint8_t>(lev, 1, 30, 2);
     auto m1 = imageOf<uint8_t>(sd, 1, 30, 0);
     WorkBuffer b1(bufferBytes<uint8_t>({1, 30}), 1, norm);
-    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(s1.data(), s1.step(), m1.data(), 1, {1, 30}, norm, 2, b1.data()), StatusOk);
+    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(s1.data(), s1.step(), m1.data(), 1, {1, 30}, norm, 2,
+                                           b1.data()),
+              StatusOk);
     if (norm == 0) first = read(m1);
     EXPECT_EQ(read(m1), first);
   }
@@ -245,7 +270,9 @@ TEST(WatershedIterative, EdgeCases) {
   big[size_t(w) * h - 1] = 65534;
   auto m16 = imageOf<uint16_t>(big, w, h, 0);
   WorkBuffer b16(bufferBytes<uint16_t>({w, h}), 0, 1);
-  ASSERT_EQ(pxliSegmentWatershed_8u16u_C1IR(src.data(), w, m16.data(), m16.step(), {w, h}, 0, 2, b16.data()), StatusOk);
+  ASSERT_EQ(pxliSegmentWatershed_8u16u_C1IR(src.data(), w, m16.data(), m16.step(), {w, h}, 0, 2,
+                                            b16.data()),
+            StatusOk);
   for (uint16_t v : m16.pixels()) EXPECT_TRUE(v == 65535 || v == 65534);
 }
 
@@ -260,7 +287,8 @@ TEST(WatershedIterative, LongUnreachedRunsSaturate) {
   auto src = imageOf<uint8_t>(lev, w, 1, 0);
   auto m = imageOf<uint8_t>(sd, w, 1, 0);
   WorkBuffer buf(bufferBytes<uint8_t>({w, 1}), 0, 2);
-  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, 1}, 3, 2, buf.data()), StatusOk);
+  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, 1}, 3, 2, buf.data()),
+            StatusOk);
   for (uint8_t v : m.pixels()) ASSERT_EQ(v, 3);
   Model model(w, 1, 3, lev, sd);
   model.serial();
@@ -277,7 +305,9 @@ TEST(WatershedIterative, BufferContentDoesNotMatter) {
     auto src = imageOf<uint8_t>(lev, w, h, 0);
     auto m = imageOf<uint8_t>(sd, w, h, 0);
     WorkBuffer buf(bufferBytes<uint8_t>({w, h}), i, 1000 + i);
-    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 2, 2 | 128, buf.data()), StatusOk);
+    ASSERT_EQ(
+        pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 2, 2 | 128, buf.data()),
+        StatusOk);
     results[i] = read(m);
   }
   EXPECT_EQ(results[0], results[1]);
@@ -285,8 +315,8 @@ TEST(WatershedIterative, BufferContentDoesNotMatter) {
 
 // Calls the watershed from thread 0 of an outer team of `outer` threads.
 template <class L>
-StatusCode fromRegion(int outer, const GuardedImage<uint8_t>& src, GuardedImage<L>& m, RoiSize roi, int norm,
-                      int flag, uint8_t* buf, int activeLevels = 2) {
+StatusCode fromRegion(int outer, const GuardedImage<uint8_t>& src, GuardedImage<L>& m, RoiSize roi,
+                      int norm, int flag, uint8_t* buf, int activeLevels = 2) {
   StatusCode st = -1;
   const int levels = omp_get_max_active_levels();
   omp_set_max_active_levels(activeLevels);
@@ -312,7 +342,10 @@ void expectStriped(int w, int h, int norm, int outer, int team, uint32_t seed, i
   const int64_t byPixels = (int64_t(w) * h) >> 8;
   const int n = int(std::min<int64_t>({h >> 3, std::min(outer, 32), byPixels, int64_t(team)}));
   Model model(w, h, norm, lev, sd);
-  if (n >= 2) model.striped(n); else model.serial();
+  if (n >= 2)
+    model.striped(n);
+  else
+    model.serial();
   if (flag & (64 | 128)) {
     // The marking is split as well when the image passes its own gate.
     const int nb = int(std::min<int64_t>({outer, h >> 4, (int64_t(w) * h) >> 10}));
@@ -325,16 +358,17 @@ void expectStriped(int w, int h, int norm, int outer, int team, uint32_t seed, i
     }
     model.lab.assign(lab.begin(), lab.end());
   }
-  ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " outer " << outer << " team " << team
-                                << " stripes " << n;
+  ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " outer " << outer
+                                << " team " << team << " stripes " << n;
 }
 
 TEST(WatershedIterative, StripedRoadMatchesModel) {
   uint32_t seed = 900;
-  for (auto [w, h] : {std::pair{16, 16}, std::pair{16, 15}, std::pair{17, 32}, std::pair{70, 41}, std::pair{33, 96},
-                      std::pair{2, 200}, std::pair{8, 64}})
+  for (auto [w, h] : {std::pair{16, 16}, std::pair{16, 15}, std::pair{17, 32}, std::pair{70, 41},
+                      std::pair{33, 96}, std::pair{2, 200}, std::pair{8, 64}})
     for (int norm = 0; norm < 4; ++norm)
-      for (auto [outer, team] : {std::pair{2, 2}, std::pair{3, 3}, std::pair{4, 4}, std::pair{5, 2}, std::pair{8, 8}}) {
+      for (auto [outer, team] :
+           {std::pair{2, 2}, std::pair{3, 3}, std::pair{4, 4}, std::pair{5, 2}, std::pair{8, 8}}) {
         expectStriped<uint8_t>(w, h, norm, outer, team, ++seed);
         expectStriped<uint16_t>(w, h, norm, outer, team, ++seed);
       }
@@ -375,7 +409,8 @@ TEST(WatershedIterative, OutsideRegionStaysSerial) {
   auto src = imageOf<uint8_t>(lev, w, h, 0);
   auto m = imageOf<uint8_t>(sd, w, h, 0);
   WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 0, 5);
-  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 0, 2, buf.data()), StatusOk);
+  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 0, 2, buf.data()),
+            StatusOk);
   Model model(w, h, 0, lev, sd);
   model.serial();
   EXPECT_EQ(read(m), model.lab);
@@ -394,7 +429,9 @@ void expectQueue(int w, int h, int norm, int flag, uint32_t seed, int sparse = 1
   auto src = imageOf<uint8_t>(lev, w, h, 2);
   auto m = imageOf<L>(sd, w, h, int(seed % 2));
   WorkBuffer buf(bufferBytes<L>({w, h}), int(seed % 9), seed);
-  ASSERT_EQ(callWatershed<L>(src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()), StatusOk);
+  ASSERT_EQ(
+      callWatershed<L>(src.data(), src.step(), m.data(), m.step(), {w, h}, norm, flag, buf.data()),
+      StatusOk);
   std::vector<L> want(sd.begin(), sd.end());
   pxltest::wsref::floodQueue<L>(want, lev, w, h, norm, flag);
   ASSERT_EQ(read(m), std::vector<uint32_t>(want.begin(), want.end()))
@@ -424,7 +461,8 @@ TEST(WatershedQueue, LinesBetweenTwoHalves) {
     auto src = imageOf<uint8_t>(lev, w, h, 0);
     auto m = imageOf<uint8_t>(sd, w, h, 0);
     WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 0, 1);
-    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 1, flag, buf.data()), StatusOk);
+    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 1, flag, buf.data()),
+              StatusOk);
     for (int y = 0; y < h; ++y) {
       EXPECT_EQ(m.at(2, y), flag == 1 ? 1 : 255) << flag;
       const int b = flag == (1 | 128) && y < h - 1 ? 255 : 2;
@@ -440,7 +478,8 @@ TEST(WatershedQueue, LinesBetweenTwoHalves) {
     std::memset(m.data(), roi.width == 1 ? 9 : 0, size_t(roi.width) * roi.height);
     const auto before = m.pixels();
     WorkBuffer buf(bufferBytes<uint8_t>(roi), 0, 1);
-    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), roi.width, m.data(), roi.width, roi, 0, 1 | 64, buf.data()),
+    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), roi.width, m.data(), roi.width, roi, 0,
+                                           1 | 64, buf.data()),
               StatusOk);
     EXPECT_EQ(m.pixels(), before);
   }

@@ -60,15 +60,20 @@ TEST(IntegralUpright, AllFormsMatchPrefixSums) {
       auto f32b = outImage<float>(w + 1, h + 1, 5);
       auto q64b = outImage<double>(w + 1, h + 1, 2);
       const RoiSize roi{w, h};
-      ASSERT_EQ(pxliIntegral_8u32s_C1R(s.img.data(), s.img.step(), d32.data(), d32.step(), roi, val), 0);
+      ASSERT_EQ(
+          pxliIntegral_8u32s_C1R(s.img.data(), s.img.step(), d32.data(), d32.step(), roi, val), 0);
       ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(s.img.data(), s.img.step(), d32b.data(), d32b.step(),
-                                          q32.data(), q32.step(), roi, val, 9), 0);
-      ASSERT_EQ(pxliIntegral_8u32f_C1R(s.img.data(), s.img.step(), f32.data(), f32.step(), roi, 0.5f), 0);
+                                          q32.data(), q32.step(), roi, val, 9),
+                0);
+      ASSERT_EQ(
+          pxliIntegral_8u32f_C1R(s.img.data(), s.img.step(), f32.data(), f32.step(), roi, 0.5f), 0);
       ASSERT_EQ(pxliSqrIntegral_8u32f64f_C1R(s.img.data(), s.img.step(), f32b.data(), f32b.step(),
-                                             q64b.data(), q64b.step(), roi, 0.5f, 0.25), 0);
+                                             q64b.data(), q64b.step(), roi, 0.5f, 0.25),
+                0);
       auto d32c = outImage<int32_t>(w + 1, h + 1, 1);
       ASSERT_EQ(pxliSqrIntegral_8u32s64f_C1R(s.img.data(), s.img.step(), d32c.data(), d32c.step(),
-                                             q64.data(), q64.step(), roi, val, 0.25), 0);
+                                             q64.data(), q64.step(), roi, val, 0.25),
+                0);
       for (int r = 0; r <= h; ++r)
         for (int j = 0; j <= w; ++j) {
           const int64_t e = sum.at(r, j), eq = sq.at(r, j);
@@ -109,7 +114,8 @@ TEST(IntegralUpright, ThirtyTwoBitCellsWrap) {
   std::vector<int32_t> d(static_cast<size_t>(w + 1) * (h + 1));
   std::vector<int32_t> q(d.size());
   ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(s.data(), w, d.data(), 4 * (w + 1), q.data(), 4 * (w + 1),
-                                      {w, h}, 0, 0), 0);
+                                      {w, h}, 0, 0),
+            0);
   const uint64_t total = 255ull * w * h;
   EXPECT_LT(d.back(), 0);
   EXPECT_EQ(static_cast<uint32_t>(d.back()), static_cast<uint32_t>(total));
@@ -120,12 +126,15 @@ TEST(IntegralUpright, ThirtyTwoBitCellsWrap) {
   std::memset(wide.data(), 255, 2 * w2);
   std::vector<int32_t> d2(static_cast<size_t>(w2 + 1) * 3), q2(d2.size());
   ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(wide.data(), w2, d2.data(), 4 * (w2 + 1), q2.data(),
-                                      4 * (w2 + 1), {w2, 2}, 0, 0), 0);
+                                      4 * (w2 + 1), {w2, 2}, 0, 0),
+            0);
   for (int r = 1; r <= 2; ++r)
     for (int j = 0; j <= w2; j += 997) {
       const uint64_t n = static_cast<uint64_t>(r) * j;
-      ASSERT_EQ(static_cast<uint32_t>(d2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(255 * n));
-      ASSERT_EQ(static_cast<uint32_t>(q2[static_cast<size_t>(r) * (w2 + 1) + j]), static_cast<uint32_t>(65025 * n));
+      ASSERT_EQ(static_cast<uint32_t>(d2[static_cast<size_t>(r) * (w2 + 1) + j]),
+                static_cast<uint32_t>(255 * n));
+      ASSERT_EQ(static_cast<uint32_t>(q2[static_cast<size_t>(r) * (w2 + 1) + j]),
+                static_cast<uint32_t>(65025 * n));
     }
 }
 
@@ -140,7 +149,8 @@ TEST(IntegralUpright, FloatCellsRoundThePrefixThenAddTheCellAbove) {
   std::vector<double> q(d.size());
   ASSERT_EQ(pxliIntegral_8u32f_C1R(s.data(), w, d.data(), 4 * (w + 1), {w, h}, 3.0f), 0);
   ASSERT_EQ(pxliSqrIntegral_8u32f64f_C1R(s.data(), w, e.data(), 4 * (w + 1), q.data(), 8 * (w + 1),
-                                         {w, h}, 3.0f, 0.0), 0);
+                                         {w, h}, 3.0f, 0.0),
+            0);
   for (int r = 1; r <= h; ++r) {
     int64_t p = 0, qq = 0;
     double exactAbove = 0;
@@ -198,12 +208,15 @@ TEST(IntegralTilted, AllFormsMatchTrianglesAndEdgeRules) {
       const int st = s.img.step();
       ASSERT_EQ(pxliTiltedIntegral_8u32s_C1R(p, st, d32.data(), d32.step(), roi, val), 0);
       ASSERT_EQ(pxliTiltedSqrIntegral_8u32s_C1R(p, st, d32b.data(), d32b.step(), q32.data(),
-                                                q32.step(), roi, val, -4), 0);
+                                                q32.step(), roi, val, -4),
+                0);
       ASSERT_EQ(pxliTiltedSqrIntegral_8u32s64f_C1R(p, st, d32c.data(), d32c.step(), q64.data(),
-                                                   q64.step(), roi, val, 2.0), 0);
+                                                   q64.step(), roi, val, 2.0),
+                0);
       ASSERT_EQ(pxliTiltedIntegral_8u32f_C1R(p, st, f32.data(), f32.step(), roi, 1000.0f), 0);
       ASSERT_EQ(pxliTiltedSqrIntegral_8u32f64f_C1R(p, st, f32b.data(), f32b.step(), q64b.data(),
-                                                   q64b.step(), roi, 1000.0f, 2.0), 0);
+                                                   q64b.step(), roi, 1000.0f, 2.0),
+                0);
       const TiltedRef sum(s.pixel(), w, h, kId, 0), sq(s.pixel(), w, h, kSq, 0);
       for (int r = 0; r < h + 2; ++r)
         for (int j = 0; j < w + 2; ++j) {
@@ -257,18 +270,25 @@ TEST(IntegralChecks, StatusesInOrderAndNothingWritten) {
   const Case cases[] = {
       {"null src", -8, pxliIntegral_8u32s_C1R(nullptr, 4, d.data(), 20, roi, 0)},
       {"null dst", -8, pxliIntegral_8u32s_C1R(s.data(), 4, nullptr, 20, roi, 0)},
-      {"null sqr", -8, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, nullptr, 40, roi, 0, 0)},
+      {"null sqr", -8,
+       pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, nullptr, 40, roi, 0, 0)},
       {"width 0", -6, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, {0, 3}, 0)},
       {"height 0", -6, pxliTiltedIntegral_8u32s_C1R(s.data(), 4, d.data(), 24, {4, 0}, 0)},
       {"src step short", -14, pxliIntegral_8u32s_C1R(s.data(), 3, d.data(), 20, roi, 0)},
       {"dst step 4w+3", -14, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 19, roi, 0)},
       {"dst step 4w+6", -108, pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 22, roi, 0)},
       {"tilted dst 4w+4", -14, pxliTiltedIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, roi, 0)},
-      {"64f sqr short", -14, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 36, roi, 0, 0)},
-      {"64f sqr 4-aligned", -108, pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 44, roi, 0, 0)},
-      {"tilted 64f sqr short", -14, pxliTiltedSqrIntegral_8u32f64f_C1R(s.data(), 4, reinterpret_cast<float*>(d.data()), 24, q.data(), 40, roi, 0, 0)},
-      {"32s sqr misaligned", -108, pxliSqrIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, d.data(), 21, roi, 0, 0)},
-      {"negative src step", -14, pxliIntegral_8u32f_C1R(s.data(), -4, reinterpret_cast<float*>(d.data()), 20, roi, 0)},
+      {"64f sqr short", -14,
+       pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 36, roi, 0, 0)},
+      {"64f sqr 4-aligned", -108,
+       pxliSqrIntegral_8u32s64f_C1R(s.data(), 4, d.data(), 20, q.data(), 44, roi, 0, 0)},
+      {"tilted 64f sqr short", -14,
+       pxliTiltedSqrIntegral_8u32f64f_C1R(s.data(), 4, reinterpret_cast<float*>(d.data()), 24,
+                                          q.data(), 40, roi, 0, 0)},
+      {"32s sqr misaligned", -108,
+       pxliSqrIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, d.data(), 21, roi, 0, 0)},
+      {"negative src step", -14,
+       pxliIntegral_8u32f_C1R(s.data(), -4, reinterpret_cast<float*>(d.data()), 20, roi, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (int32_t v : d) EXPECT_EQ(v, 7);

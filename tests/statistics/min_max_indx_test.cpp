@@ -55,13 +55,13 @@ Found reference(const Taking<T>& t, int w, int h) {
 
 template <class T>
 struct Forms;
-#define PXL_FORMS(T, S)                                                                       \
-  template <>                                                                                 \
-  struct Forms<T> {                                                                           \
-    static constexpr auto c1 = pxliMinMaxIndx_##S##_C1R;                                      \
-    static constexpr auto c1m = pxliMinMaxIndx_##S##_C1MR;                                    \
-    static constexpr auto c3 = pxliMinMaxIndx_##S##_C3CR;                                     \
-    static constexpr auto c3m = pxliMinMaxIndx_##S##_C3CMR;                                   \
+#define PXL_FORMS(T, S)                                     \
+  template <>                                               \
+  struct Forms<T> {                                         \
+    static constexpr auto c1 = pxliMinMaxIndx_##S##_C1R;    \
+    static constexpr auto c1m = pxliMinMaxIndx_##S##_C1MR;  \
+    static constexpr auto c3 = pxliMinMaxIndx_##S##_C3CR;   \
+    static constexpr auto c3m = pxliMinMaxIndx_##S##_C3CMR; \
   };
 PXL_FORMS(uint8_t, 8u)
 PXL_FORMS(int8_t, 8s)
@@ -75,11 +75,16 @@ Found run(Layout l, const GuardedImage<T>& img, const GuardedImage<uint8_t>* m, 
   float* b = &f.maxV;
   const RoiSize roi{img.width(), img.height()};
   switch (l) {
-    case Layout::C1R: f.st = Forms<T>::c1(img.data(), img.step(), roi, a, b, &f.minAt, &f.maxAt); break;
-    case Layout::C1MR:
-      f.st = Forms<T>::c1m(img.data(), img.step(), m->data(), m->step(), roi, a, b, &f.minAt, &f.maxAt);
+    case Layout::C1R:
+      f.st = Forms<T>::c1(img.data(), img.step(), roi, a, b, &f.minAt, &f.maxAt);
       break;
-    case Layout::C3CR: f.st = Forms<T>::c3(img.data(), img.step(), roi, coi, a, b, &f.minAt, &f.maxAt); break;
+    case Layout::C1MR:
+      f.st = Forms<T>::c1m(img.data(), img.step(), m->data(), m->step(), roi, a, b, &f.minAt,
+                           &f.maxAt);
+      break;
+    case Layout::C3CR:
+      f.st = Forms<T>::c3(img.data(), img.step(), roi, coi, a, b, &f.minAt, &f.maxAt);
+      break;
     case Layout::C3CMR:
       f.st = Forms<T>::c3m(img.data(), img.step(), m->data(), m->step(), roi, coi, a, b, &f.minAt,
                            &f.maxAt);
@@ -95,7 +100,8 @@ void sweepSmall() {
     for (int w = 1; w <= 70; w += (w < 40 ? 1 : 7))
       for (int h : {1, 3})
         for (Values v : {Values::Full, Values::Ties})
-          for (MaskKind mk : {MaskKind::Random, MaskKind::Full, MaskKind::Empty, MaskKind::Sparse}) {
+          for (MaskKind mk :
+               {MaskKind::Random, MaskKind::Full, MaskKind::Empty, MaskKind::Sparse}) {
             if (!masked(l) && mk != MaskKind::Random) continue;
             const uint32_t seed = w * 131 + h * 7 + static_cast<int>(v) * 3 + static_cast<int>(mk);
             const auto img = statImage<T>(w, h, channelsOf(l), w % 3, v, seed);
@@ -124,7 +130,8 @@ void sweepThreads() {
     for (RoiSize sz : sizes)
       for (MaskKind mk : {MaskKind::Random, MaskKind::LastRows}) {
         if (!masked(l) && mk != MaskKind::Random) continue;
-        const auto img = statImage<T>(sz.width, sz.height, channelsOf(l), 1, Values::Ties, sz.width);
+        const auto img =
+            statImage<T>(sz.width, sz.height, channelsOf(l), 1, Values::Ties, sz.width);
         const auto mask = statMask(sz.width, sz.height, mk, sz.height);
         const Taking<T> t{img, masked(l) ? &mask : nullptr, channelsOf(l) == 3 ? 1 : 0};
         const Found want = reference(t, sz.width, sz.height);
@@ -167,7 +174,8 @@ void constantAtRangeEnds() {
   for (T c : {std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()})
     for (RoiSize sz : {RoiSize{9, 4}, RoiSize{200, 100}})
       for (Layout l : {Layout::C1R, Layout::C3CR}) {
-        const auto img = statImage<T>(sz.width, sz.height, channelsOf(l), 0, Values::Constant, 0, c);
+        const auto img =
+            statImage<T>(sz.width, sz.height, channelsOf(l), 0, Values::Constant, 0, c);
         const Found f = run(l, img, nullptr, 3);
         EXPECT_EQ(f.minV, static_cast<float>(c));
         EXPECT_EQ(f.maxV, static_cast<float>(c));
@@ -223,7 +231,8 @@ TEST(MinMaxIndx, UnselectedPixelsAreIgnoredInTheRecordedRow) {
 TEST(MinMaxIndx, NullOutputsAreSkipped) {
   const auto img = statImage<uint16_t>(20, 2, 1, 0, Values::Full, 3);
   float mx = -1;
-  EXPECT_EQ(pxliMinMaxIndx_16u_C1R(img.data(), img.step(), {20, 2}, nullptr, &mx, nullptr, nullptr), 0);
+  EXPECT_EQ(pxliMinMaxIndx_16u_C1R(img.data(), img.step(), {20, 2}, nullptr, &mx, nullptr, nullptr),
+            0);
   const Taking<uint16_t> t{img, nullptr, 0};
   EXPECT_EQ(mx, reference(t, 20, 2).maxV);
 }
@@ -242,8 +251,10 @@ TEST(MinMaxIndxChecks, StatusesInOrderAndNothingWritten) {
   };
   const Case cases[] = {
       {"null src", -8, pxliMinMaxIndx_8u_C1R(nullptr, 10, roi, &v, &v, &at, &at)},
-      {"null mask before size", -8, pxliMinMaxIndx_8u_C1MR(p8, 10, nullptr, 10, {0, 0}, &v, &v, &at, &at)},
-      {"width 0", -6, pxliMinMaxIndx_8s_C1R(reinterpret_cast<const int8_t*>(p8), 10, {0, 3}, &v, &v, &at, &at)},
+      {"null mask before size", -8,
+       pxliMinMaxIndx_8u_C1MR(p8, 10, nullptr, 10, {0, 0}, &v, &v, &at, &at)},
+      {"width 0", -6,
+       pxliMinMaxIndx_8s_C1R(reinterpret_cast<const int8_t*>(p8), 10, {0, 3}, &v, &v, &at, &at)},
       {"height 0", -6, pxliMinMaxIndx_32f_C1R(p32, 40, {10, 0}, &v, &v, &at, &at)},
       {"step short", -14, pxliMinMaxIndx_8u_C1R(p8, 9, roi, &v, &v, &at, &at)},
       {"negative step", -14, pxliMinMaxIndx_8u_C1R(p8, -10, roi, &v, &v, &at, &at)},
@@ -253,7 +264,9 @@ TEST(MinMaxIndxChecks, StatusesInOrderAndNothingWritten) {
       {"32f step", -108, pxliMinMaxIndx_32f_C1MR(p32, 42, p8, 10, roi, &v, &v, &at, &at)},
       {"coi 0", -52, pxliMinMaxIndx_8u_C3CR(p8, 30, roi, 0, &v, &v, &at, &at)},
       {"coi 4", -52, pxliMinMaxIndx_32f_C3CMR(p32, 120, p8, 10, roi, 4, &v, &v, &at, &at)},
-      {"coi 4 with bad step", -14, pxliMinMaxIndx_8s_C3CMR(reinterpret_cast<const int8_t*>(p8), 29, p8, 10, roi, 4, &v, &v, &at, &at)},
+      {"coi 4 with bad step", -14,
+       pxliMinMaxIndx_8s_C3CMR(reinterpret_cast<const int8_t*>(p8), 29, p8, 10, roi, 4, &v, &v, &at,
+                               &at)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(v, 7);

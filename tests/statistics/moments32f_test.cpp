@@ -21,10 +21,16 @@ namespace {
 using namespace pxltest;
 using pxlref::Band32f;
 
-Band32f bandOf(const GuardedImage<float>& img, const GuardedImage<uint8_t>* m, int c,
-               int first, int rows) {
-  return {reinterpret_cast<const uint8_t*>(img.row(first)), img.step(), img.width(), rows,
-          img.channels(), c, m ? &m->at(0, first) : nullptr, m ? m->step() : 0};
+Band32f bandOf(const GuardedImage<float>& img, const GuardedImage<uint8_t>* m, int c, int first,
+               int rows) {
+  return {reinterpret_cast<const uint8_t*>(img.row(first)),
+          img.step(),
+          img.width(),
+          rows,
+          img.channels(),
+          c,
+          m ? &m->at(0, first) : nullptr,
+          m ? m->step() : 0};
 }
 
 struct Want {
@@ -49,13 +55,16 @@ Want expected(Layout l, const GuardedImage<float>& img, const GuardedImage<uint8
     double ms = 0;
     if (s.rows > 0) {
       const Band32f b = bandOf(img, m, c, s.firstRow, s.rows);
-      p = masked(l) ? pxlref::sumSqMasked(b) : channel ? pxlref::sumSqChannel(b) : pxlref::sumSqOneChannel(b);
+      p = masked(l) ? pxlref::sumSqMasked(b)
+          : channel ? pxlref::sumSqChannel(b)
+                    : pxlref::sumSqOneChannel(b);
       if (masked(l) && !channel) {
         pxlref::Lanes a;
         for (int64_t y = 0; y < b.h; ++y) {
           int64_t x = 0;
           float v[4];
-          for (; x + 8 <= b.w; x += 8) b.group(y, x, v, false, true), a.add(v), b.group(y, x + 4, v, false, true), a.add(v);
+          for (; x + 8 <= b.w; x += 8)
+            b.group(y, x, v, false, true), a.add(v), b.group(y, x + 4, v, false, true), a.add(v);
           for (; x < b.w; ++x)
             if (b.on(y, x)) a.add0(b.at(y, x));
         }
@@ -81,7 +90,8 @@ Want expected(Layout l, const GuardedImage<float>& img, const GuardedImage<uint8
   r.mean = total.s / n;
   r.sd = std::sqrt(std::fabs(total.q / n - r.mean * r.mean));
   if ((0.05 * r.mean) * r.mean > r.sd * r.sd)
-    r.sd = std::sqrt(pxlref::deviations(bandOf(img, m, c, 0, h), static_cast<float>(r.mean), channel) / n);
+    r.sd = std::sqrt(
+        pxlref::deviations(bandOf(img, m, c, 0, h), static_cast<float>(r.mean), channel) / n);
   return r;
 }
 
@@ -94,13 +104,19 @@ TEST(MeanStdDev32f, EveryTraversalToTheBit) {
   fakecore::Scope scope;
   fakecore::setThreadLimit(1);
   const Shape shapes[] = {
-      {7, 3, 0, GuardedBuffer::Tight::End},      {33, 5, 1, GuardedBuffer::Tight::End},
-      {64, 80, 0, GuardedBuffer::Tight::Start},  {70, 71, 2, GuardedBuffer::Tight::Start},
-      {69, 73, 3, GuardedBuffer::Tight::End},    {257, 300, 3, GuardedBuffer::Tight::Start},
-      {256, 300, 0, GuardedBuffer::Tight::Start}, {300, 400, 0, GuardedBuffer::Tight::Start},
-      {401, 170, 1, GuardedBuffer::Tight::End},  {363, 362, 4, GuardedBuffer::Tight::Start},
+      {7, 3, 0, GuardedBuffer::Tight::End},
+      {33, 5, 1, GuardedBuffer::Tight::End},
+      {64, 80, 0, GuardedBuffer::Tight::Start},
+      {70, 71, 2, GuardedBuffer::Tight::Start},
+      {69, 73, 3, GuardedBuffer::Tight::End},
+      {257, 300, 3, GuardedBuffer::Tight::Start},
+      {256, 300, 0, GuardedBuffer::Tight::Start},
+      {300, 400, 0, GuardedBuffer::Tight::Start},
+      {401, 170, 1, GuardedBuffer::Tight::End},
+      {363, 362, 4, GuardedBuffer::Tight::Start},
       // Narrow rows past the small-image size: aligned rows whose body is empty.
-      {3, 2000, 1, GuardedBuffer::Tight::Start}, {2, 3000, 2, GuardedBuffer::Tight::End},
+      {3, 2000, 1, GuardedBuffer::Tight::Start},
+      {2, 3000, 2, GuardedBuffer::Tight::End},
       {1, 6000, 3, GuardedBuffer::Tight::Start},
   };
   for (Layout l : {Layout::C1R, Layout::C1MR, Layout::C3CR, Layout::C3CMR})
@@ -120,15 +136,25 @@ TEST(MeanStdDev32f, EveryTraversalToTheBit) {
             const RoiSize roi{sh.w, sh.h};
             StatusCode st = 0;
             switch (l) {
-              case Layout::C1R: st = pxliMean_StdDev_32f_C1R(img.data(), img.step(), roi, &mean, &sd); break;
-              case Layout::C1MR:
-                st = pxliMean_StdDev_32f_C1MR(img.data(), img.step(), mask.data(), mask.step(), roi, &mean, &sd);
-                EXPECT_EQ(pxliMean_32f_C1MR(img.data(), img.step(), mask.data(), mask.step(), roi, &mm), 0);
+              case Layout::C1R:
+                st = pxliMean_StdDev_32f_C1R(img.data(), img.step(), roi, &mean, &sd);
                 break;
-              case Layout::C3CR: st = pxliMean_StdDev_32f_C3CR(img.data(), img.step(), roi, coi, &mean, &sd); break;
+              case Layout::C1MR:
+                st = pxliMean_StdDev_32f_C1MR(img.data(), img.step(), mask.data(), mask.step(), roi,
+                                              &mean, &sd);
+                EXPECT_EQ(
+                    pxliMean_32f_C1MR(img.data(), img.step(), mask.data(), mask.step(), roi, &mm),
+                    0);
+                break;
+              case Layout::C3CR:
+                st = pxliMean_StdDev_32f_C3CR(img.data(), img.step(), roi, coi, &mean, &sd);
+                break;
               case Layout::C3CMR:
-                st = pxliMean_StdDev_32f_C3CMR(img.data(), img.step(), mask.data(), mask.step(), roi, coi, &mean, &sd);
-                EXPECT_EQ(pxliMean_32f_C3CMR(img.data(), img.step(), mask.data(), mask.step(), roi, coi, &mm), 0);
+                st = pxliMean_StdDev_32f_C3CMR(img.data(), img.step(), mask.data(), mask.step(),
+                                               roi, coi, &mean, &sd);
+                EXPECT_EQ(pxliMean_32f_C3CMR(img.data(), img.step(), mask.data(), mask.step(), roi,
+                                             coi, &mm),
+                          0);
                 break;
             }
             const std::string what = std::string(nameOf(l)) + " " + std::to_string(sh.w) + "x" +
@@ -137,9 +163,7 @@ TEST(MeanStdDev32f, EveryTraversalToTheBit) {
             ASSERT_EQ(st, 0);
             EXPECT_EQ(mean, want.mean) << what;
             EXPECT_EQ(sd, want.sd) << what;
-            if (masked(l)) {
-              EXPECT_EQ(mm, want.maskedMean) << what;
-            }
+            if (masked(l)) { EXPECT_EQ(mm, want.maskedMean) << what; }
           }
       }
 }

@@ -22,15 +22,15 @@ using namespace pxltest;
 
 template <class T>
 struct Forms;
-#define PXL_FORMS(T, S)                                          \
-  template <>                                                    \
-  struct Forms<T> {                                              \
-    static constexpr auto c1 = pxliMean_StdDev_##S##_C1R;        \
-    static constexpr auto c1m = pxliMean_StdDev_##S##_C1MR;      \
-    static constexpr auto c3 = pxliMean_StdDev_##S##_C3CR;       \
-    static constexpr auto c3m = pxliMean_StdDev_##S##_C3CMR;     \
-    static constexpr auto mean1 = pxliMean_##S##_C1MR;           \
-    static constexpr auto mean3 = pxliMean_##S##_C3CMR;          \
+#define PXL_FORMS(T, S)                                      \
+  template <>                                                \
+  struct Forms<T> {                                          \
+    static constexpr auto c1 = pxliMean_StdDev_##S##_C1R;    \
+    static constexpr auto c1m = pxliMean_StdDev_##S##_C1MR;  \
+    static constexpr auto c3 = pxliMean_StdDev_##S##_C3CR;   \
+    static constexpr auto c3m = pxliMean_StdDev_##S##_C3CMR; \
+    static constexpr auto mean1 = pxliMean_##S##_C1MR;       \
+    static constexpr auto mean3 = pxliMean_##S##_C3CMR;      \
   };
 PXL_FORMS(uint8_t, 8u)
 PXL_FORMS(int8_t, 8s)
@@ -48,7 +48,9 @@ Got meanStdDev(Layout l, const GuardedImage<T>& img, const GuardedImage<uint8_t>
   const RoiSize roi{img.width(), img.height()};
   switch (l) {
     case Layout::C1R: g.st = Forms<T>::c1(img.data(), img.step(), roi, &g.mean, &g.sd); break;
-    case Layout::C1MR: g.st = Forms<T>::c1m(img.data(), img.step(), m->data(), m->step(), roi, &g.mean, &g.sd); break;
+    case Layout::C1MR:
+      g.st = Forms<T>::c1m(img.data(), img.step(), m->data(), m->step(), roi, &g.mean, &g.sd);
+      break;
     case Layout::C3CR: g.st = Forms<T>::c3(img.data(), img.step(), roi, coi, &g.mean, &g.sd); break;
     case Layout::C3CMR:
       g.st = Forms<T>::c3m(img.data(), img.step(), m->data(), m->step(), roi, coi, &g.mean, &g.sd);
@@ -61,8 +63,9 @@ template <class T>
 Got maskedMean(Layout l, const GuardedImage<T>& img, const GuardedImage<uint8_t>& m, int coi) {
   Got g;
   const RoiSize roi{img.width(), img.height()};
-  g.st = l == Layout::C1MR ? Forms<T>::mean1(img.data(), img.step(), m.data(), m.step(), roi, &g.mean)
-                           : Forms<T>::mean3(img.data(), img.step(), m.data(), m.step(), roi, coi, &g.mean);
+  g.st = l == Layout::C1MR
+             ? Forms<T>::mean1(img.data(), img.step(), m.data(), m.step(), roi, &g.mean)
+             : Forms<T>::mean3(img.data(), img.step(), m.data(), m.step(), roi, coi, &g.mean);
   return g;
 }
 
@@ -75,14 +78,10 @@ void expectMoments(const Got& g, const pxlref::Moments& want, bool withSd, const
   if constexpr (std::is_floating_point_v<T>) {
     const double tol = 1e-4 * (1.0 + std::sqrt(static_cast<double>(want.n)));
     EXPECT_NEAR(g.mean, want.mean, tol) << what;
-    if (withSd) {
-      EXPECT_NEAR(g.sd, want.sd, tol) << what;
-    }
+    if (withSd) { EXPECT_NEAR(g.sd, want.sd, tol) << what; }
   } else {
     EXPECT_EQ(g.mean, want.mean) << what;
-    if (withSd) {
-      EXPECT_EQ(g.sd, want.sd) << what;
-    }
+    if (withSd) { EXPECT_EQ(g.sd, want.sd) << what; }
   }
 }
 
@@ -104,7 +103,8 @@ void sweepSmall() {
             std::string what = std::string(nameOf(l)) + " w " + std::to_string(w) + " h " +
                                std::to_string(h) + " coi " + std::to_string(coi);
             expectMoments<T>(meanStdDev(l, img, &mask, coi), want, true, what.c_str());
-            if (masked(l)) expectMoments<T>(maskedMean(l, img, mask, coi), want, false, what.c_str());
+            if (masked(l))
+              expectMoments<T>(maskedMean(l, img, mask, coi), want, false, what.c_str());
           }
         }
 }
@@ -176,9 +176,7 @@ TEST(MeanStdDev, ExtremeIntegerValuesStayExact) {
       const Got g = meanStdDev(l, img16, &mask, 2);
       EXPECT_EQ(g.mean, 65535.0) << nameOf(l) << " " << w;
       EXPECT_EQ(g.sd, 0.0) << nameOf(l) << " " << w;
-      if (masked(l)) {
-        EXPECT_EQ(maskedMean(l, img16, mask, 2).mean, 65535.0);
-      }
+      if (masked(l)) { EXPECT_EQ(maskedMean(l, img16, mask, 2).mean, 65535.0); }
     }
   }
   const auto img8 = statImage<int8_t>(4096, 4097, 1, 0, Values::Constant, 0, int8_t{-128});
@@ -190,7 +188,8 @@ TEST(MeanStdDev, ExtremeIntegerValuesStayExact) {
   }
   EXPECT_EQ(maskedMean(Layout::C1MR, img8, mask8, 1).mean, -128.0);
   const auto img255 = statImage<uint8_t>(4096, 2100, 1, 0, Values::Constant, 0, uint8_t{255});
-  EXPECT_EQ(maskedMean(Layout::C1MR, img255, statMask(4096, 2100, MaskKind::Full, 3), 1).mean, 255.0);
+  EXPECT_EQ(maskedMean(Layout::C1MR, img255, statMask(4096, 2100, MaskKind::Full, 3), 1).mean,
+            255.0);
 }
 
 // Float samples whose deviation is small against their mean: the second
@@ -200,7 +199,8 @@ TEST(MeanStdDev, FloatSecondPassRecoversSmallDeviations) {
     auto img = statImage<float>(37, 11, channelsOf(l), 1, Values::Constant, 0, 10000.0f);
     const auto mask = statMask(37, 11, MaskKind::Random, 4);
     for (int y = 0; y < 11; ++y)
-      for (int x = 0; x < 37; ++x) img.row(y)[x * channelsOf(l) + channelsOf(l) - 1] += (x + y) % 2 ? 0.25f : -0.25f;
+      for (int x = 0; x < 37; ++x)
+        img.row(y)[x * channelsOf(l) + channelsOf(l) - 1] += (x + y) % 2 ? 0.25f : -0.25f;
     const Taking<float> t{img, masked(l) ? &mask : nullptr, channelsOf(l) - 1};
     const auto want = pxlref::moments(t, 37, 11);
     const Got g = meanStdDev(l, img, &mask, 3);
@@ -260,7 +260,8 @@ TEST(MeanStdDevChecks, StatusesInOrderAndNothingWritten) {
       {"negative step", -14, pxliMean_StdDev_8u_C1R(p8, -10, roi, &m, &s)},
       {"step one element short", -14, pxliMean_StdDev_32f_C1R(p32, 36, roi, &m, &s)},
       {"16u odd before mask step", -108, pxliMean_StdDev_16u_C1MR(p16, 21, p8, 9, roi, &m, &s)},
-      {"32f mask step before alignment", -14, pxliMean_StdDev_32f_C1MR(p32, 42, p8, 9, roi, &m, &s)},
+      {"32f mask step before alignment", -14,
+       pxliMean_StdDev_32f_C1MR(p32, 42, p8, 9, roi, &m, &s)},
       {"32f misaligned", -108, pxliMean_StdDev_32f_C3CMR(p32, 122, p8, 10, roi, 1, &m, &s)},
       {"coi 0", -52, pxliMean_StdDev_8u_C3CR(p8, 30, roi, 0, &m, &s)},
       {"coi 4", -52, pxliMean_StdDev_16u_C3CMR(p16, 60, p8, 10, roi, 4, &m, &s)},

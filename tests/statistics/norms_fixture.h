@@ -40,9 +40,7 @@ struct Outcome {
   double refValue;
 };
 
-inline bool sameResult(double x, double y) {
-  return (std::isnan(x) && std::isnan(y)) || x == y;
-}
+inline bool sameResult(double x, double y) { return (std::isnan(x) && std::isnan(y)) || x == y; }
 
 inline void fillMask(const pxltest::GuardedImage<uint8_t>& m, MaskKind kind, uint32_t seed) {
   std::mt19937 gen(seed);
@@ -62,8 +60,10 @@ inline void fillMask(const pxltest::GuardedImage<uint8_t>& m, MaskKind kind, uin
 template <class T>
 struct Scene {
   Scene(const Member& mem, const Case& c)
-      : a(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
-        b(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)), c.tight),
+      : a(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)),
+          c.tight),
+        b(c.width, c.height, mem.channels, (c.width * mem.channels + c.pad) * int(sizeof(T)),
+          c.tight),
         m(c.width, c.height, 1, c.width + c.pad + 1, c.tight) {
     if (!c.fill) return;
     pxltest::fillRandom(a, c.seed);
@@ -74,12 +74,15 @@ struct Scene {
   pxltest::GuardedImage<uint8_t> m;
 
   Call call(const Case& c, double* out) const {
-    return Call{a.data(), a.step(), b.data(), b.step(), m.data(), m.step(),
-                RoiSize{c.width, c.height}, c.coi, out};
+    return Call{
+        a.data(), a.step(), b.data(), b.step(), m.data(), m.step(), RoiSize{c.width, c.height},
+        c.coi,    out};
   }
   refnorm::Input<T> input(const Member& mem, const Case& c) const {
-    return {a.data(), a.step(), mem.of == Of::Image ? nullptr : b.data(), b.step(), m.data(),
-            m.step(), c.width, c.height, mem.channels == 3 ? c.coi - 1 : 0, mem.channels};
+    return {a.data(),    a.step(), mem.of == Of::Image ? nullptr : b.data(),
+            b.step(),    m.data(), m.step(),
+            c.width,     c.height, mem.channels == 3 ? c.coi - 1 : 0,
+            mem.channels};
   }
   Outcome run(const Member& mem, const Case& c) const {
     double out = -12345.0;
@@ -117,8 +120,8 @@ inline StatusCode runExport(const Member& mem, const Case& c) {
 }
 
 inline std::string describe(const Member& mem, const Case& c) {
-  return std::string(mem.name) + " w=" + std::to_string(c.width) + " h=" +
-         std::to_string(c.height) + " pad=" + std::to_string(c.pad) +
+  return std::string(mem.name) + " w=" + std::to_string(c.width) +
+         " h=" + std::to_string(c.height) + " pad=" + std::to_string(c.pad) +
          " coi=" + std::to_string(c.coi) + " mask=" + std::to_string(int(c.mask)) +
          " team=" + std::to_string(c.team);
 }

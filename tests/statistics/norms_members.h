@@ -44,15 +44,15 @@ template <class T>
 StatusCode callWith(StatusCode (*f)(const T*, int, const T*, int, const uint8_t*, int, RoiSize,
                                     double*),
                     const Call& c) {
-  return f(static_cast<const T*>(c.a), c.aStep, static_cast<const T*>(c.b), c.bStep, c.m,
-           c.mStep, c.roi, c.out);
+  return f(static_cast<const T*>(c.a), c.aStep, static_cast<const T*>(c.b), c.bStep, c.m, c.mStep,
+           c.roi, c.out);
 }
 template <class T>
-StatusCode callWith(StatusCode (*f)(const T*, int, const T*, int, const uint8_t*, int, RoiSize,
-                                    int, double*),
+StatusCode callWith(StatusCode (*f)(const T*, int, const T*, int, const uint8_t*, int, RoiSize, int,
+                                    double*),
                     const Call& c) {
-  return f(static_cast<const T*>(c.a), c.aStep, static_cast<const T*>(c.b), c.bStep, c.m,
-           c.mStep, c.roi, c.coi, c.out);
+  return f(static_cast<const T*>(c.a), c.aStep, static_cast<const T*>(c.b), c.bStep, c.m, c.mStep,
+           c.roi, c.coi, c.out);
 }
 
 struct Member {

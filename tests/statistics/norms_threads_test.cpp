@@ -14,7 +14,9 @@ namespace {
 using namespace normtest;
 
 // The threshold shift of a member (serial members are tried at 2^17).
-int shiftOf(const Member& m) { return m.gate == GateKind::Size || m.gate == GateKind::Cores ? m.shift : 17; }
+int shiftOf(const Member& m) {
+  return m.gate == GateKind::Size || m.gate == GateKind::Cores ? m.shift : 17;
+}
 
 // A case of exactly `pixels` pixels over several rows, or of pixels - 1 in
 // one row.
@@ -49,7 +51,8 @@ void expectGate(const Member& m, int limit, int cores, int64_t pixels, bool belo
     EXPECT_GE(runExport(m, c), 0) << m.name;
   }
   EXPECT_EQ(fakecore::allocationCalls() - before, fork ? 1 : 0)
-      << m.name << " limit " << limit << " cores " << cores << " pixels " << c.width * int64_t(c.height);
+      << m.name << " limit " << limit << " cores " << cores << " pixels "
+      << c.width * int64_t(c.height);
   EXPECT_EQ(fakecore::liveBlocks(), 0);
 }
 

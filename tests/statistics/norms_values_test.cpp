@@ -42,11 +42,13 @@ TEST(NormsValues, EmptyMaskGivesZeroOrNaNWithTheWarning) {
   double r = -1;
   EXPECT_EQ(pxliNorm_L2_8u_C1MR(l.a.data(), 20, l.m.data(), 20, l.roi(), &r), StatusOk);
   EXPECT_EQ(r, 0.0);
-  EXPECT_EQ(pxliNormDiff_Inf_8u_C1MR(l.a.data(), 20, l.b.data(), 20, l.m.data(), 20, l.roi(), &r), StatusOk);
+  EXPECT_EQ(pxliNormDiff_Inf_8u_C1MR(l.a.data(), 20, l.b.data(), 20, l.m.data(), 20, l.roi(), &r),
+            StatusOk);
   EXPECT_EQ(r, 0.0);
   for (auto fn : {pxliNormRel_Inf_8u_C1MR, pxliNormRel_L1_8u_C1MR, pxliNormRel_L2_8u_C1MR}) {
     r = 0;
-    EXPECT_EQ(fn(l.a.data(), 20, l.b.data(), 20, l.m.data(), 20, l.roi(), &r), StatusWarnDivisionByZero);
+    EXPECT_EQ(fn(l.a.data(), 20, l.b.data(), 20, l.m.data(), 20, l.roi(), &r),
+              StatusWarnDivisionByZero);
     // The library's NaN: sign bit set, only the highest fraction bit.
     EXPECT_EQ(bitsOf(r), 0xFFF8000000000000ull);
   }
@@ -67,7 +69,8 @@ TEST(NormsValues, EightBitExtremes) {
   EXPECT_EQ(r, 255.0);
   pxliNormDiff_L2_8s_C1MR(l.a.data(), 1, l.b.data(), 1, l.m.data(), 1, l.roi(), &r);
   EXPECT_EQ(r, 255.0);
-  EXPECT_EQ(pxliNormRel_L1_8s_C1MR(l.a.data(), 1, l.b.data(), 1, l.m.data(), 1, l.roi(), &r), StatusOk);
+  EXPECT_EQ(pxliNormRel_L1_8s_C1MR(l.a.data(), 1, l.b.data(), 1, l.m.data(), 1, l.roi(), &r),
+            StatusOk);
   EXPECT_EQ(r, 1.9921875);
   pxliNormRel_L2_8s_C1MR(l.a.data(), 1, l.b.data(), 1, l.m.data(), 1, l.roi(), &r);
   EXPECT_EQ(r, 1.9921875);
@@ -107,17 +110,20 @@ TEST(NormsValues, SixteenBitSquaresAreSinglePrecision) {
   Line<uint16_t> three(9, 3);
   three.m.data()[8] = 1;
   three.a.data()[3 * 8 + 1] = 4097;
-  pxliNormDiff_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(), 2, &r);
+  pxliNormDiff_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(),
+                            2, &r);
   EXPECT_EQ(r, 4097.0);
   three.b.data()[3 * 8 + 1] = 4097;
   three.a.data()[3 * 8 + 1] = 0;
-  pxliNormRel_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(), 2, &r);
+  pxliNormRel_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(),
+                           2, &r);
   EXPECT_EQ(r, 1.0);
   // Inside a block of 8 the square is rounded: 16785409 becomes 16785408.
   three.m.data()[8] = 0;
   three.m.data()[3] = 1;
   three.a.data()[3 * 3 + 1] = 4097;
-  pxliNormDiff_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(), 2, &r);
+  pxliNormDiff_L2_16u_C3CMR(three.a.data(), 54, three.b.data(), 54, three.m.data(), 9, three.roi(),
+                            2, &r);
   EXPECT_EQ(r * r, 16785408.0);
 }
 
@@ -190,9 +196,13 @@ TEST(NormsValues, FloatMaximaWithASelectedNaN) {
       const double rest = at == w - 1 ? (w > 1 ? w - 1 : 0) : w;
       double r = -1;
       EXPECT_EQ(pxliNorm_Inf_32f_C1MR(l.a.data(), 4 * w, l.m.data(), w, l.roi(), &r), StatusOk);
-      auto plausible = [&](double v) { return std::isnan(v) || (v == std::floor(v) && v >= 0 && v <= rest); };
+      auto plausible = [&](double v) {
+        return std::isnan(v) || (v == std::floor(v) && v >= 0 && v <= rest);
+      };
       EXPECT_TRUE(plausible(r)) << w << " " << at << " " << r;
-      EXPECT_EQ(pxliNormDiff_Inf_32f_C1MR(l.a.data(), 4 * w, l.b.data(), 4 * w, l.m.data(), w, l.roi(), &r), StatusOk);
+      EXPECT_EQ(pxliNormDiff_Inf_32f_C1MR(l.a.data(), 4 * w, l.b.data(), 4 * w, l.m.data(), w,
+                                          l.roi(), &r),
+                StatusOk);
       EXPECT_TRUE(plausible(r)) << w << " " << at << " " << r;
     }
   }
@@ -217,7 +227,8 @@ TEST(NormsValues, RelativeNormsZeroDenominatorTable) {
       {"inf / x", kInf, 4.0f, StatusOk, std::numeric_limits<double>::infinity()},
       {"x / inf", 1.0f, kInf, StatusOk, std::numeric_limits<double>::quiet_NaN()},
   };
-  using Fn = StatusCode (*)(const float*, int, const float*, int, const uint8_t*, int, RoiSize, double*);
+  using Fn =
+      StatusCode (*)(const float*, int, const float*, int, const uint8_t*, int, RoiSize, double*);
   for (const Row& row : rows) {
     for (Fn fn : {Fn(pxliNormRel_L1_32f_C1MR), Fn(pxliNormRel_L2_32f_C1MR)}) {
       Line<float> l(3);
@@ -226,7 +237,8 @@ TEST(NormsValues, RelativeNormsZeroDenominatorTable) {
       l.m.data()[1] = 1;
       l.a.data()[0] = kNaN;  // unselected
       double r = 7;
-      EXPECT_EQ(fn(l.a.data(), 12, l.b.data(), 12, l.m.data(), 3, l.roi(), &r), row.status) << row.what;
+      EXPECT_EQ(fn(l.a.data(), 12, l.b.data(), 12, l.m.data(), 3, l.roi(), &r), row.status)
+          << row.what;
       if (std::isnan(row.value)) {
         // inf - 1 over inf: NaN from the division itself, status 0.
         EXPECT_TRUE(std::isnan(r)) << row.what;
@@ -242,11 +254,13 @@ TEST(NormsValues, RelativeNormsZeroDenominatorTable) {
   u.m.data()[4] = 1;
   u.a.data()[3 * 4 + 2] = 9;
   double r = 0;
-  EXPECT_EQ(pxliNormRel_Inf_16u_C3CMR(u.a.data(), 30, u.b.data(), 30, u.m.data(), 5, u.roi(), 3, &r),
-            StatusWarnDivisionByZero);
+  EXPECT_EQ(
+      pxliNormRel_Inf_16u_C3CMR(u.a.data(), 30, u.b.data(), 30, u.m.data(), 5, u.roi(), 3, &r),
+      StatusWarnDivisionByZero);
   EXPECT_EQ(r, std::numeric_limits<double>::infinity());
   u.b.data()[3 * 4 + 2] = 3;
-  EXPECT_EQ(pxliNormRel_L2_16u_C3CMR(u.a.data(), 30, u.b.data(), 30, u.m.data(), 5, u.roi(), 3, &r), StatusOk);
+  EXPECT_EQ(pxliNormRel_L2_16u_C3CMR(u.a.data(), 30, u.b.data(), 30, u.m.data(), 5, u.roi(), 3, &r),
+            StatusOk);
   EXPECT_EQ(r, 2.0);
   // Other channels do not count.
   EXPECT_EQ(pxliNormRel_L1_16u_C3CMR(u.a.data(), 30, u.b.data(), 30, u.m.data(), 5, u.roi(), 2, &r),

@@ -26,7 +26,9 @@ struct Integrals {
   GuardedImage<float> s32f;
   GuardedImage<double> q64;
   Integrals(int w_, int h_, bool tilted, uint32_t seed, int lo = 0, int hi = 255)
-      : w(w_), h(h_), src(w_, h_),
+      : w(w_),
+        h(h_),
+        src(w_, h_),
         s32(w_ + 1 + tilted, h_ + 1 + tilted, 1, 4 * (w_ + 1 + tilted) + 12),
         q32(w_ + 1 + tilted, h_ + 1 + tilted),
         s32f(w_ + 1 + tilted, h_ + 1 + tilted, 1, 4 * (w_ + 1 + tilted) + 4),
@@ -39,14 +41,18 @@ struct Integrals {
     int32_t* dummy32 = s32.data();
     if (tilted) {
       EXPECT_EQ(pxliTiltedSqrIntegral_8u32s_C1R(src.data(), src.step(), s32.data(), s32.step(),
-                                                q32.data(), q32.step(), roi, 0, 0), 0);
-      EXPECT_EQ(pxliTiltedSqrIntegral_8u32f64f_C1R(src.data(), src.step(), s32f.data(),
-                                                   s32f.step(), q64.data(), q64.step(), roi, 0, 0), 0);
+                                                q32.data(), q32.step(), roi, 0, 0),
+                0);
+      EXPECT_EQ(pxliTiltedSqrIntegral_8u32f64f_C1R(src.data(), src.step(), s32f.data(), s32f.step(),
+                                                   q64.data(), q64.step(), roi, 0, 0),
+                0);
     } else {
       EXPECT_EQ(pxliSqrIntegral_8u32s_C1R(src.data(), src.step(), s32.data(), s32.step(),
-                                          q32.data(), q32.step(), roi, 0, 0), 0);
+                                          q32.data(), q32.step(), roi, 0, 0),
+                0);
       EXPECT_EQ(pxliSqrIntegral_8u32f64f_C1R(src.data(), src.step(), s32f.data(), s32f.step(),
-                                             q64.data(), q64.step(), roi, 0, 0), 0);
+                                             q64.data(), q64.step(), roi, 0, 0),
+                0);
     }
     (void)dummy32;
   }
@@ -77,13 +83,17 @@ TEST(RectStdDevUpright, AllFormsMatchWindowPixels) {
       GuardedImage<int32_t> sc(W, H);
       const RoiSize roi{W, H};
       ASSERT_EQ(pxliRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(), in.q64.step(),
-                                       o.f1.data(), o.f1.step(), roi, r), 0);
+                                       o.f1.data(), o.f1.step(), roi, r),
+                0);
       ASSERT_EQ(pxliRectStdDev_32s32f_C1R(in.s32.data(), in.s32.step(), in.q64.data(),
-                                          in.q64.step(), o.f2.data(), o.f2.step(), roi, r), 0);
+                                          in.q64.step(), o.f2.data(), o.f2.step(), roi, r),
+                0);
       ASSERT_EQ(pxliRectStdDev_32s_C1RSfs(in.s32.data(), in.s32.step(), in.q32.data(),
-                                          in.q32.step(), o.i1.data(), o.i1.step(), roi, r, 0), 0);
+                                          in.q32.step(), o.i1.data(), o.i1.step(), roi, r, 0),
+                0);
       ASSERT_EQ(pxliRectStdDev_32s_C1RSfs(in.s32.data(), in.s32.step(), in.q32.data(),
-                                          in.q32.step(), sc.data(), sc.step(), roi, r, -4), 0);
+                                          in.q32.step(), sc.data(), sc.step(), roi, r, -4),
+                0);
       for (int i = 0; i < H; ++i)
         for (int j = 0; j < W; ++j) {
           std::vector<int> px;
@@ -118,13 +128,16 @@ TEST(RectStdDevUpright, FloatFormsFollowTheGroupAndTailOrders) {
   }
   const ImageRect r{1, 1, 3, 2};
   std::vector<float> out(static_cast<size_t>(W) * H);
-  ASSERT_EQ(pxliRectStdDev_32f_C1R(s.data(), 4 * cols, q.data(), 8 * cols, out.data(), 4 * W,
-                                   {W, H}, r), 0);
+  ASSERT_EQ(
+      pxliRectStdDev_32f_C1R(s.data(), 4 * cols, q.data(), 8 * cols, out.data(), 4 * W, {W, H}, r),
+      0);
   const float area = 6.0f;
   for (int i = 0; i < H; ++i)
     for (int j = 0; j < W; ++j) {
       auto S = [&](int rr, int cc) { return s[static_cast<size_t>(rr) * cols + cc]; };
-      auto Q = [&](int rr, int cc) { return static_cast<float>(q[static_cast<size_t>(rr) * cols + cc]); };
+      auto Q = [&](int rr, int cc) {
+        return static_cast<float>(q[static_cast<size_t>(rr) * cols + cc]);
+      };
       const int t = r.y + i, b = r.y + r.height + i, lft = r.x + j, rgt = r.x + r.width + j;
       float sum, sq;
       if (j < W / 8 * 8) {
@@ -136,7 +149,8 @@ TEST(RectStdDevUpright, FloatFormsFollowTheGroupAndTailOrders) {
       }
       const float mean = sum / area;
       const float var = sq / area - mean * mean;
-      ASSERT_EQ(out[static_cast<size_t>(i) * W + j], std::sqrt(var > 0 ? var : 0.0f)) << i << "," << j;
+      ASSERT_EQ(out[static_cast<size_t>(i) * W + j], std::sqrt(var > 0 ? var : 0.0f))
+          << i << "," << j;
     }
 }
 
@@ -148,13 +162,15 @@ TEST(RectStdDevUpright, ThreadedRowsEqualTheSingleThreadResult) {
     fakecore::setThreadLimit(1);
     GuardedImage<float> ref(roi.width, roi.height);
     ASSERT_EQ(pxliRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(), in.q64.step(),
-                                     ref.data(), ref.step(), roi, r), 0);
+                                     ref.data(), ref.step(), roi, r),
+              0);
     for (int threads : {2, 3, 8, 40}) {
       fakecore::setThreadLimit(threads);
       fakecore::setTeamSize(threads);
       GuardedImage<float> got(roi.width, roi.height, 1, 4 * roi.width + 12);
-      ASSERT_EQ(pxliRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(),
-                                       in.q64.step(), got.data(), got.step(), roi, r), 0);
+      ASSERT_EQ(pxliRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(), in.q64.step(),
+                                       got.data(), got.step(), roi, r),
+                0);
       EXPECT_EQ(got.pixels(), ref.pixels()) << threads << " threads " << roi.width;
       EXPECT_TRUE(got.paddingIntact());
     }
@@ -173,13 +189,17 @@ TEST(RectStdDevTilted, AllFormsMatchWindowPixels) {
       GuardedImage<int32_t> sc(W, H);
       const RoiSize roi{W, H};
       ASSERT_EQ(pxliTiltedRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(),
-                                             in.q64.step(), o.f1.data(), o.f1.step(), roi, r), 0);
+                                             in.q64.step(), o.f1.data(), o.f1.step(), roi, r),
+                0);
       ASSERT_EQ(pxliTiltedRectStdDev_32s32f_C1R(in.s32.data(), in.s32.step(), in.q64.data(),
-                                                in.q64.step(), o.f2.data(), o.f2.step(), roi, r), 0);
+                                                in.q64.step(), o.f2.data(), o.f2.step(), roi, r),
+                0);
       ASSERT_EQ(pxliTiltedRectStdDev_32s_C1RSfs(in.s32.data(), in.s32.step(), in.q32.data(),
-                                                in.q32.step(), o.i1.data(), o.i1.step(), roi, r, 0), 0);
+                                                in.q32.step(), o.i1.data(), o.i1.step(), roi, r, 0),
+                0);
       ASSERT_EQ(pxliTiltedRectStdDev_32s_C1RSfs(in.s32.data(), in.s32.step(), in.q32.data(),
-                                                in.q32.step(), sc.data(), sc.step(), roi, r, 3), 0);
+                                                in.q32.step(), sc.data(), sc.step(), roi, r, 3),
+                0);
       for (int i = 0; i < H; ++i)
         for (int j = 0; j < W; ++j) {
           const auto px = pxlref::tiltedWindow([&](int x, int y) { return in.pixel(x, y); },
@@ -201,7 +221,8 @@ TEST(RectStdDevTilted, OneByOneWindowIsHalfTheDifferenceOfAPair) {
   const ImageRect r{3, 1, 1, 1};  // pixels 1 and 2 of source row 4
   GuardedImage<float> o(1, 1);
   ASSERT_EQ(pxliTiltedRectStdDev_32f_C1R(in.s32f.data(), in.s32f.step(), in.q64.data(),
-                                         in.q64.step(), o.data(), o.step(), {1, 1}, r), 0);
+                                         in.q64.step(), o.data(), o.step(), {1, 1}, r),
+            0);
   EXPECT_FLOAT_EQ(o.at(0, 0), std::fabs(in.pixel(1, 4) - in.pixel(2, 4)) / 2.0f);
 }
 
@@ -215,11 +236,14 @@ TEST(RectStdDev, ConstantImageGivesZero) {
     auto s32f = tilted ? pxliTiltedRectStdDev_32s32f_C1R : pxliRectStdDev_32s32f_C1R;
     auto s32 = tilted ? pxliTiltedRectStdDev_32s_C1RSfs : pxliRectStdDev_32s_C1RSfs;
     ASSERT_EQ(f32(in.s32f.data(), in.s32f.step(), in.q64.data(), in.q64.step(), o.f1.data(),
-                  o.f1.step(), roi, r), 0);
+                  o.f1.step(), roi, r),
+              0);
     ASSERT_EQ(s32f(in.s32.data(), in.s32.step(), in.q64.data(), in.q64.step(), o.f2.data(),
-                   o.f2.step(), roi, r), 0);
+                   o.f2.step(), roi, r),
+              0);
     ASSERT_EQ(s32(in.s32.data(), in.s32.step(), in.q32.data(), in.q32.step(), o.i1.data(),
-                  o.i1.step(), roi, r, -20), 0);
+                  o.i1.step(), roi, r, -20),
+              0);
     for (int i = 0; i < 8; ++i)
       for (int j = 0; j < 10; ++j) {
         EXPECT_EQ(o.f1.at(j, i), 0.0f);
@@ -235,18 +259,21 @@ TEST(RectStdDev, ScaledIntegerRoundsHalfUpAndSaturates) {
   src.at(0, 0) = 0;
   src.at(1, 0) = 5;
   GuardedImage<int32_t> s(3, 2), q(3, 2);
-  ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(src.data(), 2, s.data(), s.step(), q.data(), q.step(),
-                                      {2, 1}, 0, 0), 0);
+  ASSERT_EQ(pxliSqrIntegral_8u32s_C1R(src.data(), 2, s.data(), s.step(), q.data(), q.step(), {2, 1},
+                                      0, 0),
+            0);
   struct Case {
     int scale;
     int32_t want;
   };
-  const Case cases[] = {{0, 3},    {1, 1},         {-2, 10},        {-30, INT32_MAX},
-                        {-40, INT32_MAX}, {-5000, INT32_MAX}, {40, 0}, {5000, 0}};
+  const Case cases[] = {{0, 3},           {1, 1},           {-2, 10},
+                        {-30, INT32_MAX}, {-40, INT32_MAX}, {-5000, INT32_MAX},
+                        {40, 0},          {5000, 0}};
   for (const Case& c : cases) {
     GuardedImage<int32_t> d(1, 1);
-    ASSERT_EQ(pxliRectStdDev_32s_C1RSfs(s.data(), s.step(), q.data(), q.step(), d.data(), 4,
-                                        {1, 1}, {0, 0, 2, 1}, c.scale), 0);
+    ASSERT_EQ(pxliRectStdDev_32s_C1RSfs(s.data(), s.step(), q.data(), q.step(), d.data(), 4, {1, 1},
+                                        {0, 0, 2, 1}, c.scale),
+              0);
     EXPECT_EQ(d.at(0, 0), c.want) << "scale " << c.scale;
   }
 }
@@ -266,21 +293,39 @@ TEST(RectStdDevChecks, StatusesInOrderAndNothingWritten) {
   const Case cases[] = {
       {"null src", -8, pxliRectStdDev_32f_C1R(nullptr, 28, q.data(), 56, out.data(), 16, roi, r)},
       {"null sqr", -8, pxliRectStdDev_32f_C1R(f.data(), 28, nullptr, 56, out.data(), 16, roi, r)},
-      {"null dst", -8, pxliTiltedRectStdDev_32f_C1R(f.data(), 44, q.data(), 88, nullptr, 16, roi, t)},
-      {"width 0", -6, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, {0, 2}, r)},
-      {"src step short", -14, pxliRectStdDev_32f_C1R(f.data(), 24, q.data(), 56, out.data(), 16, roi, r)},
-      {"sqr step short", -14, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 48, out.data(), 16, roi, r)},
-      {"dst step short", -14, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 12, roi, r)},
-      {"32s sqr short", -14, pxliRectStdDev_32s_C1RSfs(i.data(), 28, i.data(), 24, reinterpret_cast<int32_t*>(out.data()), 16, roi, r, 0)},
-      {"src misaligned", -108, pxliRectStdDev_32f_C1R(f.data(), 30, q.data(), 56, out.data(), 16, roi, r)},
-      {"sqr misaligned", -108, pxliRectStdDev_32s32f_C1R(i.data(), 28, q.data(), 60, out.data(), 16, roi, r)},
-      {"dst misaligned", -108, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 18, roi, r)},
-      {"rect x -1", -6, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, roi, {-1, 1, 2, 2})},
-      {"rect width 0", -6, pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, roi, {1, 1, 0, 2})},
-      {"rect bad after step", -14, pxliRectStdDev_32f_C1R(f.data(), 4, q.data(), 56, out.data(), 16, roi, {-1, 1, 0, 2})},
-      {"tilted left of row", -6, pxliTiltedRectStdDev_32f_C1R(f.data(), 44, q.data(), 88, out.data(), 16, roi, {2, 1, 2, 2})},
-      {"tilted 32s left", -6, pxliTiltedRectStdDev_32s_C1RSfs(i.data(), 44, i.data(), 44, reinterpret_cast<int32_t*>(out.data()), 16, roi, {1, 1, 1, 1}, 0)},
-      {"tilted src short", -14, pxliTiltedRectStdDev_32s32f_C1R(i.data(), 40, q.data(), 88, out.data(), 16, roi, t)},
+      {"null dst", -8,
+       pxliTiltedRectStdDev_32f_C1R(f.data(), 44, q.data(), 88, nullptr, 16, roi, t)},
+      {"width 0", -6,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, {0, 2}, r)},
+      {"src step short", -14,
+       pxliRectStdDev_32f_C1R(f.data(), 24, q.data(), 56, out.data(), 16, roi, r)},
+      {"sqr step short", -14,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 48, out.data(), 16, roi, r)},
+      {"dst step short", -14,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 12, roi, r)},
+      {"32s sqr short", -14,
+       pxliRectStdDev_32s_C1RSfs(i.data(), 28, i.data(), 24, reinterpret_cast<int32_t*>(out.data()),
+                                 16, roi, r, 0)},
+      {"src misaligned", -108,
+       pxliRectStdDev_32f_C1R(f.data(), 30, q.data(), 56, out.data(), 16, roi, r)},
+      {"sqr misaligned", -108,
+       pxliRectStdDev_32s32f_C1R(i.data(), 28, q.data(), 60, out.data(), 16, roi, r)},
+      {"dst misaligned", -108,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 18, roi, r)},
+      {"rect x -1", -6,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, roi, {-1, 1, 2, 2})},
+      {"rect width 0", -6,
+       pxliRectStdDev_32f_C1R(f.data(), 28, q.data(), 56, out.data(), 16, roi, {1, 1, 0, 2})},
+      {"rect bad after step", -14,
+       pxliRectStdDev_32f_C1R(f.data(), 4, q.data(), 56, out.data(), 16, roi, {-1, 1, 0, 2})},
+      {"tilted left of row", -6,
+       pxliTiltedRectStdDev_32f_C1R(f.data(), 44, q.data(), 88, out.data(), 16, roi, {2, 1, 2, 2})},
+      {"tilted 32s left", -6,
+       pxliTiltedRectStdDev_32s_C1RSfs(i.data(), 44, i.data(), 44,
+                                       reinterpret_cast<int32_t*>(out.data()), 16, roi,
+                                       {1, 1, 1, 1}, 0)},
+      {"tilted src short", -14,
+       pxliTiltedRectStdDev_32s32f_C1R(i.data(), 40, q.data(), 88, out.data(), 16, roi, t)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (float v : out) EXPECT_EQ(v, 7.0f);

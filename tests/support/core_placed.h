@@ -26,7 +26,9 @@ class PlacedBytes : public GuardedImage<uint8_t> {
   uint8_t* data() const { return bytePtr(); }
   size_t size() const { return static_cast<size_t>(width()); }
   template <class T>
-  T* as() const { return reinterpret_cast<T*>(bytePtr()); }
+  T* as() const {
+    return reinterpret_cast<T*>(bytePtr());
+  }
 
   void fill(uint32_t seed) { fillGarbage(bytePtr(), size(), seed); }
 

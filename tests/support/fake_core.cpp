@@ -60,8 +60,7 @@ void* pxlMalloc(int len) {
   ++g_calls;
   g_lastBytes = len;
   int after = g_failAfter.load();
-  while (after > 0 && !g_failAfter.compare_exchange_weak(after, after - 1)) {
-  }
+  while (after > 0 && !g_failAfter.compare_exchange_weak(after, after - 1)) {}
   if (after == 0 || len < 1) return nullptr;
   void* block = nullptr;
   if (posix_memalign(&block, 64, static_cast<size_t>(len)) != 0) return nullptr;

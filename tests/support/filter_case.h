@@ -39,7 +39,8 @@ template <class T>
 class FilterSource {
  public:
   FilterSource(int W, int H, Margins m, int channels = 1, int pad = 3)
-      : margin_(m), channels_(channels),
+      : margin_(m),
+        channels_(channels),
         image_(W + m.left + m.right, H + m.top + m.bottom, channels,
                static_cast<int>(((W + m.left + m.right) * channels + pad) * sizeof(T)),
                m.top && !m.bottom ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End) {}

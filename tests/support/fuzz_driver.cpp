@@ -24,16 +24,28 @@ std::string num(double v) {
 
 bool isLibraryStatus(StatusCode s) {
   switch (s) {
-    case StatusOk: case StatusCountOverflow: case StatusBadArgument: case StatusBadSize:
-    case StatusRangeReversed: case StatusNullPointer: case StatusNoMemory:
-    case StatusOutOfRange: case StatusBadDataType: case StatusBadStep: case StatusBadMaskSize:
-    case StatusBadAnchor: case StatusBadChannelOfInterest: case StatusBadChannelCount:
-    case StatusBadMetric: case StatusStepNotElementMultiple: case StatusModeNotSupported:
-    case StatusWarnNegativeSqrt: case StatusWarnDivisionByZero: case StatusWarnSizeOverflow:
-    case StatusWarnAsymmetricKernel:
-      return true;
-    default:
-      return false;
+    case StatusOk:
+    case StatusCountOverflow:
+    case StatusBadArgument:
+    case StatusBadSize:
+    case StatusRangeReversed:
+    case StatusNullPointer:
+    case StatusNoMemory:
+    case StatusOutOfRange:
+    case StatusBadDataType:
+    case StatusBadStep:
+    case StatusBadMaskSize:
+    case StatusBadAnchor:
+    case StatusBadChannelOfInterest:
+    case StatusBadChannelCount:
+    case StatusBadMetric:
+    case StatusStepNotElementMultiple:
+    case StatusModeNotSupported:
+    case StatusWarnNegativeSqrt:
+    case StatusWarnDivisionByZero:
+    case StatusWarnSizeOverflow:
+    case StatusWarnAsymmetricKernel: return true;
+    default: return false;
   }
 }
 
@@ -57,10 +69,14 @@ Call::Call(uint32_t seed) : gen_(seed) {
   s.maskBad = !chance(85);
   s.mask = s.maskBad ? oneOf({0, 3, 5, 35, 53, -33, 77}) : oneOf({33, 55});
   int r = pick(0, 99);
-  if (r < 60) s.border = pick(0, 4);
-  else if (r < 75) s.border = BorderInMemory;
-  else if (r < 92) s.border = pick(0, 4) | (pick(1, 15) << 4);
-  else s.border = oneOf({5, 7, -1, 8, 0x100, 0x16});
+  if (r < 60)
+    s.border = pick(0, 4);
+  else if (r < 75)
+    s.border = BorderInMemory;
+  else if (r < 92)
+    s.border = pick(0, 4) | (pick(1, 15) << 4);
+  else
+    s.border = oneOf({5, 7, -1, 8, 0x100, 0x16});
   s.countBad = !chance(85);
   s.count = s.countBad ? oneOf({0, -1, INT_MIN}) : pick(1, 40);
   s.coiBad = !chance(85);
@@ -85,18 +101,23 @@ Call::Call(uint32_t seed) : gen_(seed) {
   if (!chance(88)) {
     s.deltaBad = true;
     float bad = oneOf({0.f, -1.f, kNan});
-    if (chance(50)) s.delta.rho = bad; else s.delta.theta = bad;
+    if (chance(50))
+      s.delta.rho = bad;
+    else
+      s.delta.theta = bad;
   }
   s.maskSize = {pick(1, 7), pick(1, 7)};
   if (!chance(90)) {
     s.maskSizeBad = true;
     (chance(50) ? s.maskSize.width : s.maskSize.height) = oneOf({0, -1, INT_MIN});
   }
-  s.maskValues.resize(static_cast<size_t>(std::max(s.maskSize.width, 1)) * std::max(s.maskSize.height, 1));
+  s.maskValues.resize(static_cast<size_t>(std::max(s.maskSize.width, 1)) *
+                      std::max(s.maskSize.height, 1));
   const int members = pick(0, 3);  // none, sparse, dense, full
   for (double& v : s.maskValues)
     v = members == 3 || pick(0, 2) < members ? (chance(80) ? 1 : pick(-300, 300)) : 0;
-  s.anchorPt = {pick(0, std::max(s.maskSize.width, 1) - 1), pick(0, std::max(s.maskSize.height, 1) - 1)};
+  s.anchorPt = {pick(0, std::max(s.maskSize.width, 1) - 1),
+                pick(0, std::max(s.maskSize.height, 1) - 1)};
   if (!chance(90)) {
     s.anchorPtBad = true;
     (chance(50) ? s.anchorPt.x : s.anchorPt.y) = oneOf({-1, 7, INT_MAX});
@@ -111,8 +132,8 @@ Call::Call(uint32_t seed) : gen_(seed) {
     s.rateBad = true;
     s.rate = oneOf({1.f, 0.5f, 10.5f, -2.f, kNan});
   }
-  note("roi " + std::to_string(s.roi.width) + "x" + std::to_string(s.roi.height) +
-       " k " + std::to_string(s.ksize) + " anchor " + std::to_string(s.anchor) + " mask " +
+  note("roi " + std::to_string(s.roi.width) + "x" + std::to_string(s.roi.height) + " k " +
+       std::to_string(s.ksize) + " anchor " + std::to_string(s.anchor) + " mask " +
        std::to_string(s.mask) + " border " + std::to_string(s.border) + " |");
 }
 
@@ -122,7 +143,9 @@ Call::~Call() {
 
 int Call::pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
 bool Call::chance(int percent) { return pick(0, 99) < percent; }
-double Call::real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen_); }
+double Call::real(double lo, double hi) {
+  return std::uniform_real_distribution<double>(lo, hi)(gen_);
+}
 
 uint8_t* Call::buffer(size_t bytes, GuardedBuffer::Tight tight) {
   buffers_.push_back(std::make_unique<GuardedBuffer>(bytes, tight));
@@ -131,7 +154,8 @@ uint8_t* Call::buffer(size_t bytes, GuardedBuffer::Tight tight) {
 
 void Call::watch(const uint8_t* base, size_t bytes, Role role, std::vector<uint8_t> inside,
                  const char* what) {
-  watched_.push_back({base, std::vector<uint8_t>(base, base + bytes), std::move(inside), role, what});
+  watched_.push_back(
+      {base, std::vector<uint8_t>(base, base + bytes), std::move(inside), role, what});
 }
 
 void Call::refuse(const std::string& why) {
@@ -159,14 +183,24 @@ std::string Call::verify(StatusCode status) {
     bool outside = false;
     for (size_t i = 0; i < w.before.size(); ++i) {
       if (w.base[i] == w.before[i]) continue;
-      if (w.role == Role::In) { changed = i; break; }
-      if (status < 0) { changed = i; break; }
-      if (!w.inside.empty() && !w.inside[i]) { changed = i; outside = true; break; }
+      if (w.role == Role::In) {
+        changed = i;
+        break;
+      }
+      if (status < 0) {
+        changed = i;
+        break;
+      }
+      if (!w.inside.empty() && !w.inside[i]) {
+        changed = i;
+        outside = true;
+        break;
+      }
     }
     if (changed == SIZE_MAX) continue;
     out += std::string(w.what) + (w.role == Role::In ? " input" : "") + " byte " +
-           std::to_string(changed) + (outside ? " outside the region" : "") + " written with status " +
-           std::to_string(status) + "; ";
+           std::to_string(changed) + (outside ? " outside the region" : "") +
+           " written with status " + std::to_string(status) + "; ";
   }
   for (auto& check : checks_) out += check(status);
   if (!out.empty()) out += "[drawn: " + log_ + "]";
@@ -183,10 +217,10 @@ void fillImageBytes(Call& c, uint8_t* p, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) {
     uint32_t v = gen();
     switch (mode) {
-      case 0: p[i] = static_cast<uint8_t>(v); break;                      // any bytes
-      case 1: p[i] = (v & 31) == 0 ? static_cast<uint8_t>(v >> 8) : 0; break;  // sparse
+      case 0: p[i] = static_cast<uint8_t>(v); break;                              // any bytes
+      case 1: p[i] = (v & 31) == 0 ? static_cast<uint8_t>(v >> 8) : 0; break;     // sparse
       case 2: p[i] = (v & 7) == 0 ? 0 : static_cast<uint8_t>(v >> 8) | 1; break;  // few zeros
-      default: p[i] = static_cast<uint8_t>(v & 3); break;                 // small values
+      default: p[i] = static_cast<uint8_t>(v & 3); break;                         // small values
     }
   }
 }
@@ -270,7 +304,8 @@ uint8_t** drawRows(Call& c, int rows, int rowBytes, Call::Role role) {
   fillImageBytes(c, img, static_cast<size_t>(rows) * rowBytes);
   for (int i = 0; i < rows; ++i) ptrs[i] = img + static_cast<size_t>(i) * rowBytes;
   c.watch(img, static_cast<size_t>(rows) * rowBytes, role, {}, "rows");
-  c.watch(reinterpret_cast<uint8_t*>(ptrs), sizeof(uint8_t*) * rows, Call::Role::In, {}, "row pointers");
+  c.watch(reinterpret_cast<uint8_t*>(ptrs), sizeof(uint8_t*) * rows, Call::Role::In, {},
+          "row pointers");
   if (c.chance(3)) {
     c.refuse("null row pointers");
     return nullptr;
@@ -308,10 +343,12 @@ uint8_t* drawArray(Call& c, size_t bytes, Call::Role role, bool nullable, const 
 
 void fillValues(Call& c, float* v, int n) {
   for (int i = 0; i < n; ++i)
-    v[i] = c.chance(95) ? static_cast<float>(c.real(-10, 10)) : c.oneOf({0.f, kInf, -kInf, kNan, 1e30f});
+    v[i] = c.chance(95) ? static_cast<float>(c.real(-10, 10))
+                        : c.oneOf({0.f, kInf, -kInf, kNan, 1e30f});
 }
 void fillValues(Call& c, int32_t* v, int n) {
-  for (int i = 0; i < n; ++i) v[i] = c.chance(95) ? c.pick(-100, 100) : c.oneOf({INT_MIN, INT_MAX, 0});
+  for (int i = 0; i < n; ++i)
+    v[i] = c.chance(95) ? c.pick(-100, 100) : c.oneOf({INT_MIN, INT_MAX, 0});
 }
 void fillValues(Call& c, HoughLinePolar* v, int n) {
   for (int i = 0; i < n; ++i)
@@ -370,9 +407,12 @@ std::tuple<int*> LineCountOut::operator()(Call& c) const {
     return {nullptr};
   }
   c.after([p, canary, count](StatusCode st) -> std::string {
-    if (st < 0 && st != StatusRangeReversed && *p != canary) return "line count written on an error; ";
-    if (st == StatusRangeReversed && *p != 0 && *p != canary) return "reversed range leaves a count; ";
-    if (st >= 0 && (*p < 0 || *p > count)) return "line count " + std::to_string(*p) + " out of range; ";
+    if (st < 0 && st != StatusRangeReversed && *p != canary)
+      return "line count written on an error; ";
+    if (st == StatusRangeReversed && *p != 0 && *p != canary)
+      return "reversed range leaves a count; ";
+    if (st >= 0 && (*p < 0 || *p > count))
+      return "line count " + std::to_string(*p) + " out of range; ";
     return "";
   });
   return {p};
@@ -512,8 +552,8 @@ std::tuple<int> Order::operator()(Call& c) const {
 template <>
 std::tuple<float> Val<float>::operator()(Call& c) const {
   float v = c.chance(60) ? static_cast<float>(c.real(-1000, 1000))
-                         : c.oneOf({0.f, 1.f, -1.f, 0.5f, 255.f, 256.f, -0.f, 1e30f, -1e30f, kInf, -kInf,
-                                    kNan, 1e-40f});
+                         : c.oneOf({0.f, 1.f, -1.f, 0.5f, 255.f, 256.f, -0.f, 1e30f, -1e30f, kInf,
+                                    -kInf, kNan, 1e-40f});
   c.note("value " + num(v));
   return {v};
 }
@@ -524,7 +564,8 @@ std::tuple<double> Val<double>::operator()(Call& c) const {
 }
 template <>
 std::tuple<int> Val<int>::operator()(Call& c) const {
-  int v = c.chance(60) ? c.pick(-300, 300) : c.oneOf({0, 1, -1, 255, 256, 65535, 65536, INT_MIN, INT_MAX});
+  int v = c.chance(60) ? c.pick(-300, 300)
+                       : c.oneOf({0, 1, -1, 255, 256, 65535, 65536, INT_MIN, INT_MAX});
   c.note("value " + std::to_string(v));
   return {v};
 }

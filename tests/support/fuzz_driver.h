@@ -41,13 +41,13 @@ using f64 = double;
 struct Scene {
   RoiSize roi{};
   bool roiBad = false;
-  int ksize = 3;        // kernel lengths of the operations (bounded)
+  int ksize = 3;  // kernel lengths of the operations (bounded)
   bool ksizeBad = false;
   int anchor = 0;
   int mask = MaskSize3x3;
   bool maskBad = false;
   int border = 0;
-  int count = 1;        // lengths of output arrays (lines, ...)
+  int count = 1;  // lengths of output arrays (lines, ...)
   bool countBad = false;
   int coi = 1;
   bool coiBad = false;
@@ -57,7 +57,7 @@ struct Scene {
   bool rectBad = false;
   HoughLinePolar delta{1.f, 0.05f};
   bool deltaBad = false;
-  int chamfer = 3;      // chamfer mask length (3 or 5)
+  int chamfer = 3;  // chamfer mask length (3 or 5)
   bool chamferBad = false;
   RoiSize maskSize{3, 3};  // structuring elements and min/max masks
   bool maskSizeBad = false;
@@ -65,9 +65,9 @@ struct Scene {
                                    // a state's query and its constructor
   ImagePoint anchorPt{1, 1};
   bool anchorPtBad = false;
-  RoiSize win{3, 3};       // sub-pixel windows
+  RoiSize win{3, 3};  // sub-pixel windows
   bool winBad = false;
-  float rate = 2.f;        // pyramid rates
+  float rate = 2.f;  // pyramid rates
   bool rateBad = false;
 };
 
@@ -98,7 +98,10 @@ class Call {
              const char* what = "image");
   // An argument every export must refuse was drawn.
   void refuse(const std::string& why);
-  void note(const std::string& text) { log_ += text; log_ += ' '; }
+  void note(const std::string& text) {
+    log_ += text;
+    log_ += ' ';
+  }
   // Just before the export is called: sometimes makes an allocation fail.
   void beforeCall();
   // Runs after the call with its status; returns a complaint or "".
@@ -144,10 +147,10 @@ struct ImageShape {
   int width = 0, height = 0;  // in pixels, before the margin
   int channels = 1;
   int elem = 1;
-  int margin = 0;             // pixels in memory on every side of the region
-  bool nullable = true;       // a null pointer may be drawn (and must be refused)
-  bool stepChecked = true;    // a step below one row must be refused
-  int beyond = 0;             // columns and rows read past the region
+  int margin = 0;           // pixels in memory on every side of the region
+  bool nullable = true;     // a null pointer may be drawn (and must be refused)
+  bool stepChecked = true;  // a step below one row must be refused
+  int beyond = 0;           // columns and rows read past the region
 };
 
 // Draws a step (valid, padded, misaligned, short, zero or negative) and a
@@ -157,8 +160,8 @@ ImageArg drawImage(Call& c, const ImageShape& shape, Call::Role role, const char
 
 // Which size an image has: the scene's region or its sub-pixel window.
 enum class SizeOf { Roi, Win };
-template <class T, int C, Call::Role R, int Grow = 0, bool StepChecked = true, SizeOf Z = SizeOf::Roi,
-          int Beyond = 0>
+template <class T, int C, Call::Role R, int Grow = 0, bool StepChecked = true,
+          SizeOf Z = SizeOf::Roi, int Beyond = 0>
 struct ImageKind {
   using Ptr = std::conditional_t<R == Call::Role::In, const T*, T*>;
   std::tuple<Ptr, int> operator()(Call& c) const {
@@ -172,18 +175,26 @@ struct ImageKind {
 };
 
 // A source image, a destination, an image read and written in place.
-template <class T, int C = 1> using In = ImageKind<T, C, Call::Role::In>;
-template <class T, int C = 1> using Out = ImageKind<T, C, Call::Role::Out>;
-template <class T, int C = 1> using InOut = ImageKind<T, C, Call::Role::InOut>;
+template <class T, int C = 1>
+using In = ImageKind<T, C, Call::Role::In>;
+template <class T, int C = 1>
+using Out = ImageKind<T, C, Call::Role::Out>;
+template <class T, int C = 1>
+using InOut = ImageKind<T, C, Call::Role::InOut>;
 // A destination of (width + G) x (height + G) pixels (integral images).
-template <class T, int G> using OutGrown = ImageKind<T, 1, Call::Role::Out, G>;
+template <class T, int G>
+using OutGrown = ImageKind<T, 1, Call::Role::Out, G>;
 // A source read one column and one row beyond the region (sub-pixel copies).
-template <class T> using InPlusOne = ImageKind<T, 1, Call::Role::In, 0, true, SizeOf::Roi, 1>;
+template <class T>
+using InPlusOne = ImageKind<T, 1, Call::Role::In, 0, true, SizeOf::Roi, 1>;
 // A destination of the scene's sub-pixel window.
-template <class T> using OutWin = ImageKind<T, 1, Call::Role::Out, 0, true, SizeOf::Win>;
+template <class T>
+using OutWin = ImageKind<T, 1, Call::Role::Out, 0, true, SizeOf::Win>;
 // Images whose step the export does not test (any step is used as given).
-template <class T, int C = 1> using InAnyStep = ImageKind<T, C, Call::Role::In, 0, false>;
-template <class T, int C = 1> using OutAnyStep = ImageKind<T, C, Call::Role::Out, 0, false>;
+template <class T, int C = 1>
+using InAnyStep = ImageKind<T, C, Call::Role::In, 0, false>;
+template <class T, int C = 1>
+using OutAnyStep = ImageKind<T, C, Call::Role::Out, 0, false>;
 // An 8u mask image of the region's size.
 using MaskImg = In<uint8_t>;
 
@@ -194,7 +205,9 @@ enum class Margin { FromMask, FromKernel, One };
 template <class T, Margin M = Margin::FromMask>
 struct Src {
   std::tuple<const T*, int> operator()(Call& c) const {
-    int margin = M == Margin::One ? 1 : M == Margin::FromMask ? 2 : (c.s.ksizeBad ? 1 : c.s.ksize / 2 + 1);
+    int margin = M == Margin::One        ? 1
+                 : M == Margin::FromMask ? 2
+                                         : (c.s.ksizeBad ? 1 : c.s.ksize / 2 + 1);
     ImageShape shape{c.s.roi.width, c.s.roi.height, 1, static_cast<int>(sizeof(T)), margin};
     ImageArg a = drawImage(c, shape, Call::Role::In, "source");
     return {reinterpret_cast<const T*>(a.first), a.step};
@@ -227,12 +240,14 @@ uint8_t** drawRows(Call& c, int rows, int rowBytes, Call::Role role);
 
 template <class T, int C>
 std::tuple<T**> RowsOut<T, C>::operator()(Call& c) const {
-  return {reinterpret_cast<T**>(drawRows(c, c.s.roi.height, c.s.roi.width * C * static_cast<int>(sizeof(T)), Call::Role::Out))};
+  return {reinterpret_cast<T**>(drawRows(
+      c, c.s.roi.height, c.s.roi.width * C * static_cast<int>(sizeof(T)), Call::Role::Out))};
 }
 template <class T, int C>
 std::tuple<const T* const*> RowsIn<T, C>::operator()(Call& c) const {
   int rows = c.s.roi.height + (c.s.ksizeBad ? 0 : c.s.ksize - 1);
-  return {reinterpret_cast<const T* const*>(drawRows(c, rows, c.s.roi.width * C * static_cast<int>(sizeof(T)), Call::Role::In))};
+  return {reinterpret_cast<const T* const*>(
+      drawRows(c, rows, c.s.roi.width * C * static_cast<int>(sizeof(T)), Call::Role::In))};
 }
 
 // Plain arrays: an input or output of n elements in a buffer tight at its
@@ -263,15 +278,19 @@ struct Arr {
         fillValues(c, reinterpret_cast<T*>(b), n);
       }
     };
-    T* p = reinterpret_cast<T*>(drawArray(c, sizeof(T) * (n > 0 ? n : 1), R, Required, "array", fill));
+    T* p =
+        reinterpret_cast<T*>(drawArray(c, sizeof(T) * (n > 0 ? n : 1), R, Required, "array", fill));
     if (!Required && c.chance(10)) return {nullptr};
     return {p};
   }
 };
 // An input array that may be null where the export does not read it.
-template <class T, Extent E> using OptArr = Arr<T, E, Call::Role::In, false>;
-template <class T, Extent E> using ArrOut = Arr<T, E, Call::Role::Out>;
-template <class T, Extent E> using ArrInOut = Arr<T, E, Call::Role::InOut>;
+template <class T, Extent E>
+using OptArr = Arr<T, E, Call::Role::In, false>;
+template <class T, Extent E>
+using ArrOut = Arr<T, E, Call::Role::Out>;
+template <class T, Extent E>
+using ArrInOut = Arr<T, E, Call::Role::InOut>;
 
 // ---- Sizes and codes ----------------------------------------------------------
 
@@ -300,7 +319,9 @@ struct Border {  // border types with or without flag bits
   std::tuple<int> operator()(Call& c) const { return {c.s.border}; }
 };
 struct ReplicateBorder {  // mostly BorderReplicate, sometimes any border code
-  std::tuple<int> operator()(Call& c) const { return {c.chance(85) ? int{BorderReplicate} : c.s.border}; }
+  std::tuple<int> operator()(Call& c) const {
+    return {c.chance(85) ? int{BorderReplicate} : c.s.border};
+  }
 };
 struct Coi {
   std::tuple<int> operator()(Call& c) const;
@@ -363,11 +384,16 @@ template <class T>
 struct Val {
   std::tuple<T> operator()(Call& c) const;
 };
-template <> std::tuple<float> Val<float>::operator()(Call& c) const;
-template <> std::tuple<double> Val<double>::operator()(Call& c) const;
-template <> std::tuple<int> Val<int>::operator()(Call& c) const;
-template <> std::tuple<uint8_t> Val<uint8_t>::operator()(Call& c) const;
-template <> std::tuple<int16_t> Val<int16_t>::operator()(Call& c) const;
+template <>
+std::tuple<float> Val<float>::operator()(Call& c) const;
+template <>
+std::tuple<double> Val<double>::operator()(Call& c) const;
+template <>
+std::tuple<int> Val<int>::operator()(Call& c) const;
+template <>
+std::tuple<uint8_t> Val<uint8_t>::operator()(Call& c) const;
+template <>
+std::tuple<int16_t> Val<int16_t>::operator()(Call& c) const;
 
 // A positive scalar (sigma, radius, thresholds) drawn mostly in range.
 struct Positive {
@@ -399,7 +425,8 @@ void drawMetrics(Call& c, int32_t* m, int n);
 template <class T, int N>
 std::tuple<const T*> Metrics<T, N>::operator()(Call& c) const {
   auto fill = [&c](uint8_t* b) { drawMetrics(c, reinterpret_cast<T*>(b), N); };
-  return {reinterpret_cast<const T*>(drawArray(c, sizeof(T) * N, Call::Role::In, true, "metrics", fill))};
+  return {reinterpret_cast<const T*>(
+      drawArray(c, sizeof(T) * N, Call::Role::In, true, "metrics", fill))};
 }
 
 // ---- Outputs of one value ---------------------------------------------------------
@@ -461,7 +488,8 @@ StatusCode askQuery(Call& c, int* n) {
   if constexpr (By == QueryBy::FlatMask || By == QueryBy::RoiMask) {
     using Value = std::remove_const_t<std::remove_pointer_t<ArgOf<Query, 1>>>;
     std::vector<Value> values(c.s.maskValues.begin(), c.s.maskValues.end());
-    if constexpr (By == QueryBy::FlatMask) return Query(c.s.roi.width, values.data(), c.s.maskSize, n);
+    if constexpr (By == QueryBy::FlatMask)
+      return Query(c.s.roi.width, values.data(), c.s.maskSize, n);
     if constexpr (By == QueryBy::RoiMask) return Query(c.s.roi, values.data(), c.s.maskSize, n);
   }
 }
@@ -484,9 +512,12 @@ struct StateMem {
     return {reinterpret_cast<S*>(drawStateMemory(c, st, n))};
   }
 };
-template <auto Query> using BufK = Buf<Query, QueryBy::Kernel>;
-template <auto Query> using BufM = Buf<Query, QueryBy::Mask>;
-template <auto Query> using BufHough = Buf<Query, QueryBy::Hough>;
+template <auto Query>
+using BufK = Buf<Query, QueryBy::Kernel>;
+template <auto Query>
+using BufM = Buf<Query, QueryBy::Mask>;
+template <auto Query>
+using BufHough = Buf<Query, QueryBy::Hough>;
 
 // ---- States made by the library's constructors -------------------------------------
 
@@ -495,7 +526,9 @@ template <auto Query> using BufHough = Buf<Query, QueryBy::Hough>;
 template <class S, S* (*Make)(Call&, RoiSize), auto Free>
 struct StateOf {
   using State = S;
-  static S* make(Call& c, RoiSize roi) { return roi.width < 1 || roi.height < 1 ? nullptr : Make(c, roi); }
+  static S* make(Call& c, RoiSize roi) {
+    return roi.width < 1 || roi.height < 1 ? nullptr : Make(c, roi);
+  }
   static void release(S* p) { Free(p); }
 };
 void fillFrame(Call& c, uint8_t* p, size_t bytes);
@@ -596,4 +629,4 @@ std::string runRow(Call& c) {
 
 // One row: the export and its argument kinds in argument order.
 #define PXLFUZZ_ROW(fn, ...) \
-  ::pxlfuzz::Row { #fn, &::pxlfuzz::runRow<fn, __VA_ARGS__> }
+  ::pxlfuzz::Row { #fn, &::pxlfuzz::runRow < fn, __VA_ARGS__> }

@@ -21,8 +21,10 @@ GuardedBuffer::GuardedBuffer(size_t bytes, Tight tight) : size_(bytes) {
 }
 
 GuardedBuffer::GuardedBuffer(GuardedBuffer&& other) noexcept
-    : map_(std::exchange(other.map_, nullptr)), mapBytes_(other.mapBytes_),
-      data_(other.data_), size_(other.size_) {}
+    : map_(std::exchange(other.map_, nullptr)),
+      mapBytes_(other.mapBytes_),
+      data_(other.data_),
+      size_(other.size_) {}
 
 GuardedBuffer::~GuardedBuffer() {
   if (map_) munmap(map_, mapBytes_);

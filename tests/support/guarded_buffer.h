@@ -53,7 +53,9 @@ template <class T>
 class GuardedImage {
  public:
   GuardedImage(int width, int height, int channels = 1, int step = 0, Place place = {})
-      : width_(width), height_(height), channels_(channels),
+      : width_(width),
+        height_(height),
+        channels_(channels),
         step_(step > 0 ? step : width * channels * static_cast<int>(sizeof(T))),
         buf_(place.before + bytesFor(width, height, channels, step_) + place.after, place.tight),
         base_(buf_.data() + place.before) {

@@ -26,7 +26,8 @@ void fillRandom(T* data, size_t count, uint32_t seed, double lo = -1000.0, doubl
 
 // Fills the region of interest of an image (the padding keeps its marker).
 template <class T>
-void fillRandom(const GuardedImage<T>& img, uint32_t seed, double lo = -1000.0, double hi = 1000.0) {
+void fillRandom(const GuardedImage<T>& img, uint32_t seed, double lo = -1000.0,
+                double hi = 1000.0) {
   for (int y = 0; y < img.height(); ++y)
     fillRandom(img.row(y), static_cast<size_t>(img.width()) * img.channels(),
                seed * 7919u + static_cast<uint32_t>(y), lo, hi);

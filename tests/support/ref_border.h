@@ -50,7 +50,9 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
       sobNeg3{-1, -2, -1}, sobNeg5{-1, -4, -6, -4, -1}, box3{1, 1, 1}, box5{1, 1, 1, 1, 1};
   std::vector<Pass> out;
   // The 3x3 mask's pass, else the 5x5 mask's.
-  const auto by = [&](const Pass& three, const Pass& five) { out.push_back(m == 3 ? three : five); };
+  const auto by = [&](const Pass& three, const Pass& five) {
+    out.push_back(m == 3 ? three : five);
+  };
   switch (f) {
     case Filter::Laplacian:
       if (m == 3) {
@@ -61,8 +63,7 @@ inline std::vector<Pass> passesOf(Filter f, int m) {
       }
       break;
     case Filter::Lowpass:
-      by(Pass{box3, box3, kRowAvr3, kColAvr3, -1},
-         Pass{box5, box5, kRowAvr5, kColAvr5, -1});
+      by(Pass{box3, box3, kRowAvr3, kColAvr3, -1}, Pass{box5, box5, kRowAvr5, kColAvr5, -1});
       break;
     case Filter::ScharrHoriz:
       out.push_back(Pass{sch, dx3, kRowScharr3, kColDx3, FusedScharrHoriz});
@@ -212,7 +213,8 @@ inline std::vector<float> rowKernelRow(const float* src, int srcStep, int W, int
                                                       static_cast<ptrdiff_t>(srcStep) * r);
     out[x] = pxlref::fixedRowOutput(p.rowSlot, row, W, x, hBorder, v, 0);
     if (p.rowSlot == kRowLaplacian3)
-      out[pxl::alignUp(W, 4) + x] = pxlref::fixedRowOutput(kRowLaplacian3, row, W, x, hBorder, v, 1);
+      out[pxl::alignUp(W, 4) + x] =
+          pxlref::fixedRowOutput(kRowLaplacian3, row, W, x, hBorder, v, 1);
   }
   return out;
 }
@@ -249,7 +251,8 @@ inline void twoPass32f(const float* src, int srcStep, int W, int H, const Pass& 
                        float v, const float* dst, int dstStep, std::vector<float>& out) {
   const int m = static_cast<int>(p.col.size()), a = m / 2;
   Rows rows;
-  for (int y = -a; y < H + a + 1; ++y) rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v));
+  for (int y = -a; y < H + a + 1; ++y)
+    rows.push_back(rowKernelRow(src, srcStep, W, H, std::min(y, H + a - 1), p, border, v));
   std::vector<int> pairRow(H, 0);
   for (auto [first, count] : columnCalls(H, m))
     for (int i = 0; i + 1 < count; i += 2) {
@@ -307,7 +310,8 @@ inline void fused32f(const float* src, int srcStep, int W, int H, const Pass& p,
   const float* r[3] = {R[H - 1].data(), R[H].data(), R[H + 1].data()};
   const bool al = aligned16(rowAt(dst, dstStep, H - 1));
   for (int x = 0; x < W; ++x)
-    out[static_cast<size_t>(H - 1) * W + x] = pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, 0.0f);
+    out[static_cast<size_t>(H - 1) * W + x] =
+        pxlref::fixedColumnOutput(p.colSlot, r, W, x, al, 0.0f);
 }
 
 // Float filters whose fused pass gives way to the two-pass route on bands of

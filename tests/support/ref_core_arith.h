@@ -30,7 +30,10 @@ inline int64_t scaleRound(int64_t p, int sf, int64_t lo, int64_t hi) {
   if (sf >= 62) return 0;
   const int64_t d = int64_t(1) << sf;
   int64_t q = p / d, r = p % d;
-  if (r < 0) { r += d; --q; }  // floor division
+  if (r < 0) {
+    r += d;
+    --q;
+  }  // floor division
   if (2 * r > d || (2 * r == d && (q & 1))) ++q;
   return clampTo(q, lo, hi);
 }

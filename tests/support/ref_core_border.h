@@ -10,10 +10,14 @@
 
 namespace pxlref {
 
-inline int clampIndex(int i, int n) { return static_cast<int>(borderSource(i, n, 1, false, false)); }
+inline int clampIndex(int i, int n) {
+  return static_cast<int>(borderSource(i, n, 1, false, false));
+}
 
 // The mirror index of position p over n pixels, the edge pixel not repeated.
-inline int mirrorIndex(int p, int n) { return static_cast<int>(borderSource(p, n, 3, false, false)); }
+inline int mirrorIndex(int p, int n) {
+  return static_cast<int>(borderSource(p, n, 3, false, false));
+}
 
 struct BorderPlace {
   int srcWidth, srcHeight, dstWidth, dstHeight, top, left;
@@ -21,8 +25,8 @@ struct BorderPlace {
 
 // Destination pixel (x, y): source pixel (x - left, y - top) inside the
 // source, `value` (px bytes) everywhere else.
-inline void constBorder(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, const BorderPlace& b,
-                        int px, const uint8_t* value) {
+inline void constBorder(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep,
+                        const BorderPlace& b, int px, const uint8_t* value) {
   for (int y = 0; y < b.dstHeight; ++y)
     for (int x = 0; x < b.dstWidth; ++x) {
       const int sx = x - b.left, sy = y - b.top;

@@ -22,7 +22,8 @@ T maxEvery(T first, T second) {
 
 // Byte-addressed operands, so elements need not be naturally aligned.
 template <class T>
-void everyBytes(const unsigned char* a, const unsigned char* b, unsigned char* d, size_t n, bool isMax) {
+void everyBytes(const unsigned char* a, const unsigned char* b, unsigned char* d, size_t n,
+                bool isMax) {
   for (size_t i = 0; i < n; ++i) {
     T x, y;
     std::memcpy(&x, a + i * sizeof(T), sizeof(T));

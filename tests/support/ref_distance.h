@@ -43,9 +43,12 @@ inline std::vector<Step> chamferSteps(double a, double b, double c = -1) {
   for (int dy = -2; dy <= 2; ++dy)
     for (int dx = -2; dx <= 2; ++dx) {
       const int ax = std::abs(dx), ay = std::abs(dy);
-      if (ax + ay == 1) s.push_back({dx, dy, a});
-      else if (ax == 1 && ay == 1) s.push_back({dx, dy, b});
-      else if (c > 0 && ax + ay == 3 && ax > 0 && ay > 0) s.push_back({dx, dy, c});
+      if (ax + ay == 1)
+        s.push_back({dx, dy, a});
+      else if (ax == 1 && ay == 1)
+        s.push_back({dx, dy, b});
+      else if (c > 0 && ax + ay == 3 && ax > 0 && ay > 0)
+        s.push_back({dx, dy, c});
     }
   return s;
 }

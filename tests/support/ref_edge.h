@@ -26,7 +26,8 @@ template <class D>
 std::vector<uint8_t> canny(const D* dx, int dxStep, const D* dy, int dyStep, int w, int h,
                            float low, float high) {
   const auto at = [](const D* p, int step, int x, int y) {
-    return reinterpret_cast<const D*>(reinterpret_cast<const uint8_t*>(p) + static_cast<ptrdiff_t>(step) * y)[x];
+    return reinterpret_cast<const D*>(reinterpret_cast<const uint8_t*>(p) +
+                                      static_cast<ptrdiff_t>(step) * y)[x];
   };
   constexpr bool kInt = sizeof(D) == 2;
   // Kept magnitudes, 0 outside the image and where not kept.
@@ -59,10 +60,14 @@ std::vector<uint8_t> canny(const D* dx, int dxStep, const D* dy, int dyStep, int
       const float ax = static_cast<float>(cannyAbs(a)), ay = static_cast<float>(cannyAbs(b));
       const float p67 = ax * 2.4142137f, p22 = ax * 0.41421357f;
       bool keep;
-      if (ay > p67) keep = v > M(x, y - 1) && v >= M(x, y + 1);
-      else if (ay < p22) keep = v > M(x - 1, y) && v >= M(x + 1, y);
-      else if (cannySign(a) != cannySign(b)) keep = v > M(x + 1, y - 1) && v > M(x - 1, y + 1);
-      else keep = v > M(x - 1, y - 1) && v > M(x + 1, y + 1);
+      if (ay > p67)
+        keep = v > M(x, y - 1) && v >= M(x, y + 1);
+      else if (ay < p22)
+        keep = v > M(x - 1, y) && v >= M(x + 1, y);
+      else if (cannySign(a) != cannySign(b))
+        keep = v > M(x + 1, y - 1) && v > M(x - 1, y + 1);
+      else
+        keep = v > M(x - 1, y - 1) && v > M(x + 1, y + 1);
       if (!keep) continue;
       candidate[static_cast<size_t>(y) * w + x] = 1;
       if (v > static_cast<double>(high)) {
@@ -133,7 +138,8 @@ inline std::vector<HoughLine> hough(const uint8_t* img, int step, int w, int h, 
         if (s.region) {
           v = static_cast<long>(y) * sn + static_cast<long>(x) * c;
         } else {
-          const float f = static_cast<float>(x) * static_cast<float>(c) + static_cast<float>(y) * static_cast<float>(sn);
+          const float f = static_cast<float>(x) * static_cast<float>(c) +
+                          static_cast<float>(y) * static_cast<float>(sn);
           v = std::lrint(f);  // nearest, ties to even
         }
         const long bin = ((v + 512) >> 10) + offset;
@@ -150,11 +156,13 @@ inline std::vector<HoughLine> hough(const uint8_t* img, int step, int w, int h, 
     if (!rowOn[k]) continue;
     for (int b = 0; b < numRho; ++b) {
       const long v = V(k, b);
-      if (v > s.threshold && v > V(k, b - 1) && v >= V(k, b + 1) && v > V(k - 1, b) && v >= V(k + 1, b))
+      if (v > s.threshold && v > V(k, b - 1) && v >= V(k, b + 1) && v > V(k - 1, b) &&
+          v >= V(k + 1, b))
         peaks.push_back({b, k, static_cast<int>(v)});
     }
   }
-  std::stable_sort(peaks.begin(), peaks.end(), [](const HoughLine& a, const HoughLine& b) { return a.votes > b.votes; });
+  std::stable_sort(peaks.begin(), peaks.end(),
+                   [](const HoughLine& a, const HoughLine& b) { return a.votes > b.votes; });
   if (static_cast<int>(peaks.size()) > s.maxLines) peaks.resize(s.maxLines);
   return peaks;
 }

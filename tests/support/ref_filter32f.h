@@ -51,13 +51,14 @@ inline std::vector<bool> groupedOutputs(int64_t n, const float* dst, bool fits) 
 // One row of the one-channel generic row kernel into d. fits: 8 x W x H of
 // the image is below the cache size; rowAddr: where the pass writes the row
 // (its alignment decides which outputs are grouped).
-inline void rowC1(const float* p, float* d, int W, const float* kn, int k, int a, int type,
-                  float v, bool fits, const float* rowAddr) {
+inline void rowC1(const float* p, float* d, int W, const float* kn, int k, int a, int type, float v,
+                  bool fits, const float* rowAddr) {
   const int R = k - 1 - a;
   const bool wide = (k == 3 && W > 10 && a == 1) || (k == 5 && W > 16 && a == 2);
   const int n = W - k + 1;
   std::vector<bool> grouped;
-  if (n > 0 && ((k == 3 && n >= 12) || (k == 5 && W > 16))) grouped = groupedOutputs(n, rowAddr + a, fits);
+  if (n > 0 && ((k == 3 && n >= 12) || (k == 5 && W > 16)))
+    grouped = groupedOutputs(n, rowAddr + a, fits);
   const bool sym5 = k == 5 && kn[0] == kn[4] && kn[1] == kn[3];
   for (int x = 0; x < W; ++x) {
     const std::vector<float> s = window(p, W, x, k, a, type, v);
@@ -66,19 +67,28 @@ inline void rowC1(const float* p, float* d, int W, const float* kn, int k, int a
     for (int j = 0; j < k && j < 64; ++j) q[j] = kn[j] * s[j];
     float out;
     if (k == 3) {
-      if (!wide && interior && !grouped.empty() && grouped[x - a]) out = (q[0] + q[2]) + q[1];
-      else out = (q[0] + q[1]) + q[2];
+      if (!wide && interior && !grouped.empty() && grouped[x - a])
+        out = (q[0] + q[2]) + q[1];
+      else
+        out = (q[0] + q[1]) + q[2];
     } else if (k == 5) {
-      if (wide && sym5) out = (kn[0] * (s[0] + s[4]) + kn[2] * s[2]) + kn[1] * (s[1] + s[3]);
-      else if (wide) out = ((q[0] + q[2]) + q[4]) + (q[1] + q[3]);
-      else if (interior && W > 16 && sym5) out = (kn[4] * (s[0] + s[4]) + kn[3] * (s[1] + s[3])) + kn[2] * s[2];
-      else if (interior && W > 16 && grouped[x - a]) out = ((q[0] + q[3]) + q[4]) + (q[1] + q[2]);
-      else if (interior && W > 16) out = (q[2] + q[3]) + ((q[0] + q[1]) + q[4]);
-      else out = (((q[0] + q[1]) + q[2]) + q[3]) + q[4];
+      if (wide && sym5)
+        out = (kn[0] * (s[0] + s[4]) + kn[2] * s[2]) + kn[1] * (s[1] + s[3]);
+      else if (wide)
+        out = ((q[0] + q[2]) + q[4]) + (q[1] + q[3]);
+      else if (interior && W > 16 && sym5)
+        out = (kn[4] * (s[0] + s[4]) + kn[3] * (s[1] + s[3])) + kn[2] * s[2];
+      else if (interior && W > 16 && grouped[x - a])
+        out = ((q[0] + q[3]) + q[4]) + (q[1] + q[2]);
+      else if (interior && W > 16)
+        out = (q[2] + q[3]) + ((q[0] + q[1]) + q[4]);
+      else
+        out = (((q[0] + q[1]) + q[2]) + q[3]) + q[4];
     } else if (interior && W > 16 && W > k) {
       out = 0.0f;
       int j = 0;
-      for (; j + 3 <= k; j += 3) out = (out + kn[j] * s[j]) + (kn[j + 1] * s[j + 1] + kn[j + 2] * s[j + 2]);
+      for (; j + 3 <= k; j += 3)
+        out = (out + kn[j] * s[j]) + (kn[j + 1] * s[j + 1] + kn[j + 2] * s[j + 2]);
       for (; j < k; ++j) out = out + kn[j] * s[j];
     } else {
       out = sumInOrder(kn, s.data(), k, true);

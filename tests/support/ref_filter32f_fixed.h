@@ -12,7 +12,8 @@ namespace pxlref {
 
 // Output x of fixed row kernel `slot` (FixedRowKernelIndex order) on row p;
 // for the 3-tap Laplacian, part 0 is A and part 1 is B.
-inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, float v, int part = 0) {
+inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, float v,
+                            int part = 0) {
   static const int taps[11] = {3, 3, 3, 5, 3, 5, 3, 5, 3, 5, 3};
   const int k = taps[slot], a = k / 2;
   const int type = (border & 15) > 4 ? 0 : border & 15;
@@ -27,8 +28,9 @@ inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, 
     case kRowDx2_3: return (s[0] + s[2]) - 2.0f * s[1];
     case kRowDx2_5: return wide ? (s[0] + s[4]) - 2.0f * s[2] : (s[0] - 2.0f * s[2]) + s[4];
     case kRowSobel3: return (s[0] + s[2]) + 2.0f * s[1];
-    case kRowSobel5: return wide ? ((s[0] + s[4]) + 6.0f * s[2]) + 4.0f * (s[1] + s[3])
-                        : ((4.0f * (s[1] + s[3]) + s[0]) + 6.0f * s[2]) + s[4];
+    case kRowSobel5:
+      return wide ? ((s[0] + s[4]) + 6.0f * s[2]) + 4.0f * (s[1] + s[3])
+                  : ((4.0f * (s[1] + s[3]) + s[0]) + 6.0f * s[2]) + s[4];
     case kRowAvr3: return wide ? (s[0] + s[2]) + s[1] : (s[0] + s[1]) + s[2];
     case kRowAvr5:
       if (!wide) return (((s[0] + s[1]) + s[2]) + s[3]) + s[4];
@@ -45,13 +47,12 @@ inline float fixedRowOutput(int slot, const float* p, int W, int x, int border, 
 // destination row is 16-byte aligned; d: its previous value (5x5 Laplacian);
 // pairRow: 0 for a single row, 1 / 2 for the first / second row of a pair
 // (5x5 box).
-inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bool dstAligned, float d,
-                               int pairRow = 0) {
+inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bool dstAligned,
+                               float d, int pairRow = 0) {
   const bool fiveRows = slot == kColSobel5 || slot == kColDx5 || slot == kColDx2_5 ||
                         slot == kColLaplacian5 || slot == kColAvr5 || slot == kColSobelNeg5;
   float s[6];
-  for (int i = 0; i < (fiveRows ? 5 : 3); ++i)
-    s[i] = r[i][x];
+  for (int i = 0; i < (fiveRows ? 5 : 3); ++i) s[i] = r[i][x];
   static const int stepA[13] = {8, 8, 8, 4, 4, 8, 8, 8, 4, 8, 4, 8, 4};
   static const int stepU[13] = {8, 4, 4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4};
   const int step = dstAligned ? stepA[slot] : stepU[slot];
@@ -82,7 +83,8 @@ inline float fixedColumnOutput(int slot, const float* const* r, int W, int x, bo
       const float c = (s[1] + s[2]) + (s[3] + s[4]);
       return ((pairRow == 1 ? s[0] : r[5][x]) + c) * c25;
     }
-    case kColSobelNeg3: return 0.0f - (body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2]);
+    case kColSobelNeg3:
+      return 0.0f - (body ? (s[2] + s[0]) + 2.0f * s[1] : (s[1] * 2.0f + s[0]) + s[2]);
     default: return 0.0f - (body ? sob5b : sob5t);
   }
 }

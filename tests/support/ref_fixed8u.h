@@ -23,11 +23,11 @@ struct RowKind {
 // The row table's slot order.
 inline const std::vector<RowKind>& rowKinds() {
   static const std::vector<RowKind> kinds = {
-      {"Dx3", {-1, 0, 1}, false},           {"Scharr3", {3, 10, 3}, false},
-      {"DxNeg3", {1, 0, -1}, false},        {"DxNeg5", {1, 2, 0, -2, -1}, false},
-      {"Dx2_3", {1, -2, 1}, false},         {"Dx2_5", {1, 0, -2, 0, 1}, false},
-      {"Sobel3", {1, 2, 1}, false},         {"Sobel5", {1, 4, 6, 4, 1}, false},
-      {"Avr3", {1, 1, 1}, false},           {"Avr5", {1, 1, 1, 1, 1}, false},
+      {"Dx3", {-1, 0, 1}, false},      {"Scharr3", {3, 10, 3}, false},
+      {"DxNeg3", {1, 0, -1}, false},   {"DxNeg5", {1, 2, 0, -2, -1}, false},
+      {"Dx2_3", {1, -2, 1}, false},    {"Dx2_5", {1, 0, -2, 0, 1}, false},
+      {"Sobel3", {1, 2, 1}, false},    {"Sobel5", {1, 4, 6, 4, 1}, false},
+      {"Avr3", {1, 1, 1}, false},      {"Avr5", {1, 1, 1, 1, 1}, false},
       {"Laplacian3", {1, 0, 1}, true},
   };
   return kinds;
@@ -46,8 +46,8 @@ inline void rowFilter(const RowKind& kind, const uint8_t* p, int W, int border, 
   const int k = static_cast<int>(kind.taps.size()), a = k / 2;
   for (int x = 0; x < W; ++x) {
     if (kind.laplacian) {
-      out[x] = static_cast<int16_t>(extPixel(p, x - 1, W, border, v) +
-                                    extPixel(p, x + 1, W, border, v));
+      out[x] =
+          static_cast<int16_t>(extPixel(p, x - 1, W, border, v) + extPixel(p, x + 1, W, border, v));
       out[pxl::alignUp(W, 8) + x] = static_cast<int16_t>(8 * p[x]);
       continue;
     }
@@ -69,12 +69,18 @@ struct ColumnKind {
 // the 8u table's two slots.
 inline ColumnKind columnKind16s(int slot) {
   static const ColumnKind kinds[13] = {
-      {"Scharr3", {3, 10, 3}, false},          {"Dx3", {-1, 0, 1}, false},
-      {"Sobel3", {1, 2, 1}, false},            {"Sobel5", {1, 4, 6, 4, 1}, false},
-      {"Dx5", {-1, -2, 0, 2, 1}, false},       {"Dx2_3", {1, -2, 1}, false},
-      {"Dx2_5", {1, 0, -2, 0, 1}, false},      {"Laplacian3", {0, 0, 0}, true},
-      {"Laplacian5", {1, 4, 6, 4, 1}, false},  {"SobelNeg3", {-1, -2, -1}, false},
-      {"SobelNeg5", {-1, -4, -6, -4, -1}, false}, {"SobelNeg3", {-1, -2, -1}, false},
+      {"Scharr3", {3, 10, 3}, false},
+      {"Dx3", {-1, 0, 1}, false},
+      {"Sobel3", {1, 2, 1}, false},
+      {"Sobel5", {1, 4, 6, 4, 1}, false},
+      {"Dx5", {-1, -2, 0, 2, 1}, false},
+      {"Dx2_3", {1, -2, 1}, false},
+      {"Dx2_5", {1, 0, -2, 0, 1}, false},
+      {"Laplacian3", {0, 0, 0}, true},
+      {"Laplacian5", {1, 4, 6, 4, 1}, false},
+      {"SobelNeg3", {-1, -2, -1}, false},
+      {"SobelNeg5", {-1, -4, -6, -4, -1}, false},
+      {"SobelNeg3", {-1, -2, -1}, false},
       {"SobelNeg5", {-1, -4, -6, -4, -1}, false},
   };
   return kinds[slot];
@@ -84,7 +90,7 @@ inline ColumnKind columnKind8s(int slot) {
 }
 inline ColumnKind columnKind8u(int slot) {
   return slot == kColBox8u3 ? ColumnKind{"Avr3", {1, 1, 1}, false}
-                   : ColumnKind{"Avr5", {1, 1, 1, 1, 1}, false};
+                            : ColumnKind{"Avr5", {1, 1, 1, 1, 1}, false};
 }
 
 // The weighted sum of output column x over rows[0 .. m-1].

@@ -90,32 +90,21 @@ inline TwoPass8u twoPass8u(const Ext8u& ext, const Kind& k) {
 inline float narrowRow(int kind, float l, float c, float r) {
   switch (kind) {
     case 0:
-    case 5:
-      return ((c * 2.0f) + l) + r;
-    case 1:
-      return ((l + r) * 3.0f) + (c * 10.0f);
-    case 6:
-      return (l - (c * 2.0f)) + r;
-    case 7:
-      return r - l;
-    default:
-      return l - r;
+    case 5: return ((c * 2.0f) + l) + r;
+    case 1: return ((l + r) * 3.0f) + (c * 10.0f);
+    case 6: return (l - (c * 2.0f)) + r;
+    case 7: return r - l;
+    default: return l - r;
   }
 }
 inline float narrowColumn(int kind, bool endPixel, float T, float M, float B) {
   switch (kind) {
-    case 3:
-      return endPixel ? ((M * 2.0f) + T) + B : (B + T) + (M * 2.0f);
-    case 4:
-      return endPixel ? 0.0f - (((M * 2.0f) + T) + B) : 0.0f - ((B + T) + (M * 2.0f));
-    case 5:
-      return endPixel ? (T - (M * 2.0f)) + B : (B - (M * 2.0f)) + T;
-    case 6:
-      return endPixel ? ((M * 2.0f) + T) + B : (B + (M * 2.0f)) + T;
-    case 7:
-      return endPixel ? (M * 10.0f) + ((T + B) * 3.0f) : ((B + T) * 3.0f) + (M * 10.0f);
-    default:
-      return B - T;
+    case 3: return endPixel ? ((M * 2.0f) + T) + B : (B + T) + (M * 2.0f);
+    case 4: return endPixel ? 0.0f - (((M * 2.0f) + T) + B) : 0.0f - ((B + T) + (M * 2.0f));
+    case 5: return endPixel ? (T - (M * 2.0f)) + B : (B - (M * 2.0f)) + T;
+    case 6: return endPixel ? ((M * 2.0f) + T) + B : (B + (M * 2.0f)) + T;
+    case 7: return endPixel ? (M * 10.0f) + ((T + B) * 3.0f) : ((B + T) * 3.0f) + (M * 10.0f);
+    default: return B - T;
   }
 }
 // The whole-image kernels (33 pixels and wider): pixels below
@@ -123,31 +112,21 @@ inline float narrowColumn(int kind, bool endPixel, float T, float M, float B) {
 inline float wholeRow(int kind, bool inBlock, float l, float c, float r) {
   switch (kind) {
     case 0:
-    case 5:
-      return inBlock ? (l + r) + (c + c) : ((l + c) + c) + r;
-    case 6:
-      return inBlock ? (l + r) - (c + c) : ((l - c) - c) + r;
-    case 1:
-      return ((l + r) * 3.0f) + (c * 10.0f);
-    case 7:
-      return r - l;
-    default:
-      return l - r;
+    case 5: return inBlock ? (l + r) + (c + c) : ((l + c) + c) + r;
+    case 6: return inBlock ? (l + r) - (c + c) : ((l - c) - c) + r;
+    case 1: return ((l + r) * 3.0f) + (c * 10.0f);
+    case 7: return r - l;
+    default: return l - r;
   }
 }
 inline float wholeColumn(int kind, float T, float M, float B) {
   switch (kind) {
     case 3:
-    case 6:
-      return (T + (M + M)) + B;
-    case 4:
-      return 0.0f - ((T + (M + M)) + B);
-    case 5:
-      return (T - (M + M)) + B;
-    case 7:
-      return ((T + B) * 3.0f) + (M * 10.0f);
-    default:
-      return B - T;
+    case 6: return (T + (M + M)) + B;
+    case 4: return 0.0f - ((T + (M + M)) + B);
+    case 5: return (T - (M + M)) + B;
+    case 7: return ((T + B) * 3.0f) + (M * 10.0f);
+    default: return B - T;
   }
 }
 

@@ -41,7 +41,9 @@ inline std::vector<double> gaussBorder(const float* src, int step, int W, int H,
     double s = 0;
     for (int j = 0; j < k; ++j) {
       const int64_t xx = x - r + j;
-      s += t[j] * (xx >= 0 && xx < W ? p[xx] : base == 0 ? value : p[borderSource(xx, W, base, false, false)]);
+      s += t[j] * (xx >= 0 && xx < W ? p[xx]
+                   : base == 0       ? value
+                                     : p[borderSource(xx, W, base, false, false)]);
     }
     return s;
   };
@@ -52,7 +54,7 @@ inline std::vector<double> gaussBorder(const float* src, int step, int W, int H,
       for (int i = 0; i < k; ++i) {
         const int64_t yy = y - r + i;
         const bool inMemory = (yy >= 0 && yy < H) || (yy < 0 && top) || (yy >= H && bottom);
-        const double v = inMemory ? filtered(yy, x)
+        const double v = inMemory    ? filtered(yy, x)
                          : base == 0 ? value
                                      : filtered(borderSource(yy, H, base, false, false), x);
         s += t[i] * v;

@@ -29,8 +29,7 @@ struct Weak {
 inline std::vector<ImagePoint> corners(const ImageRect& r, Lie lie) {
   const int x = r.x, y = r.y, w = r.width, h = r.height;
   switch (lie) {
-    case Lie::Upright:
-      return {{x + w, y + h}, {x, y + h}, {x + w, y}, {x, y}};
+    case Lie::Upright: return {{x + w, y + h}, {x, y + h}, {x + w, y}, {x, y}};
     case Lie::Hanging:  // top vertex (x, y); w runs down-right, h down-left
       return {{x + w - h, y + w + h}, {x - h, y + h}, {x + w, y + w}, {x, y}};
     case Lie::Standing:  // bottom vertex (x, y + h); w runs up-right, h up-left
@@ -103,8 +102,7 @@ T stageSum(const std::vector<Weak<T>>& stage, const std::vector<int>& order, Ari
         for (size_t k = 0; k < fr.size(); ++k) w = w + static_cast<float>(c.weights[k]) * fr[k];
       }
       first = static_cast<float>(c.threshold) * static_cast<float>(norm) > w;
-      sum = static_cast<T>(static_cast<float>(sum) +
-                           static_cast<float>(first ? c.val1 : c.val2));
+      sum = static_cast<T>(static_cast<float>(sum) + static_cast<float>(first ? c.val1 : c.val2));
     } else {
       int64_t w = 0;
       uint32_t w32 = 0;
@@ -115,8 +113,8 @@ T stageSum(const std::vector<Weak<T>>& stage, const std::vector<int>& order, Ari
         w32 += static_cast<uint32_t>(prod);
       }
       if (arith == Arith::IntPlain) {
-        const int32_t lim = static_cast<int32_t>(static_cast<uint32_t>(c.threshold) *
-                                                 static_cast<uint32_t>(norm));
+        const int32_t lim =
+            static_cast<int32_t>(static_cast<uint32_t>(c.threshold) * static_cast<uint32_t>(norm));
         first = lim > static_cast<int32_t>(w32);
       } else {
         const int shift = (-scaleFactor) & 63;

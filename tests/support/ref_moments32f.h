@@ -205,7 +205,8 @@ inline double deviations(const Band32f& b, float mean, bool channel) {
   if (!channel) {
     for (int64_t y = 0; y < b.h; ++y) {
       int64_t x = 0;
-      for (; x + 8 <= b.w; x += 8) devGroup(y, x, false), A.add(v), devGroup(y, x + 4, false), B.add(v);
+      for (; x + 8 <= b.w; x += 8)
+        devGroup(y, x, false), A.add(v), devGroup(y, x + 4, false), B.add(v);
       for (; x < b.w; ++x) A.add0(d2(b.at(y, x)));
     }
   } else {

@@ -81,7 +81,8 @@ std::vector<T> gray(const std::vector<T>& src, int w, int h, const std::vector<V
           for (int i = 0; i < mw; ++i) {
             const int sx = std::clamp(x + i - ax, 0, w - 1);
             const int sy = std::clamp(y + j - ay, 0, h - 1);
-            const float s = src[static_cast<size_t>(sy) * w + sx] + values[static_cast<size_t>(j) * mw + i];
+            const float s =
+                src[static_cast<size_t>(sy) * w + sx] + values[static_cast<size_t>(j) * mw + i];
             if (dilate ? s > best : s < best) best = s;
           }
         out[static_cast<size_t>(y) * w + x] = best;

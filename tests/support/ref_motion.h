@@ -39,14 +39,9 @@ enum class AccumKind { Add, Square, Product, Weighted };
 inline float accumulate(AccumKind k, float a, float s1, float s2, float alpha) {
   volatile float t;  // one rounding per operation, nothing fused
   switch (k) {
-    case AccumKind::Add:
-      return a + s1;
-    case AccumKind::Square:
-      t = s1 * s1;
-      return a + t;
-    case AccumKind::Product:
-      t = s1 * s2;
-      return a + t;
+    case AccumKind::Add: return a + s1;
+    case AccumKind::Square: t = s1 * s1; return a + t;
+    case AccumKind::Product: t = s1 * s2; return a + t;
     case AccumKind::Weighted:
       t = s1 - a;
       t = t * alpha;

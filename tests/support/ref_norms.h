@@ -25,13 +25,14 @@ struct Input {
   const uint8_t* m;
   int mStep;
   int width, height;
-  int c;  // channel read
+  int c;   // channel read
   int ch;  // 1 or 3
 };
 
 template <class T>
 inline const T* rowOf(const T* p, int step, int y) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(p) + static_cast<ptrdiff_t>(step) * y);
+  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(p) +
+                                    static_cast<ptrdiff_t>(step) * y);
 }
 
 inline float absf(float v) { return std::fabs(v); }
@@ -97,7 +98,8 @@ inline Lane32 lane32(Of of, Nm nm, int ch, int c, int width, int j) {
 }
 
 // Single-precision sum of one row of a 32f member from the per-pixel terms.
-inline void row32(Of of, Nm nm, int ch, int c, const std::vector<float>& t, double& d0, double& d1) {
+inline void row32(Of of, Nm nm, int ch, int c, const std::vector<float>& t, double& d0,
+                  double& d1) {
   const int width = static_cast<int>(t.size());
   float s[4] = {0, 0, 0, 0}, half[4] = {0, 0, 0, 0};
   const bool split = of == Of::Image && ch == 1;
@@ -150,7 +152,8 @@ inline double row16(Of of, int ch, const std::vector<double>& x) {
   if (of == Of::Rel) {
     for (; w - j >= 16; j += 16) {
       float lane[4];
-      for (int k = 0; k < 4; ++k) lane[k] = (sq(j + k) + sq(j + k + 4)) + (sq(j + k + 8) + sq(j + k + 12));
+      for (int k = 0; k < 4; ++k)
+        lane[k] = (sq(j + k) + sq(j + k + 4)) + (sq(j + k + 8) + sq(j + k + 12));
       total += static_cast<double>(lane[0] + lane[2]) + static_cast<double>(lane[1] + lane[3]);
     }
     for (; w - j >= 4; j += 4)

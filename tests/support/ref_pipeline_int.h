@@ -17,7 +17,9 @@ namespace pxlref {
 enum class IntRow { R8u16s, R16s, Low };
 
 inline float clampF(float v, float lo, float hi) { return v > hi ? hi : (v < lo ? lo : v); }
-inline int16_t rnd16(float v) { return static_cast<int16_t>(std::nearbyint(clampF(v, -32768.0f, 32767.0f))); }
+inline int16_t rnd16(float v) {
+  return static_cast<int16_t>(std::nearbyint(clampF(v, -32768.0f, 32767.0f)));
+}
 inline int16_t trunc16(float v) { return static_cast<int16_t>(clampF(v, -32768.0f, 32767.0f)); }
 
 // The two forms of the 16-bit integer arithmetic.
@@ -72,7 +74,8 @@ inline int16_t rowValue(IntRow family, int ch, const std::vector<float>& chan, i
         const int64_t sym = kn[0] * (s[0] + s[4]) + kn[1] * (s[1] + s[3]) + kn[2] * s[2];
         return static_cast<int16_t>(static_cast<int16_t>(sym & 0xFFFF) >> 4);
       }
-      return static_cast<int16_t>((static_cast<int32_t>(static_cast<uint32_t>(exact)) >> 4) & 0xFFFF);
+      return static_cast<int16_t>((static_cast<int32_t>(static_cast<uint32_t>(exact)) >> 4) &
+                                  0xFFFF);
     }
     return interior ? lowVec(exact, S) : lowScal(exact, S);
   }
@@ -160,15 +163,20 @@ inline int column(IntColumn family, const int16_t* const* r, const void* d, int 
   for (int i = 0; i < k; ++i) allAligned = allAligned && isAligned16(r[i]);
   if (family == IntColumn::Low) {
     if (k == 5 && kn[0] == kn[4] && kn[1] == kn[3] && divisor == 16 && imageHeight >= 3) {
-      const int64_t sym = kn[0] * (r[0][x] + r[4][x]) + kn[1] * (r[1][x] + r[3][x]) + kn[2] * r[2][x];
+      const int64_t sym =
+          kn[0] * (r[0][x] + r[4][x]) + kn[1] * (r[1][x] + r[3][x]) + kn[2] * r[2][x];
       return static_cast<int16_t>(sym & 0xFFFF) >> 4;
     }
     const int block = (k == 3 || k == 5) && !allAligned ? 8 : 16;
     const int16_t S = lowScaleOf(divisor);
     return x < W / block * block ? lowVec(exact, S) : lowScal(exact, S);
   }
-  const float lo = family == IntColumn::To16s ? -32768.0f : family == IntColumn::To8u ? 0.0f : -128.0f;
-  const float hi = family == IntColumn::To16s ? 32767.0f : family == IntColumn::To8u ? 255.0f : 127.0f;
+  const float lo = family == IntColumn::To16s  ? -32768.0f
+                   : family == IntColumn::To8u ? 0.0f
+                                               : -128.0f;
+  const float hi = family == IntColumn::To16s  ? 32767.0f
+                   : family == IntColumn::To8u ? 255.0f
+                                               : 127.0f;
   const float inv = 1.0f / static_cast<float>(divisor);
   auto ck = [&](int i) { return static_cast<float>(kn[i]) * inv; };
   auto c = [&](int i) { return static_cast<float>(r[i][x]) * ck(i); };

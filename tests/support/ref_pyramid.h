@@ -34,7 +34,9 @@ inline int64_t downOf(int64_t n, float rate) {
   return d;
 }
 
-inline bool rate2(float r) { return static_cast<double>(r) > 1.99998 && static_cast<double>(r) < 2.00002; }
+inline bool rate2(float r) {
+  return static_cast<double>(r) > 1.99998 && static_cast<double>(r) < 2.00002;
+}
 
 // ---- Taps --------------------------------------------------------------------
 
@@ -66,7 +68,8 @@ inline std::vector<int16_t> upTaps(const std::vector<int16_t>& k) {
     int16_t v = k[i];
     if (std::fabs(s4) > FLT_MIN) {
       const float half = s4 * 0.5f;
-      v = static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(4 * k[i]) / half * 8192.0f + 0.5f));
+      v = static_cast<int16_t>(
+          static_cast<int32_t>(static_cast<float>(4 * k[i]) / half * 8192.0f + 0.5f));
       v = static_cast<int16_t>(v >> 1);
     }
     t[i] = t[K - 1 - i] = v;
@@ -99,12 +102,14 @@ inline float roundEven(float v) { return std::nearbyint(v); }  // default mode: 
 
 template <class T>
 struct MidOf {
-  using type = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, std::conditional_t<std::is_same_v<T, uint16_t>, int32_t, float>>;
+  using type = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t,
+                                  std::conditional_t<std::is_same_v<T, uint16_t>, int32_t, float>>;
 };
 
 template <class M>
 M satI(int64_t v) {
-  return static_cast<M>(std::clamp<int64_t>(v, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
+  return static_cast<M>(
+      std::clamp<int64_t>(v, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
 }
 
 // Smoothing of a whole image larger than the kernel (w, h > K). Integer
@@ -120,14 +125,17 @@ Img<typename MidOf<T>::type> smooth(const Img<T>& s, const void* tapsV, int K) {
     const float* t = static_cast<const float*>(tapsV) + c;  // t[j], j = 0..c
     // Horizontal value of element (x, k) of row y.
     auto smp = [&](int y, int x, int k) { return s.at(mir(x, W), y, k); };
-    auto T_ = [&](int y, int x, int k, int j) { return (smp(y, x - j, k) + smp(y, x + j, k)) * t[j]; };
+    auto T_ = [&](int y, int x, int k, int j) {
+      return (smp(y, x - j, k) + smp(y, x + j, k)) * t[j];
+    };
     auto C_ = [&](int y, int x, int k) { return smp(y, x, k) * t[0]; };
     auto hval = [&](int y, int x, int k) -> float {
       const int e = x * CH + k;
       if (K == 3) {
         if (CH == 3 && W > 8) {
           const int n = (3 * W - 10) / 12;
-          if (e >= 4 && e <= 12 * n + 3) return (smp(y, x - 1, k) * t[1] + C_(y, x, k)) + smp(y, x + 1, k) * t[1];
+          if (e >= 4 && e <= 12 * n + 3)
+            return (smp(y, x - 1, k) * t[1] + C_(y, x, k)) + smp(y, x + 1, k) * t[1];
         }
         return C_(y, x, k) + T_(y, x, k, 1);
       }
@@ -179,7 +187,8 @@ Img<typename MidOf<T>::type> smooth(const Img<T>& s, const void* tapsV, int K) {
       for (int x = 0; x < W; ++x)
         for (int k = 0; k < CH; ++k) {
           int64_t a = int64_t{t[0]} * s.at(x, y, k);
-          for (int j = 1; j <= c; ++j) a += int64_t{t[j]} * (s.at(mir(x - j, W), y, k) + s.at(mir(x + j, W), y, k));
+          for (int j = 1; j <= c; ++j)
+            a += int64_t{t[j]} * (s.at(mir(x - j, W), y, k) + s.at(mir(x + j, W), y, k));
           hr.at(x, y, k) = static_cast<int32_t>(a >> rs);
         }
     const int body = (W * CH) / 8 * 8;
@@ -187,7 +196,8 @@ Img<typename MidOf<T>::type> smooth(const Img<T>& s, const void* tapsV, int K) {
       for (int x = 0; x < W; ++x)
         for (int k = 0; k < CH; ++k) {
           auto Q = [&](int j) -> int32_t {
-            return j == 0 ? hr.at(x, y, k) : hr.at(x, mir(y - j, H), k) + hr.at(x, mir(y + j, H), k);
+            return j == 0 ? hr.at(x, y, k)
+                          : hr.at(x, mir(y - j, H), k) + hr.at(x, mir(y + j, H), k);
           };
           auto F = [&](int j) { return static_cast<float>(Q(j)) * static_cast<float>(t[j]); };
           float A;
@@ -242,7 +252,8 @@ Img<typename MidOf<T>::type> smoothSmall(const Img<T>& s, const void* tapsV, int
           out.at(x, y, k) = a;
         } else {
           const int16_t* kr = static_cast<const int16_t*>(tapsV);
-          const int rs = std::is_same_v<T, uint8_t> ? 8 : 10, sh = std::is_same_v<T, uint8_t> ? 15 : 13;
+          const int rs = std::is_same_v<T, uint8_t> ? 8 : 10,
+                    sh = std::is_same_v<T, uint8_t> ? 15 : 13;
           int64_t a = 0;
           for (int i = 0; i < K; ++i) {
             int64_t si = 0;
@@ -280,7 +291,8 @@ T toDst(M v) {
   if constexpr (std::is_same_v<T, float>)
     return v;
   else
-    return static_cast<T>(std::clamp<int64_t>((static_cast<int64_t>(v) + 4) >> 3, 0, std::numeric_limits<T>::max()));
+    return static_cast<T>(
+        std::clamp<int64_t>((static_cast<int64_t>(v) + 4) >> 3, 0, std::numeric_limits<T>::max()));
 }
 
 template <class M>
@@ -288,12 +300,14 @@ M lerp(M p0, M p1, float f) {
   if constexpr (std::is_same_v<M, float>)
     return p1 * f + (1.0f - f) * p0;
   else
-    return static_cast<M>(static_cast<int64_t>((static_cast<float>(p1) * f + 0.5f) + static_cast<float>(p0) * (1.0f - f)));
+    return static_cast<M>(static_cast<int64_t>((static_cast<float>(p1) * f + 0.5f) +
+                                               static_cast<float>(p0) * (1.0f - f)));
 }
 
 // The whole step down. `forceBilinear` resamples bilinearly even at rate 2.
 template <class T, class Tap>
-Img<T> layerDown(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, RoiSize dst, bool forceBilinear = false) {
+Img<T> layerDown(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, RoiSize dst,
+                 bool forceBilinear = false) {
   using M = typename MidOf<T>::type;
   const int K = static_cast<int>(userKernel.size());
   std::vector<Tap> taps;
@@ -301,7 +315,8 @@ Img<T> layerDown(const Img<T>& s, const std::vector<Tap>& userKernel, float rate
     taps = floatTaps(userKernel);
   else
     taps = downTaps(userKernel);
-  const bool half = !forceBilinear && rate2(rate) && dst.width == (s.w + 1) / 2 && dst.height == (s.h + 1) / 2;
+  const bool half =
+      !forceBilinear && rate2(rate) && dst.width == (s.w + 1) / 2 && dst.height == (s.h + 1) / 2;
   const bool small = s.w <= K || s.h <= K;
   if constexpr (std::is_same_v<T, uint8_t>) {
     if (s.ch == 1 && half && !small && K == 5) return fused5(s, taps.data());
@@ -321,8 +336,9 @@ Img<T> layerDown(const Img<T>& s, const std::vector<Tap>& userKernel, float rate
       const int x0 = static_cast<int>(x);
       const float f = x - static_cast<float>(x0);
       for (int k = 0; k < s.ch; ++k)
-        hr.at(i, y, k) = (i < dst.width - 1 || x0 + 1 < s.w) ? lerp(mid.at(x0, y, k), mid.at(x0 + 1, y, k), f)
-                                                            : mid.at(x0, y, k);
+        hr.at(i, y, k) = (i < dst.width - 1 || x0 + 1 < s.w)
+                             ? lerp(mid.at(x0, y, k), mid.at(x0 + 1, y, k), f)
+                             : mid.at(x0, y, k);
     }
   for (int j = 0; j < dst.height; ++j) {
     const float y = static_cast<float>(j) * rate;
@@ -330,8 +346,9 @@ Img<T> layerDown(const Img<T>& s, const std::vector<Tap>& userKernel, float rate
     const float g = y - static_cast<float>(y0);
     for (int i = 0; i < dst.width; ++i)
       for (int k = 0; k < s.ch; ++k)
-        out.at(i, j, k) = toDst<T>((j < dst.height - 1 || y0 + 1 < s.h) ? lerp(hr.at(i, y0, k), hr.at(i, y0 + 1, k), g)
-                                                                       : hr.at(i, y0, k));
+        out.at(i, j, k) = toDst<T>((j < dst.height - 1 || y0 + 1 < s.h)
+                                       ? lerp(hr.at(i, y0, k), hr.at(i, y0 + 1, k), g)
+                                       : hr.at(i, y0, k));
   }
   return out;
 }
@@ -410,8 +427,10 @@ Img<T> layerUp(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, 
           const size_t e = static_cast<size_t>(h.x) * CH + k;
           const T v = src(r, i, k);
           if constexpr (std::is_same_v<T, uint8_t>)
-            irow[e] += h.tap >= 0 ? int64_t{v} * taps[h.tap]
-                                  : static_cast<int64_t>(static_cast<double>(static_cast<float>(v) * h.w) + 0.5);
+            irow[e] +=
+                h.tap >= 0
+                    ? int64_t{v} * taps[h.tap]
+                    : static_cast<int64_t>(static_cast<double>(static_cast<float>(v) * h.w) + 0.5);
           else if constexpr (std::is_same_v<T, uint16_t>)
             frow[e] = frow[e] + static_cast<float>(v) * h.w;
           else
@@ -420,7 +439,8 @@ Img<T> layerUp(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, 
     for (size_t e = 0; e < row.size(); ++e) {
       const float wx = Wr[e / CH];
       if constexpr (std::is_same_v<T, uint8_t>)
-        row[e] = static_cast<double>(static_cast<int64_t>(static_cast<float>(irow[e]) * wx + 128.0f) >> 8);
+        row[e] = static_cast<double>(
+            static_cast<int64_t>(static_cast<float>(irow[e]) * wx + 128.0f) >> 8);
       else
         row[e] = static_cast<double>(frow[e] * wx);
     }
@@ -434,8 +454,9 @@ Img<T> layerUp(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, 
       const double u = rows[c + j][e];
       for (const Hit& h : hits(j, rate, tf, dst.height)) {
         if constexpr (std::is_same_v<T, uint8_t>)
-          ia[h.x] += h.tap >= 0 ? static_cast<int64_t>(u) * taps[h.tap]
-                                : static_cast<int64_t>(static_cast<float>(static_cast<int32_t>(u)) * h.w);
+          ia[h.x] += h.tap >= 0
+                         ? static_cast<int64_t>(u) * taps[h.tap]
+                         : static_cast<int64_t>(static_cast<float>(static_cast<int32_t>(u)) * h.w);
         else
           fa[h.x] = fa[h.x] + h.w * static_cast<float>(u);
       }
@@ -443,7 +464,8 @@ Img<T> layerUp(const Img<T>& s, const std::vector<Tap>& userKernel, float rate, 
     for (int y = 0; y < dst.height; ++y) {
       T& d = out.v[static_cast<size_t>(y) * dst.width * CH + e];
       if constexpr (std::is_same_v<T, uint8_t>)
-        d = static_cast<uint8_t>(std::clamp<int64_t>(static_cast<int64_t>(static_cast<float>(ia[y]) * Wc[y] + 2097152.0f) >> 22, 0, 255));
+        d = static_cast<uint8_t>(std::clamp<int64_t>(
+            static_cast<int64_t>(static_cast<float>(ia[y]) * Wc[y] + 2097152.0f) >> 22, 0, 255));
       else if constexpr (std::is_same_v<T, uint16_t>)
         d = static_cast<uint16_t>(std::clamp(fa[y] * Wc[y], 0.0f, 65535.0f));
       else

@@ -36,8 +36,8 @@ bool same(T a, T b) {
 
 // Marker and mask packed w x h; returns the reconstruction.
 template <class T>
-std::vector<T> refReconstruct(std::vector<T> m, const std::vector<T>& mask, int w, int h, bool dilate,
-                              bool eight) {
+std::vector<T> refReconstruct(std::vector<T> m, const std::vector<T>& mask, int w, int h,
+                              bool dilate, bool eight) {
   for (size_t i = 0; i < m.size(); ++i) m[i] = clip(dilate, mask[i], m[i]);
   auto update = [&](int x, int y) {
     const size_t i = static_cast<size_t>(y) * w + x;

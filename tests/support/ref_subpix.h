@@ -21,8 +21,9 @@ struct W4 {
 
 inline W4 q14(int a, int b) {
   const int64_t A = 16384 - a, B = 16384 - b;
-  int w[4] = {static_cast<int>((A * B + 16384) >> 14), static_cast<int>((int64_t{a} * B + 16384) >> 14),
-              static_cast<int>((A * b + 16384) >> 14), static_cast<int>((int64_t{a} * b + 16384) >> 14)};
+  int w[4] = {
+      static_cast<int>((A * B + 16384) >> 14), static_cast<int>((int64_t{a} * B + 16384) >> 14),
+      static_cast<int>((A * b + 16384) >> 14), static_cast<int>((int64_t{a} * b + 16384) >> 14)};
   // w[] is in the order w00, w10, w01, w11; the tie order is w00, w01, w10, w11.
   const int d = 16384 - (w[0] + w[1] + w[2] + w[3]);
   if (d < 0) {
@@ -39,7 +40,8 @@ inline float tz(float d) { return static_cast<float>(static_cast<int>(d)); }
 
 inline int q14Frac(float d) {
   const float t = tz(d), f = d - t;
-  return static_cast<uint16_t>(static_cast<int>(f < 0 ? ((d + 1) - t) * 16384.0f + 0.5f : f * 16384.0f + 0.5f));
+  return static_cast<uint16_t>(
+      static_cast<int>(f < 0 ? ((d + 1) - t) * 16384.0f + 0.5f : f * 16384.0f + 0.5f));
 }
 
 inline float frac(float d, bool bounded, float bound) {
@@ -79,17 +81,20 @@ std::vector<D> copy(const std::vector<S>& src, int w, int h, float dx, float dy,
     const W4 q = q14(q14Frac(dx), q14Frac(dy));
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c)
-        out[r * w + c] = fromQ<D>(int64_t{q.w00} * S_(r, c) + int64_t{q.w10} * S_(r, c + 1) +
-                                      int64_t{q.w01} * S_(r + 1, c) + int64_t{q.w11} * S_(r + 1, c + 1),
-                                  sf);
+        out[r * w + c] =
+            fromQ<D>(int64_t{q.w00} * S_(r, c) + int64_t{q.w10} * S_(r, c + 1) +
+                         int64_t{q.w01} * S_(r + 1, c) + int64_t{q.w11} * S_(r + 1, c + 1),
+                     sf);
   } else {
     const bool bounded = !std::is_same_v<D, uint16_t>;
-    const float fx = frac(dx, bounded, 1e-6f), fy = frac(dy, bounded, std::is_same_v<S, float> ? 1e-6f : 1e-9f);
+    const float fx = frac(dx, bounded, 1e-6f),
+                fy = frac(dy, bounded, std::is_same_v<S, float> ? 1e-6f : 1e-9f);
     const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
     const float q = (1 - fy) / fy;
     auto f = [&](int r, int c) { return static_cast<float>(S_(r, c)); };
     bool pairs = false;
-    if constexpr (std::is_same_v<D, float>) pairs = std::is_same_v<S, float> ? (w <= 64 && h <= 64) : (w >= 129 || h >= 4);
+    if constexpr (std::is_same_v<D, float>)
+      pairs = std::is_same_v<S, float> ? (w <= 64 && h <= 64) : (w >= 129 || h >= 4);
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
         float v;
@@ -119,8 +124,8 @@ inline void axis(float centre, int n, int sn, int& i, float& f, int& lo, int& hi
 
 // Clipped window; src is sw x sh row-major.
 template <class S, class D>
-std::vector<D> intersect(const std::vector<S>& src, int sw, int sh, int W, int H, ImagePointF p, Range& range,
-                         int sf = 0) {
+std::vector<D> intersect(const std::vector<S>& src, int sw, int sh, int W, int H, ImagePointF p,
+                         Range& range, int sf = 0) {
   int ix, iy;
   float fx, fy;
   axis(p.x, W, sw, ix, fx, range.lo.x, range.hi.x);
@@ -139,8 +144,8 @@ std::vector<D> intersect(const std::vector<S>& src, int sw, int sh, int W, int H
         int64_t sum;
         if (inX && inY) {
           const W4 q = q14(fxq, fyq);
-          sum = int64_t{q.w00} * S_(sy, sx) + int64_t{q.w10} * S_(sy, sx + 1) + int64_t{q.w01} * S_(sy + 1, sx) +
-                int64_t{q.w11} * S_(sy + 1, sx + 1);
+          sum = int64_t{q.w00} * S_(sy, sx) + int64_t{q.w10} * S_(sy, sx + 1) +
+                int64_t{q.w01} * S_(sy + 1, sx) + int64_t{q.w11} * S_(sy + 1, sx + 1);
         } else if (inX) {
           sum = int64_t{S_(cy, sx)} * (16384 - fxq) + int64_t{S_(cy, sx + 1)} * fxq;
         } else if (inY) {

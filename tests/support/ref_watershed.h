@@ -22,28 +22,47 @@ struct Iterative {
   int w, h;
   Conn conn;
   int64_t side = 0, diag = 0;
-  std::vector<int> level;      // source grey levels
-  std::vector<uint32_t> lab;   // labels
+  std::vector<int> level;     // source grey levels
+  std::vector<uint32_t> lab;  // labels
   std::vector<int64_t> key;
   std::vector<int> dir;
-  std::vector<int> pend;       // (h + 2) rows, image row y at y + 1
-  std::vector<int> flag;       // rows -1 .. h at index y + 1
+  std::vector<int> pend;  // (h + 2) rows, image row y at y + 1
+  std::vector<int> flag;  // rows -1 .. h at index y + 1
   static constexpr int64_t kMax = 2147483647;
   static constexpr int64_t kUnreached = 0x7FC00000;
 
-  Iterative(int width, int height, int norm, const std::vector<int>& levels, const std::vector<uint32_t>& seeds)
-      : w(width), h(height), level(levels), lab(seeds), key(size_t(width) * height, 0),
-        dir(size_t(width) * height, 9), pend(size_t(width) * (height + 2), 0), flag(height + 2, 1) {
-    if (w == 1 || norm == 1) conn = Four;
-    else if (norm == 3) { conn = FM; side = 63; }
-    else { conn = Eight; if (norm == 2) { side = 10; diag = 14; } }
+  Iterative(int width, int height, int norm, const std::vector<int>& levels,
+            const std::vector<uint32_t>& seeds)
+      : w(width),
+        h(height),
+        level(levels),
+        lab(seeds),
+        key(size_t(width) * height, 0),
+        dir(size_t(width) * height, 9),
+        pend(size_t(width) * (height + 2), 0),
+        flag(height + 2, 1) {
+    if (w == 1 || norm == 1)
+      conn = Four;
+    else if (norm == 3) {
+      conn = FM;
+      side = 63;
+    } else {
+      conn = Eight;
+      if (norm == 2) {
+        side = 10;
+        diag = 14;
+      }
+    }
   }
 
   size_t at(int x, int y) const { return size_t(y) * w + x; }
   int& P(int x, int y) { return pend[size_t(y + 1) * w + x]; }
   int64_t lk(int x, int y) const { return int64_t(level[at(x, y)]) << 23; }
 
-  struct Cand { int64_t v; int dx, dy, code; };
+  struct Cand {
+    int64_t v;
+    int dx, dy, code;
+  };
 
   Cand cand(const std::string& name, int x, int y) const {
     static const char* names[] = {"", "E", "NE", "N", "NW", "W", "SW", "S", "SE"};
@@ -68,10 +87,10 @@ struct Iterative {
         const int64_t d = std::max(c.v, best.v) - lo.v;
         best = lo;
         if (d <= side) {
-          static const int sub[64] = {19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12,
-                                      11, 11, 11, 10, 10, 9,  9,  9,  8,  8,  8,  7,  7,  7,  6,  6,
-                                      6,  5,  5,  5,  4,  4,  4,  4,  3,  3,  3,  3,  2,  2,  2,  2,
-                                      2,  1,  1,  1,  1,  1,  1,  1,  0,  0,  0,  0,  0,  0,  0,  0};
+          static const int sub[64] = {
+              19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12, 11, 11, 11, 10, 10, 9,
+              9,  9,  8,  8,  8,  7,  7,  7,  6,  6,  6,  5,  5,  5,  4,  4,  4,  4,  3,  3,  3,  3,
+              2,  2,  2,  2,  2,  1,  1,  1,  1,  1,  1,  1,  0,  0,  0,  0,  0,  0,  0,  0};
           best.v -= sub[d];
         }
       } else if (c.v < best.v) {
@@ -83,7 +102,9 @@ struct Iterative {
 
   // The row's plan: candidate lists for column 0, 1..w-2, w-1 and the
   // right-to-left sweep. V names the neighbour row of a run.
-  struct Plan { std::string c0, mid, last, back; };
+  struct Plan {
+    std::string c0, mid, last, back;
+  };
   Plan plan(const std::string& kernel, char kind /* F above, B below, I both */) const {
     const std::string V = kind == 'F' ? "N" : "S";
     if (conn == Four) {
@@ -102,8 +123,11 @@ struct Iterative {
 
   void load(int y) {
     for (int x = 0; x < w; ++x) {
-      if (lab[at(x, y)] != 0) { key[at(x, y)] = lk(x, y); dir[at(x, y)] = 0; }
-      else key[at(x, y)] = kUnreached;
+      if (lab[at(x, y)] != 0) {
+        key[at(x, y)] = lk(x, y);
+        dir[at(x, y)] = 0;
+      } else
+        key[at(x, y)] = kUnreached;
     }
   }
 
@@ -123,14 +147,30 @@ struct Iterative {
     const Cand c = combine(list, x, y);
     const int64_t nk = std::max(lk(x, y), std::min(kMax, c.v + 1));
     const size_t i = at(x, y);
-    auto take = [&] { lab[i] = lab[at(x + c.dx, y + c.dy)]; key[i] = nk; dir[i] = c.code; };
-    if (kind == 'A' || kind == 'C') { take(); if (kind == 'C') P(x, y) = 0; return false; }
-    if (kind == 'T') { if (nk < key[i]) take(); return false; }
-    if (nk < key[i]) take();
+    auto take = [&] {
+      lab[i] = lab[at(x + c.dx, y + c.dy)];
+      key[i] = nk;
+      dir[i] = c.code;
+    };
+    if (kind == 'A' || kind == 'C') {
+      take();
+      if (kind == 'C') P(x, y) = 0;
+      return false;
+    }
+    if (kind == 'T') {
+      if (nk < key[i]) take();
+      return false;
+    }
+    if (nk < key[i])
+      take();
     else {
-      static const int dxs[] = {0, 1, 1, 0, -1, -1, -1, 0, 1, 0}, dys[] = {0, 0, -1, -1, -1, 0, 1, 1, 1, 0};
+      static const int dxs[] = {0, 1, 1, 0, -1, -1, -1, 0, 1, 0},
+                       dys[] = {0, 0, -1, -1, -1, 0, 1, 1, 1, 0};
       const uint32_t via = lab[at(x + dxs[dir[i]], y + dys[dir[i]])];
-      if (via == lab[i]) { P(x, y) = 0; return false; }
+      if (via == lab[i]) {
+        P(x, y) = 0;
+        return false;
+      }
       lab[i] = via;
     }
     mark(x, y);
@@ -141,14 +181,20 @@ struct Iterative {
     bool changed = false;
     auto visit = [&](int x) { return pendingOnly ? P(x, y) != 0 : dir[at(x, y)] != 0; };
     if (visit(0)) changed |= step(l2r, 0, y, p.c0);
-    for (int x = 1; x <= w - 2; ++x) if (visit(x)) changed |= step(l2r, x, y, p.mid);
+    for (int x = 1; x <= w - 2; ++x)
+      if (visit(x)) changed |= step(l2r, x, y, p.mid);
     if (w >= 2 && visit(w - 1)) changed |= step(l2r, w - 1, y, p.last);
-    for (int x = w - 2; x >= 0; --x) if (visit(x)) changed |= step(r2l, x, y, p.back);
+    for (int x = w - 2; x >= 0; --x)
+      if (visit(x)) changed |= step(r2l, x, y, p.back);
     return changed;
   }
 
   void rowEnd(int y, bool changed, int& counter) {
-    if (changed) { flag[y] = 1; flag[y + 2] = 1; ++counter; }
+    if (changed) {
+      flag[y] = 1;
+      flag[y + 2] = 1;
+      ++counter;
+    }
     flag[y + 1] = 0;
   }
 
@@ -163,7 +209,11 @@ struct Iterative {
     for (int x = w - 2; x >= 0; --x)
       if (dir[at(x, y)] != 0) {
         const int64_t c = std::max(lk(x, y), std::min(kMax, key[at(x + 1, y)] + side + 1));
-        if (c < key[at(x, y)]) { lab[at(x, y)] = lab[at(x + 1, y)]; key[at(x, y)] = c; dir[at(x, y)] = 1; }
+        if (c < key[at(x, y)]) {
+          lab[at(x, y)] = lab[at(x + 1, y)];
+          key[at(x, y)] = c;
+          dir[at(x, y)] = 1;
+        }
       }
   }
 
@@ -172,7 +222,11 @@ struct Iterative {
     const bool fwd = kernel == "First" ? from <= to : (from < to || (from == to && direction >= 1));
     for (int y = from; fwd ? y <= to : y >= to; y += fwd ? 1 : -1) {
       const Plan p = plan(kernel, fwd ? 'F' : 'B');
-      if (kernel == "First") { load(y); row(y, p, 'A', 'T', false); continue; }
+      if (kernel == "First") {
+        load(y);
+        row(y, p, 'A', 'T', false);
+        continue;
+      }
       if (kernel == "Check" && flag[y + 1] == 0) continue;
       rowEnd(y, row(y, p, 'R', 'R', kernel == "Check"), counter);
     }
@@ -180,7 +234,10 @@ struct Iterative {
 
   void allSet(int y, int& counter) {
     load(y);
-    if (y == 0 || y == h - 1) { row(y, plan("First", y == 0 ? 'B' : 'F'), 'A', 'T', false); return; }
+    if (y == 0 || y == h - 1) {
+      row(y, plan("First", y == 0 ? 'B' : 'F'), 'A', 'T', false);
+      return;
+    }
     rowEnd(y, row(y, plan("Set", 'I'), 'C', 'R', false), counter);
   }
 
@@ -209,32 +266,50 @@ struct Iterative {
     const float stepF = float(h - n - 1) / float(n) + 1.0f;
     for (int k = 0; k < n; ++k) b[k] = int(float(k) * stepF + 0.5f);
     b[n] = h - 1;
-    auto anchorOf = [&](int t) -> int { return t % 2 == 0 || (n % 2 == 0 && t == n - 1) ? b[t + t % 2] : -1; };
+    auto anchorOf = [&](int t) -> int {
+      return t % 2 == 0 || (n % 2 == 0 && t == n - 1) ? b[t + t % 2] : -1;
+    };
     auto seamOf = [&](int t) -> int { return t % 2 == 0 ? b[t + 1] : -1; };
     std::vector<int> cnt(n, 1);
-    for (int t = 0; t < n; ++t) if (anchorOf(t) >= 0) rowStart(anchorOf(t));
+    for (int t = 0; t < n; ++t)
+      if (anchorOf(t) >= 0) rowStart(anchorOf(t));
     for (int t = 0; t < n; ++t) {
-      if (t % 2 == 0) run("First", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
-      else run("First", b[t + 1] - 1, b[t] + 1, 1, cnt[t]);
+      if (t % 2 == 0)
+        run("First", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
+      else
+        run("First", b[t + 1] - 1, b[t] + 1, 1, cnt[t]);
     }
-    for (int t = 0; t < n; ++t) if (seamOf(t) >= 0) allSet(seamOf(t), cnt[t]);
+    for (int t = 0; t < n; ++t)
+      if (seamOf(t) >= 0) allSet(seamOf(t), cnt[t]);
     for (int t = 0; t < n; ++t) {
-      if (t % 2 == 0) run("Set", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
-      else run("Set", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
+      if (t % 2 == 0)
+        run("Set", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
+      else
+        run("Set", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
     }
     for (;;) {
-      for (int t = 0; t < n; ++t) { cnt[t] = 0; if (anchorOf(t) >= 0) allCheck(anchorOf(t), cnt[t]); }
       for (int t = 0; t < n; ++t) {
-        if (t % 2 == 0) run("Check", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
-        else run("Check", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
+        cnt[t] = 0;
+        if (anchorOf(t) >= 0) allCheck(anchorOf(t), cnt[t]);
+      }
+      for (int t = 0; t < n; ++t) {
+        if (t % 2 == 0)
+          run("Check", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
+        else
+          run("Check", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
       }
       int sum = 0;
       for (int c : cnt) sum += c;
       if (sum == 0) break;
-      for (int t = 0; t < n; ++t) { cnt[t] = 0; if (seamOf(t) >= 0) allCheck(seamOf(t), cnt[t]); }
       for (int t = 0; t < n; ++t) {
-        if (t % 2 == 0) run("Check", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
-        else run("Check", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
+        cnt[t] = 0;
+        if (seamOf(t) >= 0) allCheck(seamOf(t), cnt[t]);
+      }
+      for (int t = 0; t < n; ++t) {
+        if (t % 2 == 0)
+          run("Check", b[t + 1] - 1, b[t] + 1, -1, cnt[t]);
+        else
+          run("Check", b[t] + 1, b[t + 1] - 1, 1, cnt[t]);
       }
       sum = 0;
       for (int c : cnt) sum += c;
@@ -256,8 +331,9 @@ void boundLabels(std::vector<L>& m, int w, int h, L val, bool eight) {
       bool hit = x > 0 && other(m[size_t(y) * w + x - 1], v);
       if (y > 0) {
         hit = hit || other(m[size_t(y - 1) * w + x], v);
-        if (eight) hit = hit || (x > 0 && other(m[size_t(y - 1) * w + x - 1], v)) ||
-                         (x + 1 < w && other(m[size_t(y - 1) * w + x + 1], v));
+        if (eight)
+          hit = hit || (x > 0 && other(m[size_t(y - 1) * w + x - 1], v)) ||
+                (x + 1 < w && other(m[size_t(y - 1) * w + x + 1], v));
       }
       if (hit) m[size_t(y) * w + x] = val;
     }
@@ -266,14 +342,19 @@ void boundLabels(std::vector<L>& m, int w, int h, L val, bool eight) {
 // Key-driven marking: the row-0 pass when fromY is 0, then the row pairs
 // (y - 1, y) for y = max(fromY, 1) .. toY - 1.
 template <class L>
-void boundKeyRows(std::vector<L>& m, const std::vector<int32_t>& k, int w, L val, bool eight, int fromY, int toY) {
+void boundKeyRows(std::vector<L>& m, const std::vector<int32_t>& k, int w, L val, bool eight,
+                  int fromY, int toY) {
   if (w == 1) eight = false;
   auto M = [&](int x, int y) -> L& { return m[size_t(y) * w + x]; };
   auto K = [&](int x, int y) { return k[size_t(y) * w + x]; };
   if (fromY == 0)
     for (int x = 0; x < w - 1;) {
       if (M(x, 0) != M(x + 1, 0)) {
-        if (K(x, 0) <= K(x + 1, 0)) { M(x + 1, 0) = val; x += 2; continue; }
+        if (K(x, 0) <= K(x + 1, 0)) {
+          M(x + 1, 0) = val;
+          x += 2;
+          continue;
+        }
         M(x, 0) = val;
       }
       ++x;
@@ -282,28 +363,47 @@ void boundKeyRows(std::vector<L>& m, const std::vector<int32_t>& k, int w, L val
     int x = 0;
     while (x < w - 1) {
       if (M(x, y - 1) != val && M(x, y - 1) != M(x, y)) {
-        if (K(x, y - 1) <= K(x, y)) { M(x, y) = val; ++x; continue; }
+        if (K(x, y - 1) <= K(x, y)) {
+          M(x, y) = val;
+          ++x;
+          continue;
+        }
         M(x, y - 1) = val;
       }
       if (M(x, y) != M(x + 1, y)) {
-        if (K(x, y) <= K(x + 1, y)) { M(x + 1, y) = val; x += 2; }
-        else { M(x, y) = val; ++x; }
+        if (K(x, y) <= K(x + 1, y)) {
+          M(x + 1, y) = val;
+          x += 2;
+        } else {
+          M(x, y) = val;
+          ++x;
+        }
       } else {
         ++x;
       }
     }
     if (x == w - 1 && M(x, y - 1) != val && M(x, y - 1) != M(x, y)) {
-      if (K(x, y - 1) > K(x, y)) M(x, y - 1) = val; else M(x, y) = val;
+      if (K(x, y - 1) > K(x, y))
+        M(x, y - 1) = val;
+      else
+        M(x, y) = val;
     }
     if (!eight) continue;
     for (x = 0; x < w; ++x) {
       if (M(x, y) == val) continue;
       if (x >= 1 && M(x - 1, y - 1) != val && M(x - 1, y - 1) != M(x, y)) {
-        if (K(x - 1, y - 1) > K(x, y)) M(x - 1, y - 1) = val;
-        else { M(x, y) = val; continue; }
+        if (K(x - 1, y - 1) > K(x, y))
+          M(x - 1, y - 1) = val;
+        else {
+          M(x, y) = val;
+          continue;
+        }
       }
       if (x + 1 < w && M(x + 1, y - 1) != val && M(x + 1, y - 1) != M(x, y)) {
-        if (K(x + 1, y - 1) > K(x, y)) M(x + 1, y - 1) = val; else M(x, y) = val;
+        if (K(x + 1, y - 1) > K(x, y))
+          M(x + 1, y - 1) = val;
+        else
+          M(x, y) = val;
       }
     }
   }
@@ -322,7 +422,8 @@ inline int boundStripeStart(int i, int n, int h) {
 // The threaded key-driven marking: each stripe without the pair across its
 // upper seam, then the seam pairs top to bottom.
 template <class L>
-void boundKeysStriped(std::vector<L>& m, const std::vector<int32_t>& k, int w, int h, L val, bool eight, int n) {
+void boundKeysStriped(std::vector<L>& m, const std::vector<int32_t>& k, int w, int h, L val,
+                      bool eight, int n) {
   for (int i = 0; i < n; ++i) {
     const int from = boundStripeStart(i, n, h);
     boundKeyRows(m, k, w, val, eight, i == 0 ? 0 : from + 1, boundStripeStart(i + 1, n, h));
@@ -343,13 +444,15 @@ void boundLabelsStriped(std::vector<L>& m, int w, int h, L val, bool eight, int 
   for (int i = 1; i < n; ++i) seamRow[boundStripeStart(i, n, h)] = true;
   auto other = [&](L nb, L v) { return nb != val && nb != v; };
   for (int y = 0; y < h; ++y) {
-    const L* up = y == 0 ? nullptr : (seamRow[y] ? &before[size_t(y - 1) * w] : &m[size_t(y - 1) * w]);
+    const L* up =
+        y == 0 ? nullptr : (seamRow[y] ? &before[size_t(y - 1) * w] : &m[size_t(y - 1) * w]);
     for (int x = 0; x < w; ++x) {
       const L v = m[size_t(y) * w + x];
       bool hit = x > 0 && other(m[size_t(y) * w + x - 1], v);
       if (up) {
         hit = hit || other(up[x], v);
-        if (eight) hit = hit || (x > 0 && other(up[x - 1], v)) || (x + 1 < w && other(up[x + 1], v));
+        if (eight)
+          hit = hit || (x > 0 && other(up[x - 1], v)) || (x + 1 < w && other(up[x + 1], v));
       }
       if (hit) m[size_t(y) * w + x] = val;
     }
@@ -366,7 +469,10 @@ void floodQueue(std::vector<L>& m, const std::vector<int>& src, int w, int h, in
   std::vector<L> g(size_t(W) * (h + 2), line);
   std::vector<int> s(size_t(W) * (h + 2), 0);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) { g[size_t(y + 1) * W + x + 1] = m[size_t(y) * w + x]; s[size_t(y + 1) * W + x + 1] = src[size_t(y) * w + x]; }
+    for (int x = 0; x < w; ++x) {
+      g[size_t(y + 1) * W + x + 1] = m[size_t(y) * w + x];
+      s[size_t(y + 1) * W + x + 1] = src[size_t(y) * w + x];
+    }
   const int nb[8] = {-1, 1, -W, W, -W - 1, -W + 1, W - 1, W + 1};
   const int nf = norm == 1 ? 4 : 8;
   std::vector<std::vector<int>> q(256);
@@ -382,23 +488,35 @@ void floodQueue(std::vector<L>& m, const std::vector<int>& src, int w, int h, in
       if (lines && g[p] != line)
         for (int i = 0; i < ((flag & 128) ? 8 : 4); ++i) {
           const L v = g[p + nb[i]];
-          if (v != 0 && v != line && v != g[p]) { g[p] = line; break; }
+          if (v != 0 && v != line && v != g[p]) {
+            g[p] = line;
+            break;
+          }
         }
     }
   for (int L0 = 0; L0 < 256;) {
-    if (headAt[L0] == q[L0].size()) { ++L0; continue; }
+    if (headAt[L0] == q[L0].size()) {
+      ++L0;
+      continue;
+    }
     const int p = q[L0][headAt[L0]++];
     for (int i = 0; i < nf; ++i) {
       const int n = p + nb[i];
       if (g[n] != 0) continue;
       q[std::max(s[n], L0)].push_back(n);
-      if (!lines) { g[n] = g[p]; continue; }
+      if (!lines) {
+        g[n] = g[p];
+        continue;
+      }
       L found = 0;
       bool many = false;
       for (int j = 0; j < ((flag & 64) ? 4 : 8); ++j) {
         const L v = g[n + nb[j]];
         if (v == 0 || v == line) continue;
-        if (found == 0) found = v; else if (v != found) many = true;
+        if (found == 0)
+          found = v;
+        else if (v != found)
+          many = true;
       }
       g[n] = (many || found == 0) ? line : found;
     }
@@ -410,8 +528,8 @@ void floodQueue(std::vector<L>& m, const std::vector<int>& src, int w, int h, in
 // ---- Gradient segmentation ----------------------------------------------------
 
 // src holds `channels` values per pixel, packed.
-inline void growGradient(std::vector<uint8_t>& m, const std::vector<int>& src, int channels, int w, int h,
-                         int norm, int flag) {
+inline void growGradient(std::vector<uint8_t>& m, const std::vector<int>& src, int channels, int w,
+                         int h, int norm, int flag) {
   if (w < 3 || h < 3) return;
   std::vector<uint8_t> g = m;
   for (int x = 0; x < w; ++x) g[x] = g[size_t(h - 1) * w + x] = 255;
@@ -421,7 +539,8 @@ inline void growGradient(std::vector<uint8_t>& m, const std::vector<int>& src, i
   const int nbnd = (flag & 128) ? 8 : (flag & 64) ? 4 : 0;
   auto diff = [&](int a, int b) {
     int d = 0;
-    for (int c = 0; c < channels; ++c) d = std::max(d, std::abs(src[size_t(a) * channels + c] - src[size_t(b) * channels + c]));
+    for (int c = 0; c < channels; ++c)
+      d = std::max(d, std::abs(src[size_t(a) * channels + c] - src[size_t(b) * channels + c]));
     return d;
   };
   std::vector<std::vector<int>> q(256);
@@ -432,8 +551,13 @@ inline void growGradient(std::vector<uint8_t>& m, const std::vector<int>& src, i
       const int p = y * w + x;
       if (g[p] != 0) continue;
       int best = 256;
-      for (int i = 0; i < nf; ++i) if (g[p + nb[i]] >= 1 && g[p + nb[i]] <= 254) best = std::min(best, diff(p, p + nb[i]));
-      if (best < 256) { q[best].push_back(p); g[p] = 255; any = true; }
+      for (int i = 0; i < nf; ++i)
+        if (g[p + nb[i]] >= 1 && g[p + nb[i]] <= 254) best = std::min(best, diff(p, p + nb[i]));
+      if (best < 256) {
+        q[best].push_back(p);
+        g[p] = 255;
+        any = true;
+      }
     }
   if (!any) return;
   int L0 = 0;
@@ -447,12 +571,18 @@ inline void growGradient(std::vector<uint8_t>& m, const std::vector<int>& src, i
       const uint8_t v = g[p + nb[i]];
       if (v < 1 || v > 254) continue;
       const int d = diff(p, p + nb[i]);
-      if (d < best || (d == best && v != 254)) { best = d; label = v; }
+      if (d < best || (d == best && v != 254)) {
+        best = d;
+        label = v;
+      }
     }
     g[p] = label;
     for (int i = 0; i < nbnd; ++i) {
       const uint8_t v = g[p + nb[i]];
-      if (v >= 1 && v <= 253 && v != label) { g[p] = 254; break; }
+      if (v >= 1 && v <= 253 && v != label) {
+        g[p] = 254;
+        break;
+      }
     }
     for (int i = 0; i < nf; ++i) {
       const int n = p + nb[i];

@@ -84,27 +84,35 @@ std::vector<double> values(const GuardedImage<T>& img) {
 }
 
 template <class T>
-StatusCode eigenCall(const GuardedImage<T>& src, float* dst, int step, int kt, int ap, int win, uint8_t* buf) {
+StatusCode eigenCall(const GuardedImage<T>& src, float* dst, int step, int kt, int ap, int win,
+                     uint8_t* buf) {
   if constexpr (std::is_same_v<T, float>)
-    return pxliEigenValsVecs_32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()}, kt, ap, win, buf);
+    return pxliEigenValsVecs_32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()},
+                                     kt, ap, win, buf);
   else
-    return pxliEigenValsVecs_8u32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()}, kt, ap, win, buf);
+    return pxliEigenValsVecs_8u32f_C1R(src.data(), src.step(), dst, step,
+                                       {src.width(), src.height()}, kt, ap, win, buf);
 }
 template <class T>
-StatusCode minCall(const GuardedImage<T>& src, float* dst, int step, int kt, int ap, int win, uint8_t* buf) {
+StatusCode minCall(const GuardedImage<T>& src, float* dst, int step, int kt, int ap, int win,
+                   uint8_t* buf) {
   if constexpr (std::is_same_v<T, float>)
-    return pxliMinEigenVal_32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()}, kt, ap, win, buf);
+    return pxliMinEigenVal_32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()},
+                                   kt, ap, win, buf);
   else
-    return pxliMinEigenVal_8u32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()}, kt, ap, win, buf);
+    return pxliMinEigenVal_8u32f_C1R(src.data(), src.step(), dst, step, {src.width(), src.height()},
+                                     kt, ap, win, buf);
 }
 template <class T>
 int querySize(RoiSize roi, int ap, int win, bool eigen) {
   int size = -1;
   StatusCode st;
   if constexpr (std::is_same_v<T, float>)
-    st = eigen ? pxliEigenValsVecsGetBufferSize_32f_C1R(roi, ap, win, &size) : pxliMinEigenValGetBufferSize_32f_C1R(roi, ap, win, &size);
+    st = eigen ? pxliEigenValsVecsGetBufferSize_32f_C1R(roi, ap, win, &size)
+               : pxliMinEigenValGetBufferSize_32f_C1R(roi, ap, win, &size);
   else
-    st = eigen ? pxliEigenValsVecsGetBufferSize_8u32f_C1R(roi, ap, win, &size) : pxliMinEigenValGetBufferSize_8u32f_C1R(roi, ap, win, &size);
+    st = eigen ? pxliEigenValsVecsGetBufferSize_8u32f_C1R(roi, ap, win, &size)
+               : pxliMinEigenValGetBufferSize_8u32f_C1R(roi, ap, win, &size);
   EXPECT_EQ(st, StatusOk);
   return size;
 }
@@ -122,8 +130,11 @@ void expectEigenPixel(const Tensor& m, const float* o, double scale, const char*
   const double d = std::sqrt(4 * m.c * m.c + (m.a - m.b) * (m.a - m.b));
   const double l1 = (m.a + m.b + d) / 2, l2 = (m.a + m.b - d) / 2;
   const double tol = 1e-4 * scale + 1e-30;
-  auto close = [](double x, double y) { return std::fabs(x - y) <= 1e-3 * (std::fabs(x) + std::fabs(y)) + 1e-30; };
-  if (close(t, std::min(m.a, m.b)) || close(t, det) || close(t, std::fabs(m.c)) || close(m.a, m.b)) return;
+  auto close = [](double x, double y) {
+    return std::fabs(x - y) <= 1e-3 * (std::fabs(x) + std::fabs(y)) + 1e-30;
+  };
+  if (close(t, std::min(m.a, m.b)) || close(t, det) || close(t, std::fabs(m.c)) || close(m.a, m.b))
+    return;
   if (t > std::min(m.a, m.b) || t > det) {
     for (int i = 0; i < 6; ++i) ASSERT_EQ(o[i], 0.0f) << where;
     return;
@@ -132,7 +143,8 @@ void expectEigenPixel(const Tensor& m, const float* o, double scale, const char*
   ASSERT_NEAR(o[1], l2, tol) << where;
   if (t > std::fabs(m.c)) {  // nearly diagonal: the axes, the larger entry's first
     const bool yFirst = m.b > m.a;
-    const float axes[4] = {yFirst ? 0.0f : 1.0f, yFirst ? 1.0f : 0.0f, yFirst ? 1.0f : 0.0f, yFirst ? 0.0f : 1.0f};
+    const float axes[4] = {yFirst ? 0.0f : 1.0f, yFirst ? 1.0f : 0.0f, yFirst ? 1.0f : 0.0f,
+                           yFirst ? 0.0f : 1.0f};
     for (int i = 0; i < 4; ++i) ASSERT_EQ(o[2 + i], axes[i]) << where;
     return;
   }
@@ -153,28 +165,35 @@ void checkAgainstModel(uint32_t seed) {
       GuardedImage<T> src(w, h, 1, w * int(sizeof(T)) + (std::is_same_v<T, float> ? 4 : 3));
       pxltest::fillRandom(src, seed + w * 31 + h, 0.0, 255.0);
       for (const Config& cf : kConfigs) {
-        const std::vector<Tensor> model = modelTensor(values(src), w, h, cf.kernType, cf.aperture, cf.window);
+        const std::vector<Tensor> model =
+            modelTensor(values(src), w, h, cf.kernType, cf.aperture, cf.window);
         const RoiSize roi{w, h};
         GuardedBuffer buf(size_t(querySize<T>(roi, cf.aperture, cf.window, true)));
         pxltest::fillGarbage(buf.data(), buf.size(), seed);
         GuardedImage<float> eig(6 * w, h, 1, 24 * w + 8);
-        ASSERT_EQ(eigenCall(src, eig.data(), eig.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+        ASSERT_EQ(
+            eigenCall(src, eig.data(), eig.step(), cf.kernType, cf.aperture, cf.window, buf.data()),
+            StatusOk);
         EXPECT_TRUE(eig.paddingIntact());
         GuardedImage<float> mn(w, h, 1, 4 * w + 4);
         GuardedBuffer buf2(size_t(querySize<T>(roi, cf.aperture, cf.window, false)));
         pxltest::fillGarbage(buf2.data(), buf2.size(), seed + 1);
-        ASSERT_EQ(minCall(src, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf2.data()), StatusOk);
+        ASSERT_EQ(
+            minCall(src, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf2.data()),
+            StatusOk);
         EXPECT_TRUE(mn.paddingIntact());
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
             const Tensor& m = model[size_t(y) * w + x];
             const double scale = std::max({std::fabs(m.a), std::fabs(m.b), std::fabs(m.c)});
-            const std::string where = "w=" + std::to_string(w) + " h=" + std::to_string(h) + " kt=" +
-                                      std::to_string(cf.kernType) + " ap=" + std::to_string(cf.aperture) +
-                                      " win=" + std::to_string(cf.window) + " at " + std::to_string(x) + "," +
-                                      std::to_string(y);
+            const std::string where = "w=" + std::to_string(w) + " h=" + std::to_string(h) +
+                                      " kt=" + std::to_string(cf.kernType) +
+                                      " ap=" + std::to_string(cf.aperture) +
+                                      " win=" + std::to_string(cf.window) + " at " +
+                                      std::to_string(x) + "," + std::to_string(y);
             expectEigenPixel(m, &eig.at(6 * x, y), scale, where.c_str());
-            const double lmin = (m.a + m.b - std::sqrt((m.a - m.b) * (m.a - m.b) + 4 * m.c * m.c)) / 2;
+            const double lmin =
+                (m.a + m.b - std::sqrt((m.a - m.b) * (m.a - m.b) + 4 * m.c * m.c)) / 2;
             ASSERT_NEAR(mn.at(x, y), lmin, 1e-4 * scale + 1e-30) << where;
           }
       }
@@ -192,11 +211,14 @@ TEST(CornerMeasures, AxisAlignedTensorPairsEachEigenvalueWithItsAxis) {
   const int w = 11, h = 11, c = 5;
   GuardedImage<float> src(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) src.at(x, y) = 50.0f * float((x - c) * (x - c) + 2 * (y - c) * (y - c));
+    for (int x = 0; x < w; ++x)
+      src.at(x, y) = 50.0f * float((x - c) * (x - c) + 2 * (y - c) * (y - c));
   for (int kt : {0, 1}) {
     GuardedBuffer buf(size_t(querySize<float>({w, h}, 3, 3, true)));
     GuardedImage<float> eig(6 * w, h);
-    ASSERT_EQ(pxliEigenValsVecs_32f_C1R(src.data(), src.step(), eig.data(), eig.step(), {w, h}, kt, 3, 3, buf.data()), StatusOk);
+    ASSERT_EQ(pxliEigenValsVecs_32f_C1R(src.data(), src.step(), eig.data(), eig.step(), {w, h}, kt,
+                                        3, 3, buf.data()),
+              StatusOk);
     const float* o = &eig.at(6 * c, c);
     const Tensor m = modelTensor(values(src), w, h, kt, 3, 3)[size_t(c) * w + c];
     ASSERT_GT(m.b, m.a);
@@ -210,7 +232,9 @@ TEST(CornerMeasures, AxisAlignedTensorPairsEachEigenvalueWithItsAxis) {
     GuardedImage<float> srcT(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) srcT.at(x, y) = src.at(y, x);
-    ASSERT_EQ(pxliEigenValsVecs_32f_C1R(srcT.data(), srcT.step(), eig.data(), eig.step(), {w, h}, kt, 3, 3, buf.data()), StatusOk);
+    ASSERT_EQ(pxliEigenValsVecs_32f_C1R(srcT.data(), srcT.step(), eig.data(), eig.step(), {w, h},
+                                        kt, 3, 3, buf.data()),
+              StatusOk);
     EXPECT_EQ(o[2], 1.0f);
     EXPECT_EQ(o[3], 0.0f);
     EXPECT_EQ(o[4], 0.0f);
@@ -229,8 +253,11 @@ TEST(CornerMeasures, ConstantAndRampImagesGiveZeros) {
     for (const Config& cf : kConfigs) {
       GuardedBuffer buf(size_t(querySize<uint8_t>({w, h}, cf.aperture, cf.window, true)));
       GuardedImage<float> eig(6 * w, h), mn(w, h);
-      ASSERT_EQ(eigenCall(src, eig.data(), eig.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-      ASSERT_EQ(minCall(src, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+      ASSERT_EQ(
+          eigenCall(src, eig.data(), eig.step(), cf.kernType, cf.aperture, cf.window, buf.data()),
+          StatusOk);
+      ASSERT_EQ(minCall(src, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()),
+                StatusOk);
       for (float v : eig.pixels()) ASSERT_EQ(v, 0.0f);
       for (float v : mn.pixels()) ASSERT_EQ(v, 0.0f);
     }
@@ -257,9 +284,15 @@ TEST(CornerMeasures, ThreadLimitAndBufferContentDoNotChangeTheResult) {
                                           querySize<float>({w, h}, cf.aperture, cf.window, true))));
         pxltest::fillGarbage(buf.data(), buf.size(), 100 + limit);
         GuardedImage<float> e8(6 * w, h), e32(6 * w, h), mn(w, h);
-        ASSERT_EQ(eigenCall(src8, e8.data(), e8.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-        ASSERT_EQ(eigenCall(src32, e32.data(), e32.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
-        ASSERT_EQ(minCall(src32, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()), StatusOk);
+        ASSERT_EQ(
+            eigenCall(src8, e8.data(), e8.step(), cf.kernType, cf.aperture, cf.window, buf.data()),
+            StatusOk);
+        ASSERT_EQ(eigenCall(src32, e32.data(), e32.step(), cf.kernType, cf.aperture, cf.window,
+                            buf.data()),
+                  StatusOk);
+        ASSERT_EQ(
+            minCall(src32, mn.data(), mn.step(), cf.kernType, cf.aperture, cf.window, buf.data()),
+            StatusOk);
         if (ref8.empty()) {
           ref8 = e8.pixels();
           ref32 = e32.pixels();
@@ -296,20 +329,39 @@ TEST(CornerMeasures, BadArgumentsAreRejectedBeforeWriting) {
       {4 * w - 4, 24 * w, 0, 3, 3, StatusBadStep, StatusOk},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pxliEigenValsVecs_32f_C1R(src.data(), c.srcStep, out.data(), c.dstStep, {w, h - 1}, c.kt, c.ap, c.win, buf.data()), c.eig);
-    EXPECT_EQ(pxliEigenValsVecs_8u32f_C1R(src8.data(), c.srcStep / 4 + 1, out.data(), c.dstStep, {w, h - 1}, c.kt, c.ap, c.win, buf.data()), c.eig8);
+    EXPECT_EQ(pxliEigenValsVecs_32f_C1R(src.data(), c.srcStep, out.data(), c.dstStep, {w, h - 1},
+                                        c.kt, c.ap, c.win, buf.data()),
+              c.eig);
+    EXPECT_EQ(pxliEigenValsVecs_8u32f_C1R(src8.data(), c.srcStep / 4 + 1, out.data(), c.dstStep,
+                                          {w, h - 1}, c.kt, c.ap, c.win, buf.data()),
+              c.eig8);
   }
   std::fill(out.begin(), out.end(), 3.0f);
-  EXPECT_EQ(pxliMinEigenVal_32f_C1R(src.data(), 4 * w + 2, out.data(), 4 * w, {w, h - 1}, 0, 3, 3, buf.data()), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliMinEigenVal_32f_C1R(src.data(), 4 * w, out.data(), 4 * w, {w, h}, 0, 3, 3, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w - 4, {w, h}, 0, 3, 3, buf.data()), StatusBadStep);
-  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w + 1, {w, h}, 0, 3, 3, buf.data()), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w, {0, h}, 0, 3, 3, buf.data()), StatusBadSize);
-  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(nullptr, w + 1, out.data(), 4 * w, {0, h}, 0, 3, 3, buf.data()), StatusNullPointer);
-  EXPECT_EQ(pxliEigenValsVecs_32f_C1R(src.data(), 4 * w, nullptr, 24 * w, {w, h}, 0, 3, 3, buf.data()), StatusNullPointer);
+  EXPECT_EQ(pxliMinEigenVal_32f_C1R(src.data(), 4 * w + 2, out.data(), 4 * w, {w, h - 1}, 0, 3, 3,
+                                    buf.data()),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliMinEigenVal_32f_C1R(src.data(), 4 * w, out.data(), 4 * w, {w, h}, 0, 3, 3, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w - 4, {w, h}, 0, 3, 3,
+                                      buf.data()),
+            StatusBadStep);
+  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w + 1, {w, h}, 0, 3, 3,
+                                      buf.data()),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(
+      pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w, {0, h}, 0, 3, 3, buf.data()),
+      StatusBadSize);
+  EXPECT_EQ(
+      pxliMinEigenVal_8u32f_C1R(nullptr, w + 1, out.data(), 4 * w, {0, h}, 0, 3, 3, buf.data()),
+      StatusNullPointer);
+  EXPECT_EQ(
+      pxliEigenValsVecs_32f_C1R(src.data(), 4 * w, nullptr, 24 * w, {w, h}, 0, 3, 3, buf.data()),
+      StatusNullPointer);
   for (float v : out) ASSERT_EQ(v, 3.0f);
   // An 8u source step may be odd.
-  EXPECT_EQ(pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w, {w, h}, 0, 3, 3, buf.data()), StatusOk);
+  EXPECT_EQ(
+      pxliMinEigenVal_8u32f_C1R(src8.data(), w + 1, out.data(), 4 * w, {w, h}, 0, 3, 3, buf.data()),
+      StatusOk);
 }
 
 TEST(CornerMeasures, QueriesCoverEveryFilterAndThePlanes) {
@@ -364,15 +416,17 @@ TEST(CornerMeasures, VectorLanesAndTailAgreeBitForBit) {
         for (int x = 0; x < w; ++x) src.at(x, y) = base.at(std::max(0, x - k), y);
       GuardedBuffer buf{size_t(querySize<uint8_t>({w, h}, cf.aperture, cf.window, true))};
       GuardedImage<float> eig(6 * w, h);
-      ASSERT_EQ(pxliEigenValsVecs_8u32f_C1R(src.data(), src.step(), eig.data(), eig.step(), {w, h}, cf.kernType,
-                                            cf.aperture, cf.window, buf.data()), StatusOk);
+      ASSERT_EQ(pxliEigenValsVecs_8u32f_C1R(src.data(), src.step(), eig.data(), eig.step(), {w, h},
+                                            cf.kernType, cf.aperture, cf.window, buf.data()),
+                StatusOk);
       outs.push_back(eig.pixels());
     }
     const int r = cf.aperture / 2 + cf.window / 2;
     for (int k = 1; k < 4; ++k)
       for (int y = 0; y < h; ++y)
         for (int x = r; x + k + r < w; ++x)
-          ASSERT_EQ(0, std::memcmp(&outs[0][size_t(y) * 6 * w + 6 * x], &outs[k][size_t(y) * 6 * w + 6 * (x + k)], 24))
+          ASSERT_EQ(0, std::memcmp(&outs[0][size_t(y) * 6 * w + 6 * x],
+                                   &outs[k][size_t(y) * 6 * w + 6 * (x + k)], 24))
               << "k=" << k << " at " << x << "," << y;
   }
 }

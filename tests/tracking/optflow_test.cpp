@@ -18,7 +18,8 @@ namespace {
 // A texture of steep edges (slopes beyond 100 grey levels per pixel): its
 // window sums pass 2^31 in 16-bit fixed point.
 double steep(double x, double y) {
-  return 127.5 + 127.5 * std::tanh(4.0 * std::sin(1.5707963 * x + 0.35 * y) + 2.0 * std::sin(0.9 * y - 0.2 * x));
+  return 127.5 + 127.5 * std::tanh(4.0 * std::sin(1.5707963 * x + 0.35 * y) +
+                                   2.0 * std::sin(0.9 * y - 0.2 * x));
 }
 
 // A smooth texture with structure in every direction, sampled at (x - dx, y - dy).
@@ -68,11 +69,14 @@ struct Pyramid {
       const int es = sizeof(T);
       StatusCode r;
       if constexpr (std::is_same_v<T, uint8_t>)
-        r = pxliPyramidLayerDown_8u_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(), d.width * es, d, st);
+        r = pxliPyramidLayerDown_8u_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(),
+                                        d.width * es, d, st);
       else if constexpr (std::is_same_v<T, uint16_t>)
-        r = pxliPyramidLayerDown_16u_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(), d.width * es, d, st);
+        r = pxliPyramidLayerDown_16u_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(),
+                                         d.width * es, d, st);
       else
-        r = pxliPyramidLayerDown_32f_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(), d.width * es, d, st);
+        r = pxliPyramidLayerDown_32f_C1R(levels[L - 1].data(), s.width * es, s, levels[L].data(),
+                                         d.width * es, d, st);
       EXPECT_EQ(r, StatusOk);
     }
     pxliPyramidLayerDownFree_8u_C1R(st);
@@ -86,30 +90,34 @@ struct Pyramid {
 
 template <class T>
 StatusCode initFlow(OpticalFlowPyrLKState** st, RoiSize r, int w) {
-  if constexpr (std::is_same_v<T, uint8_t>) return pxliOpticalFlowPyrLKInitAlloc_8u_C1R(st, r, w, 0);
-  if constexpr (std::is_same_v<T, uint16_t>) return pxliOpticalFlowPyrLKInitAlloc_16u_C1R(st, r, w, 0);
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return pxliOpticalFlowPyrLKInitAlloc_8u_C1R(st, r, w, 0);
+  if constexpr (std::is_same_v<T, uint16_t>)
+    return pxliOpticalFlowPyrLKInitAlloc_16u_C1R(st, r, w, 0);
   if constexpr (std::is_same_v<T, float>) return pxliOpticalFlowPyrLKInitAlloc_32f_C1R(st, r, w, 0);
 }
 template <class T>
 StatusCode track(const Pyramid<T>& a, const Pyramid<T>& b, const std::vector<ImagePointF>& prev,
-                 std::vector<ImagePointF>& next, std::vector<int8_t>& status, std::vector<float>& err, int w,
-                 int maxLev, OpticalFlowPyrLKState* st, int maxIter = 30, float thr = 0.01f) {
+                 std::vector<ImagePointF>& next, std::vector<int8_t>& status,
+                 std::vector<float>& err, int w, int maxLev, OpticalFlowPyrLKState* st,
+                 int maxIter = 30, float thr = 0.01f) {
   const int n = static_cast<int>(prev.size());
   if constexpr (std::is_same_v<T, uint8_t>)
-    return pxliOpticalFlowPyrLK_8u_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(), err.data(), n, w, maxLev,
-                                       maxIter, thr, st);
+    return pxliOpticalFlowPyrLK_8u_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(),
+                                       err.data(), n, w, maxLev, maxIter, thr, st);
   if constexpr (std::is_same_v<T, uint16_t>)
-    return pxliOpticalFlowPyrLK_16u_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(), err.data(), n, w,
-                                        maxLev, maxIter, thr, st);
+    return pxliOpticalFlowPyrLK_16u_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(),
+                                        err.data(), n, w, maxLev, maxIter, thr, st);
   if constexpr (std::is_same_v<T, float>)
-    return pxliOpticalFlowPyrLK_32f_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(), err.data(), n, w,
-                                        maxLev, maxIter, thr, st);
+    return pxliOpticalFlowPyrLK_32f_C1R(a.rec, b.rec, prev.data(), next.data(), status.data(),
+                                        err.data(), n, w, maxLev, maxIter, thr, st);
 }
 
 std::vector<ImagePointF> grid(int W, int H, int margin, int step) {
   std::vector<ImagePointF> p;
   for (int y = margin; y < H - margin; y += step)
-    for (int x = margin; x < W - margin; x += step) p.push_back({static_cast<float>(x) + 0.3f, static_cast<float>(y) + 0.6f});
+    for (int x = margin; x < W - margin; x += step)
+      p.push_back({static_cast<float>(x) + 0.3f, static_cast<float>(y) + 0.6f});
   return p;
 }
 
@@ -137,14 +145,17 @@ void shifted(double dx, double dy, int maxLev, int w, RoiSize stateRoi = {0, 0})
 }
 
 TEST(OpticalFlowPyrLK, SubpixelShifts8u) {
-  for (int lev = 0; lev <= 3; ++lev) shifted<uint8_t>(lev == 0 ? 0.6 : 2.35, lev == 0 ? -0.4 : -1.7, lev, 15);
+  for (int lev = 0; lev <= 3; ++lev)
+    shifted<uint8_t>(lev == 0 ? 0.6 : 2.35, lev == 0 ? -0.4 : -1.7, lev, 15);
   shifted<uint8_t>(5.3, 3.9, 3, 21);
 }
 TEST(OpticalFlowPyrLK, SubpixelShifts16u) {
-  for (int lev = 0; lev <= 3; ++lev) shifted<uint16_t>(lev == 0 ? 0.45 : 2.35, lev == 0 ? 0.7 : -1.7, lev, 15);
+  for (int lev = 0; lev <= 3; ++lev)
+    shifted<uint16_t>(lev == 0 ? 0.45 : 2.35, lev == 0 ? 0.7 : -1.7, lev, 15);
 }
 TEST(OpticalFlowPyrLK, SubpixelShifts32f) {
-  for (int lev = 0; lev <= 3; ++lev) shifted<float>(lev == 0 ? -0.6 : 3.1, lev == 0 ? 0.35 : 1.2, lev, 13);
+  for (int lev = 0; lev <= 3; ++lev)
+    shifted<float>(lev == 0 ? -0.6 : 3.1, lev == 0 ? 0.35 : 1.2, lev, 13);
 }
 // A state smaller than level 1 makes every level fine; one larger than
 // level 0 makes every level coarse.
@@ -161,7 +172,8 @@ TEST(OpticalFlowPyrLK, AllFineAndAllCoarse) {
 // 8-bit frames.
 TEST(OpticalFlowPyrLK, SteepTextureSumsDoNotWrap) {
   const int W = 160, H = 120;
-  const auto f1 = frame<uint8_t>(W, H, 0, 0, false, true), f2 = frame<uint8_t>(W, H, 0.3, -0.2, false, true);
+  const auto f1 = frame<uint8_t>(W, H, 0, 0, false, true),
+             f2 = frame<uint8_t>(W, H, 0.3, -0.2, false, true);
   Pyramid<uint8_t> a(f1, W, H, 0), b(f2, W, H, 0);
   Pyramid<float> af(std::vector<float>(f1.begin(), f1.end()), W, H, 0),
       bf(std::vector<float>(f2.begin(), f2.end()), W, H, 0);
@@ -187,7 +199,8 @@ TEST(OpticalFlowPyrLK, SteepTextureSumsDoNotWrap) {
 // is either tracked, or lost at some level, never read outside the levels.
 TEST(OpticalFlowPyrLK, PointsAtTheEdges) {
   const int W = 120, H = 90;
-  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 2), b(frame<uint8_t>(W, H, 2.5, 1.5), W, H, 2);
+  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 2),
+      b(frame<uint8_t>(W, H, 2.5, 1.5), W, H, 2);
   OpticalFlowPyrLKState* st = nullptr;
   ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 15), StatusOk);
   std::vector<ImagePointF> prev;
@@ -201,7 +214,8 @@ TEST(OpticalFlowPyrLK, PointsAtTheEdges) {
   for (size_t i = 0; i < prev.size(); ++i) {
     ASSERT_GE(status[i], 0);
     ASSERT_LE(status[i], 3);
-    if (status[i] == 0 && prev[i].x >= 0 && prev[i].x <= W - 1 && prev[i].y >= 0 && prev[i].y <= H - 1) {
+    if (status[i] == 0 && prev[i].x >= 0 && prev[i].x <= W - 1 && prev[i].y >= 0 &&
+        prev[i].y <= H - 1) {
       ++tracked;
       EXPECT_NEAR(next[i].x, prev[i].x + 2.5, 0.5) << prev[i].x << "," << prev[i].y;
       EXPECT_NEAR(next[i].y, prev[i].y + 1.5, 0.5) << prev[i].x << "," << prev[i].y;
@@ -226,7 +240,8 @@ TEST(OpticalFlowPyrLK, LostAndFlat) {
   EXPECT_EQ(status[1], 0);
   EXPECT_NEAR(next[1].x, 50, 0.05);
   // A flat frame: every matrix singular, lost at the top level, pNext kept.
-  Pyramid<uint8_t> fa(frame<uint8_t>(W, H, 0, 0, true), W, H, 2), fb(frame<uint8_t>(W, H, 0, 0, true), W, H, 2);
+  Pyramid<uint8_t> fa(frame<uint8_t>(W, H, 0, 0, true), W, H, 2),
+      fb(frame<uint8_t>(W, H, 0, 0, true), W, H, 2);
   next = prev;
   ASSERT_EQ(track(fa, fb, prev, next, status, err, 11, 2, st), StatusOk);
   for (int i = 0; i < 2; ++i) {
@@ -254,23 +269,24 @@ TEST(OpticalFlowPyrLK, ChecksWriteNothing) {
   std::vector<ImagePointF> prev{{20, 20}}, next{{20, 20}};
   std::vector<int8_t> status{55};
   std::vector<float> err{-3};
-  auto call = [&](const PyramidRecord* p1, const PyramidRecord* p2, int n, int w, int lev, int it, float thr,
-                  OpticalFlowPyrLKState* s) {
-    return pxliOpticalFlowPyrLK_8u_C1R(p1, p2, prev.data(), next.data(), status.data(), err.data(), n, w, lev, it,
-                                       thr, s);
+  auto call = [&](const PyramidRecord* p1, const PyramidRecord* p2, int n, int w, int lev, int it,
+                  float thr, OpticalFlowPyrLKState* s) {
+    return pxliOpticalFlowPyrLK_8u_C1R(p1, p2, prev.data(), next.data(), status.data(), err.data(),
+                                       n, w, lev, it, thr, s);
   };
   EXPECT_EQ(call(nullptr, b.rec, 1, 9, 1, 5, 0.1f, st), StatusNullPointer);
   EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 5, 0.1f, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliOpticalFlowPyrLK_8u_C1R(a.rec, b.rec, nullptr, next.data(), status.data(), err.data(), 1, 9, 1, 5,
-                                        0.1f, st),
+  EXPECT_EQ(pxliOpticalFlowPyrLK_8u_C1R(a.rec, b.rec, nullptr, next.data(), status.data(),
+                                        err.data(), 1, 9, 1, 5, 0.1f, st),
             StatusNullPointer);
   EXPECT_EQ(call(a.rec, b.rec, 0, 9, 1, 5, 0.1f, st), StatusBadSize);
   EXPECT_EQ(call(a.rec, b.rec, 1, 7, 1, 5, 0.1f, st), StatusBadSize);
   EXPECT_EQ(call(a.rec, b.rec, 1, 9, -1, 5, 0.1f, st), StatusBadArgument);
   EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 0, 0.1f, st), StatusBadArgument);
   EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 5, -0.1f, st), StatusBadArgument);
-  EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 5, 0.1f, s32), StatusBadArgument);           // another type
-  EXPECT_EQ(call(a.rec, b.rec, 1, 9, a.rec->level + 1, 5, 0.1f, st), StatusBadArgument);  // beyond the top
+  EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 5, 0.1f, s32), StatusBadArgument);  // another type
+  EXPECT_EQ(call(a.rec, b.rec, 1, 9, a.rec->level + 1, 5, 0.1f, st),
+            StatusBadArgument);  // beyond the top
   void* keep = a.rec->pImage[1];
   a.rec->pImage[1] = nullptr;
   EXPECT_EQ(call(a.rec, b.rec, 1, 9, 1, 5, 0.1f, st), StatusNullPointer);
@@ -335,7 +351,8 @@ TEST(OpticalFlowPyrLK, ScratchSizedForTheThreadLimitInForce) {
 TEST(OpticalFlowPyrLK, EarlierCallsLeaveNoTrace) {
   const int W = 128, H = 96;
   Pyramid<float> a(frame<float>(W, H, 0, 0), W, H, 2), b(frame<float>(W, H, 1.2, 0.7), W, H, 2);
-  Pyramid<float> c(frame<float>(W, H, 5, 5, false, true), W, H, 2), d(frame<float>(W, H, 3, 1, false, true), W, H, 2);
+  Pyramid<float> c(frame<float>(W, H, 5, 5, false, true), W, H, 2),
+      d(frame<float>(W, H, 3, 1, false, true), W, H, 2);
   OpticalFlowPyrLKState *fresh = nullptr, *used = nullptr;
   ASSERT_EQ(initFlow<float>(&fresh, {W, H}, 11), StatusOk);
   ASSERT_EQ(initFlow<float>(&used, {W, H}, 11), StatusOk);
@@ -360,7 +377,8 @@ TEST(OpticalFlowPyrLK, EarlierCallsLeaveNoTrace) {
 // among its team; the results equal one thread's.
 TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
   const int W = 160, H = 120;
-  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 3), b(frame<uint8_t>(W, H, 1.7, -2.2), W, H, 3);
+  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 3),
+      b(frame<uint8_t>(W, H, 1.7, -2.2), W, H, 3);
   const auto prev = grid(W, H, 10, 9);
   std::vector<ImagePointF> n1 = prev, n4 = prev;
   std::vector<int8_t> s1(prev.size()), s4(prev.size());

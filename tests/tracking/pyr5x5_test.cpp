@@ -35,7 +35,8 @@ std::vector<int64_t> downSums(const GuardedImage<T>& s) {
         int64_t sum = 0;
         for (int j = -2; j <= 2; ++j)
           for (int i = -2; i <= 2; ++i)
-            sum += kTap[j + 2] * kTap[i + 2] * int64_t(s.at(mirror(2 * X + i, w), mirror(2 * Y + j, h), c));
+            sum += kTap[j + 2] * kTap[i + 2] *
+                   int64_t(s.at(mirror(2 * X + i, w), mirror(2 * Y + j, h), c));
         out.push_back(sum);
       }
   return out;
@@ -73,31 +74,35 @@ struct Forms {
   ElementTypeCode type;
 };
 const Forms<uint8_t> k8u{{pxliPyrDown_Gauss5x5_8u_C1R, pxliPyrDown_Gauss5x5_8u_C3R},
-                         {pxliPyrUp_Gauss5x5_8u_C1R, pxliPyrUp_Gauss5x5_8u_C3R}, ElementType8u};
+                         {pxliPyrUp_Gauss5x5_8u_C1R, pxliPyrUp_Gauss5x5_8u_C3R},
+                         ElementType8u};
 const Forms<int8_t> k8s{{pxliPyrDown_Gauss5x5_8s_C1R, pxliPyrDown_Gauss5x5_8s_C3R},
-                        {pxliPyrUp_Gauss5x5_8s_C1R, pxliPyrUp_Gauss5x5_8s_C3R}, ElementType8s};
+                        {pxliPyrUp_Gauss5x5_8s_C1R, pxliPyrUp_Gauss5x5_8s_C3R},
+                        ElementType8s};
 const Forms<float> k32f{{pxliPyrDown_Gauss5x5_32f_C1R, pxliPyrDown_Gauss5x5_32f_C3R},
-                        {pxliPyrUp_Gauss5x5_32f_C1R, pxliPyrUp_Gauss5x5_32f_C3R}, ElementType32f};
+                        {pxliPyrUp_Gauss5x5_32f_C1R, pxliPyrUp_Gauss5x5_32f_C3R},
+                        ElementType32f};
 
 // Runs one step on a guarded image with an odd step and a buffer of exactly
 // the query's size full of garbage; checks the padding and returns the
 // destination pixels. `untouched` asks that the buffer keep its bytes.
 template <class T>
-std::vector<T> run(Step<T> fn, const GuardedImage<T>& src, bool down, ElementTypeCode type, bool untouched, uint32_t seed) {
+std::vector<T> run(Step<T> fn, const GuardedImage<T>& src, bool down, ElementTypeCode type,
+                   bool untouched, uint32_t seed) {
   const int w = src.width(), h = src.height(), ch = src.channels();
   const int dw = down ? (w + 1) / 2 : 2 * w, dh = down ? (h + 1) / 2 : 2 * h;
   const int pad = std::is_same_v<T, float> ? 4 : 1;
   GuardedImage<T> dst(dw, dh, ch, dw * ch * int(sizeof(T)) + pad);
   int size = 0;
-  EXPECT_EQ((down ? pxliPyrDownGetBufSize_Gauss5x5 : pxliPyrUpGetBufSize_Gauss5x5)(w, type, ch, &size), StatusOk);
+  EXPECT_EQ(
+      (down ? pxliPyrDownGetBufSize_Gauss5x5 : pxliPyrUpGetBufSize_Gauss5x5)(w, type, ch, &size),
+      StatusOk);
   GuardedBuffer buf{size_t(size)};
   pxltest::fillGarbage(buf.data(), buf.size(), seed);
   std::vector<uint8_t> before(buf.data(), buf.data() + buf.size());
   EXPECT_EQ(fn(src.data(), src.step(), dst.data(), dst.step(), {w, h}, buf.data()), StatusOk);
   EXPECT_TRUE(dst.paddingIntact());
-  if (untouched) {
-    EXPECT_EQ(0, std::memcmp(before.data(), buf.data(), buf.size()));
-  }
+  if (untouched) { EXPECT_EQ(0, std::memcmp(before.data(), buf.data(), buf.size())); }
   return dst.pixels();
 }
 
@@ -113,12 +118,14 @@ void checkIntegerForms(const Forms<T>& forms) {
         const auto sums = downSums(src);
         ASSERT_EQ(gotDown.size(), sums.size());
         for (size_t i = 0; i < sums.size(); ++i)
-          ASSERT_EQ(int(gotDown[i]), floorDiv(sums[i] + 128, 256)) << "down w=" << w << " h=" << h << " ch=" << ch << " i=" << i;
+          ASSERT_EQ(int(gotDown[i]), floorDiv(sums[i] + 128, 256))
+              << "down w=" << w << " h=" << h << " ch=" << ch << " i=" << i;
         const auto gotUp = run(forms.up[ch / 3], src, false, forms.type, h == 1 || w == 1, w + h);
         const auto up = upSums(src);
         ASSERT_EQ(gotUp.size(), up.size());
         for (size_t i = 0; i < up.size(); ++i)
-          ASSERT_EQ(int(gotUp[i]), floorDiv(up[i] + 32, 64)) << "up w=" << w << " h=" << h << " ch=" << ch << " i=" << i;
+          ASSERT_EQ(int(gotUp[i]), floorDiv(up[i] + 32, 64))
+              << "up w=" << w << " h=" << h << " ch=" << ch << " i=" << i;
       }
 }
 
@@ -141,10 +148,12 @@ TEST(PyrGauss5x5, FloatMatchesTheModel) {
           for (int x = 0; x < w * ch; ++x) ints.row(y)[x] = int(src.row(y)[x]);
         const auto down = run(k32f.down[ch / 3], src, true, ElementType32f, h < 3 || w < 3, 1);
         const auto dsum = downSums(ints);
-        for (size_t i = 0; i < dsum.size(); ++i) ASSERT_EQ(down[i], float(dsum[i]) / 256.0f) << w << "x" << h << " " << i;
+        for (size_t i = 0; i < dsum.size(); ++i)
+          ASSERT_EQ(down[i], float(dsum[i]) / 256.0f) << w << "x" << h << " " << i;
         const auto up = run(k32f.up[ch / 3], src, false, ElementType32f, h == 1 || w == 1, 2);
         const auto usum = upSums(ints);
-        for (size_t i = 0; i < usum.size(); ++i) ASSERT_EQ(up[i], float(usum[i]) / 64.0f) << w << "x" << h << " " << i;
+        for (size_t i = 0; i < usum.size(); ++i)
+          ASSERT_EQ(up[i], float(usum[i]) / 64.0f) << w << "x" << h << " " << i;
         // Reals: within rounding of the model, bit-identical between buffers.
         pxltest::fillRandom(src, uint32_t(w * 17 + h), -1.0, 1.0);
         const auto a = run(k32f.down[ch / 3], src, true, ElementType32f, false, 3);
@@ -163,7 +172,8 @@ TEST(PyrGauss5x5, SmallExamples) {
   const uint8_t row[3] = {0, 0, 64}, rev[3] = {64, 0, 0};
   uint8_t out[12];
   ASSERT_EQ(pxliPyrUp_Gauss5x5_8u_C1R(row, 3, out, 6, {3, 1}, buf), StatusOk);
-  EXPECT_EQ(std::vector<uint8_t>(out, out + 12), (std::vector<uint8_t>{0, 0, 8, 32, 56, 64, 0, 0, 8, 32, 56, 64}));
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 12),
+            (std::vector<uint8_t>{0, 0, 8, 32, 56, 64, 0, 0, 8, 32, 56, 64}));
   ASSERT_EQ(pxliPyrUp_Gauss5x5_8u_C1R(rev, 3, out, 6, {3, 1}, buf), StatusOk);
   EXPECT_EQ(std::vector<uint8_t>(out, out + 6), (std::vector<uint8_t>{48, 32, 8, 0, 0, 0}));
   // Down on two 8s samples: ties go up.
@@ -191,9 +201,11 @@ TEST(PyrGauss5x5, ChecksComeInOrderAndWriteNothing) {
   EXPECT_EQ(pxliPyrDown_Gauss5x5_32f_C1R(src, 32, dst, 16, {0, 2}, buf), StatusBadSize);
   EXPECT_EQ(pxliPyrDown_Gauss5x5_32f_C1R(src, 28, dst, 16, {8, 2}, buf), StatusBadStep);
   EXPECT_EQ(pxliPyrDown_Gauss5x5_32f_C1R(src, 32, dst, 12, {8, 2}, buf), StatusBadStep);
-  EXPECT_EQ(pxliPyrDown_Gauss5x5_32f_C1R(src, 34, dst, 16, {8, 2}, buf), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliPyrDown_Gauss5x5_32f_C1R(src, 34, dst, 16, {8, 2}, buf),
+            StatusStepNotElementMultiple);
   EXPECT_EQ(pxliPyrUp_Gauss5x5_32f_C3R(src, 24, dst, 44, {2, 2}, buf), StatusBadStep);
-  EXPECT_EQ(pxliPyrUp_Gauss5x5_32f_C3R(src, 24, dst, 50, {2, 2}, buf), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliPyrUp_Gauss5x5_32f_C3R(src, 24, dst, 50, {2, 2}, buf),
+            StatusStepNotElementMultiple);
   for (float v : dst) ASSERT_EQ(v, 7.0f);
   uint8_t s8[64] = {}, d8[64];
   EXPECT_EQ(pxliPyrUp_Gauss5x5_8u_C1R(s8, 3, d8, 9, {3, 2}, buf), StatusOk);  // odd 8u steps
@@ -233,21 +245,30 @@ float refDown32f(const GuardedImage<float>& img, int X, int Y) {
     const int dn = (n + 1) / 2, x = 2 * i;
     if (i == 0) return (6 * P(0) + (8 * P(n >= 2 ? 1 : 0) + 2 * P(n >= 3 ? 2 : 0))) * (1.0f / 32);
     if (i < dn - 1)
-      return (6 * P(x) + (4 * ((a(x - 1) + a(x + 1)) + (b(x - 1) + b(x + 1))) + (((a(x - 2) + a(x + 2)) + b(x - 2)) + b(x + 2)))) * (1.0f / 32);
+      return (6 * P(x) + (4 * ((a(x - 1) + a(x + 1)) + (b(x - 1) + b(x + 1))) +
+                          (((a(x - 2) + a(x + 2)) + b(x - 2)) + b(x + 2)))) *
+             (1.0f / 32);
     if (column && n % 2) {
       const int y = n - 1;
-      return (((6 * a(y) + 8 * a(y - 1)) + 2 * a(y - 2)) + ((6 * b(y) + 8 * b(y - 1)) + 2 * b(y - 2))) * (1.0f / 32);
+      return (((6 * a(y) + 8 * a(y - 1)) + 2 * a(y - 2)) +
+              ((6 * b(y) + 8 * b(y - 1)) + 2 * b(y - 2))) *
+             (1.0f / 32);
     }
     if (column) {
       const int y = n - 2;
-      return ((7 * a(y) + (a(y - 2) + 4 * (a(y - 1) + a(y + 1)))) + (7 * b(y) + (b(y - 2) + 4 * (b(y - 1) + b(y + 1))))) * (1.0f / 32);
+      return ((7 * a(y) + (a(y - 2) + 4 * (a(y - 1) + a(y + 1)))) +
+              (7 * b(y) + (b(y - 2) + 4 * (b(y - 1) + b(y + 1))))) *
+             (1.0f / 32);
     }
     if (n % 2) return (6 * P(n - 1) + (8 * P(n - 2) + 2 * P(n - 3))) * (1.0f / 32);
     const int e = n - 2;
-    return (4 * ((a(e - 1) + a(e + 1)) + (b(e - 1) + b(e + 1))) + (7 * P(e) + P(e - 2))) * (1.0f / 32);
+    return (4 * ((a(e - 1) + a(e + 1)) + (b(e - 1) + b(e + 1))) + (7 * P(e) + P(e - 2))) *
+           (1.0f / 32);
   };
-  if (h < 3) return pair([&](int k) { return s(k, 0); }, [&](int k) { return s(k, h - 1); }, X, w, false);
-  if (w < 3) return pair([&](int k) { return s(0, k); }, [&](int k) { return s(w - 1, k); }, Y, h, true);
+  if (h < 3)
+    return pair([&](int k) { return s(k, 0); }, [&](int k) { return s(k, h - 1); }, X, w, false);
+  if (w < 3)
+    return pair([&](int k) { return s(0, k); }, [&](int k) { return s(w - 1, k); }, Y, h, true);
   (void)dh;
   auto row = [&](int y) { return horiz(mirror(y, h)); };
   const int c = 2 * Y;
@@ -266,7 +287,9 @@ float refUp32f(const GuardedImage<float>& img, int ox, int oy) {
   };
   if (h == 1) return line([&](int k) { return img.at(k, 0); }, ox, w, 1.0f / 8);
   if (w == 1) return line([&](int k) { return img.at(0, k); }, oy, h, 1.0f / 8);
-  auto H = [&](int r) { return line([&](int k) { return img.at(k, std::clamp(r < 0 ? 1 : r, 0, h - 1)); }, ox, w, 1.0f); };
+  auto H = [&](int r) {
+    return line([&](int k) { return img.at(k, std::clamp(r < 0 ? 1 : r, 0, h - 1)); }, ox, w, 1.0f);
+  };
   const int y = oy / 2;
   if (oy % 2 == 0) return ((6 * H(y) + H(y - 1)) + H(y + 1)) * (1.0f / 64);
   return (H(y) + H(y + 1)) * (1.0f / 16);
@@ -282,12 +305,14 @@ TEST(PyrGauss5x5, FloatFollowsItsOrderOfOperations) {
       const int dw = (w + 1) / 2;
       for (size_t i = 0; i < down.size(); ++i) {
         const float want = refDown32f(src, int(i) % dw, int(i) / dw);
-        ASSERT_EQ(0, std::memcmp(&down[i], &want, 4)) << "down " << w << "x" << h << " at " << i << ": " << down[i] << " vs " << want;
+        ASSERT_EQ(0, std::memcmp(&down[i], &want, 4))
+            << "down " << w << "x" << h << " at " << i << ": " << down[i] << " vs " << want;
       }
       const auto up = run(k32f.up[0], src, false, ElementType32f, false, 9);
       for (size_t i = 0; i < up.size(); ++i) {
         const float want = refUp32f(src, int(i) % (2 * w), int(i) / (2 * w));
-        ASSERT_EQ(0, std::memcmp(&up[i], &want, 4)) << "up " << w << "x" << h << " at " << i << ": " << up[i] << " vs " << want;
+        ASSERT_EQ(0, std::memcmp(&up[i], &want, 4))
+            << "up " << w << "x" << h << " at " << i << ": " << up[i] << " vs " << want;
       }
     }
 }

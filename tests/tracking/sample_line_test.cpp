@@ -30,10 +30,16 @@ Path modelPath(ImagePoint a, ImagePoint b) {
   for (int i = 0; i <= n; ++i) {
     p.push_back({x, y});
     e -= 2 * m;
-    if (yMajor) y += sy; else x += sx;
+    if (yMajor)
+      y += sy;
+    else
+      x += sx;
     if (e < 0) {
       e += 2 * n;
-      if (yMajor) x += sx; else y += sy;
+      if (yMajor)
+        x += sx;
+      else
+        y += sy;
     }
   }
   return p;
@@ -43,7 +49,9 @@ Path modelPath(ImagePoint a, ImagePoint b) {
 Path run8u(const GuardedImage<uint8_t>& img, ImagePoint a, ImagePoint b) {
   const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + 1;
   GuardedBuffer out{size_t(3 * n)};
-  EXPECT_EQ(pxliSampleLine_8u_C3R(img.data(), img.step(), {img.width(), img.height()}, out.data(), a, b), StatusOk);
+  EXPECT_EQ(
+      pxliSampleLine_8u_C3R(img.data(), img.step(), {img.width(), img.height()}, out.data(), a, b),
+      StatusOk);
   Path p;
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(out.data()[3 * i + 2], uint8_t(out.data()[3 * i] + out.data()[3 * i + 1]));
@@ -55,7 +63,9 @@ Path run8u(const GuardedImage<uint8_t>& img, ImagePoint a, ImagePoint b) {
 Path run32f(const GuardedImage<float>& img, ImagePoint a, ImagePoint b) {
   const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + 1;
   GuardedBuffer out{size_t(4 * n)};
-  EXPECT_EQ(pxliSampleLine_32f_C1R(img.data(), img.step(), {img.width(), img.height()}, reinterpret_cast<float*>(out.data()), a, b), StatusOk);
+  EXPECT_EQ(pxliSampleLine_32f_C1R(img.data(), img.step(), {img.width(), img.height()},
+                                   reinterpret_cast<float*>(out.data()), a, b),
+            StatusOk);
   Path p;
   for (int i = 0; i < n; ++i) {
     const int v = int(reinterpret_cast<float*>(out.data())[i]);
@@ -119,13 +129,16 @@ TEST(SampleLine, PixelsAreCopiedBitForBit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (int i = 0; i < 12; ++i) img.data()[i] = i == 4 ? -nan : float(i) - 0.5f;
   GuardedBuffer out{48};
-  ASSERT_EQ(pxliSampleLine_32f_C3R(img.data(), img.step(), {4, 1}, reinterpret_cast<float*>(out.data()), {0, 0}, {3, 0}), StatusOk);
+  ASSERT_EQ(pxliSampleLine_32f_C3R(img.data(), img.step(), {4, 1},
+                                   reinterpret_cast<float*>(out.data()), {0, 0}, {3, 0}),
+            StatusOk);
   EXPECT_EQ(0, std::memcmp(out.data(), img.data(), 48));
   GuardedImage<uint16_t> img16(3, 2, 3, 20);
   for (int y = 0; y < 2; ++y)
     for (int i = 0; i < 9; ++i) img16.row(y)[i] = uint16_t(60000 + 10 * y + i);
   uint16_t o16[6];
-  ASSERT_EQ(pxliSampleLine_16u_C3R(img16.data(), img16.step(), {3, 2}, o16, {2, 1}, {1, 1}), StatusOk);
+  ASSERT_EQ(pxliSampleLine_16u_C3R(img16.data(), img16.step(), {3, 2}, o16, {2, 1}, {1, 1}),
+            StatusOk);
   EXPECT_EQ(0, std::memcmp(o16, img16.row(1) + 6, 6));
   EXPECT_EQ(0, std::memcmp(o16 + 3, img16.row(1) + 3, 6));
   uint16_t one = 0;
@@ -151,10 +164,12 @@ TEST(SampleLine, ChecksComeInOrderAndWriteNothing) {
   EXPECT_EQ(pxliSampleLine_16u_C3R(s16, 22, {4, 2}, d16, {0, 0}, {1, 1}), StatusBadStep);
   auto* s32 = reinterpret_cast<float*>(src);
   auto* d32 = reinterpret_cast<float*>(dst);
-  EXPECT_EQ(pxliSampleLine_32f_C3R(s32, 50, {4, 1}, d32, {0, 0}, {1, 0}), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliSampleLine_32f_C3R(s32, 50, {4, 1}, d32, {0, 0}, {1, 0}),
+            StatusStepNotElementMultiple);
   EXPECT_EQ(pxliSampleLine_32f_C1R(s32, 14, {4, 1}, d32, {0, 0}, {1, 0}), StatusBadStep);
   for (uint8_t v : dst) ASSERT_EQ(v, 9);
-  EXPECT_EQ(pxliSampleLine_8u_C1R(src, 5, {4, 3}, dst, {0, 0}, {3, 2}), StatusOk);  // odd 8u steps are fine
+  EXPECT_EQ(pxliSampleLine_8u_C1R(src, 5, {4, 3}, dst, {0, 0}, {3, 2}),
+            StatusOk);  // odd 8u steps are fine
 }
 
 }  // namespace

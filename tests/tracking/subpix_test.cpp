@@ -25,23 +25,34 @@ bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
 
 template <class S, class D>
 StatusCode copy(const S* s, int ss, D* d, int ds, RoiSize r, int sf, float dx, float dy) {
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint8_t>) return pxliCopySubpix_8u_C1R(s, ss, d, ds, r, dx, dy);
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint16_t>) return pxliCopySubpix_8u16u_C1R_Sfs(s, ss, d, ds, r, sf, dx, dy);
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, float>) return pxliCopySubpix_8u32f_C1R(s, ss, d, ds, r, dx, dy);
-  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, uint16_t>) return pxliCopySubpix_16u_C1R(s, ss, d, ds, r, dx, dy);
-  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>) return pxliCopySubpix_16u32f_C1R(s, ss, d, ds, r, dx, dy);
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint8_t>)
+    return pxliCopySubpix_8u_C1R(s, ss, d, ds, r, dx, dy);
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint16_t>)
+    return pxliCopySubpix_8u16u_C1R_Sfs(s, ss, d, ds, r, sf, dx, dy);
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, float>)
+    return pxliCopySubpix_8u32f_C1R(s, ss, d, ds, r, dx, dy);
+  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, uint16_t>)
+    return pxliCopySubpix_16u_C1R(s, ss, d, ds, r, dx, dy);
+  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>)
+    return pxliCopySubpix_16u32f_C1R(s, ss, d, ds, r, dx, dy);
   if constexpr (std::is_same_v<S, float>) return pxliCopySubpix_32f_C1R(s, ss, d, ds, r, dx, dy);
 }
 
 template <class S, class D>
-StatusCode inter(const S* s, int ss, RoiSize sr, D* d, int ds, RoiSize w, ImagePointF p, ImagePoint* lo,
-                 ImagePoint* hi, int sf) {
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint8_t>) return pxliCopySubpixIntersect_8u_C1R(s, ss, sr, d, ds, w, p, lo, hi);
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint16_t>) return pxliCopySubpixIntersect_8u16u_C1R_Sfs(s, ss, sr, d, ds, w, p, lo, hi, sf);
-  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, float>) return pxliCopySubpixIntersect_8u32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
-  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, uint16_t>) return pxliCopySubpixIntersect_16u_C1R(s, ss, sr, d, ds, w, p, lo, hi);
-  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>) return pxliCopySubpixIntersect_16u32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
-  if constexpr (std::is_same_v<S, float>) return pxliCopySubpixIntersect_32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
+StatusCode inter(const S* s, int ss, RoiSize sr, D* d, int ds, RoiSize w, ImagePointF p,
+                 ImagePoint* lo, ImagePoint* hi, int sf) {
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint8_t>)
+    return pxliCopySubpixIntersect_8u_C1R(s, ss, sr, d, ds, w, p, lo, hi);
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, uint16_t>)
+    return pxliCopySubpixIntersect_8u16u_C1R_Sfs(s, ss, sr, d, ds, w, p, lo, hi, sf);
+  if constexpr (std::is_same_v<S, uint8_t> && std::is_same_v<D, float>)
+    return pxliCopySubpixIntersect_8u32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
+  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, uint16_t>)
+    return pxliCopySubpixIntersect_16u_C1R(s, ss, sr, d, ds, w, p, lo, hi);
+  if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>)
+    return pxliCopySubpixIntersect_16u32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
+  if constexpr (std::is_same_v<S, float>)
+    return pxliCopySubpixIntersect_32f_C1R(s, ss, sr, d, ds, w, p, lo, hi);
 }
 
 template <class S>
@@ -76,7 +87,8 @@ TEST(SubpixWeights, Q14RuleSumsToOneAndMatchesTheExamples) {
   EXPECT_EQ(pxl::subpix::q14Fraction(3.0f), 0);
 }
 
-const float kOffsets[] = {0.0f, 0.25f, 2.25f, -0.5f, 0.9999999f, 1e-7f, -1e-7f, -3.75f, 0.5f, 7.0f, -2.0f};
+const float kOffsets[] = {0.0f,   0.25f,  2.25f, -0.5f, 0.9999999f, 1e-7f,
+                          -1e-7f, -3.75f, 0.5f,  7.0f,  -2.0f};
 
 template <class S, class D>
 void copySweep() {
@@ -92,9 +104,12 @@ void copySweep() {
           for (int sf : {0, -7, 3}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
             GuardedImage<D> dst(w, h, 1, (w + 3) * static_cast<int>(sizeof(D)));
-            ASSERT_EQ((copy<S, D>(src.data(), src.step(), dst.data(), dst.step(), {w, h}, sf, dx, dy)), StatusOk);
+            ASSERT_EQ(
+                (copy<S, D>(src.data(), src.step(), dst.data(), dst.step(), {w, h}, sf, dx, dy)),
+                StatusOk);
             const auto want = refsub::copy<S, D>(sv, w, h, dx, dy, sf);
-            ASSERT_TRUE(sameBits(dst.pixels(), want)) << w << "x" << h << " dx " << dx << " dy " << dy << " sf " << sf;
+            ASSERT_TRUE(sameBits(dst.pixels(), want))
+                << w << "x" << h << " dx " << dx << " dy " << dy << " sf " << sf;
             ASSERT_TRUE(dst.paddingIntact());
           }
         }
@@ -136,14 +151,18 @@ TEST(CopySubpix, ChecksWriteNothing) {
   EXPECT_EQ(pxliCopySubpix_8u_C1R(s.data(), 4, nullptr, 4, {3, 3}, 0, 0), StatusNullPointer);
   EXPECT_EQ(pxliCopySubpix_8u_C1R(s.data(), 4, d.data(), 4, {0, 3}, 0, 0), StatusBadSize);
   EXPECT_EQ(pxliCopySubpix_8u_C1R(s.data(), 2, d.data(), 4, {3, 3}, 0, 0), StatusBadStep);
-  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(s.data(), 4, d16, 7, {3, 3}, 0, 0, 0), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(s.data(), 4, d16, 5, {3, 3}, 0, 0, 0), StatusBadStep);  // -14 first
-  EXPECT_EQ(pxliCopySubpix_8u32f_C1R(s.data(), 4, d32, 14, {3, 3}, 0, 0), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(s.data(), 4, d16, 7, {3, 3}, 0, 0, 0),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliCopySubpix_8u16u_C1R_Sfs(s.data(), 4, d16, 5, {3, 3}, 0, 0, 0),
+            StatusBadStep);  // -14 first
+  EXPECT_EQ(pxliCopySubpix_8u32f_C1R(s.data(), 4, d32, 14, {3, 3}, 0, 0),
+            StatusStepNotElementMultiple);
   EXPECT_EQ(pxliCopySubpix_16u_C1R(s16, 9, d16, 8, {3, 3}, 0, 0), StatusStepNotElementMultiple);
   EXPECT_EQ(pxliCopySubpix_16u32f_C1R(s16, 9, d32, 12, {3, 3}, 0, 0), StatusStepNotElementMultiple);
   EXPECT_EQ(pxliCopySubpix_32f_C1R(reinterpret_cast<float*>(s.data()), 14, d32, 12, {3, 3}, 0, 0),
             StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliCopySubpix_8u_C1R(s.data(), 5, d.data(), 5, {3, 3}, 0, 0), StatusOk);  // odd 8u steps are fine
+  EXPECT_EQ(pxliCopySubpix_8u_C1R(s.data(), 5, d.data(), 5, {3, 3}, 0, 0),
+            StatusOk);  // odd 8u steps are fine
   for (int i = 15; i < 64; ++i) ASSERT_EQ(d[i], 0x5A);
 }
 
@@ -157,22 +176,27 @@ void intersectSweep() {
       GuardedImage<S> src(sr.width, sr.height, 1, (sr.width + 1) * static_cast<int>(sizeof(S)));
       fill(src, seed++);
       const auto sv = src.pixels();
-      for (float px : {-30.0f, -12.3f, -3.4f, -0.5f, 0.0f, 2.5f, 5.25f, 11.0f, 11.9f, 20.7f, 38.6f, 39.0f, 45.1f, 80.0f})
+      for (float px : {-30.0f, -12.3f, -3.4f, -0.5f, 0.0f, 2.5f, 5.25f, 11.0f, 11.9f, 20.7f, 38.6f,
+                       39.0f, 45.1f, 80.0f})
         for (float py : {-25.0f, -1.75f, 0.3f, 4.0f, 9.6f, 31.5f, 33.0f, 60.2f})
           for (int sf : {0, -7}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
-            GuardedImage<D> dst(win.width, win.height, 1, (win.width + 2) * static_cast<int>(sizeof(D)));
+            GuardedImage<D> dst(win.width, win.height, 1,
+                                (win.width + 2) * static_cast<int>(sizeof(D)));
             ImagePoint lo{99, 99}, hi{99, 99};
-            ASSERT_EQ((inter<S, D>(src.data(), src.step(), sr, dst.data(), dst.step(), win, {px, py}, &lo, &hi, sf)),
+            ASSERT_EQ((inter<S, D>(src.data(), src.step(), sr, dst.data(), dst.step(), win,
+                                   {px, py}, &lo, &hi, sf)),
                       StatusOk);
             refsub::Range range;
-            const auto want = refsub::intersect<S, D>(sv, sr.width, sr.height, win.width, win.height, {px, py}, range, sf);
+            const auto want = refsub::intersect<S, D>(sv, sr.width, sr.height, win.width,
+                                                      win.height, {px, py}, range, sf);
             ASSERT_EQ(lo.x, range.lo.x);
             ASSERT_EQ(lo.y, range.lo.y);
             ASSERT_EQ(hi.x, range.hi.x);
             ASSERT_EQ(hi.y, range.hi.y);
-            ASSERT_TRUE(sameBits(dst.pixels(), want)) << sr.width << "x" << sr.height << " win " << win.width << "x"
-                                                      << win.height << " at " << px << "," << py;
+            ASSERT_TRUE(sameBits(dst.pixels(), want))
+                << sr.width << "x" << sr.height << " win " << win.width << "x" << win.height
+                << " at " << px << "," << py;
             ASSERT_TRUE(dst.paddingIntact());
           }
     }
@@ -191,21 +215,29 @@ TEST(CopySubpixIntersect, RangesAndEdges) {
   GuardedImage<uint8_t> d(5, 5, 1);
   ImagePoint lo, hi;
   // Inside: the whole window; on the last column: one column short.
-  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {4.5f, 3.5f}, &lo, &hi), 0);
+  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {4.5f, 3.5f},
+                                           &lo, &hi),
+            0);
   EXPECT_EQ(lo.x, 0);
   EXPECT_EQ(hi.x, 4);
   EXPECT_EQ(hi.y, 4);
-  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {7.0f, 3.0f}, &lo, &hi), 0);
+  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {7.0f, 3.0f},
+                                           &lo, &hi),
+            0);
   EXPECT_EQ(hi.x, 3);
   // Wholly below and right: the corner pixel everywhere, empty ranges.
-  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {30.2f, 20.7f}, &lo, &hi), 0);
+  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5},
+                                           {30.2f, 20.7f}, &lo, &hi),
+            0);
   EXPECT_EQ(lo.x, 0);
   EXPECT_EQ(hi.x, -1);
   EXPECT_EQ(lo.y, 0);
   EXPECT_EQ(hi.y, -1);
   for (uint8_t v : d.pixels()) ASSERT_EQ(v, s.at(9, 7));
   // Wholly left, rows inside: every row constant.
-  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5}, {-20.0f, 3.5f}, &lo, &hi), 0);
+  ASSERT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 10, {10, 8}, d.data(), 5, {5, 5},
+                                           {-20.0f, 3.5f}, &lo, &hi),
+            0);
   EXPECT_EQ(lo.x, 5);
   EXPECT_EQ(hi.x, 4);
   for (int y = 0; y < 5; ++y)
@@ -214,7 +246,8 @@ TEST(CopySubpixIntersect, RangesAndEdges) {
   GuardedImage<uint8_t> c(6, 6, 1);
   for (int y = 0; y < 6; ++y) std::memset(c.row(y), 77, 6);
   GuardedImage<uint16_t> w(9, 9, 1);
-  ASSERT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(c.data(), 6, {6, 6}, w.data(), 18, {9, 9}, {1.3f, 4.8f}, &lo, &hi, -7),
+  ASSERT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(c.data(), 6, {6, 6}, w.data(), 18, {9, 9},
+                                                  {1.3f, 4.8f}, &lo, &hi, -7),
             0);
   for (uint16_t v : w.pixels()) ASSERT_EQ(v, 77 * 128);
 }
@@ -223,18 +256,26 @@ TEST(CopySubpixIntersect, ChecksWriteNothing) {
   std::vector<uint8_t> s(64, 1), d(64, 0x5A);
   ImagePoint lo{9, 9}, hi{9, 9};
   const RoiSize r{4, 4};
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(nullptr, 4, r, d.data(), 4, r, {1, 1}, &lo, &hi), StatusNullPointer);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, r, {1, 1}, nullptr, &hi), StatusNullPointer);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, r, {1, 1}, &lo, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), -4, {4, 0}, d.data(), 4, r, {1, 1}, &lo, &hi), StatusBadSize);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, {0, 4}, {1, 1}, &lo, &hi), StatusBadSize);
-  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 3, r, d.data(), 4, r, {1, 1}, &lo, &hi), StatusBadStep);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(nullptr, 4, r, d.data(), 4, r, {1, 1}, &lo, &hi),
+            StatusNullPointer);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, r, {1, 1}, nullptr, &hi),
+            StatusNullPointer);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, r, {1, 1}, &lo, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), -4, {4, 0}, d.data(), 4, r, {1, 1}, &lo, &hi),
+            StatusBadSize);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 4, r, d.data(), 4, {0, 4}, {1, 1}, &lo, &hi),
+            StatusBadSize);
+  EXPECT_EQ(pxliCopySubpixIntersect_8u_C1R(s.data(), 3, r, d.data(), 4, r, {1, 1}, &lo, &hi),
+            StatusBadStep);
   EXPECT_EQ(pxliCopySubpixIntersect_16u_C1R(reinterpret_cast<uint16_t*>(s.data()), 9, r,
-                                            reinterpret_cast<uint16_t*>(d.data()), 8, r, {1, 1}, &lo, &hi),
+                                            reinterpret_cast<uint16_t*>(d.data()), 8, r, {1, 1},
+                                            &lo, &hi),
             StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliCopySubpixIntersect_32f_C1R(reinterpret_cast<float*>(s.data()), 16, r,
-                                            reinterpret_cast<float*>(d.data()), 18, r, {1, 1}, &lo, &hi),
-            StatusStepNotElementMultiple);
+  EXPECT_EQ(
+      pxliCopySubpixIntersect_32f_C1R(reinterpret_cast<float*>(s.data()), 16, r,
+                                      reinterpret_cast<float*>(d.data()), 18, r, {1, 1}, &lo, &hi),
+      StatusStepNotElementMultiple);
   EXPECT_EQ(lo.x, 9);
   EXPECT_EQ(hi.y, 9);
   for (uint8_t v : d) ASSERT_EQ(v, 0x5A);
@@ -255,10 +296,12 @@ TEST(RectSubpix, InteriorOfTheClippedWindow) {
       for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) b.at(x, y) = 0xBEEF;
       ImagePoint lo, hi, lo2, hi2;
-      ASSERT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, a.data(), 18, {9, 7}, {px, py}, &lo, &hi,
-                                                      -7),
+      ASSERT_EQ(pxliCopySubpixIntersect_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, a.data(), 18, {9, 7},
+                                                      {px, py}, &lo, &hi, -7),
                 0);
-      ASSERT_EQ(ownGetRectSubpix_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, b.data(), 18, {9, 7}, {px, py}, &lo2, &hi2, -7), 0);
+      ASSERT_EQ(ownGetRectSubpix_8u16u_C1R_Sfs(s.data(), 30, {30, 20}, b.data(), 18, {9, 7},
+                                               {px, py}, &lo2, &hi2, -7),
+                0);
       ASSERT_EQ(lo.x, lo2.x);
       ASSERT_EQ(hi.x, hi2.x);
       ASSERT_EQ(lo.y, lo2.y);
@@ -266,7 +309,8 @@ TEST(RectSubpix, InteriorOfTheClippedWindow) {
       for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) {
           const bool in = x >= lo.x && x <= hi.x && y >= lo.y && y <= hi.y;
-          ASSERT_EQ(b.at(x, y), in ? a.at(x, y) : 0xBEEF) << px << "," << py << " at " << x << "," << y;
+          ASSERT_EQ(b.at(x, y), in ? a.at(x, y) : 0xBEEF)
+              << px << "," << py << " at " << x << "," << y;
         }
     }
   // Float windows: the interior is the block copy at the window's fractions,
@@ -275,16 +319,20 @@ TEST(RectSubpix, InteriorOfTheClippedWindow) {
   pxltest::fillRandom(f, 6, 0.0, 100.0);
   GuardedImage<float> w(8, 8, 1);
   ImagePoint lo, hi;
-  ASSERT_EQ(ownGetRectSubpix_32f_C1R(f.data(), 120, {30, 20}, w.data(), 32, {8, 8}, {10.5f, 9.5f}, &lo, &hi), 0);
+  ASSERT_EQ(ownGetRectSubpix_32f_C1R(f.data(), 120, {30, 20}, w.data(), 32, {8, 8}, {10.5f, 9.5f},
+                                     &lo, &hi),
+            0);
   GuardedImage<float> c(8, 8, 1);
   ASSERT_EQ(pxliCopySubpix_32f_C1R(f.row(6) + 7, 120, c.data(), 32, {8, 8}, 7.0f, 6.0f), 0);
   // Offsets on whole pixels: the copy raises both fractions to 1e-6, the
   // window only fy, so compare with a tolerance.
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_NEAR(w.at(x, y), c.at(x, y), 1e-3f);
-  EXPECT_EQ(ownGetRectSubpix_16u32f_C1R(nullptr, 2, {1, 1}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi), StatusNullPointer);
-  EXPECT_EQ(ownGetRectSubpix_32f_C1R(f.data(), 121, {30, 20}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi),
-            StatusStepNotElementMultiple);
+  EXPECT_EQ(ownGetRectSubpix_16u32f_C1R(nullptr, 2, {1, 1}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi),
+            StatusNullPointer);
+  EXPECT_EQ(
+      ownGetRectSubpix_32f_C1R(f.data(), 121, {30, 20}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi),
+      StatusStepNotElementMultiple);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct Camera {
 };
 
 template <class T>
-using Radial = StatusCode (*)(const T*, int, T*, int, RoiSize, float, float, float, float, float, float, uint8_t*);
+using Radial = StatusCode (*)(const T*, int, T*, int, RoiSize, float, float, float, float, float,
+                              float, uint8_t*);
 
 template <class T>
 struct RadialForms {
@@ -62,7 +63,8 @@ void checkRadial(const RadialForms<T>& forms, uint32_t seed) {
             else
               pxltest::fillRandom(src, seed + w + h);
             GuardedImage<T> dst(w, h, ch, w * ch * int(sizeof(T)) + 2 * int(sizeof(T)));
-            for (int y = 0; y < h; ++y) std::memset(dst.row(y), kMarker, size_t(w) * ch * sizeof(T));
+            for (int y = 0; y < h; ++y)
+              std::memset(dst.row(y), kMarker, size_t(w) * ch * sizeof(T));
             int size = 0;
             ASSERT_EQ(pxliUndistortGetSize({w, h}, &size), StatusOk);
             GuardedBuffer buf{size_t(size)};
@@ -70,8 +72,9 @@ void checkRadial(const RadialForms<T>& forms, uint32_t seed) {
             // The caller's rounding mode (down) comes back unchanged.
             const unsigned csr = _mm_getcsr();
             _mm_setcsr((csr & ~0x6000u) | 0x2000u);
-            const StatusCode st = forms.fn[ch / 3](src.data(), src.step(), dst.data(), dst.step(), {w, h}, cam.fx, cam.fy,
-                                                   cam.cx, cam.cy, cam.k1, cam.k2, withBuffer ? buf.data() : nullptr);
+            const StatusCode st = forms.fn[ch / 3](src.data(), src.step(), dst.data(), dst.step(),
+                                                   {w, h}, cam.fx, cam.fy, cam.cx, cam.cy, cam.k1,
+                                                   cam.k2, withBuffer ? buf.data() : nullptr);
             const unsigned after = _mm_getcsr();
             _mm_setcsr(csr);
             ASSERT_EQ(st, StatusOk);
@@ -89,17 +92,21 @@ void checkRadial(const RadialForms<T>& forms, uint32_t seed) {
                 for (int c = 0; c < ch; ++c) {
                   const T got = dst.at(x, y, c);
                   if (out) {
-                    ASSERT_EQ(std::memcmp(&got, &marker, sizeof(T)), 0) << "written outside at " << x << "," << y;
+                    ASSERT_EQ(std::memcmp(&got, &marker, sizeof(T)), 0)
+                        << "written outside at " << x << "," << y;
                   } else if (in) {
                     const int ix = int(xs), iy = int(ys);
                     const double ax = xs - ix, ay = ys - iy;
-                    const double v = (1 - ax) * (1 - ay) * src.at(ix, iy, c) + ax * (1 - ay) * src.at(ix + 1, iy, c) +
-                                     (1 - ax) * ay * src.at(ix, iy + 1, c) + ax * ay * src.at(ix + 1, iy + 1, c);
+                    const double v = (1 - ax) * (1 - ay) * src.at(ix, iy, c) +
+                                     ax * (1 - ay) * src.at(ix + 1, iy, c) +
+                                     (1 - ax) * ay * src.at(ix, iy + 1, c) +
+                                     ax * ay * src.at(ix + 1, iy + 1, c);
                     if constexpr (std::is_same_v<T, float>)
                       ASSERT_NEAR(got, v, 0.05) << x << "," << y << " w=" << w << " h=" << h;
                     else
                       ASSERT_NEAR(double(got), std::floor(v + 0.5),
-                                  1.0 + 1e-4 * std::numeric_limits<T>::max()) << x << "," << y;
+                                  1.0 + 1e-4 * std::numeric_limits<T>::max())
+                          << x << "," << y;
                   }
                 }
               }
@@ -121,8 +128,9 @@ TEST(UndistortRadial, NoDistortionCopiesAllButTheLastRowAndColumn) {
   for (uint8_t* b : {static_cast<uint8_t*>(nullptr), buf.data() + 3}) {
     GuardedImage<uint16_t> dst(w, h, 3);
     for (int y = 0; y < h; ++y) std::fill(dst.row(y), dst.row(y) + 3 * w, uint16_t(7));
-    ASSERT_EQ(pxliUndistortRadial_16u_C3R(src.data(), src.step(), dst.data(), dst.step(), {w, h}, 10.0f, 10.0f, 6.0f, 3.0f,
-                                          0.0f, 0.0f, b), StatusOk);
+    ASSERT_EQ(pxliUndistortRadial_16u_C3R(src.data(), src.step(), dst.data(), dst.step(), {w, h},
+                                          10.0f, 10.0f, 6.0f, 3.0f, 0.0f, 0.0f, b),
+              StatusOk);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c)
@@ -135,24 +143,37 @@ TEST(UndistortRadial, ChecksComeInOrderAndWriteNothing) {
   uint16_t src[64] = {}, dst[64];
   std::fill(dst, dst + 64, uint16_t(3));
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, nullptr, 8, {0, 2}, 1, 1, 0, 0, 0, 0, nullptr), StatusNullPointer);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 2, dst, 8, {0, 2}, 1, 1, 0, 0, 0, 0, nullptr), StatusBadSize);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 9, dst, 8, {4, 2}, 1, 1, 0, 0, 0, 0, nullptr), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 6, dst, 9, {4, 2}, 1, 1, 0, 0, 0, 0, nullptr), StatusBadStep);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 9, dst, 8, {4, 2}, 0, 1, 0, 0, 0, 0, nullptr), StatusStepNotElementMultiple);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, dst, 8, {4, 2}, -0.0f, 1, 0, 0, 0, 0, nullptr), StatusBadArgument);
-  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, dst, 8, {4, 2}, 1, 0.0f, 0, 0, 0, 0, nullptr), StatusBadArgument);
-  EXPECT_EQ(pxliUndistortRadial_32f_C3R(reinterpret_cast<float*>(src), 50, reinterpret_cast<float*>(dst), 48, {4, 1}, 1, 1, 0, 0, 0, 0, nullptr), StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, nullptr, 8, {0, 2}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusNullPointer);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 2, dst, 8, {0, 2}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusBadSize);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 9, dst, 8, {4, 2}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 6, dst, 9, {4, 2}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusBadStep);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 9, dst, 8, {4, 2}, 0, 1, 0, 0, 0, 0, nullptr),
+            StatusStepNotElementMultiple);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, dst, 8, {4, 2}, -0.0f, 1, 0, 0, 0, 0, nullptr),
+            StatusBadArgument);
+  EXPECT_EQ(pxliUndistortRadial_16u_C1R(src, 8, dst, 8, {4, 2}, 1, 0.0f, 0, 0, 0, 0, nullptr),
+            StatusBadArgument);
+  EXPECT_EQ(
+      pxliUndistortRadial_32f_C3R(reinterpret_cast<float*>(src), 50, reinterpret_cast<float*>(dst),
+                                  48, {4, 1}, 1, 1, 0, 0, 0, 0, nullptr),
+      StatusStepNotElementMultiple);
   uint8_t s8[16] = {}, d8[16];
   std::fill(d8, d8 + 16, uint8_t(3));
-  EXPECT_EQ(pxliUndistortRadial_8u_C3R(s8, 7, d8, 5, {2, 2}, 1, 1, 0, 0, 0, 0, nullptr), StatusBadStep);
-  EXPECT_EQ(pxliUndistortRadial_8u_C1R(s8, 3, d8, 5, {3, 3}, 1, 1, 0, 0, 0, 0, nullptr), StatusOk);  // odd steps are fine
+  EXPECT_EQ(pxliUndistortRadial_8u_C3R(s8, 7, d8, 5, {2, 2}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusBadStep);
+  EXPECT_EQ(pxliUndistortRadial_8u_C1R(s8, 3, d8, 5, {3, 3}, 1, 1, 0, 0, 0, 0, nullptr),
+            StatusOk);  // odd steps are fine
   EXPECT_EQ(d8[0], 0);
   EXPECT_EQ(d8[1], 0);
   EXPECT_EQ(d8[2], 3);  // the last column is not covered
   std::fill(d8, d8 + 16, uint8_t(3));
   // A NaN focal length passes, and every position is outside.
-  EXPECT_EQ(pxliUndistortRadial_8u_C1R(s8, 4, d8, 4, {4, 4}, nan, 1, 0, 0, 0.1f, 0, nullptr), StatusOk);
+  EXPECT_EQ(pxliUndistortRadial_8u_C1R(s8, 4, d8, 4, {4, 4}, nan, 1, 0, 0, 0.1f, 0, nullptr),
+            StatusOk);
   for (uint8_t v : d8) ASSERT_EQ(v, 3);
   for (uint16_t v : dst) ASSERT_EQ(v, 3);
   int size = 0;
@@ -180,22 +201,31 @@ TEST(CameraUndistortMap, MatchesTheModelWithAndWithoutBuffer) {
   for (const MapCase& m : cases)
     for (int w : {1, 2, 3, 4, 5, 8, 13, 70})
       for (int h : {1, 3, 17}) {
-        GuardedImage<float> mx(w, h, 1, 4 * w + 4), my(w, h, 1, 4 * w + 12), bx(w, h, 1, 4 * w), by(w, h, 1, 4 * w + 8);
+        GuardedImage<float> mx(w, h, 1, 4 * w + 4), my(w, h, 1, 4 * w + 12), bx(w, h, 1, 4 * w),
+            by(w, h, 1, 4 * w + 8);
         int size = 0;
         ASSERT_EQ(pxliUndistortGetSize({w, h}, &size), StatusOk);
         GuardedBuffer buf{size_t(size)};
         pxltest::fillGarbage(buf.data(), buf.size(), uint32_t(w + h));
-        ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h}, m.fx, m.fy, m.cx,
-                                                       m.cy, m.k1, m.k2, m.p1, m.p2, nullptr), StatusOk);
-        ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(bx.data(), bx.step(), by.data(), by.step(), {w, h}, m.fx, m.fy, m.cx,
-                                                       m.cy, m.k1, m.k2, m.p1, m.p2, buf.data()), StatusOk);
-        EXPECT_TRUE(mx.paddingIntact() && my.paddingIntact() && bx.paddingIntact() && by.paddingIntact());
+        ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(),
+                                                       {w, h}, m.fx, m.fy, m.cx, m.cy, m.k1, m.k2,
+                                                       m.p1, m.p2, nullptr),
+                  StatusOk);
+        ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(bx.data(), bx.step(), by.data(), by.step(),
+                                                       {w, h}, m.fx, m.fy, m.cx, m.cy, m.k1, m.k2,
+                                                       m.p1, m.p2, buf.data()),
+                  StatusOk);
+        EXPECT_TRUE(mx.paddingIntact() && my.paddingIntact() && bx.paddingIntact() &&
+                    by.paddingIntact());
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
-            const double xn = (x - double(m.cx)) / m.fx, yn = (y - double(m.cy)) / m.fy, r2 = xn * xn + yn * yn;
+            const double xn = (x - double(m.cx)) / m.fx, yn = (y - double(m.cy)) / m.fy,
+                         r2 = xn * xn + yn * yn;
             const double radial = 1 + m.k1 * r2 + m.k2 * r2 * r2;
-            const double ex = m.cx + m.fx * (xn * radial + 2 * m.p1 * xn * yn + m.p2 * (r2 + 2 * xn * xn));
-            const double ey = m.cy + m.fy * (yn * radial + m.p1 * (r2 + 2 * yn * yn) + 2 * m.p2 * xn * yn);
+            const double ex =
+                m.cx + m.fx * (xn * radial + 2 * m.p1 * xn * yn + m.p2 * (r2 + 2 * xn * xn));
+            const double ey =
+                m.cy + m.fy * (yn * radial + m.p1 * (r2 + 2 * yn * yn) + 2 * m.p2 * xn * yn);
             ASSERT_NEAR(mx.at(x, y), ex, 1e-4 * (std::fabs(ex) + 1)) << x << "," << y;
             ASSERT_NEAR(my.at(x, y), ey, 1e-4 * (std::fabs(ey) + 1)) << x << "," << y;
             ASSERT_EQ(std::memcmp(&mx.at(x, y), &bx.at(x, y), 4), 0) << x << "," << y;
@@ -208,22 +238,27 @@ TEST(CameraUndistortMap, IdentityAndPrincipalPointAreExact) {
   fakecore::Scope core;
   const int w = 9, h = 7;
   GuardedImage<float> mx(w, h), my(w, h);
-  ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h}, 3.0f, -2.0f, 4.3f, 1.7f,
-                                                 0, 0, 0, 0, nullptr), StatusOk);
+  ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h},
+                                                 3.0f, -2.0f, 4.3f, 1.7f, 0, 0, 0, 0, nullptr),
+            StatusOk);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       ASSERT_EQ(mx.at(x, y), float(x));
       ASSERT_EQ(my.at(x, y), float(y));
     }
   for (float p : {0.0f, 0.01f}) {
-    ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h}, 5.0f, 6.0f, 4.0f, 3.0f,
-                                                   0.4f, -0.1f, p, p, nullptr), StatusOk);
+    ASSERT_EQ(
+        pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h},
+                                             5.0f, 6.0f, 4.0f, 3.0f, 0.4f, -0.1f, p, p, nullptr),
+        StatusOk);
     EXPECT_EQ(mx.at(4, 3), 4.0f);
     EXPECT_EQ(my.at(4, 3), 3.0f);
   }
   // A NaN tangential coefficient takes the general road: NaN maps.
-  ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h}, 5.0f, 6.0f, 4.0f, 3.0f,
-                                                 0.4f, -0.1f, 0.0f, std::numeric_limits<float>::quiet_NaN(), nullptr), StatusOk);
+  ASSERT_EQ(pxliCreateMapCameraUndistort_32f_C1R(mx.data(), mx.step(), my.data(), my.step(), {w, h},
+                                                 5.0f, 6.0f, 4.0f, 3.0f, 0.4f, -0.1f, 0.0f,
+                                                 std::numeric_limits<float>::quiet_NaN(), nullptr),
+            StatusOk);
   EXPECT_TRUE(std::isnan(mx.at(1, 1)));
 }
 
@@ -241,7 +276,8 @@ TEST(CameraUndistortMap, ChecksComeInOrderAndWriteNothing) {
   EXPECT_EQ(call(a.data(), 16, b.data(), 16, {4, 2}, -0.0f), StatusBadArgument);
   for (float v : a) ASSERT_EQ(v, 2.0f);
   for (float v : b) ASSERT_EQ(v, 2.0f);
-  EXPECT_EQ(call(a.data(), 16, b.data(), 16, {4, 2}, std::numeric_limits<float>::quiet_NaN()), StatusOk);
+  EXPECT_EQ(call(a.data(), 16, b.data(), 16, {4, 2}, std::numeric_limits<float>::quiet_NaN()),
+            StatusOk);
 }
 
 }  // namespace
@@ -271,8 +307,9 @@ void checkGrouping(Radial<T> fn) {
         int size = 0;
         ASSERT_EQ(pxliUndistortGetSize({ww, h}, &size), StatusOk);
         std::vector<uint8_t> buf(size_t(size) + 1);
-        ASSERT_EQ(fn(src.data(), src.step(), dst.data(), dst.step(), {ww, h}, 30.0f, 28.0f, 14.2f, 4.1f, -0.35f, 0.1f,
-                     withBuffer ? buf.data() + 1 : nullptr), StatusOk);
+        ASSERT_EQ(fn(src.data(), src.step(), dst.data(), dst.step(), {ww, h}, 30.0f, 28.0f, 14.2f,
+                     4.1f, -0.35f, 0.1f, withBuffer ? buf.data() + 1 : nullptr),
+                  StatusOk);
         std::vector<T> v;
         for (int y = 0; y < h; ++y) v.insert(v.end(), dst.row(y), dst.row(y) + w * CH);
         rows.push_back(v);
@@ -282,7 +319,8 @@ void checkGrouping(Radial<T> fn) {
       for (size_t i = 0; i < rows[0].size(); ++i) {
         if (std::memcmp(&rows[0][i], &marker, sizeof(T)) == 0) continue;
         for (int extra = 1; extra < 4; ++extra)
-          ASSERT_EQ(std::memcmp(&rows[0][i], &rows[extra][i], sizeof(T)), 0) << "w=" << w << " +" << extra << " i=" << i;
+          ASSERT_EQ(std::memcmp(&rows[0][i], &rows[extra][i], sizeof(T)), 0)
+              << "w=" << w << " +" << extra << " i=" << i;
       }
     }
 }
@@ -302,21 +340,26 @@ namespace {
 void refRadial32f(const GuardedImage<float>& src, GuardedImage<float>& dst, const Camera& c) {
   const int w = src.width(), h = src.height();
   // Constants in the caller's (nearest) mode.
-  const float ifx2 = 1.0f / (c.fx * c.fx), ify2 = 1.0f / (c.fy * c.fy), ncx = 0.0f - c.cx, ncy = 0.0f - c.cy;
+  const float ifx2 = 1.0f / (c.fx * c.fx), ify2 = 1.0f / (c.fy * c.fy), ncx = 0.0f - c.cx,
+              ncy = 0.0f - c.cy;
   const float k2x2 = c.k2 + c.k2, lastX = float(w - 1), lastY = float(h - 1);
   const unsigned csr = _mm_getcsr();
   _mm_setcsr((csr & ~0x6000u) | 0x6000u);
   volatile float one = 1.0f;  // read after the switch
   for (int y = 0; y < h; ++y) {
-    const float fy = float(y) * one, dy = ncy + fy, yy = (ify2 * dy) * dy, b = k2x2 * yy, cc = (c.k2 * yy + c.k1) * yy;
+    const float fy = float(y) * one, dy = ncy + fy, yy = (ify2 * dy) * dy, b = k2x2 * yy,
+                cc = (c.k2 * yy + c.k1) * yy;
     for (int x = 0; x < w; ++x) {
-      const float fx = float(x) * one, dx = ncx + fx, xx = (ifx2 * dx) * dx, a = (c.k2 * xx + c.k1) * xx;
+      const float fx = float(x) * one, dx = ncx + fx, xx = (ifx2 * dx) * dx,
+                  a = (c.k2 * xx + c.k1) * xx;
       const float f = a + (b * xx + cc), xs = dx * f + fx, ys = dy * f + fy;
       if (!(0.0f <= xs && 0.0f <= ys && xs < lastX && ys < lastY)) continue;
       const int ix = int(xs), iy = int(ys);
       const float ax = xs - float(ix), ay = ys - float(iy);
-      const float w00 = (one - ax) * (one - ay), w10 = ax * (one - ay), w01 = (one - ax) * ay, w11 = ax * ay;
-      dst.at(x, y) = (src.at(ix, iy) * w00 + src.at(ix + 1, iy) * w10) + (src.at(ix, iy + 1) * w01 + src.at(ix + 1, iy + 1) * w11);
+      const float w00 = (one - ax) * (one - ay), w10 = ax * (one - ay), w01 = (one - ax) * ay,
+                  w11 = ax * ay;
+      dst.at(x, y) = (src.at(ix, iy) * w00 + src.at(ix + 1, iy) * w10) +
+                     (src.at(ix, iy + 1) * w01 + src.at(ix + 1, iy + 1) * w11);
     }
   }
   _mm_setcsr(csr);
@@ -330,8 +373,9 @@ TEST(UndistortRadial, FloatKernelRoundsTowardZero) {
   pxltest::fillRandom(src, 12, -3.0, 3.0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) got.at(x, y) = want.at(x, y) = -7.0f;
-  ASSERT_EQ(pxliUndistortRadial_32f_C1R(src.data(), src.step(), got.data(), got.step(), {w, h}, cam.fx, cam.fy, cam.cx,
-                                        cam.cy, cam.k1, cam.k2, nullptr), StatusOk);
+  ASSERT_EQ(pxliUndistortRadial_32f_C1R(src.data(), src.step(), got.data(), got.step(), {w, h},
+                                        cam.fx, cam.fy, cam.cx, cam.cy, cam.k1, cam.k2, nullptr),
+            StatusOk);
   refRadial32f(src, want, cam);
   EXPECT_EQ(0, std::memcmp(got.pixels().data(), want.pixels().data(), size_t(w) * h * 4));
 }

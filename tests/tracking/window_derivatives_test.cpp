@@ -21,8 +21,10 @@ TEST(WindowDerivatives, ScharrOverThirtyTwo) {
       ramp[y * W + x] = static_cast<float>(x);
       r16[y * W + x] = static_cast<int16_t>(128 * x);
     }
-  ownOptConvolution_32f_C1R(ramp.data(), W * 4, H, W, dx.data(), W * 4, dy.data(), W * 4, a.data(), b.data());
-  ownOptConvolution_16s_C1R(r16.data(), W * 2, H, W, dx16.data(), W * 2, dy16.data(), W * 2, a.data(), b.data());
+  ownOptConvolution_32f_C1R(ramp.data(), W * 4, H, W, dx.data(), W * 4, dy.data(), W * 4, a.data(),
+                            b.data());
+  ownOptConvolution_16s_C1R(r16.data(), W * 2, H, W, dx16.data(), W * 2, dy16.data(), W * 2,
+                            a.data(), b.data());
   for (int y = 0; y < H - 2; ++y)
     for (int x = 0; x < W - 2; ++x) {
       EXPECT_FLOAT_EQ(dx[y * W + x], 1.0f);
@@ -35,20 +37,26 @@ TEST(WindowDerivatives, ScharrOverThirtyTwo) {
   std::vector<int16_t> s(W * H);
   pxltest::fillRandom(s.data(), s.size(), 4);
   for (auto& v : s) v = static_cast<int16_t>(v / 2);
-  ownOptConvolution_16s_C1R(s.data(), W * 2, H, W, dx16.data(), W * 2, dy16.data(), W * 2, a.data(), b.data());
+  ownOptConvolution_16s_C1R(s.data(), W * 2, H, W, dx16.data(), W * 2, dy16.data(), W * 2, a.data(),
+                            b.data());
   for (int y = 0; y < H - 2; ++y)
     for (int x = 0; x < W - 2; ++x) {
       auto S = [&](int xx, int yy) { return static_cast<float>(s[yy * W + xx]); };
       auto A = [&](int yy) { return S(x + 2, yy) - S(x, yy); };
-      auto B = [&](int yy) { return 0.09375f * S(x, yy) + 0.3125f * S(x + 1, yy) + 0.09375f * S(x + 2, yy); };
+      auto B = [&](int yy) {
+        return 0.09375f * S(x, yy) + 0.3125f * S(x + 1, yy) + 0.09375f * S(x + 2, yy);
+      };
       const float fx = 0.09375f * A(y) + 0.3125f * A(y + 1) + 0.09375f * A(y + 2);
       const float fy = B(y + 2) - B(y);
-      EXPECT_EQ(dx16[y * W + x], static_cast<int16_t>(std::clamp(std::nearbyint(fx), -32768.0f, 32767.0f)));
-      EXPECT_EQ(dy16[y * W + x], static_cast<int16_t>(std::clamp(std::nearbyint(fy), -32768.0f, 32767.0f)));
+      EXPECT_EQ(dx16[y * W + x],
+                static_cast<int16_t>(std::clamp(std::nearbyint(fx), -32768.0f, 32767.0f)));
+      EXPECT_EQ(dy16[y * W + x],
+                static_cast<int16_t>(std::clamp(std::nearbyint(fy), -32768.0f, 32767.0f)));
     }
   // Two rows: nothing written.
   std::vector<float> untouched(W * H, 5);
-  ownOptConvolution_32f_C1R(ramp.data(), W * 4, 2, W, untouched.data(), W * 4, untouched.data(), W * 4, a.data(), b.data());
+  ownOptConvolution_32f_C1R(ramp.data(), W * 4, 2, W, untouched.data(), W * 4, untouched.data(),
+                            W * 4, a.data(), b.data());
   for (float v : untouched) ASSERT_EQ(v, 5);
 }
 
@@ -61,9 +69,12 @@ TEST(WindowDerivatives, BilinearSamplingOfADerivativeImage) {
       for (int w : {5, 13}) {
         const RoiSize win{w + 2, w + 2}, dst{w, w - 1};
         std::vector<int16_t> out(w * w, 0);
-        ASSERT_EQ(ownModifiedConvolution_16s_C1R(src.data(), SW * 2, out.data(), w * 2, {SW, SH}, win, dst, {px, py}), 0);
+        ASSERT_EQ(ownModifiedConvolution_16s_C1R(src.data(), SW * 2, out.data(), w * 2, {SW, SH},
+                                                 win, dst, {px, py}),
+                  0);
         const float ax = px - (w + 1) * 0.5f, ay = py - (w + 1) * 0.5f;
-        float a = ax - static_cast<float>(static_cast<int>(ax)), b = ay - static_cast<float>(static_cast<int>(ay));
+        float a = ax - static_cast<float>(static_cast<int>(ax)),
+              b = ay - static_cast<float>(static_cast<int>(ay));
         if (a < 0) a += 1;
         if (b < 0) b += 1;
         for (int y = 0; y < dst.height; ++y)
@@ -71,7 +82,8 @@ TEST(WindowDerivatives, BilinearSamplingOfADerivativeImage) {
             auto S = [&](int xx, int yy) { return static_cast<float>(src[yy * SW + xx]); };
             const float v = ((1 - a) * (1 - b) * S(x, y) + a * (1 - b) * S(x + 1, y)) +
                             ((1 - a) * b * S(x, y + 1) + a * b * S(x + 1, y + 1));
-            ASSERT_EQ(out[y * w + x], static_cast<int16_t>(std::nearbyint(v))) << px << "," << py << " " << x << "," << y;
+            ASSERT_EQ(out[y * w + x], static_cast<int16_t>(std::nearbyint(v)))
+                << px << "," << py << " " << x << "," << y;
           }
         if (a == 0 && b == 0) {
           for (int y = 0; y < dst.height; ++y)

@@ -143,8 +143,8 @@ typename L::F floatStageSum(const Stage<float>& s, const Source& corners, Origin
       for (int r = 0; r < k.nRects; ++r)
         w = L::add(w, L::mul(L::set(f[r].weight), L::rect(base, corners.at(f[r], tilted))));
     }
-    sum = L::add(sum, L::pick(L::mul(L::set(k.threshold), norm), w, L::set(k.val1),
-                              L::set(k.val2)));
+    sum =
+        L::add(sum, L::pick(L::mul(L::set(k.threshold), norm), w, L::set(k.val1), L::set(k.val2)));
   }
   return sum;
 }
@@ -154,8 +154,8 @@ typename L::F floatStageSum(const Stage<float>& s, const Source& corners, Origin
 // in 64 bits, scales the sum by 2^shift and compares it with the exact
 // product of threshold and norm.
 template <bool kMixed, class Source>
-int32_t intStageSum(const Stage<int32_t>& s, const Source& corners, Origins<int32_t> o,
-                    ptrdiff_t x, int32_t norm, unsigned shift) {
+int32_t intStageSum(const Stage<int32_t>& s, const Source& corners, Origins<int32_t> o, ptrdiff_t x,
+                    int32_t norm, unsigned shift) {
   uint32_t sum = 0;
   for (int c = 0; c < s.nClassifiers; ++c) {
     const Classifier<int32_t>& k = s.pClassifiers[c];
@@ -166,7 +166,8 @@ int32_t intStageSum(const Stage<int32_t>& s, const Source& corners, Origins<int3
     for (int r = 0; r < k.nRects; ++r) {
       const Feature<int32_t>& f = k.pFeatures[r];
       const Corners cr = corners.at(f, tilted);
-      const uint32_t rect = static_cast<uint32_t>(base[cr.br]) - static_cast<uint32_t>(base[cr.bl]) -
+      const uint32_t rect = static_cast<uint32_t>(base[cr.br]) -
+                            static_cast<uint32_t>(base[cr.bl]) -
                             static_cast<uint32_t>(base[cr.tr]) + static_cast<uint32_t>(base[cr.tl]);
       const uint32_t product = static_cast<uint32_t>(f.weight) * rect;
       w32 += product;
@@ -254,8 +255,9 @@ Corners* cornerTable(const Stage<T>& s, ptrdiff_t stride, EmptyRequest empty, bo
     return nullptr;
   }
   const int64_t bytes = static_cast<int64_t>(s.nRectsStored) * sizeof(Corners);
-  auto* table = bytes > INT32_MAX ? nullptr
-                                  : reinterpret_cast<Corners*>(pxlsMalloc_8u(static_cast<int>(bytes)));
+  auto* table = bytes > INT32_MAX
+                    ? nullptr
+                    : reinterpret_cast<Corners*>(pxlsMalloc_8u(static_cast<int>(bytes)));
   if (!table) {
     failed = true;
     return nullptr;
@@ -275,23 +277,22 @@ template <class Img>
 StatusCode applyPlainFloat(const Img* pSrc, int srcStep, const float* pNorm, int normStep,
                            uint8_t* pMask, int maskStep, RoiSize roi, int* pPositive,
                            float threshold, HaarClassifierState* pState) {
-  if (const StatusCode st = checkApply({pSrc, pNorm, pMask, pPositive, pState}, roi,
-                                       {srcStep, normStep}, maskStep))
+  if (const StatusCode st =
+          checkApply({pSrc, pNorm, pMask, pPositive, pState}, roi, {srcStep, normStep}, maskStep))
     return st;
   const Stage<float>* s = stageOf<float>(pState);
   if (!s) return StatusBadArgument;
   const ptrdiff_t stride = srcStep / 4;
   bool failed;
-  Corners* table = cornerTable(*s, stride,
-                               std::is_same_v<Img, float> ? EmptyRequest::NotMade : EmptyRequest::Refused,
-                               failed);
+  Corners* table = cornerTable(
+      *s, stride, std::is_same_v<Img, float> ? EmptyRequest::NotMade : EmptyRequest::Refused,
+      failed);
   if (failed) return StatusNoMemory;
   const TableCorners<float> corners(table, firstFeature(*s));
   constexpr bool kReorder = std::is_same_v<Img, float>;
   auto row = [&](int y) { return Origins<Img>{rowAt(pSrc, srcStep, y), nullptr}; };
   auto quad = [&](Origins<Img> o, int x, __m128 n) {
-    return Quad::greater(Quad::set(threshold),
-                         floatStageSum<Quad, kReorder>(*s, corners, o, x, n));
+    return Quad::greater(Quad::set(threshold), floatStageSum<Quad, kReorder>(*s, corners, o, x, n));
   };
   auto single = [&](Origins<Img> o, int x, int y) {
     const float n = rowAt(pNorm, normStep, y)[x];
@@ -331,38 +332,44 @@ StatusCode applyMixedFloat(const Img* pSrc, int srcStep, const Img* pTilt, int t
 }  // namespace
 
 StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pNorm,
-    int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize, int* pPositive,
-    float threshold, HaarClassifierState* pState) {
+                                           int normStep, uint8_t* pMask, int maskStep,
+                                           RoiSize roiSize, int* pPositive, float threshold,
+                                           HaarClassifierState* pState) {
   return applyPlainFloat(pSrc, srcStep, pNorm, normStep, pMask, maskStep, roiSize, pPositive,
                          threshold, pState);
 }
 
-StatusCode pxliApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const float* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int* pPositive, float threshold, HaarClassifierState* pState) {
+StatusCode pxliApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep, const float* pNorm,
+                                              int normStep, uint8_t* pMask, int maskStep,
+                                              RoiSize roiSize, int* pPositive, float threshold,
+                                              HaarClassifierState* pState) {
   return applyPlainFloat(pSrc, srcStep, pNorm, normStep, pMask, maskStep, roiSize, pPositive,
                          threshold, pState);
 }
 
-StatusCode pxliApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
-    const float* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
-    HaarClassifierState* pState) {
-  return applyMixedFloat(pSrc, srcStep, pTilt, tiltStep, pNorm, normStep, pMask, maskStep,
-                         roiSize, pPositive, threshold, pState);
+StatusCode pxliApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pTilt,
+                                                int tiltStep, const float* pNorm, int normStep,
+                                                uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                                int* pPositive, float threshold,
+                                                HaarClassifierState* pState) {
+  return applyMixedFloat(pSrc, srcStep, pTilt, tiltStep, pNorm, normStep, pMask, maskStep, roiSize,
+                         pPositive, threshold, pState);
 }
 
 StatusCode pxliApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep,
-    const int32_t* pTilt, int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, float threshold,
-    HaarClassifierState* pState) {
-  return applyMixedFloat(pSrc, srcStep, pTilt, tiltStep, pNorm, normStep, pMask, maskStep,
-                         roiSize, pPositive, threshold, pState);
+                                                   const int32_t* pTilt, int tiltStep,
+                                                   const float* pNorm, int normStep, uint8_t* pMask,
+                                                   int maskStep, RoiSize roiSize, int* pPositive,
+                                                   float threshold, HaarClassifierState* pState) {
+  return applyMixedFloat(pSrc, srcStep, pTilt, tiltStep, pNorm, normStep, pMask, maskStep, roiSize,
+                         pPositive, threshold, pState);
 }
 
 StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pNorm, int normStep, uint8_t* pMask, int maskStep, RoiSize roiSize,
-    int* pPositive, int32_t threshold, HaarClassifierState* pState, int /*scaleFactor*/) {
+                                              const int32_t* pNorm, int normStep, uint8_t* pMask,
+                                              int maskStep, RoiSize roiSize, int* pPositive,
+                                              int32_t threshold, HaarClassifierState* pState,
+                                              int /*scaleFactor*/) {
   if (const StatusCode st = checkApply({pSrc, pNorm, pMask, pPositive, pState}, roiSize,
                                        {srcStep, normStep}, maskStep))
     return st;
@@ -383,9 +390,11 @@ StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
 }
 
 StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
-    const int32_t* pTilt, int tiltStep, const int32_t* pNorm, int normStep, uint8_t* pMask,
-    int maskStep, RoiSize roiSize, int* pPositive, int32_t threshold,
-    HaarClassifierState* pState, int scaleFactor) {
+                                                   const int32_t* pTilt, int tiltStep,
+                                                   const int32_t* pNorm, int normStep,
+                                                   uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                                   int* pPositive, int32_t threshold,
+                                                   HaarClassifierState* pState, int scaleFactor) {
   if (const StatusCode st = checkApply({pSrc, pNorm, pMask, pTilt, pPositive, pState}, roiSize,
                                        {srcStep, tiltStep, normStep}, maskStep))
     return st;

@@ -36,12 +36,9 @@ struct Corners64 {
 Corners64 cornersOf(const ImageRect& r, Kind kind) {
   const int64_t x = r.x, y = r.y, w = r.width, h = r.height;
   switch (kind) {
-    case Kind::Upright:
-      return {{x + w, x, x + w, x}, {y + h, y + h, y, y}};
-    case Kind::Hanging:
-      return {{x + w - h, x - h, x + w, x}, {y + w + h, y + h, y + w, y}};
-    case Kind::Standing:
-      break;
+    case Kind::Upright: return {{x + w, x, x + w, x}, {y + h, y + h, y, y}};
+    case Kind::Hanging: return {{x + w - h, x - h, x + w, x}, {y + w + h, y + h, y + w, y}};
+    case Kind::Standing: break;
   }
   return {{x, x - h, x + w, x + w - h}, {y + h, y, y + h - w, y - w}};
 }
@@ -86,7 +83,9 @@ template <class T>
 class Builder {
  public:
   Builder(Stage<T>* stage, const Description<T>& d, Kind kind)
-      : d_(d), kind_(kind), next_(stage->pClassifiers),
+      : d_(d),
+        kind_(kind),
+        next_(stage->pClassifiers),
         feature_(reinterpret_cast<Feature<T>*>(stage->pClassifiers + d.length)) {}
 
   // Places, in the caller's order, every classifier whose count `accept`
@@ -108,7 +107,11 @@ class Builder {
  private:
   void place(int i, int64_t first) {
     const int n = d_.counts[i];
-    *next_++ = Classifier<T>{n, feature_, d_.thresholds[i], d_.val1[i], d_.val2[i],
+    *next_++ = Classifier<T>{n,
+                             feature_,
+                             d_.thresholds[i],
+                             d_.val1[i],
+                             d_.val2[i],
                              static_cast<int32_t>((static_cast<uint32_t>(i) << 8) |
                                                   (kind_ == Kind::Upright ? 0 : kTiltedFlag))};
     for (int k = 0; k < n; ++k) {
@@ -243,30 +246,34 @@ StatusCode release(HaarClassifierState* pState) {
 
 }  // namespace
 
-StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
-    const float* pVal1, const float* pVal2, const int* pNum, int length) {
+StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState, const ImageRect* pFeature,
+                                           const float* pWeight, const float* pThreshold,
+                                           const float* pVal1, const float* pVal2, const int* pNum,
+                                           int length) {
   return build<float>(ppState, {pFeature, pWeight, pThreshold, pVal1, pVal2, pNum, length}, false);
 }
 
-StatusCode pxliHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
-    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length) {
+StatusCode pxliHaarClassifierInitAlloc_32s(HaarClassifierState** ppState, const ImageRect* pFeature,
+                                           const int32_t* pWeight, const int32_t* pThreshold,
+                                           const int32_t* pVal1, const int32_t* pVal2,
+                                           const int* pNum, int length) {
   return build<int32_t>(ppState, {pFeature, pWeight, pThreshold, pVal1, pVal2, pNum, length},
                         false);
 }
 
 StatusCode pxliTiltedHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const float* pWeight, const float* pThreshold,
-    const float* pVal1, const float* pVal2, const int* pNum, int length) {
+                                                 const ImageRect* pFeature, const float* pWeight,
+                                                 const float* pThreshold, const float* pVal1,
+                                                 const float* pVal2, const int* pNum, int length) {
   return build<float>(ppState, {pFeature, pWeight, pThreshold, pVal1, pVal2, pNum, length}, true);
 }
 
 StatusCode pxliTiltedHaarClassifierInitAlloc_32s(HaarClassifierState** ppState,
-    const ImageRect* pFeature, const int32_t* pWeight, const int32_t* pThreshold,
-    const int32_t* pVal1, const int32_t* pVal2, const int* pNum, int length) {
-  return build<int32_t>(ppState, {pFeature, pWeight, pThreshold, pVal1, pVal2, pNum, length},
-                        true);
+                                                 const ImageRect* pFeature, const int32_t* pWeight,
+                                                 const int32_t* pThreshold, const int32_t* pVal1,
+                                                 const int32_t* pVal2, const int* pNum,
+                                                 int length) {
+  return build<int32_t>(ppState, {pFeature, pWeight, pThreshold, pVal1, pVal2, pNum, length}, true);
 }
 
 StatusCode pxliTiltHaarFeatures_32f(const uint8_t* pMask, int flag, HaarClassifierState* pState) {

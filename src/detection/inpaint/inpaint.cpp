@@ -73,8 +73,7 @@ void owncvNoZero_8u(const uint8_t* pSrc, int srcStep, RoiSize roi, int64_t* pCou
 }
 
 // Keys of the positive pixels of a float image, row by row, at most maxCount.
-int owncvFillNoZero_32f(const float* pSrc, int srcStep, RoiSize roi, double* pKeys,
-                        int maxCount) {
+int owncvFillNoZero_32f(const float* pSrc, int srcStep, RoiSize roi, double* pKeys, int maxCount) {
   int n = 0;
   for (int y = 0; y < roi.height && n < maxCount; ++y) {
     const float* row = rowAt(pSrc, srcStep, y);
@@ -133,7 +132,8 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
 
   // The box: the mask's bounding rectangle grown by t + 1, clipped to the ROI.
   int64_t bx = static_cast<int64_t>(r.x) - t - 1, by = static_cast<int64_t>(r.y) - t - 1;
-  int64_t bw = static_cast<int64_t>(r.width) + 2 * t + 2, bh = static_cast<int64_t>(r.height) + 2 * t + 2;
+  int64_t bw = static_cast<int64_t>(r.width) + 2 * t + 2,
+          bh = static_cast<int64_t>(r.height) + 2 * t + 2;
   if (bx < 0) bw += bx, bx = 0;
   if (by < 0) bh += by, by = 0;
   if (bx + bw > roi.width) bw = roi.width - bx;
@@ -166,8 +166,10 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
   std::memcpy(cross, kCross, 9);
   pxlsSet_8u(1, square, side * side);
   int squareBytes = 0, crossBytes = 0;
-  StatusCode st = pxliMorphologyGetSize_8u_C1R(static_cast<int>(bw), square, {side, side}, &squareBytes);
-  if (st == StatusOk) st = pxliMorphologyGetSize_8u_C1R(static_cast<int>(bw), cross, {3, 3}, &crossBytes);
+  StatusCode st =
+      pxliMorphologyGetSize_8u_C1R(static_cast<int>(bw), square, {side, side}, &squareBytes);
+  if (st == StatusOk)
+    st = pxliMorphologyGetSize_8u_C1R(static_cast<int>(bw), cross, {3, 3}, &crossBytes);
   if (st != StatusOk) {
     releaseScratch();
     return st;
@@ -176,7 +178,8 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
   const int64_t keyBytes = alignUp(8 * count, 64);
   const int64_t dataStart = alignUp(morphEnd, 64);
   const int64_t total = dataStart + tableBytes + keyBytes + 2 * maskStride * bh +
-                        distanceStride * bh + gradientStride * bh + distanceGradientStride * bh + 64;
+                        distanceStride * bh + gradientStride * bh + distanceGradientStride * bh +
+                        64;
   if (total > INT32_MAX) {
     releaseScratch();
     return StatusBadSize;
@@ -190,7 +193,8 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
   std::memset(s, 0, sizeof(InpaintState));
   s->pSquareMorph = reinterpret_cast<MorphState*>(block + header);
   s->pCrossMorph = reinterpret_cast<MorphState*>(block + header + alignUp(squareBytes, 16));
-  st = pxliMorphologyInit_8u_C1R(static_cast<int>(bw), square, {side, side}, {t, t}, s->pSquareMorph);
+  st = pxliMorphologyInit_8u_C1R(static_cast<int>(bw), square, {side, side}, {t, t},
+                                 s->pSquareMorph);
   if (st == StatusOk)
     st = pxliMorphologyInit_8u_C1R(static_cast<int>(bw), cross, {3, 3}, {1, 1}, s->pCrossMorph);
   releaseScratch();
@@ -248,8 +252,8 @@ StatusCode create(InpaintState** ppState, const float* pDist, int distStep, cons
   });
   s->neighbourCount = n;
 
-  s->keyCount = owncvFillNoZero_32f(s->pDistance, s->distanceStride, box, s->pKeys,
-                                    static_cast<int>(count));
+  s->keyCount =
+      owncvFillNoZero_32f(s->pDistance, s->distanceStride, box, s->pKeys, static_cast<int>(count));
   if (s->keyCount > 0) pxlsSortAscend_64f_I(s->pKeys, s->keyCount);
   *ppState = s;
   return StatusOk;
@@ -266,11 +270,14 @@ template <int C>
 class Fill {
  public:
   Fill(InpaintState& s, uint8_t* dst, int dstStep)
-      : s_(s), t_(radiusSteps(s.radius)), dstStep_(dstStep),
+      : s_(s),
+        t_(radiusSteps(s.radius)),
+        dstStep_(dstStep),
         dstBox_(rowAt(dst, dstStep, s.boxY) + s.boxX * C) {}
 
   void pixel(int x, int y) {
-    const bool interior = y - t_ >= 0 && y + t_ < s_.boxHeight && x - t_ >= 0 && x + t_ < s_.boxWidth;
+    const bool interior =
+        y - t_ >= 0 && y + t_ < s_.boxHeight && x - t_ >= 0 && x + t_ < s_.boxWidth;
     uint8_t* out = rowAt(dstBox_, dstStep_, y) + x * C;
     if (s_.method == 0)
       methodZero(x, y, interior, out);
@@ -280,12 +287,12 @@ class Fill {
     const RoiSize box{s_.boxWidth, s_.boxHeight};
     if (s_.method == 0) {
       (C == 1 ? owncvModGradientPoint_8u16s_C1MR : owncvModGradientPoint_8u16s_C3MR)(
-          dstBox_, dstStep_, s_.pImageGradient, s_.gradientStride, s_.pWorkMask, s_.maskStride,
-          box, y, x);
+          dstBox_, dstStep_, s_.pImageGradient, s_.gradientStride, s_.pWorkMask, s_.maskStride, box,
+          y, x);
     } else {
       (C == 1 ? owncvModAbsGradientPoint_8u16s_C1MR : owncvModAbsGradientPoint_8u16s_C3MR)(
-          dstBox_, dstStep_, s_.pImageGradient, s_.gradientStride, s_.pWorkMask, s_.maskStride,
-          box, y, x);
+          dstBox_, dstStep_, s_.pImageGradient, s_.gradientStride, s_.pWorkMask, s_.maskStride, box,
+          y, x);
     }
   }
 
@@ -343,8 +350,8 @@ class Fill {
       bool inside;
       int dx, dy;
     };
-    const Side sides[4] = {{y > 0, 0, -1}, {x > 0, -1, 0}, {x < s_.boxWidth - 1, 1, 0},
-                           {y < s_.boxHeight - 1, 0, 1}};
+    const Side sides[4] = {
+        {y > 0, 0, -1}, {x > 0, -1, 0}, {x < s_.boxWidth - 1, 1, 0}, {y < s_.boxHeight - 1, 0, 1}};
     const int first = channel < 0 ? 0 : channel, last = channel < 0 ? C : channel + 1;
     if (interior) {
       int sum[C] = {};
@@ -470,14 +477,14 @@ StatusCode inpaint(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
   pxliSub_8u_C1IRSfs(s.pBoxMask, s.maskStride, s.pWorkMask, s.maskStride, box, 0);
   if (s.method == 0) {
     (C == 1 ? owncvModGradient_8u16s_C1MR : owncvModGradient_8u16s_C3MR)(
-        srcBox, srcStep, s.pImageGradient, s.gradientStride, s.pWorkMask, s.maskStride,
-        s.pBoxMask, s.maskStride, box);
+        srcBox, srcStep, s.pImageGradient, s.gradientStride, s.pWorkMask, s.maskStride, s.pBoxMask,
+        s.maskStride, box);
     owncvGradient_32f16s_C1MR_Sfs(s.pDistance, s.distanceStride, s.pDistanceGradient,
                                   s.distanceGradientStride, s.pBoxMask, s.maskStride, box, -12);
   } else {
     (C == 1 ? owncvModAbsGradient_8u16s_C1MR : owncvModAbsGradient_8u16s_C3MR)(
-        srcBox, srcStep, s.pImageGradient, s.gradientStride, s.pWorkMask, s.maskStride,
-        s.pBoxMask, s.maskStride, box);
+        srcBox, srcStep, s.pImageGradient, s.gradientStride, s.pWorkMask, s.maskStride, s.pBoxMask,
+        s.maskStride, box);
   }
   const StatusCode st = pxliCopy_8u_C1R(s.pBoxMask, s.maskStride, s.pWorkMask, s.maskStride, box);
 
@@ -499,12 +506,14 @@ StatusCode release(InpaintState* pState) {
 }  // namespace
 
 StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist, int distStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag) {
+                                       const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                       float radius, int flag) {
   return create(ppState, pDist, distStep, pMask, maskStep, roiSize, radius, flag, 1);
 }
 
 StatusCode pxliInpaintInitAlloc_8u_C3R(InpaintState** ppState, const float* pDist, int distStep,
-    const uint8_t* pMask, int maskStep, RoiSize roiSize, float radius, int flag) {
+                                       const uint8_t* pMask, int maskStep, RoiSize roiSize,
+                                       float radius, int flag) {
   return create(ppState, pDist, distStep, pMask, maskStep, roiSize, radius, flag, 3);
 }
 

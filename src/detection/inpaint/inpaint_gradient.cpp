@@ -214,14 +214,14 @@ void owncvModGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGra
                                  int unknownStep, RoiSize roiSize) {
   rim<3, false>(pSrc, srcStep, pGrad, gradStep, pRim, rimStep, pUnknown, unknownStep, roiSize);
 }
-void owncvModAbsGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
-                                    int gradStep, const uint8_t* pRim, int rimStep,
-                                    const uint8_t* pUnknown, int unknownStep, RoiSize roiSize) {
+void owncvModAbsGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
+                                    const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
+                                    int unknownStep, RoiSize roiSize) {
   rim<1, true>(pSrc, srcStep, pGrad, gradStep, pRim, rimStep, pUnknown, unknownStep, roiSize);
 }
-void owncvModAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
-                                    int gradStep, const uint8_t* pRim, int rimStep,
-                                    const uint8_t* pUnknown, int unknownStep, RoiSize roiSize) {
+void owncvModAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
+                                    const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
+                                    int unknownStep, RoiSize roiSize) {
   rim<3, true>(pSrc, srcStep, pGrad, gradStep, pRim, rimStep, pUnknown, unknownStep, roiSize);
 }
 

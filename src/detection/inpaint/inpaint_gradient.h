@@ -26,12 +26,12 @@ void owncvModGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGra
 void owncvModGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
                                  const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
                                  int unknownStep, RoiSize roiSize);
-void owncvModAbsGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
-                                    int gradStep, const uint8_t* pRim, int rimStep,
-                                    const uint8_t* pUnknown, int unknownStep, RoiSize roiSize);
-void owncvModAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
-                                    int gradStep, const uint8_t* pRim, int rimStep,
-                                    const uint8_t* pUnknown, int unknownStep, RoiSize roiSize);
+void owncvModAbsGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
+                                    const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
+                                    int unknownStep, RoiSize roiSize);
+void owncvModAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
+                                    const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
+                                    int unknownStep, RoiSize roiSize);
 
 void owncvModGradientPoint_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
                                       int gradStep, uint8_t* pUnknown, int unknownStep,

@@ -45,4 +45,3 @@ struct InpaintState {
   int32_t gradientStride;
   int32_t distanceGradientStride;
 };
-

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 // Kept outside any namespace: the public header names this record.
 struct SRHNState {
   float* table;
@@ -94,8 +93,7 @@ StatusCode gradient(float* pGrad, int gradStep, const int* pOffsets, const uint1
                     const float* pResiduals, const uint8_t* pWeightIndices, int len,
                     const float* pWeights, const SRHNState* pState) {
   using K = Kernel<N>;
-  if (!pGrad || !pOffsets || !pPsfIndices || !pResiduals || !pWeightIndices || !pWeights ||
-      !pState)
+  if (!pGrad || !pOffsets || !pPsfIndices || !pResiduals || !pWeightIndices || !pWeights || !pState)
     return StatusNullPointer;
   if (len < 1) return StatusBadSize;
   if (badStep<N>(gradStep)) return StatusBadStep;
@@ -133,39 +131,47 @@ StatusCode pxliSRHNFree_PSF2x2(SRHNState* pState) { return release(pState); }
 StatusCode pxliSRHNFree_PSF3x3(SRHNState* pState) { return release(pState); }
 
 StatusCode pxliSRHNCalcResidual_PSF2x2_8u32f_C1R(const float* pSrc, int srcStep,
-    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState) {
+                                                 const uint8_t* pLowRes, const int* pOffsets,
+                                                 const uint16_t* pPsfIndices, float* pResiduals,
+                                                 int len, const SRHNState* pState) {
   return residual<2>(pSrc, srcStep, pLowRes, pOffsets, pPsfIndices, pResiduals, len, pState);
 }
 
 StatusCode pxliSRHNCalcResidual_PSF2x2_16u32f_C1R(const float* pSrc, int srcStep,
-    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState) {
+                                                  const uint16_t* pLowRes, const int* pOffsets,
+                                                  const uint16_t* pPsfIndices, float* pResiduals,
+                                                  int len, const SRHNState* pState) {
   return residual<2>(pSrc, srcStep, pLowRes, pOffsets, pPsfIndices, pResiduals, len, pState);
 }
 
 StatusCode pxliSRHNCalcResidual_PSF3x3_8u32f_C1R(const float* pSrc, int srcStep,
-    const uint8_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState) {
+                                                 const uint8_t* pLowRes, const int* pOffsets,
+                                                 const uint16_t* pPsfIndices, float* pResiduals,
+                                                 int len, const SRHNState* pState) {
   return residual<3>(pSrc, srcStep, pLowRes, pOffsets, pPsfIndices, pResiduals, len, pState);
 }
 
 StatusCode pxliSRHNCalcResidual_PSF3x3_16u32f_C1R(const float* pSrc, int srcStep,
-    const uint16_t* pLowRes, const int* pOffsets, const uint16_t* pPsfIndices,
-    float* pResiduals, int len, const SRHNState* pState) {
+                                                  const uint16_t* pLowRes, const int* pOffsets,
+                                                  const uint16_t* pPsfIndices, float* pResiduals,
+                                                  int len, const SRHNState* pState) {
   return residual<3>(pSrc, srcStep, pLowRes, pOffsets, pPsfIndices, pResiduals, len, pState);
 }
 
-StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(float* pGrad, int gradStep,
-    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
-    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState) {
+StatusCode pxliSRHNUpdateGradient_PSF2x2_32f_C1R(float* pGrad, int gradStep, const int* pOffsets,
+                                                 const uint16_t* pPsfIndices,
+                                                 const float* pResiduals,
+                                                 const uint8_t* pWeightIndices, int len,
+                                                 const float* pWeights, const SRHNState* pState) {
   return gradient<2>(pGrad, gradStep, pOffsets, pPsfIndices, pResiduals, pWeightIndices, len,
                      pWeights, pState);
 }
 
-StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(float* pGrad, int gradStep,
-    const int* pOffsets, const uint16_t* pPsfIndices, const float* pResiduals,
-    const uint8_t* pWeightIndices, int len, const float* pWeights, const SRHNState* pState) {
+StatusCode pxliSRHNUpdateGradient_PSF3x3_32f_C1R(float* pGrad, int gradStep, const int* pOffsets,
+                                                 const uint16_t* pPsfIndices,
+                                                 const float* pResiduals,
+                                                 const uint8_t* pWeightIndices, int len,
+                                                 const float* pWeights, const SRHNState* pState) {
   return gradient<3>(pGrad, gradStep, pOffsets, pPsfIndices, pResiduals, pWeightIndices, len,
                      pWeights, pState);
 }

@@ -24,12 +24,12 @@ using namespace pxl::chamfer;
 // How the two costs relate, decided once per call.
 template <class C>
 struct Mode3 {
-  C a, b;      // side and diagonal costs (integers clamped to the ceiling)
-  bool diag;   // b < 2a: diagonal neighbours are candidates
-  bool jump;   // a > b on an image of at least 2 x 2: the edge rows also
-               // take the two-diagonal detour (x -/+ 2 in the same row)
-  C t;         // a pixel at or below t cannot be lowered
-  C s2;        // the cost of the two-step detour along the last row
+  C a, b;     // side and diagonal costs (integers clamped to the ceiling)
+  bool diag;  // b < 2a: diagonal neighbours are candidates
+  bool jump;  // a > b on an image of at least 2 x 2: the edge rows also
+              // take the two-diagonal detour (x -/+ 2 in the same row)
+  C t;        // a pixel at or below t cannot be lowered
+  C s2;       // the cost of the two-step detour along the last row
 };
 
 // ---- integer outputs --------------------------------------------------------
@@ -194,7 +194,8 @@ void forwardRowDiag32f(const Row32f& r, const Groups32f& g) {
   __m128 left = _mm_set1_ps(x > 0 ? r.d[x - 1] : 0.0f);
   for (; x + 4 <= W - 1; x += 4) {
     const __m128 side = g.add(_mm_loadu_ps(r.u + x), a);
-    const __m128 diag = _mm_min_ps(g.add(_mm_loadu_ps(r.u + x - 1), b), g.add(_mm_loadu_ps(r.u + x + 1), b));
+    const __m128 diag =
+        _mm_min_ps(g.add(_mm_loadu_ps(r.u + x - 1), b), g.add(_mm_loadu_ps(r.u + x + 1), b));
     g.group(r.s + x, r.d + x, _mm_min_ps(side, diag), left);
   }
   for (; x < W; ++x) r.diagPixel(x);
@@ -263,8 +264,7 @@ void backward32f(const Planes<float>& im, const Mode3<float>& m) {
 }  // namespace
 
 StatusCode pxliDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                            int dstStep, RoiSize roiSize,
-                                            const int32_t* pMetrics) {
+                                            int dstStep, RoiSize roiSize, const int32_t* pMetrics) {
   return chamfer3x3Int(pSrc, srcStep, pDst, dstStep, roiSize, pMetrics);
 }
 
@@ -299,9 +299,12 @@ StatusCode pxliDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
   firstRow32f(im.s(0), im.d(0), W, m.a);
   for (int y = 1; y < H; ++y) {
     const Row32f r{im.s(y), im.d(y), im.d(y - 1), W, m.a, m.b};
-    if (W == 1) r.sidePixel(0);
-    else if (m.diag) forwardRowDiag32f(r, g);
-    else forwardRowSide32f(r, g);
+    if (W == 1)
+      r.sidePixel(0);
+    else if (m.diag)
+      forwardRowDiag32f(r, g);
+    else
+      forwardRowSide32f(r, g);
   }
   if (W >= 2 && H >= 2 && m.diag) lastRowAgain32f(im, m);
   backward32f(im, m);

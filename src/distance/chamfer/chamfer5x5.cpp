@@ -31,18 +31,18 @@ struct Offset {
 };
 
 // Forward halves; the backward halves are their negations.
-constexpr Offset kRegular[] = {{-1, 0, kSide},   {-2, -1, kKnight}, {-1, -1, kDiag},
-                               {0, -1, kSide},   {1, -1, kDiag},    {2, -1, kKnight},
+constexpr Offset kRegular[] = {{-1, 0, kSide},    {-2, -1, kKnight}, {-1, -1, kDiag},
+                               {0, -1, kSide},    {1, -1, kDiag},    {2, -1, kKnight},
                                {-1, -2, kKnight}, {1, -2, kKnight}};
-constexpr Offset kFull[] = {{-1, 0, kSide},     {-2, 0, kStraight2}, {-2, -1, kKnight},
-                            {-1, -1, kDiag},    {0, -1, kSide},      {1, -1, kDiag},
-                            {2, -1, kKnight},   {-2, -2, kDiag2},    {-1, -2, kKnight},
-                            {0, -2, kStraight2}, {1, -2, kKnight},   {2, -2, kDiag2}};
+constexpr Offset kFull[] = {{-1, 0, kSide},      {-2, 0, kStraight2}, {-2, -1, kKnight},
+                            {-1, -1, kDiag},     {0, -1, kSide},      {1, -1, kDiag},
+                            {2, -1, kKnight},    {-2, -2, kDiag2},    {-1, -2, kKnight},
+                            {0, -2, kStraight2}, {1, -2, kKnight},    {2, -2, kDiag2}};
 // Visited before a pixel when columns go left to right, each top to bottom.
-constexpr Offset kColumn[] = {{0, -1, kSide},    {0, -2, kStraight2}, {-1, -2, kKnight},
-                              {-1, -1, kDiag},   {-1, 0, kSide},      {-1, 1, kDiag},
-                              {-1, 2, kKnight},  {-2, -2, kDiag2},    {-2, -1, kKnight},
-                              {-2, 0, kStraight2}, {-2, 1, kKnight},  {-2, 2, kDiag2}};
+constexpr Offset kColumn[] = {{0, -1, kSide},      {0, -2, kStraight2}, {-1, -2, kKnight},
+                              {-1, -1, kDiag},     {-1, 0, kSide},      {-1, 1, kDiag},
+                              {-1, 2, kKnight},    {-2, -2, kDiag2},    {-2, -1, kKnight},
+                              {-2, 0, kStraight2}, {-2, 1, kKnight},    {-2, 2, kDiag2}};
 
 template <size_t N>
 constexpr int countOf(const Offset (&)[N]) {
@@ -57,8 +57,10 @@ using ValueOf = std::conditional_t<std::is_floating_point_v<T>, float, int32_t>;
 
 template <class V>
 inline V plus(V v, V c) {
-  if constexpr (std::is_floating_point_v<V>) return std::min(v + c, FLT_MAX);
-  else return v + c;
+  if constexpr (std::is_floating_point_v<V>)
+    return std::min(v + c, FLT_MAX);
+  else
+    return v + c;
 }
 
 // The diagonal steps that cost b' instead of the general b'': a step
@@ -143,8 +145,8 @@ struct Engine {
 template <class V>
 struct Metrics5 {
   V a, b, c;
-  V b1;                          // b' = min(b, 2a)
-  V ag, bg, s2, d2, t;           // general: a', b'', s2, d2, t
+  V b1;                 // b' = min(b, 2a)
+  V ag, bg, s2, d2, t;  // general: a', b'', s2, d2, t
 };
 
 // Integer costs in 64 bits, then clamped.
@@ -213,17 +215,16 @@ void smallImage(Engine<T>& e, bool regular) {
   const bool columns = e.im.width >= 4;
   const Offset* set = columns ? kColumn : kFull;
   const int n = columns ? countOf(kColumn) : countOf(kFull);
-  while (e.passPair(set, n, columns, NoDiagRule{})) {
-  }
+  while (e.passPair(set, n, columns, NoDiagRule{})) {}
 }
 
 // Regular costs, pixel by pixel: the float output's rows 0 and 1, and
 // every row of an image 4 pixels wide.
 template <class T>
 void regularForwardRow(Engine<T>& e, int y) {
-  for (int x = 0; x < e.im.width; ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
+  for (int x = 0; x < e.im.width; ++x)
+    e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
 }
-
 
 // Regular costs, integer outputs: each row in two steps, as the 3x3 rows
 // (chamfer_rows.h): the candidates from the two rows above (below), vector
@@ -251,7 +252,9 @@ void regularInt(Engine<T>& e) {
     const uint8_t* s = e.im.s(y);
     T* d = e.im.d(y);
     auto put = [&](int x) {
-      d[x] = s[x] == 0 ? T(0) : static_cast<T>(std::min(e.best(x, y, kRegular + 1, n, 1, NoDiagRule{}), kMax));
+      d[x] = s[x] == 0
+                 ? T(0)
+                 : static_cast<T>(std::min(e.best(x, y, kRegular + 1, n, 1, NoDiagRule{}), kMax));
     };
     int x = 0;
     if (y >= 2) {
@@ -265,7 +268,8 @@ void regularInt(Engine<T>& e) {
   for (int y = H - 1; y >= 0; --y) {
     T* d = e.im.d(y);
     auto low = [&](int x) {
-      d[x] = static_cast<T>(std::min<int32_t>(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{})));
+      d[x] =
+          static_cast<T>(std::min<int32_t>(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{})));
     };
     int x = 0;
     if (y + 2 < H) {
@@ -293,7 +297,8 @@ void groupForward5(Engine<float>& e, const Groups32f& g, int y) {
   const float* u2 = e.im.d(y - 2);
   auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
   int x = 0;
-  for (; x <= std::min(3, W - 3); ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
+  for (; x <= std::min(3, W - 3); ++x)
+    e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
   __m128 left = _mm_set1_ps(d[x - 1]);
   for (; x + 3 <= W - 3; x += 4) {
     const __m128 side = g.add(at(u1, x), a);
@@ -312,12 +317,15 @@ void groupForward5(Engine<float>& e, const Groups32f& g, int y) {
 void regularBackward32f(Engine<float>& e) {
   const int W = e.im.width, H = e.im.height;
   const float a = e.cost[kSide];
-  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(e.cost[kDiag]), cv = _mm_set1_ps(e.cost[kKnight]);
+  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(e.cost[kDiag]),
+               cv = _mm_set1_ps(e.cost[kKnight]);
   const int n = countOf(kRegular) - 1;
   auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
   for (int y = H - 1; y >= 0; --y) {
     float* d = e.im.d(y);
-    auto low = [&](int x) { d[x] = std::min(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{})); };
+    auto low = [&](int x) {
+      d[x] = std::min(d[x], e.best(x, y, kRegular + 1, n, -1, NoDiagRule{}));
+    };
     int x = 0;
     if (y + 2 < H) {
       const float* l1 = e.im.d(y + 1);
@@ -325,7 +333,8 @@ void regularBackward32f(Engine<float>& e) {
       for (; x < 2; ++x) low(x);
       for (; x + 4 <= W - 2; x += 4) {
         const __m128 side = _mm_add_ps(at(l1, x), av);
-        const __m128 diag = _mm_min_ps(_mm_add_ps(at(l1, x - 1), bv), _mm_add_ps(at(l1, x + 1), bv));
+        const __m128 diag =
+            _mm_min_ps(_mm_add_ps(at(l1, x - 1), bv), _mm_add_ps(at(l1, x + 1), bv));
         const __m128 knight =
             _mm_min_ps(_mm_min_ps(_mm_add_ps(at(l1, x - 2), cv), _mm_add_ps(at(l1, x + 2), cv)),
                        _mm_min_ps(_mm_add_ps(at(l2, x - 1), cv), _mm_add_ps(at(l2, x + 1), cv)));
@@ -348,8 +357,10 @@ struct CornerRule {
     const bool corner = ((nx == 0 || nx == W - 1) && (ny == 0 || ny == H - 1)) ||
                         ((x == 0 || x == W - 1) && (y == 0 || y == H - 1));
     if (!corner) return cost;
-    if constexpr (std::is_floating_point_v<V>) return bPrime;
-    else return bPrimeInt;
+    if constexpr (std::is_floating_point_v<V>)
+      return bPrime;
+    else
+      return bPrimeInt;
   }
 };
 
@@ -365,8 +376,10 @@ struct BandRule {
     if (prime >= 0) return prime;
     if (dy > 0) return cost;            // from the row below
     if (dx < 0 && x == 1) return cost;  // forward sweep, column 1
-    if constexpr (std::is_floating_point_v<V>) return corner.bPrime;
-    else return corner.bPrimeInt;
+    if constexpr (std::is_floating_point_v<V>)
+      return corner.bPrime;
+    else
+      return corner.bPrimeInt;
   }
 };
 
@@ -411,11 +424,11 @@ typename GeneralLanes<T>::V generalBlock(const T* r1, const T* r2, int x,
                                          const typename GeneralLanes<T>::V (&c)[kCostCount]) {
   using G = GeneralLanes<T>;
   auto at = [](const T* r, int i) { return G::load(r + i); };
-  const auto near = G::min(G::add(at(r1, x), c[kSide]),
-                           G::add(G::min(at(r1, x - 1), at(r1, x + 1)), c[kDiag]));
-  const auto knight = G::add(G::min(G::min(at(r1, x - 2), at(r1, x + 2)),
-                                    G::min(at(r2, x - 1), at(r2, x + 1))),
-                             c[kKnight]);
+  const auto near =
+      G::min(G::add(at(r1, x), c[kSide]), G::add(G::min(at(r1, x - 1), at(r1, x + 1)), c[kDiag]));
+  const auto knight =
+      G::add(G::min(G::min(at(r1, x - 2), at(r1, x + 2)), G::min(at(r2, x - 1), at(r2, x + 1))),
+             c[kKnight]);
   const auto far = G::min(G::add(at(r2, x), c[kStraight2]),
                           G::add(G::min(at(r2, x - 2), at(r2, x + 2)), c[kDiag2]));
   return G::min(near, G::min(knight, far));
@@ -476,8 +489,7 @@ void generalRoute(Engine<T>& e, const Metrics5<ValueOf<T>>& m) {
   // The bottom band, until a pair of sweeps lowers nothing.
   const BandRule band{corner};
   e.yLo = H - 4;
-  while (e.passPair(kColumn, countOf(kColumn), true, band)) {
-  }
+  while (e.passPair(kColumn, countOf(kColumn), true, band)) {}
   e.yLo = 0;
   for (int y = std::max(H - 5, 0); y >= 0; --y) {
     T* d = e.im.d(y);
@@ -508,7 +520,8 @@ StatusCode chamfer5x5Int(const uint8_t* pSrc, int srcStep, T* pDst, int dstStep,
   }
   const bool regular = a < b1 && c > 2 * a && 2 * c > 3 * b1;
   const Metrics5<int32_t> m = integerCosts<T>(a, b, c);
-  Engine<T> e{Planes<T>{pSrc, srcStep, pDst, dstStep, roi.width, roi.height}, {}, 0, roi.height - 1};
+  Engine<T> e{
+      Planes<T>{pSrc, srcStep, pDst, dstStep, roi.width, roi.height}, {}, 0, roi.height - 1};
   if (roi.width < 4 || roi.height < 4) {
     plainCosts(e.cost, m);
     smallImage(e, regular);
@@ -529,8 +542,7 @@ inline bool below(float diff, float scale) {
 }  // namespace
 
 StatusCode pxliDistanceTransform_5x5_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                            int dstStep, RoiSize roiSize,
-                                            const int32_t* pMetrics) {
+                                            int dstStep, RoiSize roiSize, const int32_t* pMetrics) {
   return chamfer5x5Int(pSrc, srcStep, pDst, dstStep, roiSize, pMetrics);
 }
 
@@ -571,8 +583,10 @@ StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
     regularForwardRow(e, 0);
     regularForwardRow(e, 1);
     for (int y = 2; y < H; ++y) {
-      if (W >= 5) groupForward5(e, g, y);
-      else regularForwardRow(e, y);
+      if (W >= 5)
+        groupForward5(e, g, y);
+      else
+        regularForwardRow(e, y);
     }
     regularBackward32f(e);
   } else {

@@ -17,8 +17,10 @@ namespace pxl::chamfer {
 // The ceiling of every result, and the value of a pixel no path reaches.
 template <class T>
 constexpr T ceilingOf() {
-  if constexpr (std::is_floating_point_v<T>) return FLT_MAX;
-  else return std::numeric_limits<T>::max();
+  if constexpr (std::is_floating_point_v<T>)
+    return FLT_MAX;
+  else
+    return std::numeric_limits<T>::max();
 }
 
 // Integer step costs are clamped to the ceiling: a step that costs at least

@@ -28,8 +28,10 @@ StatusCode standardCosts(int kernelSize, NormCode norm, T* pMetrics) {
   if (norm < 0 || norm > 2) return StatusBadArgument;
   const StandardCosts& row = (kernelSize == 3 ? kCosts3 : kCosts5)[norm];
   for (int k = 0; k < kernelSize / 2 + 1; ++k) {
-    if constexpr (std::is_floating_point_v<T>) pMetrics[k] = row.f[k];
-    else pMetrics[k] = row.i[k];
+    if constexpr (std::is_floating_point_v<T>)
+      pMetrics[k] = row.f[k];
+    else
+      pMetrics[k] = row.i[k];
   }
   return StatusOk;
 }

@@ -33,13 +33,18 @@ struct Lanes<uint8_t> {
   static __m128i min(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
   // All ones in the lanes of zero source pixels.
   static __m128i zeros(const uint8_t* s) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                          _mm_setzero_si128());
   }
   // Lanes moved k places up (towards higher x) or down, `fill` moved in.
   template <int k>
-  static __m128i up(__m128i v, __m128i fill) { return _mm_alignr_epi8(v, fill, 16 - k); }
+  static __m128i up(__m128i v, __m128i fill) {
+    return _mm_alignr_epi8(v, fill, 16 - k);
+  }
   template <int k>
-  static __m128i down(__m128i v, __m128i fill) { return _mm_alignr_epi8(fill, v, k); }
+  static __m128i down(__m128i v, __m128i fill) {
+    return _mm_alignr_epi8(fill, v, k);
+  }
 };
 
 template <>
@@ -49,20 +54,28 @@ struct Lanes<uint16_t> {
   static __m128i adds(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
   static __m128i min(__m128i a, __m128i b) { return _mm_subs_epu16(a, _mm_subs_epu16(a, b)); }
   static __m128i zeros(const uint8_t* s) {
-    const __m128i m = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
-                                     _mm_setzero_si128());
+    const __m128i m =
+        _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
     return _mm_unpacklo_epi8(m, m);
   }
   template <int k>
-  static __m128i up(__m128i v, __m128i fill) { return _mm_alignr_epi8(v, fill, 16 - 2 * k); }
+  static __m128i up(__m128i v, __m128i fill) {
+    return _mm_alignr_epi8(v, fill, 16 - 2 * k);
+  }
   template <int k>
-  static __m128i down(__m128i v, __m128i fill) { return _mm_alignr_epi8(fill, v, 2 * k); }
+  static __m128i down(__m128i v, __m128i fill) {
+    return _mm_alignr_epi8(fill, v, 2 * k);
+  }
 };
 
 template <class T>
-inline __m128i load(const T* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load(const T* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 template <class T>
-inline void store(T* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void store(T* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // Saturated step costs of one call: the side cost doubled per scan step,
 // and the runs from the pixel beyond a block, forward and backward.
@@ -90,8 +103,10 @@ struct RunCosts {
 // j >= i (down) plus |i - j| side costs.
 template <bool Up, int k, class T>
 __m128i moved(__m128i v, const RunCosts<T>& c) {
-  if constexpr (Up) return Lanes<T>::template up<k>(v, c.fill);
-  else return Lanes<T>::template down<k>(v, c.fill);
+  if constexpr (Up)
+    return Lanes<T>::template up<k>(v, c.fill);
+  else
+    return Lanes<T>::template down<k>(v, c.fill);
 }
 
 template <bool Up, class T>

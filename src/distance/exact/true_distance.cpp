@@ -31,7 +31,6 @@ typedef int32_t __attribute__((may_alias)) Aliased32;
 // A column without a zero pixel: farther than any distance in the image.
 constexpr int32_t kNone = INT32_MAX;
 
-
 // Per-thread row tables: parabola origins and starts (int32), squared
 // distances of the row (int64), each block a multiple of 16 bytes. Half as
 // many bytes again before them hold the shared table of 1 / (2 k).
@@ -110,9 +109,8 @@ void rowPass(const Aliased32* g, int w, const double* halfInverse, const RowTabl
     }
     const int64_t i = t.origin[q];
     const int64_t gu = g[u], gi = g[i];
-    const int64_t sep =
-        1 + floorQuotient(int64_t{u} * u - i * i + gu * gu - gi * gi, 2 * (int64_t{u} - i),
-                          halfInverse[u - i], w);
+    const int64_t sep = 1 + floorQuotient(int64_t{u} * u - i * i + gu * gu - gi * gi,
+                                          2 * (int64_t{u} - i), halfInverse[u - i], w);
     if (sep < w) {
       ++q;
       t.origin[q] = u;
@@ -180,7 +178,7 @@ uint16_t scaledRoot(uint64_t n, int sf) {
   uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
   while (r * r > n) --r;
   while ((r + 1) * (r + 1) <= n) ++r;  // r = floor(sqrt(n))
-  const uint64_t k = r >> sf;           // floor(sqrt(n) * 2^-sf)
+  const uint64_t k = r >> sf;          // floor(sqrt(n) * 2^-sf)
   // Above k + 1/2 when 4n > ((2k + 1) 2^sf)^2; equal is a tie.
   const unsigned __int128 half = (2 * static_cast<unsigned __int128>(k) + 1) << sf;
   const unsigned __int128 four = static_cast<unsigned __int128>(n) * 4;
@@ -195,11 +193,11 @@ struct Job {
   uint8_t* dst;
   int dstStep;
   int w, h;
-  uint8_t* g;      // column distances, row y at g + gStep * y
+  uint8_t* g;  // column distances, row y at g + gStep * y
   int64_t gStep;
-  uint8_t* tables; // 1 / (2 k) for k < w, then the per-thread row tables
+  uint8_t* tables;  // 1 / (2 k) for k < w, then the per-thread row tables
   int64_t tableBytes;
-  bool half;       // 16u output
+  bool half;  // 16u output
   int scaleFactor;
 };
 
@@ -231,8 +229,10 @@ void rowsOf(const Job& j, const pxl::Stripe& s) {
     if (!wide) continue;
     for (int x = 0; x < j.w; ++x) {
       const int64_t v = t.d2[x];
-      if (v < 0) d[x] = 32767;
-      else if (v > INT32_MAX) d[x] = static_cast<int16_t>(scaledRoot(static_cast<uint64_t>(v), j.scaleFactor));
+      if (v < 0)
+        d[x] = 32767;
+      else if (v > INT32_MAX)
+        d[x] = static_cast<int16_t>(scaledRoot(static_cast<uint64_t>(v), j.scaleFactor));
     }
   }
 }
@@ -242,8 +242,8 @@ void run(const Job& j) {
   halfInverse[0] = 0;
   for (int k = 1; k < j.w; ++k) halfInverse[k] = 0.5 / k;
   const int limit = owncvGetMaxNumThreads();
-  const bool fork = limit > 1 && (runomp() != 0 ||
-                                  (static_cast<int64_t>(limit) * j.h >= 256 && j.w >= 256));
+  const bool fork =
+      limit > 1 && (runomp() != 0 || (static_cast<int64_t>(limit) * j.h >= 256 && j.w >= 256));
   if (!fork) {
     rowsOf(j, pxl::stripeOf(0, 1, j.h));
     return;
@@ -253,8 +253,8 @@ void run(const Job& j) {
                      [&](const pxl::Stripe& s) { rowsOf(j, s); });
 }
 
-StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dstStep,
-                     RoiSize roi, const uint8_t* pBuffer, int es) {
+StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dstStep, RoiSize roi,
+                     const uint8_t* pBuffer, int es) {
   if (pSrc == nullptr || pDst == nullptr || pBuffer == nullptr) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
   if (pxl::stepTooSmall(srcStep, roi.width, 1, 1) || pxl::stepTooSmall(dstStep, roi.width, 1, es))

@@ -22,14 +22,14 @@ namespace {
 
 using pxl::rowAt;
 
-constexpr float kFar = 999999.0f;   // pixel 0 of a row without a zero pixel yet
-constexpr float kEdge = -1e-10f;    // a zero pixel 4-adjacent to the object
+constexpr float kFar = 999999.0f;  // pixel 0 of a row without a zero pixel yet
+constexpr float kEdge = -1e-10f;   // a zero pixel 4-adjacent to the object
 
 // Pending bits: the pass that is to look at a pixel again.
 enum : uint8_t {
   kDownLR = 1,  // next downward sweep, left to right (candidate from above)
   kDownRL = 2,
-  kUpLR = 4,    // next upward sweep, left to right (candidate from below)
+  kUpLR = 4,  // next upward sweep, left to right (candidate from below)
   kUpRL = 8,
 };
 
@@ -61,9 +61,12 @@ inline BandStep bandStep(float a, bool hasB, float b) {
   if (!hasB) return a < 0 ? BandStep{BandStep::kValue, a - 1.0f} : BandStep{BandStep::kNone, 0};
   if (!(a < 0) && !(b < 0)) return {BandStep::kNone, 0};
   float t;
-  if (a == 0 || b == 0) t = std::min(a, b) - 1.0f;
-  else if (std::fabs(a - b) >= 1.0f) t = std::max(a, b) - 1.0f;
-  else t = ((a + b) - std::sqrt(2.0f - (a - b) * (a - b))) * 0.5f;
+  if (a == 0 || b == 0)
+    t = std::min(a, b) - 1.0f;
+  else if (std::fabs(a - b) >= 1.0f)
+    t = std::max(a, b) - 1.0f;
+  else
+    t = ((a + b) - std::sqrt(2.0f - (a - b) * (a - b))) * 0.5f;
   return {BandStep::kValue, t};
 }
 
@@ -429,7 +432,8 @@ struct Field {
           });
       phase([&] { c0 = first(m0, 1, sr); }, [&] { c1 = first(m1, H - 2, sr); });
       phase([&] { c0 |= firstSeam(m0, m1, sr); }, none);
-      phase([&] { c0 = second(m0, sr - 1, 0, true); }, [&] { c1 = second(m1, sr + 1, H - 1, true); });
+      phase([&] { c0 = second(m0, sr - 1, 0, true); },
+            [&] { c1 = second(m1, sr + 1, H - 1, true); });
       phase([&] { c0 |= secondOuter(m0, 0); }, [&] { c1 |= secondOuter(m1, H - 1); });
       phase(sum, none);
       while (total != 0) {
@@ -451,7 +455,6 @@ struct Field {
     m.flag(inner) |= 1;
   }
 };
-
 
 // The seam: the first row at which the running count of object pixels
 // passes half of all, kept 3 rows from either edge.
@@ -495,7 +498,8 @@ void march(const Field<Band>& f, uint8_t* base, int64_t A) {
 StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize) {
   if (pBufferSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t bytes = (static_cast<int64_t>(roiSize.height) + 34) * (pxl::alignUp(roiSize.width, 32) + 5) + 40;
+  const int64_t bytes =
+      (static_cast<int64_t>(roiSize.height) + 34) * (pxl::alignUp(roiSize.width, 32) + 5) + 40;
   if (bytes > INT32_MAX) return StatusBadSize;
   *pBufferSize = static_cast<int>(bytes);
   return StatusOk;

@@ -19,13 +19,13 @@ namespace {
 constexpr float kTan22 = 0.41421357f;  // tan 22.5 degrees in single precision
 constexpr float kTan67 = 2.4142137f;   // tan 67.5 degrees
 
-
 // Both coordinates fit 16 bits below 65533 columns and rows.
 bool shortCoordinates(RoiSize roi) { return roi.width < 65533 && roi.height < 65533; }
 
 // The work buffer's bytes in 64 bits.
 int64_t cannyBytes(RoiSize roi) {
-  const int64_t cells = (static_cast<int64_t>(roi.width) + 2) * (static_cast<int64_t>(roi.height) + 2);
+  const int64_t cells =
+      (static_cast<int64_t>(roi.width) + 2) * (static_cast<int64_t>(roi.height) + 2);
   if (cells > INT32_MAX) return cells;  // past the int range already; 9 x cells could pass 64 bits
   return (shortCoordinates(roi) ? 5 : 9) * cells + 16 * static_cast<int64_t>(roi.width) + 160;
 }
@@ -48,7 +48,8 @@ struct Form<int16_t> {
   // absolute values as unsigned 16-bit lanes (|-32768| = 32768), summed in 32
   // bits, against low truncated toward zero. Returns the columns done.
   static int keptRow(const int16_t* dx, const int16_t* dy, Mag* out, int w, float low) {
-    const __m128i lowInt = _mm_set1_epi32(low >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(low));
+    const __m128i lowInt =
+        _mm_set1_epi32(low >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(low));
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 8 <= w; x += 8) {
@@ -56,8 +57,10 @@ struct Form<int16_t> {
       const __m128i ay = _mm_abs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dy + x)));
       const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ax, zero), _mm_unpacklo_epi16(ay, zero));
       const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ax, zero), _mm_unpackhi_epi16(ay, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(lo, _mm_cmpgt_epi32(lo, lowInt)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_and_si128(hi, _mm_cmpgt_epi32(hi, lowInt)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_and_si128(lo, _mm_cmpgt_epi32(lo, lowInt)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
+                       _mm_and_si128(hi, _mm_cmpgt_epi32(hi, lowInt)));
     }
     return x;
   }
@@ -115,8 +118,16 @@ class Canny {
  public:
   Canny(const D* dx, int dxStep, const D* dy, int dyStep, uint8_t* dst, int dstStep, RoiSize roi,
         float low, float high, uint8_t* buffer)
-      : dx_(dx), dy_(dy), dxStep_(dxStep), dyStep_(dyStep), dst_(dst), dstStep_(dstStep),
-        w_(roi.width), h_(roi.height), low_(low), high_(high) {
+      : dx_(dx),
+        dy_(dy),
+        dxStep_(dxStep),
+        dyStep_(dyStep),
+        dst_(dst),
+        dstStep_(dstStep),
+        w_(roi.width),
+        h_(roi.height),
+        low_(low),
+        high_(high) {
     const int64_t cells = (static_cast<int64_t>(w_) + 2) * (h_ + 2);
     map_ = pxl::alignUpPtr(buffer, 32);
     ring_ = reinterpret_cast<Mag*>(pxl::alignUpPtr(map_ + cells, 32) + 12);

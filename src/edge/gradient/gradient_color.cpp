@@ -20,7 +20,9 @@ struct Norms;
 template <>
 struct Norms<uint8_t> {
   static uint8_t inf(int a, int b, int c) { return static_cast<uint8_t>(std::max({a, b, c})); }
-  static uint8_t l1(int a, int b, int c) { return static_cast<uint8_t>(((a + b + c) * 1365 + 2048) >> 12); }
+  static uint8_t l1(int a, int b, int c) {
+    return static_cast<uint8_t>(((a + b + c) * 1365 + 2048) >> 12);
+  }
   static uint8_t l2(int a, int b, int c) {
     const float q = static_cast<float>(a * a + b * b + c * c) / 3.0f;
     return static_cast<uint8_t>(std::sqrt(static_cast<double>(q)) + 0.5);
@@ -29,7 +31,9 @@ struct Norms<uint8_t> {
 
 template <>
 struct Norms<uint16_t> {
-  static uint16_t inf(uint32_t a, uint32_t b, uint32_t c) { return static_cast<uint16_t>(std::max({a, b, c})); }
+  static uint16_t inf(uint32_t a, uint32_t b, uint32_t c) {
+    return static_cast<uint16_t>(std::max({a, b, c}));
+  }
   static uint16_t l1(uint32_t a, uint32_t b, uint32_t c) {
     return static_cast<uint16_t>(((a + b + c) * 5461u + 8192u) >> 14);
   }
@@ -45,7 +49,9 @@ struct Norms<float> {
   static float inf(float a, float b, float c) {
     return larger(larger(std::fabs(b), std::fabs(a)), std::fabs(c));
   }
-  static float l1(float a, float b, float c) { return (std::fabs(a) + std::fabs(b)) + std::fabs(c); }
+  static float l1(float a, float b, float c) {
+    return (std::fabs(a) + std::fabs(b)) + std::fabs(c);
+  }
   static float l2(float a, float b, float c) { return std::sqrt((a * a + b * b) + c * c); }
 };
 
@@ -58,9 +64,12 @@ void convertRows(const T* src, int srcStep, T* dst, int dstStep, int width, int 
     // pixel before it is overwritten.
     for (int x = 0; x < width; ++x) {
       const T a = s[3 * x], b = s[3 * x + 1], c = s[3 * x + 2];
-      if constexpr (kNorm == NormInf) d[x] = Norms<T>::inf(a, b, c);
-      else if constexpr (kNorm == NormL1) d[x] = Norms<T>::l1(a, b, c);
-      else d[x] = Norms<T>::l2(a, b, c);
+      if constexpr (kNorm == NormInf)
+        d[x] = Norms<T>::inf(a, b, c);
+      else if constexpr (kNorm == NormL1)
+        d[x] = Norms<T>::l1(a, b, c);
+      else
+        d[x] = Norms<T>::l2(a, b, c);
     }
   }
 }
@@ -73,7 +82,8 @@ StatusCode gradientToGray(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiS
   if (pxl::stepTooSmall(srcStep, roi.width, 3, sizeof(T)) ||
       pxl::stepTooSmall(dstStep, roi.width, 1, sizeof(T)))
     return StatusBadStep;
-  if (sizeof(T) > 1 && (pxl::stepMisaligned(srcStep, sizeof(T)) || pxl::stepMisaligned(dstStep, sizeof(T))))
+  if (sizeof(T) > 1 &&
+      (pxl::stepMisaligned(srcStep, sizeof(T)) || pxl::stepMisaligned(dstStep, sizeof(T))))
     return StatusStepNotElementMultiple;
   using Rows = void (*)(const T*, int, T*, int, int, int, int);
   Rows rows;
@@ -86,7 +96,8 @@ StatusCode gradientToGray(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiS
   // A team only inside the caller's own parallel region, for at least 2048
   // pixels and 32 rows.
   const int64_t pixels = static_cast<int64_t>(roi.width) * roi.height;
-  const int n = static_cast<int>(std::min<int64_t>({pixels >> 10, roi.height >> 4, owncvGetNumThreads()}));
+  const int n =
+      static_cast<int>(std::min<int64_t>({pixels >> 10, roi.height >> 4, owncvGetNumThreads()}));
   if (n <= 1) {
     rows(pSrc, srcStep, pDst, dstStep, roi.width, 0, roi.height);
     return StatusOk;

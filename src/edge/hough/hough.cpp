@@ -46,8 +46,8 @@ int64_t bufferBytes(RoiSize roi, const Geometry& g, int maxLineCount) {
   if (g.numRho > INT32_MAX || g.numTheta > INT32_MAX ||
       static_cast<int64_t>(roi.width) * roi.height > INT32_MAX)
     return INT64_MAX;
-  return (g.numRho * 12 + 176) + (static_cast<int64_t>(maxLineCount) * 16 + 32) +
-         g.numTheta * 8 + (g.numRho * 4 + 80) +
+  return (g.numRho * 12 + 176) + (static_cast<int64_t>(maxLineCount) * 16 + 32) + g.numTheta * 8 +
+         (g.numRho * 4 + 80) +
          static_cast<int64_t>(roi.height) * (4 * static_cast<int64_t>(roi.width) + 64);
 }
 
@@ -68,8 +68,15 @@ class Hough {
  public:
   Hough(const uint8_t* src, int srcStep, RoiSize roi, HoughLinePolar delta, int threshold,
         int maxLines, const Geometry& g, const Window& win, uint8_t* buffer)
-      : src_(src), srcStep_(srcStep), w_(roi.width), h_(roi.height), delta_(delta),
-        threshold_(threshold), maxLines_(maxLines), g_(g), win_(win) {
+      : src_(src),
+        srcStep_(srcStep),
+        w_(roi.width),
+        h_(roi.height),
+        delta_(delta),
+        threshold_(threshold),
+        maxLines_(maxLines),
+        g_(g),
+        win_(win) {
     pitch_ = alignUp(4 * g.numRho + 16, 32) / 4;
     acc_ = alignUpPtr<int32_t>(buffer, 32);
     lines_ = alignUpPtr<Peak>(reinterpret_cast<uint8_t*>(acc_ + 3 * pitch_), 16);
@@ -165,9 +172,11 @@ class Hough {
       const __m128 ys = _mm_set1_ps(static_cast<float>(y) * static_cast<float>(s));
       int32_t i = 0;
       for (; i + 4 <= n; i += 4) {
-        const __m128 x4 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i)));
+        const __m128 x4 =
+            _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i)));
         const __m128i v = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(x4, cf), ys));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bins), _mm_srai_epi32(_mm_add_epi32(v, half), 10));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bins),
+                        _mm_srai_epi32(_mm_add_epi32(v, half), 10));
         for (int j = 0; j < 4; ++j) count(k, r, bins[j] + g_.rhoOffset);
       }
       for (; i < n; ++i) {
@@ -239,7 +248,8 @@ StatusCode checkCommon(const uint8_t* pSrc, int srcStep, RoiSize roi, HoughLineP
   // A distance in 1/1024 bin must stay inside 32 bits for every pixel, and
   // the angle rows and bins must be counts an int holds.
   const double farthest = (static_cast<double>(roi.width) + roi.height) * 1024.0 * 1.0001 /
-                              static_cast<double>(delta.rho) + 1024.0;
+                              static_cast<double>(delta.rho) +
+                          1024.0;
   if (farthest >= 2147483647.0 || !geometryOf(roi, delta, g) || g.numTheta > INT32_MAX ||
       g.numRho > INT32_MAX)
     return StatusBadArgument;

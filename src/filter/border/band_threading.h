@@ -8,10 +8,10 @@
 // granted team N cuts H into N bands of about H / N rows, an even number
 // for all but the last band (which also takes the remainder): the float
 // column kernels that work on pairs of rows then pair them as one call does,
-// so a split call gives the single call's pixels. Band t gets flag 0x10 when t > 0 and 0x20 when t < N - 1
-// (its neighbours' rows are in memory) and bytes t x (bufSize / N) onward of
-// the buffer. A team of one runs the caller's border code unchanged. The
-// output never depends on N: each band runs the same drivers.
+// so a split call gives the single call's pixels. Band t gets flag 0x10 when t > 0 and 0x20 when t
+// < N - 1 (its neighbours' rows are in memory) and bytes t x (bufSize / N) onward of the buffer. A
+// team of one runs the caller's border code unchanged. The output never depends on N: each band
+// runs the same drivers.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +33,15 @@ void runBands(int threadLimit, RoiSize roi, int borderType, uint8_t* pBuffer, in
     band(0, roi.height, borderType, pBuffer);
     return;
   }
-  pxl::forEachStripe(bandTeamRequest(threadLimit, roi.height, rowsPerBand), roi.height,
-                     [&](const pxl::Stripe& s) {
-                       int code = borderType;
-                       if (s.thread > 0) code |= 0x10;
-                       if (s.thread < s.team - 1) code |= 0x20;
-                       band(s.firstRow, s.rows, code, pBuffer + (bufSize / s.team) * s.thread);
-                     },
-                     2);
+  pxl::forEachStripe(
+      bandTeamRequest(threadLimit, roi.height, rowsPerBand), roi.height,
+      [&](const pxl::Stripe& s) {
+        int code = borderType;
+        if (s.thread > 0) code |= 0x10;
+        if (s.thread < s.team - 1) code |= 0x20;
+        band(s.firstRow, s.rows, code, pBuffer + (bufSize / s.team) * s.thread);
+      },
+      2);
 }
 
 }  // namespace pxl::border

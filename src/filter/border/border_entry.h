@@ -86,7 +86,8 @@ struct Band {
 constexpr int64_t kLargeImage = int64_t{1} << 20;
 
 inline bool fusedRoute(int fused, Route route, RoiSize image) {
-  return fused >= 0 && !(route == Route::GenericWhenLarge && int64_t{image.width} * image.height >= kLargeImage);
+  return fused >= 0 &&
+         !(route == Route::GenericWhenLarge && int64_t{image.width} * image.height >= kLargeImage);
 }
 
 inline void runPass(const Image<float, float>& im, const Band& b, const Pass32f& p,
@@ -95,8 +96,8 @@ inline void runPass(const Image<float, float>& im, const Band& b, const Pass32f&
   float* dst = rowAt(im.pDst, im.dstStep, b.first);
   if (fusedRoute(p.fused, route, im.roi))
     ownFilterConvolution_32f_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
-                                     p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
-                                     p.colSlot, p.fused, im.pSrc, im.roi);
+                                     p.col, p.m, b.border, im.value, b.buffer, p.rowSlot, p.colSlot,
+                                     p.fused, im.pSrc, im.roi);
   else
     ownFilterConvolution_32f_C1R(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
                                  p.col, p.m, b.border, im.value, b.buffer, p.rowSlot, p.colSlot,
@@ -108,16 +109,17 @@ inline void runPass(const Image<uint8_t, int16_t>& im, const Band& b, const Pass
   const uint8_t* src = rowAt(im.pSrc, im.srcStep, b.first);
   int16_t* dst = rowAt(im.pDst, im.dstStep, b.first);
   if (fusedRoute(p.fused, route, im.roi))
-    ownFilterConvolution_8u16s_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row,
-                                       p.m, p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
+    ownFilterConvolution_8u16s_C1R_new(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
+                                       p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
                                        p.colSlot, p.fused, im.pSrc, im.roi);
   else
     ownFilterConvolution_8u16s_C1R(src, im.srcStep, dst, im.dstStep, b.size(im.roi), p.row, p.m,
-                                   p.col, p.m, b.border, im.value, b.buffer, p.rowSlot,
-                                   p.colSlot, im.pSrc, im.roi);
+                                   p.col, p.m, b.border, im.value, b.buffer, p.rowSlot, p.colSlot,
+                                   im.pSrc, im.roi);
 }
 
-inline void runPass(const Image<uint8_t, int8_t>& im, const Band& b, const Pass16s& p, int divisor) {
+inline void runPass(const Image<uint8_t, int8_t>& im, const Band& b, const Pass16s& p,
+                    int divisor) {
   ownFilterConvolution_8u8s_C1R(rowAt(im.pSrc, im.srcStep, b.first), im.srcStep,
                                 rowAt(im.pDst, im.dstStep, b.first), im.dstStep, b.size(im.roi),
                                 p.row, p.m, p.col, p.m, b.border, im.value, divisor, b.buffer,
@@ -136,8 +138,7 @@ inline void runPass(const Image<uint8_t, uint8_t>& im, const Band& b, const Pass
 // of the int range could not have been allocated through the query.
 template <class BandFn>
 StatusCode runFilter(const BufferRule& rule, RoiSize roi, int m, int threadLimit, int border,
-                     uint8_t* pBuffer, BandFn&& bandFn, int minRows = 256,
-                     int rowsPerBand = 128) {
+                     uint8_t* pBuffer, BandFn&& bandFn, int minRows = 256, int rowsPerBand = 128) {
   const int64_t bufSize = bufferBytes(rule, roi, m, threadLimit);
   if (bufSize < 0 || bufSize > INT32_MAX) return StatusBadSize;
   runBands(threadLimit, roi, border, pBuffer, bufSize, minRows, rowsPerBand,
@@ -161,13 +162,11 @@ struct Taps<float> {
 template <>
 struct Taps<int16_t> {
   static constexpr const int16_t *Sobel3 = kerSobel_3_16s, *Sobel5 = kerSobel_5_16s,
-                                 *Dx3 = kerDx_3_16s, *Dx5 = kerDx_5_16s,
-                                 *DxNeg3 = kerDxNeg_3_16s, *DxNeg5 = kerDxNeg_5_16s,
-                                 *D2x3 = kerD2x_3_16s, *D2x5 = kerD2x_5_16s, *Scharr3 = kerScharr_3_16s,
-                                 *Lap3 = kerLap_3_16s, *Avr3 = kerAvr_3_16s,
-                                 *Avr5 = kerAvr_5_16s;
+                                 *Dx3 = kerDx_3_16s, *Dx5 = kerDx_5_16s, *DxNeg3 = kerDxNeg_3_16s,
+                                 *DxNeg5 = kerDxNeg_5_16s, *D2x3 = kerD2x_3_16s,
+                                 *D2x5 = kerD2x_5_16s, *Scharr3 = kerScharr_3_16s,
+                                 *Lap3 = kerLap_3_16s, *Avr3 = kerAvr_3_16s, *Avr5 = kerAvr_5_16s;
 };
-
 
 // 32f and 8u16s filters made of one pass (or the Laplacian's two).
 template <class S, class D, class MakePasses>

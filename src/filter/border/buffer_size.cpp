@@ -7,10 +7,14 @@ namespace pxl::border {
 
 // name, row element bytes, pointer bytes per tap, alignment bytes, share
 // extra, row and column pipeline forms, 5x5 temporary.
-#define PXL_RULE(name, elem, ptrs, align, extra, row, col, temp)                          \
-  const BufferRule name = {elem, ptrs, align, extra,                                      \
-                           pxliFilterRowBorderPipelineGetBufferSize_##row##_C1R,          \
-                           pxliFilterColumnPipelineGetBufferSize_##col##_C1R, temp};
+#define PXL_RULE(name, elem, ptrs, align, extra, row, col, temp)                 \
+  const BufferRule name = {elem,                                                 \
+                           ptrs,                                                 \
+                           align,                                                \
+                           extra,                                                \
+                           pxliFilterRowBorderPipelineGetBufferSize_##row##_C1R, \
+                           pxliFilterColumnPipelineGetBufferSize_##col##_C1R,    \
+                           temp};
 PXL_RULE(kLaplacian32f, 8, 48, 576, 32, 32f, 32f, false)
 PXL_RULE(kLaplacian8u16s, 4, 48, 576, 32, 8u16s, 16s, false)
 PXL_RULE(kLaplacian8u8s, 4, 48, 576, 32, 8u16s, 16s8s, true)
@@ -85,14 +89,14 @@ StatusCode scharrQuery(const BufferRule& rule, RoiSize roi, int* pBufferSize) {
 
 }  // namespace
 
-#define PXL_MASK_QUERY(Filter, type)                                                      \
-  StatusCode pxliFilter##Filter##GetBufferSize_##type##_C1R(RoiSize roiSize, int mask,    \
-                                                            int* pBufferSize) {           \
-    return maskQuery(k##Filter##type, roiSize, mask, pBufferSize);                        \
+#define PXL_MASK_QUERY(Filter, type)                                                   \
+  StatusCode pxliFilter##Filter##GetBufferSize_##type##_C1R(RoiSize roiSize, int mask, \
+                                                            int* pBufferSize) {        \
+    return maskQuery(k##Filter##type, roiSize, mask, pBufferSize);                     \
   }
-#define PXL_SCHARR_QUERY(Filter, type)                                                              \
+#define PXL_SCHARR_QUERY(Filter, type)                                                           \
   StatusCode pxliFilter##Filter##GetBufferSize_##type##_C1R(RoiSize roiSize, int* pBufferSize) { \
-    return scharrQuery(k##Filter##type, roiSize, pBufferSize);                                    \
+    return scharrQuery(k##Filter##type, roiSize, pBufferSize);                                   \
   }
 PXL_MASK_QUERY(Laplacian, 32f)
 PXL_MASK_QUERY(Laplacian, 8u16s)

@@ -135,10 +135,11 @@ const T* srcRow(const T* p, int step, int64_t r) {
 // The rows of a band that starts pSrc and lies in the region pSrcImage of
 // imageSize, under the vertical border type and flags of borderType.
 template <class T>
-pxl::BandRows bandRows(const T* pSrc, int srcStep, RoiSize roi, int borderType,
-                       const T* pSrcImage, RoiSize imageSize) {
-  const int64_t first = (reinterpret_cast<const uint8_t*>(pSrc) -
-                         reinterpret_cast<const uint8_t*>(pSrcImage)) / srcStep;
+pxl::BandRows bandRows(const T* pSrc, int srcStep, RoiSize roi, int borderType, const T* pSrcImage,
+                       RoiSize imageSize) {
+  const int64_t first =
+      (reinterpret_cast<const uint8_t*>(pSrc) - reinterpret_cast<const uint8_t*>(pSrcImage)) /
+      srcStep;
   return pxl::BandRows{roi.height, borderType & 15, pxl::columnInMemory(borderType), first,
                        imageSize.height};
 }

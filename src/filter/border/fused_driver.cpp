@@ -11,11 +11,10 @@ namespace {
 // the row kernel; 2, 3, 4 the window of the band's last output row (and the
 // row buffers the fused kernel rotates).
 template <class F>
-StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst* pDst,
-                      int dstStep, RoiSize roi, const typename F::Tap* pKernelRow, int n,
-                      int borderType, typename F::Src borderValue, uint8_t* pBuffer, int rowSlot,
-                      int colSlot, int fusedSlot, const typename F::Src* pSrcImage,
-                      RoiSize imageSize) {
+StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst* pDst, int dstStep,
+                      RoiSize roi, const typename F::Tap* pKernelRow, int n, int borderType,
+                      typename F::Src borderValue, uint8_t* pBuffer, int rowSlot, int colSlot,
+                      int fusedSlot, const typename F::Src* pSrcImage, RoiSize imageSize) {
   using Row = typename F::Row;
   const int W = roi.width, H = roi.height;
   const int hBorder = borderType & 0xCF;
@@ -50,9 +49,12 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
 
   // The filtered row above the band, in data row 0.
   const int64_t above = band.sourceOf(-1);
-  if (above == pxl::BandRows::kConstant) constantInto(0);
-  else if (band.seamAbove()) fusedInto(srcRow(pSrc, srcStep, above), 0);
-  else filterInto(srcRow(pSrc, srcStep, above), 0, 0);
+  if (above == pxl::BandRows::kConstant)
+    constantInto(0);
+  else if (band.seamAbove())
+    fusedInto(srcRow(pSrc, srcStep, above), 0);
+  else
+    filterInto(srcRow(pSrc, srcStep, above), 0, 0);
   slot[2] = dataRow(0);
   slot[3] = dataRow(3);
   slot[4] = dataRow(4);
@@ -67,8 +69,8 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
 
   int constRow = 4, otherRow = 5;
   if (H > 1) {
-    F::fused(fusedSlot, pSrc, srcStep, pDst, dstStep, slot + 2, pBuffer, RoiSize{W, H - 1},
-             hBorder, borderValue, cacheFlag);
+    F::fused(fusedSlot, pSrc, srcStep, pDst, dstStep, slot + 2, pBuffer, RoiSize{W, H - 1}, hBorder,
+             borderValue, cacheFlag);
     constRow = 1;
     otherRow = 2;
   } else {
@@ -78,9 +80,12 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
   // The filtered row below the band. Replicate takes the kernel's own last
   // row; every other row is filtered by the row kernel.
   const int64_t below = band.sourceOf(H);
-  if (!band.openBelow() && band.type == 1) slot[4] = slot[3];
-  else if (below == pxl::BandRows::kConstant) slot[4] = constantInto(constRow);
-  else filterInto(srcRow(pSrc, srcStep, below), 4, otherRow);
+  if (!band.openBelow() && band.type == 1)
+    slot[4] = slot[3];
+  else if (below == pxl::BandRows::kConstant)
+    slot[4] = constantInto(constRow);
+  else
+    filterInto(srcRow(pSrc, srcStep, below), 4, otherRow);
   F::column(colSlot, slot + 2, pxl::rowAt(pDst, dstStep, H - 1), dstStep, RoiSize{W, 1},
             pBuffer + rowPipe, cacheFlag, 0);
   return StatusOk;
@@ -94,23 +99,19 @@ using namespace pxl::border;
 StatusCode ownFilterConvolution_32f_C1R_new(const float* pSrc, int srcStep, float* pDst,
                                             int dstStep, RoiSize roiSize, const float* pKernelRow,
                                             int kernelRowSize, const float*, int, int borderType,
-                                            float borderValue, uint8_t* pBuffer,
-                                            int rowKernelIndex, int colKernelIndex,
-                                            int fusedKernelIndex, const float* pSrcImage,
-                                            RoiSize imageSize) {
+                                            float borderValue, uint8_t* pBuffer, int rowKernelIndex,
+                                            int colKernelIndex, int fusedKernelIndex,
+                                            const float* pSrcImage, RoiSize imageSize) {
   return driveFused<Form32f>(pSrc, srcStep, pDst, dstStep, roiSize, pKernelRow, kernelRowSize,
                              borderType, borderValue, pBuffer, rowKernelIndex, colKernelIndex,
                              fusedKernelIndex, pSrcImage, imageSize);
 }
 
-StatusCode ownFilterConvolution_8u16s_C1R_new(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                              int dstStep, RoiSize roiSize,
-                                              const int16_t* pKernelRow, int kernelRowSize,
-                                              const int16_t*, int, int borderType,
-                                              uint8_t borderValue, uint8_t* pBuffer,
-                                              int rowKernelIndex, int colKernelIndex,
-                                              int fusedKernelIndex, const uint8_t* pSrcImage,
-                                              RoiSize imageSize) {
+StatusCode ownFilterConvolution_8u16s_C1R_new(
+    const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize,
+    const int16_t* pKernelRow, int kernelRowSize, const int16_t*, int, int borderType,
+    uint8_t borderValue, uint8_t* pBuffer, int rowKernelIndex, int colKernelIndex,
+    int fusedKernelIndex, const uint8_t* pSrcImage, RoiSize imageSize) {
   return driveFused<Form8u16s>(pSrc, srcStep, pDst, dstStep, roiSize, pKernelRow, kernelRowSize,
                                borderType, borderValue, pBuffer, rowKernelIndex, colKernelIndex,
                                fusedKernelIndex, pSrcImage, imageSize);

@@ -34,11 +34,8 @@ StatusCode ownFilterConvolution_32f_C1R_new(const float* pSrc, int srcStep, floa
                                             int colKernelIndex, int fusedKernelIndex,
                                             const float* pSrcImage, RoiSize imageSize);
 
-StatusCode ownFilterConvolution_8u16s_C1R_new(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                              int dstStep, RoiSize roiSize,
-                                              const int16_t* pKernelRow, int kernelRowSize,
-                                              const int16_t* pKernelCol, int kernelColSize,
-                                              int borderType, uint8_t borderValue,
-                                              uint8_t* pBuffer, int rowKernelIndex,
-                                              int colKernelIndex, int fusedKernelIndex,
-                                              const uint8_t* pSrcImage, RoiSize imageSize);
+StatusCode ownFilterConvolution_8u16s_C1R_new(
+    const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize roiSize,
+    const int16_t* pKernelRow, int kernelRowSize, const int16_t* pKernelCol, int kernelColSize,
+    int borderType, uint8_t borderValue, uint8_t* pBuffer, int rowKernelIndex, int colKernelIndex,
+    int fusedKernelIndex, const uint8_t* pSrcImage, RoiSize imageSize);

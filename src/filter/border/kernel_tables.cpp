@@ -1,7 +1,7 @@
 #include "filter/border/kernel_tables.h"
 
-#define PXL_TAPS(name, n, ...)                        \
-  const float name##_32f[n] = {__VA_ARGS__};          \
+#define PXL_TAPS(name, n, ...)               \
+  const float name##_32f[n] = {__VA_ARGS__}; \
   const int16_t name##_16s[n] = {__VA_ARGS__};
 PXL_TAPS(kerSobel_3, 3, 1, 2, 1)
 PXL_TAPS(kerSobel_5, 5, 1, 4, 6, 4, 1)

@@ -57,8 +57,7 @@ struct GenericBand {
     // 3m + 30 row pointers, then m border rows and the ring of m + 15.
     Row** window = alignUpPtr<Row*>(pBuffer + rowPipe + colPipe, 32);
     Row* data = alignUpPtr<Row>(reinterpret_cast<uint8_t*>(window + 3 * m + 30), 32);
-    const int64_t rowLen =
-        alignUp(roi.width, F::kRowAlign) * (rowSlot == kRowLaplacian3 ? 2 : 1);
+    const int64_t rowLen = alignUp(roi.width, F::kRowAlign) * (rowSlot == kRowLaplacian3 ? 2 : 1);
     const RingShape shape{a, m - 1 - a, 16, true};
     const RingMemory<Row> mem{window, data + rowLen * m, rowLen, data, rowLen};
     runRowRing(bandRows(pSrc, srcStep, roi, borderType, pSrcImage, imageSize), shape, mem, *this);
@@ -70,8 +69,9 @@ StatusCode drive(const typename F::Src* pSrc, int srcStep, typename F::Dst* pDst
                  RoiSize roi, const typename F::Tap* pKernelRow, int n, int m, int borderType,
                  typename F::Src borderValue, int divisor, uint8_t* pBuffer, int rowSlot,
                  int colSlot, const typename F::Src* pSrcImage, RoiSize imageSize) {
-  GenericBand<F>{pSrc,    srcStep, pDst,    dstStep, roi,     pKernelRow, n,         m,
-                 borderType, borderValue, divisor, pBuffer, rowSlot, colSlot, pSrcImage, imageSize}
+  GenericBand<F>{pSrc,    srcStep, pDst,       dstStep,     roi,     pKernelRow,
+                 n,       m,       borderType, borderValue, divisor, pBuffer,
+                 rowSlot, colSlot, pSrcImage,  imageSize}
       .run();
   return StatusOk;
 }
@@ -82,11 +82,11 @@ StatusCode drive(const typename F::Src* pSrc, int srcStep, typename F::Dst* pDst
 using namespace pxl::border;
 
 StatusCode ownFilterConvolution_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                        RoiSize roiSize, const float* pKernelRow,
-                                        int kernelRowSize, const float*, int kernelColSize,
-                                        int borderType, float borderValue, uint8_t* pBuffer,
-                                        int rowKernelIndex, int colKernelIndex,
-                                        const float* pSrcImage, RoiSize imageSize) {
+                                        RoiSize roiSize, const float* pKernelRow, int kernelRowSize,
+                                        const float*, int kernelColSize, int borderType,
+                                        float borderValue, uint8_t* pBuffer, int rowKernelIndex,
+                                        int colKernelIndex, const float* pSrcImage,
+                                        RoiSize imageSize) {
   return drive<Form32f>(pSrc, srcStep, pDst, dstStep, roiSize, pKernelRow, kernelRowSize,
                         kernelColSize, borderType, borderValue, 0, pBuffer, rowKernelIndex,
                         colKernelIndex, pSrcImage, imageSize);
@@ -114,8 +114,8 @@ StatusCode ownFilterConvolution_8u8s_C1R(const uint8_t* pSrc, int srcStep, int8_
                          colKernelIndex, pSrcImage, imageSize);
 }
 
-StatusCode ownFilterConvolution_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                       int dstStep, RoiSize roiSize, const int16_t* pKernelRow,
+StatusCode ownFilterConvolution_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                       RoiSize roiSize, const int16_t* pKernelRow,
                                        int kernelRowSize, const int16_t*, int kernelColSize,
                                        int borderType, uint8_t borderValue, uint8_t* pBuffer,
                                        int rowKernelIndex, int colKernelIndex,

@@ -48,19 +48,18 @@
 #include "core/pxl_internal.h"
 
 StatusCode ownFilterConvolution_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                        RoiSize roiSize, const float* pKernelRow,
-                                        int kernelRowSize, const float* pKernelCol,
-                                        int kernelColSize, int borderType, float borderValue,
-                                        uint8_t* pBuffer, int rowKernelIndex, int colKernelIndex,
-                                        const float* pSrcImage, RoiSize imageSize);
+                                        RoiSize roiSize, const float* pKernelRow, int kernelRowSize,
+                                        const float* pKernelCol, int kernelColSize, int borderType,
+                                        float borderValue, uint8_t* pBuffer, int rowKernelIndex,
+                                        int colKernelIndex, const float* pSrcImage,
+                                        RoiSize imageSize);
 
 StatusCode ownFilterConvolution_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
                                           int dstStep, RoiSize roiSize, const int16_t* pKernelRow,
                                           int kernelRowSize, const int16_t* pKernelCol,
                                           int kernelColSize, int borderType, uint8_t borderValue,
-                                          uint8_t* pBuffer, int rowKernelIndex,
-                                          int colKernelIndex, const uint8_t* pSrcImage,
-                                          RoiSize imageSize);
+                                          uint8_t* pBuffer, int rowKernelIndex, int colKernelIndex,
+                                          const uint8_t* pSrcImage, RoiSize imageSize);
 
 StatusCode ownFilterConvolution_8u8s_C1R(const uint8_t* pSrc, int srcStep, int8_t* pDst,
                                          int dstStep, RoiSize roiSize, const int16_t* pKernelRow,
@@ -71,8 +70,8 @@ StatusCode ownFilterConvolution_8u8s_C1R(const uint8_t* pSrc, int srcStep, int8_
                                          RoiSize imageSize);
 
 // The box average to 8u: colKernelIndex 0 (3x3) or 1 (5x5) of owntabColumn_8u.
-StatusCode ownFilterConvolution_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                       int dstStep, RoiSize roiSize, const int16_t* pKernelRow,
+StatusCode ownFilterConvolution_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                       RoiSize roiSize, const int16_t* pKernelRow,
                                        int kernelRowSize, const int16_t* pKernelCol,
                                        int kernelColSize, int borderType, uint8_t borderValue,
                                        uint8_t* pBuffer, int rowKernelIndex, int colKernelIndex,

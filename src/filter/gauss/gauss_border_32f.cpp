@@ -56,16 +56,23 @@ bool layoutFor(int W, int passRows, int k, Layout* out) {
 class GaussFilter {
  public:
   GaussFilter(const float* src, int srcStep, float* dst, int dstStep, RoiSize roi, int k,
-              int borderType, float borderValue, uint8_t* buffer, const Layout& layout,
-              int first, int imageHeight)
-      : src_(src), srcStep_(srcStep), dst_(dst), dstStep_(dstStep), W_(roi.width), k_(k),
-        r_(k / 2), m_(roi.height < k ? roi.height : k), value_(borderValue) {
+              int borderType, float borderValue, uint8_t* buffer, const Layout& layout, int first,
+              int imageHeight)
+      : src_(src),
+        srcStep_(srcStep),
+        dst_(dst),
+        dstStep_(dstStep),
+        W_(roi.width),
+        k_(k),
+        r_(k / 2),
+        m_(roi.height < k ? roi.height : k),
+        value_(borderValue) {
     const int base = borderType & ~0x30;
     // One image row: every vertical border but the constant is that row.
     const int vType = (imageHeight == 1 && base != 0) ? 1 : base;
     rowType_ = (W_ == 1 && base != 0) ? 1 : base;
-    band_ = pxl::BandRows{roi.height, vType, pxl::columnInMemory(borderType), first, imageHeight,
-                          false};
+    band_ = pxl::BandRows{roi.height, vType,       pxl::columnInMemory(borderType),
+                          first,      imageHeight, false};
     // Regions in order, each on a 16-byte boundary, the pointers on 32.
     float* upper = alignUpPtr<float>(buffer, 16);
     taps_ = upper + 2 * r_ * layout.borderRow;
@@ -96,8 +103,8 @@ class GaussFilter {
   }
   void constant(float* row) const { pxlsSet_32f(value_, row, W_); }
   void columns(float* const* window, int64_t y, int count) const {
-    pxliFilterColumnPipeline_32f_C1R(window, pxl::rowAt(dst_, dstStep_, y), dstStep_,
-                                     {W_, count}, taps_, k_, colArea_);
+    pxliFilterColumnPipeline_32f_C1R(window, pxl::rowAt(dst_, dstStep_, y), dstStep_, {W_, count},
+                                     taps_, k_, colArea_);
   }
 
  private:
@@ -120,8 +127,8 @@ int64_t bandBytes(int W, int k) {
   Layout layout{};
   if (!layoutFor(W, k, k, &layout)) return -1;
   const int64_t kk = k;
-  return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk +
-         192 + layout.rowPassBytes + 32;
+  return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk + 192 +
+         layout.rowPassBytes + 32;
 }
 
 // Bands hold at least this many rows (every band filters at least 2k rows,

@@ -14,8 +14,8 @@ void ownGaussKernel_32f(float* taps, int k, float sigma) {
   const int grouped = k / 4 * 4;
   __m128 lanes = _mm_setzero_ps();
   for (int i = 0; i < grouped; i += 4) {
-    const __m128 e = pxl::exp4_32f(_mm_setr_ps(argument(i), argument(i + 1), argument(i + 2),
-                                               argument(i + 3)));
+    const __m128 e =
+        pxl::exp4_32f(_mm_setr_ps(argument(i), argument(i + 1), argument(i + 2), argument(i + 3)));
     _mm_storeu_ps(taps + i, e);
     lanes = _mm_add_ps(lanes, e);
   }

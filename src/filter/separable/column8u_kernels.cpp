@@ -25,12 +25,17 @@ inline V8 neg(V8 a) { return {_mm_sub_epi16(_mm_setzero_si128(), a.v)}; }
 inline int neg(int a) { return -a; }
 template <int c>
 inline V8 times(V8 a) {
-  if constexpr (c == 2) return {_mm_slli_epi16(a.v, 1)};
-  else if constexpr (c == 4) return {_mm_slli_epi16(a.v, 2)};
-  else return {_mm_mullo_epi16(a.v, _mm_set1_epi16(c))};
+  if constexpr (c == 2)
+    return {_mm_slli_epi16(a.v, 1)};
+  else if constexpr (c == 4)
+    return {_mm_slli_epi16(a.v, 2)};
+  else
+    return {_mm_mullo_epi16(a.v, _mm_set1_epi16(c))};
 }
 template <int c>
-inline int times(int a) { return a * c; }
+inline int times(int a) {
+  return a * c;
+}
 
 // Kinds: m rows, a mask of the rows used, and the sum over r[0 .. m-1] (the
 // samples of rows y .. y+m-1 at one column or eight). bRow: the row read at
@@ -38,60 +43,94 @@ inline int times(int a) { return a * c; }
 struct Scharr3 {
   static constexpr int m = 3, bRow = -1;
   static constexpr unsigned used = 0b111;
-  template <class T> static T sum(const T* r) { return times<3>(r[0] + r[2]) + times<10>(r[1]); }
+  template <class T>
+  static T sum(const T* r) {
+    return times<3>(r[0] + r[2]) + times<10>(r[1]);
+  }
 };
 struct Dx3 {
   static constexpr int m = 3, bRow = -1;
   static constexpr unsigned used = 0b101;
-  template <class T> static T sum(const T* r) { return r[2] - r[0]; }
+  template <class T>
+  static T sum(const T* r) {
+    return r[2] - r[0];
+  }
 };
 struct Sobel3 {
   static constexpr int m = 3, bRow = -1;
   static constexpr unsigned used = 0b111;
-  template <class T> static T sum(const T* r) { return (r[0] + r[2]) + times<2>(r[1]); }
+  template <class T>
+  static T sum(const T* r) {
+    return (r[0] + r[2]) + times<2>(r[1]);
+  }
 };
 struct SobelNeg3 : Sobel3 {
-  template <class T> static T sum(const T* r) { return neg(Sobel3::sum(r)); }
+  template <class T>
+  static T sum(const T* r) {
+    return neg(Sobel3::sum(r));
+  }
 };
 struct Dx2_3 {
   static constexpr int m = 3, bRow = -1;
   static constexpr unsigned used = 0b111;
-  template <class T> static T sum(const T* r) { return (r[0] + r[2]) - times<2>(r[1]); }
+  template <class T>
+  static T sum(const T* r) {
+    return (r[0] + r[2]) - times<2>(r[1]);
+  }
 };
 struct Laplacian3 {
   static constexpr int m = 3, bRow = 1;
   static constexpr unsigned used = 0b111;
-  template <class T> static T sum(const T* r) { return times<2>(r[0] + r[2]) - r[1]; }
+  template <class T>
+  static T sum(const T* r) {
+    return times<2>(r[0] + r[2]) - r[1];
+  }
 };
 struct Sobel5 {
   static constexpr int m = 5, bRow = -1;
   static constexpr unsigned used = 0b11111;
-  template <class T> static T sum(const T* r) {
+  template <class T>
+  static T sum(const T* r) {
     return (r[0] + r[4]) + times<4>(r[1] + r[3]) + times<6>(r[2]);
   }
 };
 struct SobelNeg5 : Sobel5 {
-  template <class T> static T sum(const T* r) { return neg(Sobel5::sum(r)); }
+  template <class T>
+  static T sum(const T* r) {
+    return neg(Sobel5::sum(r));
+  }
 };
 struct Dx5 {
   static constexpr int m = 5, bRow = -1;
   static constexpr unsigned used = 0b11011;
-  template <class T> static T sum(const T* r) { return times<2>(r[3] - r[1]) + (r[4] - r[0]); }
+  template <class T>
+  static T sum(const T* r) {
+    return times<2>(r[3] - r[1]) + (r[4] - r[0]);
+  }
 };
 struct Dx2_5 {
   static constexpr int m = 5, bRow = -1;
   static constexpr unsigned used = 0b10101;
-  template <class T> static T sum(const T* r) { return (r[0] + r[4]) - times<2>(r[2]); }
+  template <class T>
+  static T sum(const T* r) {
+    return (r[0] + r[4]) - times<2>(r[2]);
+  }
 };
 struct Avr3 {
   static constexpr int m = 3, bRow = -1;
   static constexpr unsigned used = 0b111;
-  template <class T> static T sum(const T* r) { return (r[0] + r[1]) + r[2]; }
+  template <class T>
+  static T sum(const T* r) {
+    return (r[0] + r[1]) + r[2];
+  }
 };
 struct Avr5 {
   static constexpr int m = 5, bRow = -1;
   static constexpr unsigned used = 0b11111;
-  template <class T> static T sum(const T* r) { return ((r[0] + r[1]) + (r[2] + r[3])) + r[4]; }
+  template <class T>
+  static T sum(const T* r) {
+    return ((r[0] + r[1]) + (r[2] + r[3])) + r[4];
+  }
 };
 
 using pxl::Store;
@@ -99,9 +138,12 @@ using pxl::Store;
 template <Store S>
 inline void put16(void* p, __m128i v) {
   auto* q = static_cast<__m128i*>(p);
-  if constexpr (S == Store::Streaming) _mm_stream_si128(q, v);
-  else if constexpr (S == Store::Aligned) _mm_store_si128(q, v);
-  else _mm_storeu_si128(q, v);
+  if constexpr (S == Store::Streaming)
+    _mm_stream_si128(q, v);
+  else if constexpr (S == Store::Aligned)
+    _mm_store_si128(q, v);
+  else
+    _mm_storeu_si128(q, v);
 }
 
 // The rows of one output row, already offset to the parts they are read at.
@@ -116,8 +158,10 @@ struct Rows {
     T v[K::m] = {};
     for (int i = 0; i < K::m; ++i)
       if (K::used >> i & 1) {
-        if constexpr (std::is_same_v<T, V8>) v[i] = at(i, x);
-        else v[i] = r[i][x];
+        if constexpr (std::is_same_v<T, V8>)
+          v[i] = at(i, x);
+        else
+          v[i] = r[i][x];
       }
     return K::template sum<T>(v);
   }
@@ -225,18 +269,17 @@ void columnKernel(const int16_t* const* ppSrc, typename Out::T* pDst, int dstSte
 
 }  // namespace
 
-#define PXL_COLUMN_16S(Kind, size, name, add)                                               \
-  void ownFilterColumnPipeline_16s_C1R_##size##_ker##name(const int16_t* const* ppSrc,      \
-                                                          int16_t* pDst, int dstStepElems,  \
-                                                          RoiSize roiSize, void*,           \
-                                                          int cacheFlag) {                  \
-    columnKernel<Kind>(ppSrc, pDst, dstStepElems, roiSize, cacheFlag, To16s<add>{});        \
+#define PXL_COLUMN_16S(Kind, size, name, add)                                                      \
+  void ownFilterColumnPipeline_16s_C1R_##size##_ker##name(const int16_t* const* ppSrc,             \
+                                                          int16_t* pDst, int dstStepElems,         \
+                                                          RoiSize roiSize, void*, int cacheFlag) { \
+    columnKernel<Kind>(ppSrc, pDst, dstStepElems, roiSize, cacheFlag, To16s<add>{});               \
   }
-#define PXL_COLUMN_8S(Kind, size, name)                                                     \
-  void ownFilterColumnPipeline_16s8s_C1R_##size##_ker##name(                                \
-      const int16_t* const* ppSrc, int8_t* pDst, int dstStep, RoiSize roiSize, int divisor, \
-      void*, int cacheFlag) {                                                               \
-    columnKernel<Kind>(ppSrc, pDst, dstStep, roiSize, cacheFlag, To8s(divisor));            \
+#define PXL_COLUMN_8S(Kind, size, name)                                                            \
+  void ownFilterColumnPipeline_16s8s_C1R_##size##_ker##name(                                       \
+      const int16_t* const* ppSrc, int8_t* pDst, int dstStep, RoiSize roiSize, int divisor, void*, \
+      int cacheFlag) {                                                                             \
+    columnKernel<Kind>(ppSrc, pDst, dstStep, roiSize, cacheFlag, To8s(divisor));                   \
   }
 
 PXL_COLUMN_16S(Scharr3, 3x3, Scharr, false)

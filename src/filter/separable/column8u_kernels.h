@@ -51,8 +51,7 @@ using FixedColumnKernel_8u16s = void (*)(const int16_t* const* ppSrc, int16_t* p
                                          int dstStepElems, RoiSize roiSize, void* pBuffer,
                                          int cacheFlag);
 using FixedColumnKernel_8u8s = void (*)(const int16_t* const* ppSrc, int8_t* pDst, int dstStep,
-                                        RoiSize roiSize, int divisor, void* pBuffer,
-                                        int cacheFlag);
+                                        RoiSize roiSize, int divisor, void* pBuffer, int cacheFlag);
 using FixedColumnKernel_8u = void (*)(const int16_t* const* ppSrc, uint8_t* pDst, int dstStep,
                                       RoiSize roiSize, void* pBuffer, int cacheFlag);
 
@@ -60,13 +59,13 @@ extern const FixedColumnKernel_8u16s owntabColumn_8u16s[13];
 extern const FixedColumnKernel_8u8s owntabColumn_8u8s[13];
 extern const FixedColumnKernel_8u owntabColumn_8u[2];
 
-#define PXL_FIXED_COLUMN_16S(name)                                                     \
+#define PXL_FIXED_COLUMN_16S(name)                                                         \
   void name(const int16_t* const* ppSrc, int16_t* pDst, int dstStepElems, RoiSize roiSize, \
             void* pBuffer, int cacheFlag)
-#define PXL_FIXED_COLUMN_8S(name)                                                        \
-  void name(const int16_t* const* ppSrc, int8_t* pDst, int dstStep, RoiSize roiSize, \
-            int divisor, void* pBuffer, int cacheFlag)
-#define PXL_FIXED_COLUMN_8U(name)                                                        \
+#define PXL_FIXED_COLUMN_8S(name)                                                                 \
+  void name(const int16_t* const* ppSrc, int8_t* pDst, int dstStep, RoiSize roiSize, int divisor, \
+            void* pBuffer, int cacheFlag)
+#define PXL_FIXED_COLUMN_8U(name)                                                     \
   void name(const int16_t* const* ppSrc, uint8_t* pDst, int dstStep, RoiSize roiSize, \
             void* pBuffer, int cacheFlag)
 

@@ -12,7 +12,9 @@ using namespace pxl::sep;
 
 // Row i of the window at column x.
 template <class T>
-inline T rowAt(const float* const* r, int i, int64_t x) { return ld<T>(r[i] + x); }
+inline T rowAt(const float* const* r, int i, int64_t x) {
+  return ld<T>(r[i] + x);
+}
 
 // Output rows of at least 131072 floats in all bypass the cache.
 bool largeOutput(RoiSize roi) { return static_cast<int64_t>(roi.width) * roi.height >= 131072; }
@@ -57,7 +59,9 @@ StatusCode columnRows(const float* const* ppSrc, float* pDst, int dstStep, RoiSi
 template <class Body>
 struct AsTail {
   const Body& body;
-  float operator()(const float* const* r, int64_t x) const { return body.template operator()<float>(r, x); }
+  float operator()(const float* const* r, int64_t x) const {
+    return body.template operator()<float>(r, x);
+  }
 };
 
 struct Col3Sym {  // (r0 + r2) k0 + r1 k1
@@ -72,7 +76,8 @@ struct Col3 {  // (r0 k0 + r1 k1) + r2 k2
   float k0, k1, k2;
   template <class T>
   T operator()(const float* const* r, int64_t x) const {
-    return (rowAt<T>(r, 0, x) * bc<T>(k0) + rowAt<T>(r, 1, x) * bc<T>(k1)) + rowAt<T>(r, 2, x) * bc<T>(k2);
+    return (rowAt<T>(r, 0, x) * bc<T>(k0) + rowAt<T>(r, 1, x) * bc<T>(k1)) +
+           rowAt<T>(r, 2, x) * bc<T>(k2);
   }
 };
 
@@ -101,7 +106,8 @@ struct Col5Body : Col5Taps {  // ((r0 k0 + r1 k1) + r4 k4) + (r2 k2 + r3 k3)
   using Col5Taps::Col5Taps;
   template <class T>
   T operator()(const float* const* r, int64_t x) const {
-    return ((rowAt<T>(r, 0, x) * bc<T>(k0) + rowAt<T>(r, 1, x) * bc<T>(k1)) + rowAt<T>(r, 4, x) * bc<T>(k4)) +
+    return ((rowAt<T>(r, 0, x) * bc<T>(k0) + rowAt<T>(r, 1, x) * bc<T>(k1)) +
+            rowAt<T>(r, 4, x) * bc<T>(k4)) +
            (rowAt<T>(r, 2, x) * bc<T>(k2) + rowAt<T>(r, 3, x) * bc<T>(k3));
   }
 };
@@ -153,8 +159,8 @@ struct ColXTail {  // 0, then + ri ki from i = 0
 
 }  // namespace
 
-StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float* pDst,
-                                               int dstStep, RoiSize roi, const float* pKernel) {
+StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float* pDst, int dstStep,
+                                               RoiSize roi, const float* pKernel) {
   if (pKernel[0] == pKernel[2]) {
     const Col3Sym f{pKernel[0], pKernel[1]};
     return columnRows(ppSrc, pDst, dstStep, roi, 3, 4, true, f, AsTail<Col3Sym>{f});
@@ -163,17 +169,16 @@ StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float*
   return columnRows(ppSrc, pDst, dstStep, roi, 3, 4, true, f, AsTail<Col3>{f});
 }
 
-StatusCode ownFilterColumnPipeline_32f_C1R_5x5(const float* const* ppSrc, float* pDst,
-                                               int dstStep, RoiSize roi, const float* pKernel) {
+StatusCode ownFilterColumnPipeline_32f_C1R_5x5(const float* const* ppSrc, float* pDst, int dstStep,
+                                               RoiSize roi, const float* pKernel) {
   if (pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3])
     return columnRows(ppSrc, pDst, dstStep, roi, 5, 4, true, Col5SymBody(pKernel),
                       Col5SymTail(pKernel));
   return columnRows(ppSrc, pDst, dstStep, roi, 5, 4, true, Col5Body(pKernel), Col5Tail(pKernel));
 }
 
-StatusCode ownFilterColumnPipeline_32f_C1R_X(const float* const* ppSrc, float* pDst,
-                                             int dstStep, RoiSize roi, const float* pKernel,
-                                             int kernelSize) {
+StatusCode ownFilterColumnPipeline_32f_C1R_X(const float* const* ppSrc, float* pDst, int dstStep,
+                                             RoiSize roi, const float* pKernel, int kernelSize) {
   const int W = roi.width, k = kernelSize;
   const ColXBody body{pKernel, k};
   const ColXTail tail{pKernel, k};

@@ -9,12 +9,9 @@
 
 #include "pxlcv.h"
 
-StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float* pDst,
-                                               int dstStep, RoiSize roiSize,
-                                               const float* pKernel);
-StatusCode ownFilterColumnPipeline_32f_C1R_5x5(const float* const* ppSrc, float* pDst,
-                                               int dstStep, RoiSize roiSize,
-                                               const float* pKernel);
-StatusCode ownFilterColumnPipeline_32f_C1R_X(const float* const* ppSrc, float* pDst,
-                                             int dstStep, RoiSize roiSize, const float* pKernel,
-                                             int kernelSize);
+StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float* pDst, int dstStep,
+                                               RoiSize roiSize, const float* pKernel);
+StatusCode ownFilterColumnPipeline_32f_C1R_5x5(const float* const* ppSrc, float* pDst, int dstStep,
+                                               RoiSize roiSize, const float* pKernel);
+StatusCode ownFilterColumnPipeline_32f_C1R_X(const float* const* ppSrc, float* pDst, int dstStep,
+                                             RoiSize roiSize, const float* pKernel, int kernelSize);

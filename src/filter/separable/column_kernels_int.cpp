@@ -28,10 +28,13 @@ template <class D>
 inline void put(D* d, __m128i a, __m128i b, int count) {
   const __m128i w = _mm_packs_epi32(a, b);
   if constexpr (sizeof(D) == 2) {
-    if (count == 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), w);
-    else _mm_storel_epi64(reinterpret_cast<__m128i*>(d), w);
+    if (count == 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), w);
+    else
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), w);
   } else {
-    const __m128i n = std::numeric_limits<D>::is_signed ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
+    const __m128i n =
+        std::numeric_limits<D>::is_signed ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
     if (count == 8) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d), n);
     } else {
@@ -45,7 +48,7 @@ struct Taps {
   const int16_t* kn;
   int k;
   float inv;
-  std::vector<float> ck;    // tap x 1/divisor
+  std::vector<float> ck;  // tap x 1/divisor
   struct Lanes {
     __m128 v;
   };
@@ -59,12 +62,16 @@ struct Taps {
   }
   template <class T>
   T tap(int i) const {
-    if constexpr (sizeof(T) == sizeof(float)) return ck[i];
-    else return ckv[i].v;
+    if constexpr (sizeof(T) == sizeof(float))
+      return ck[i];
+    else
+      return ckv[i].v;
   }
   // Row i's contribution at column x: sample x scaled tap, rounded.
   template <class T>
-  T c(const int16_t* const* r, int i, int64_t x) const { return ldi<T>(r[i] + x) * tap<T>(i); }
+  T c(const int16_t* const* r, int i, int64_t x) const {
+    return ldi<T>(r[i] + x) * tap<T>(i);
+  }
   // Product sample x tap in single precision, for the tail columns.
   float p(const int16_t* const* r, int i, int64_t x) const {
     return static_cast<float>(r[i][x]) * static_cast<float>(kn[i]);
@@ -73,25 +80,30 @@ struct Taps {
 
 struct Vec3 {  // (c0 + c1) + c2
   const Taps& t;
-  template <class T> T operator()(const int16_t* const* r, int64_t x) const {
+  template <class T>
+  T operator()(const int16_t* const* r, int64_t x) const {
     return (t.c<T>(r, 0, x) + t.c<T>(r, 1, x)) + t.c<T>(r, 2, x);
   }
 };
 struct Vec3Sym {  // (s0 + s2) ck0 + c1
   const Taps& t;
-  template <class T> T operator()(const int16_t* const* r, int64_t x) const {
+  template <class T>
+  T operator()(const int16_t* const* r, int64_t x) const {
     return (ldi<T>(r[0] + x) + ldi<T>(r[2] + x)) * t.tap<T>(0) + t.c<T>(r, 1, x);
   }
 };
 struct Vec5 {  // ((c0 + c1) + c4) + (c2 + c3)
   const Taps& t;
-  template <class T> T operator()(const int16_t* const* r, int64_t x) const {
-    return ((t.c<T>(r, 0, x) + t.c<T>(r, 1, x)) + t.c<T>(r, 4, x)) + (t.c<T>(r, 2, x) + t.c<T>(r, 3, x));
+  template <class T>
+  T operator()(const int16_t* const* r, int64_t x) const {
+    return ((t.c<T>(r, 0, x) + t.c<T>(r, 1, x)) + t.c<T>(r, 4, x)) +
+           (t.c<T>(r, 2, x) + t.c<T>(r, 3, x));
   }
 };
 struct VecX {  // c0 + c1 + ... in row order
   const Taps& t;
-  template <class T> T operator()(const int16_t* const* r, int64_t x) const {
+  template <class T>
+  T operator()(const int16_t* const* r, int64_t x) const {
     T acc = t.c<T>(r, 0, x);
     for (int i = 1; i < t.k; ++i) acc = acc + t.c<T>(r, i, x);
     return acc;
@@ -131,11 +143,14 @@ void columnRow(const int16_t* const* r, D* d, int64_t W, int64_t vecCols, const 
   }
   using L = std::numeric_limits<D>;
   for (; x < W; ++x)
-    d[x] = static_cast<D>(truncIn(tail(r, x), static_cast<float>(L::min()), static_cast<float>(L::max())));
+    d[x] = static_cast<D>(
+        truncIn(tail(r, x), static_cast<float>(L::min()), static_cast<float>(L::max())));
 }
 
 template <class D>
-D* outRow(D* pDst, int dstStep, int y) { return pDst + static_cast<ptrdiff_t>(dstStep) * y; }
+D* outRow(D* pDst, int dstStep, int y) {
+  return pDst + static_cast<ptrdiff_t>(dstStep) * y;
+}
 
 bool rowsAligned(const int16_t* const* r, int n, const void* d) {
   bool ok = aligned16(d);
@@ -154,9 +169,12 @@ StatusCode column3(const int16_t* const* ppSrc, D* pDst, int dstStep, RoiSize ro
   for (int y = 0; y < roi.height; ++y) {
     const int16_t* const* r = ppSrc + y;
     D* d = outRow(pDst, dstStep, y);
-    if (imageRow + y == 0) columnRow(r, d, W, W / 4 * 4, general, tail);
-    else if (kn[0] == kn[2]) columnRow(r, d, W, W / 8 * 8, sym, tail);
-    else columnRow(r, d, W, W / 8 * 8, general, tail);
+    if (imageRow + y == 0)
+      columnRow(r, d, W, W / 4 * 4, general, tail);
+    else if (kn[0] == kn[2])
+      columnRow(r, d, W, W / 8 * 8, sym, tail);
+    else
+      columnRow(r, d, W, W / 8 * 8, general, tail);
   }
   return StatusOk;
 }
@@ -245,15 +263,15 @@ StatusCode lowFast5(const int16_t* const* ppSrc, int16_t* pDst, int dstStep, Roi
     int64_t x = 0;
     for (; x + 8 <= W; x += 8) {
       auto at = [&](int i) { return load8x16(r[i] + x); };
-      const __m128i s = _mm_add_epi16(
-          _mm_add_epi16(_mm_mullo_epi16(_mm_add_epi16(at(0), at(4)), k0),
-                        _mm_mullo_epi16(_mm_add_epi16(at(1), at(3)), k1)),
-          _mm_mullo_epi16(at(2), k2));
+      const __m128i s =
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_add_epi16(at(0), at(4)), k0),
+                                      _mm_mullo_epi16(_mm_add_epi16(at(1), at(3)), k1)),
+                        _mm_mullo_epi16(at(2), k2));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_srai_epi16(s, 4));
     }
     for (; x < W; ++x) {
-      const uint32_t s = u(kn[0]) * u(r[0][x] + r[4][x]) + u(kn[1]) * u(r[1][x] + r[3][x]) +
-                         u(kn[2]) * u(r[2][x]);
+      const uint32_t s =
+          u(kn[0]) * u(r[0][x] + r[4][x]) + u(kn[1]) * u(r[1][x] + r[3][x]) + u(kn[2]) * u(r[2][x]);
       d[x] = static_cast<int16_t>(static_cast<int16_t>(s) >> 4);
     }
   }
@@ -262,21 +280,21 @@ StatusCode lowFast5(const int16_t* const* ppSrc, int16_t* pDst, int dstStep, Roi
 
 }  // namespace
 
-#define PXL_COLUMN_FAMILY(Dst, T)                                                            \
-  StatusCode ownFilterColumnPipeline_##Dst##_C1R_3x3(                                        \
-      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize,                    \
-      const int16_t* pKernel, int, int divisor, int imageRow, int) {                         \
-    return column3(ppSrc, pDst, dstStep, roiSize, pKernel, divisor, imageRow);               \
-  }                                                                                          \
-  StatusCode ownFilterColumnPipeline_##Dst##_C1R_5x5(                                        \
-      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize,                    \
-      const int16_t* pKernel, int, int divisor, int, int) {                                  \
-    return column5(ppSrc, pDst, dstStep, roiSize, pKernel, divisor);                         \
-  }                                                                                          \
-  StatusCode ownFilterColumnPipeline_##Dst##_C1R_X(                                          \
-      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize,                    \
-      const int16_t* pKernel, int kernelSize, int divisor, int, int) {                       \
-    return columnX(ppSrc, pDst, dstStep, roiSize, pKernel, kernelSize, divisor);             \
+#define PXL_COLUMN_FAMILY(Dst, T)                                                                 \
+  StatusCode ownFilterColumnPipeline_##Dst##_C1R_3x3(                                             \
+      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, \
+      int, int divisor, int imageRow, int) {                                                      \
+    return column3(ppSrc, pDst, dstStep, roiSize, pKernel, divisor, imageRow);                    \
+  }                                                                                               \
+  StatusCode ownFilterColumnPipeline_##Dst##_C1R_5x5(                                             \
+      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, \
+      int, int divisor, int, int) {                                                               \
+    return column5(ppSrc, pDst, dstStep, roiSize, pKernel, divisor);                              \
+  }                                                                                               \
+  StatusCode ownFilterColumnPipeline_##Dst##_C1R_X(                                               \
+      const int16_t* const* ppSrc, T* pDst, int dstStep, RoiSize roiSize, const int16_t* pKernel, \
+      int kernelSize, int divisor, int, int) {                                                    \
+    return columnX(ppSrc, pDst, dstStep, roiSize, pKernel, kernelSize, divisor);                  \
   }
 
 PXL_COLUMN_FAMILY(16s, int16_t)
@@ -306,8 +324,8 @@ StatusCode ownFilterColumnLowPipeline_16s_C1R_5x5(const int16_t* const* ppSrc, i
 // Vector columns in steps of 16 whatever the alignment.
 StatusCode ownFilterColumnLowPipeline_16s_C1R_X(const int16_t* const* ppSrc, int16_t* pDst,
                                                 int dstStep, RoiSize roiSize,
-                                                const int16_t* pKernel, int kernelSize,
-                                                int divisor, int, int) {
+                                                const int16_t* pKernel, int kernelSize, int divisor,
+                                                int, int) {
   const LowTaps t(pKernel, kernelSize, divisor);
   for (int y = 0; y < roiSize.height; ++y)
     t.row(ppSrc + y, outRow(pDst, dstStep, y), roiSize.width, roiSize.width / 16 * 16);

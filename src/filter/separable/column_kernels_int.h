@@ -20,9 +20,9 @@
 
 #include "pxlcv.h"
 
-#define PXL_COLUMN_INT(name, Dst)                                                           \
-  StatusCode name(const int16_t* const* ppSrc, Dst* pDst, int dstStep, RoiSize roiSize,     \
-                  const int16_t* pKernel, int kernelSize, int divisor, int imageRow,        \
+#define PXL_COLUMN_INT(name, Dst)                                                       \
+  StatusCode name(const int16_t* const* ppSrc, Dst* pDst, int dstStep, RoiSize roiSize, \
+                  const int16_t* pKernel, int kernelSize, int divisor, int imageRow,    \
                   int imageHeight)
 
 PXL_COLUMN_INT(ownFilterColumnPipeline_16s_C1R_3x3, int16_t);

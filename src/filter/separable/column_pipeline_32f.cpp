@@ -25,13 +25,13 @@ StatusCode columnPipeline(const float* const* ppSrc, float* pDst, int dstStep, R
 }  // namespace
 
 StatusCode pxliFilterColumnPipeline_32f_C1R(const float* const* ppSrc, float* pDst, int dstStep,
-                                            RoiSize roiSize, const float* pKernel,
-                                            int kernelSize, uint8_t* pBuffer) {
+                                            RoiSize roiSize, const float* pKernel, int kernelSize,
+                                            uint8_t* pBuffer) {
   return columnPipeline(ppSrc, pDst, dstStep, roiSize, pKernel, kernelSize, pBuffer, 1);
 }
 
 StatusCode pxliFilterColumnPipeline_32f_C3R(const float* const* ppSrc, float* pDst, int dstStep,
-                                            RoiSize roiSize, const float* pKernel,
-                                            int kernelSize, uint8_t* pBuffer) {
+                                            RoiSize roiSize, const float* pKernel, int kernelSize,
+                                            uint8_t* pBuffer) {
   return columnPipeline(ppSrc, pDst, dstStep, roiSize, pKernel, kernelSize, pBuffer, 3);
 }

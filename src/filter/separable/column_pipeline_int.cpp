@@ -12,8 +12,8 @@
 namespace {
 
 template <class Dst>
-using ColumnKernel = StatusCode (*)(const int16_t* const*, Dst*, int, RoiSize, const int16_t*,
-                                    int, int, int, int);
+using ColumnKernel = StatusCode (*)(const int16_t* const*, Dst*, int, RoiSize, const int16_t*, int,
+                                    int, int, int);
 
 template <class Dst>
 struct ColumnKernels {
@@ -57,11 +57,11 @@ StatusCode columnPipeline(const ColumnKernels<Dst>& kernels, int channels,
 
 }  // namespace
 
-#define PXL_COLUMN_ENTRY(name, Dst, kernels, channels)                                         \
-  StatusCode name(const int16_t* const* ppSrc, Dst* pDst, int dstStep, RoiSize roiSize,        \
-                  const int16_t* pKernel, int kernelSize, int divisor, uint8_t* pBuffer) {     \
-    return columnPipeline(kernels, channels, ppSrc, pDst, dstStep, roiSize, pKernel,           \
-                          kernelSize, divisor, pBuffer);                                       \
+#define PXL_COLUMN_ENTRY(name, Dst, kernels, channels)                                           \
+  StatusCode name(const int16_t* const* ppSrc, Dst* pDst, int dstStep, RoiSize roiSize,          \
+                  const int16_t* pKernel, int kernelSize, int divisor, uint8_t* pBuffer) {       \
+    return columnPipeline(kernels, channels, ppSrc, pDst, dstStep, roiSize, pKernel, kernelSize, \
+                          divisor, pBuffer);                                                     \
   }
 
 PXL_COLUMN_ENTRY(pxliFilterColumnPipeline_16s_C1R, int16_t, k16s, 1)

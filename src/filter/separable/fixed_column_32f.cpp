@@ -9,7 +9,7 @@ namespace {
 
 using namespace pxl::sep;
 
-constexpr float kNinth = 1.0f / 9.0f;        // 0.111111112
+constexpr float kNinth = 1.0f / 9.0f;         // 0.111111112
 constexpr float kTwentyFifth = 1.0f / 25.0f;  // 0.0399999991
 
 // The values a kernel combines at column x: source row i, the middle row's
@@ -26,35 +26,39 @@ struct At {
 
 // A kernel: Body / Tail (the last columns), and its vector step on aligned
 // and unaligned destination rows (0: the whole row column by column).
-#define PXL_COLUMN(name, stepA, stepU, body, tail)                                     \
-  struct name {                                                                        \
-    static constexpr int kAligned = stepA, kUnaligned = stepU;                         \
-    template <class T>                                                                 \
-    static T Body(const At<T>& r) {                                                    \
-      auto c = [](float v) { return bc<T>(v); };                                       \
-      (void)c;                                                                         \
-      return body;                                                                     \
-    }                                                                                  \
-    static float Tail(const At<float>& r) {                                            \
-      auto c = [](float v) { return v; };                                              \
-      (void)c;                                                                         \
-      return tail;                                                                     \
-    }                                                                                  \
+#define PXL_COLUMN(name, stepA, stepU, body, tail)             \
+  struct name {                                                \
+    static constexpr int kAligned = stepA, kUnaligned = stepU; \
+    template <class T>                                         \
+    static T Body(const At<T>& r) {                            \
+      auto c = [](float v) { return bc<T>(v); };               \
+      (void)c;                                                 \
+      return body;                                             \
+    }                                                          \
+    static float Tail(const At<float>& r) {                    \
+      auto c = [](float v) { return v; };                      \
+      (void)c;                                                 \
+      return tail;                                             \
+    }                                                          \
   };
 
 #define SOBEL5_BODY ((r[0] + r[4]) + ((r[1] + r[3]) * c(4.0f) + r[2] * c(6.0f)))
 #define SOBEL5_TAIL (((r[2] * c(6.0f) + r[0]) + (r[1] + r[3]) * c(4.0f)) + r[4])
-PXL_COLUMN(Scharr3, 8, 8, (r[0] + r[2]) * c(3.0f) + r[1] * c(10.0f), (r[0] + r[2]) * c(3.0f) + r[1] * c(10.0f))
+PXL_COLUMN(Scharr3, 8, 8, (r[0] + r[2]) * c(3.0f) + r[1] * c(10.0f),
+           (r[0] + r[2]) * c(3.0f) + r[1] * c(10.0f))
 PXL_COLUMN(Dx3, 8, 4, r[2] - r[0], r[2] - r[0])
 PXL_COLUMN(Sobel3, 8, 4, (r[2] + r[0]) + (r[1] + r[1]), (r[1] * c(2.0f) + r[0]) + r[2])
 PXL_COLUMN(Sobel5, 4, 4, SOBEL5_BODY, SOBEL5_TAIL)
-PXL_COLUMN(Dx5, 4, 4, (r[4] - r[0]) + ((r[3] - r[1]) + (r[3] - r[1])), (r[4] - r[0]) + ((r[3] - r[1]) + (r[3] - r[1])))
+PXL_COLUMN(Dx5, 4, 4, (r[4] - r[0]) + ((r[3] - r[1]) + (r[3] - r[1])),
+           (r[4] - r[0]) + ((r[3] - r[1]) + (r[3] - r[1])))
 PXL_COLUMN(Dx2_3, 8, 4, (r[2] + r[0]) - (r[1] + r[1]), (r[0] - r[1] * c(2.0f)) + r[2])
 PXL_COLUMN(Dx2_5, 8, 4, (r[4] + r[0]) - (r[2] + r[2]), (r[0] - r[2] * c(2.0f)) + r[4])
-PXL_COLUMN(Laplacian3, 8, 4, (r[0] + r[2]) + (r[0] + r[2]) - r.b(1), (r[0] + r[2]) + (r[0] + r[2]) - r.b(1))
+PXL_COLUMN(Laplacian3, 8, 4, (r[0] + r[2]) + (r[0] + r[2]) - r.b(1),
+           (r[0] + r[2]) + (r[0] + r[2]) - r.b(1))
 PXL_COLUMN(Laplacian5, 4, 0, r.dst() + SOBEL5_BODY, r.dst() + SOBEL5_TAIL)
 PXL_COLUMN(Avr3, 8, 4, ((r[0] + r[1]) + r[2]) * c(kNinth), ((r[0] + r[1]) + r[2]) * c(kNinth))
-PXL_COLUMN(SobelNeg3, 8, 4, c(0.0f) - ((r[2] + r[0]) + (r[1] + r[1])), c(0.0f) - ((r[1] * c(2.0f) + r[0]) + r[2]))
+PXL_COLUMN(SobelNeg3, 8, 4, c(0.0f) - ((r[2] + r[0]) + (r[1] + r[1])),
+           c(0.0f) - ((r[1] * c(2.0f) + r[0]) + r[2]))
 PXL_COLUMN(SobelNeg5, 4, 4, c(0.0f) - SOBEL5_BODY, c(0.0f) - SOBEL5_TAIL)
 #undef SOBEL5_BODY
 #undef SOBEL5_TAIL
@@ -99,7 +103,8 @@ void avr5(const float* const* ppSrc, float* pDst, int dstStep, RoiSize roi, int 
     float* d1 = d0 + dstStep;
     const Store st = storeFor(aligned16(d0) && aligned16(d1), cacheFlag);
     for (int64_t x = 0; x < bodyEnd; x += 4) {
-      const __m128 c = (ld<__m128>(r[1] + x) + ld<__m128>(r[2] + x)) + (ld<__m128>(r[3] + x) + ld<__m128>(r[4] + x));
+      const __m128 c = (ld<__m128>(r[1] + x) + ld<__m128>(r[2] + x)) +
+                       (ld<__m128>(r[3] + x) + ld<__m128>(r[4] + x));
       store4(d0 + x, (ld<__m128>(r[0] + x) + c) * c25, st);
       store4(d1 + x, (ld<__m128>(r[5] + x) + c) * c25, st);
     }
@@ -125,7 +130,7 @@ void avr5(const float* const* ppSrc, float* pDst, int dstStep, RoiSize roi, int 
 
 }  // namespace
 
-#define PXL_DEFINE_FIXED_COLUMN(name, K)                                                        \
+#define PXL_DEFINE_FIXED_COLUMN(name, K)                                                      \
   void name(const float* const* ppSrc, float* pDst, int dstStepElems, RoiSize roiSize, void*, \
             int cacheFlag) {                                                                  \
     fixedColumn<K>(ppSrc, pDst, dstStepElems, roiSize, cacheFlag);                            \
@@ -151,11 +156,17 @@ void ownFilterColumnPipeline_32f_C1R_5x5_kerAvr(const float* const* ppSrc, float
 }
 
 const FixedColumnKernel32f owntabColumn_32f[13] = {
-    ownFilterColumnPipeline_32f_C1R_3x3_kerScharr,    ownFilterColumnPipeline_32f_C1R_3x3_kerDx,
-    ownFilterColumnPipeline_32f_C1R_3x3_kerSobel,     ownFilterColumnPipeline_32f_C1R_5x5_kerSobel,
-    ownFilterColumnPipeline_32f_C1R_5x5_kerDx,        ownFilterColumnPipeline_32f_C1R_3x3_kerDx2,
-    ownFilterColumnPipeline_32f_C1R_5x5_kerDx2,       ownFilterColumnPipeline_32f_C1R_3x3_kerLaplacian,
-    ownFilterColumnPipeline_32f_C1R_5x5_kerLaplacian, ownFilterColumnPipeline_32f_C1R_3x3_kerAvr,
-    ownFilterColumnPipeline_32f_C1R_5x5_kerAvr,       ownFilterColumnPipeline_32f_C1R_3x3_kerSobelNeg,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerScharr,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerDx,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerSobel,
+    ownFilterColumnPipeline_32f_C1R_5x5_kerSobel,
+    ownFilterColumnPipeline_32f_C1R_5x5_kerDx,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerDx2,
+    ownFilterColumnPipeline_32f_C1R_5x5_kerDx2,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerLaplacian,
+    ownFilterColumnPipeline_32f_C1R_5x5_kerLaplacian,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerAvr,
+    ownFilterColumnPipeline_32f_C1R_5x5_kerAvr,
+    ownFilterColumnPipeline_32f_C1R_3x3_kerSobelNeg,
     ownFilterColumnPipeline_32f_C1R_5x5_kerSobelNeg,
 };

@@ -5,17 +5,17 @@
 #pragma once
 
 enum FixedRowKernelIndex {
-  kRowDx3 = 0,         // -1 0 1
-  kRowScharr3 = 1,     // 3 10 3
-  kRowDxNeg3 = 2,      // 1 0 -1
-  kRowDxNeg5 = 3,      // 1 2 0 -2 -1
-  kRowDx2_3 = 4,       // 1 -2 1
-  kRowDx2_5 = 5,       // 1 0 -2 0 1
-  kRowSobel3 = 6,      // 1 2 1
-  kRowSobel5 = 7,      // 1 4 6 4 1
-  kRowAvr3 = 8,        // 1 1 1
-  kRowAvr5 = 9,        // 1 1 1 1 1
-  kRowLaplacian3 = 10, // two parts per row: left + right, then 8 x centre
+  kRowDx3 = 0,          // -1 0 1
+  kRowScharr3 = 1,      // 3 10 3
+  kRowDxNeg3 = 2,       // 1 0 -1
+  kRowDxNeg5 = 3,       // 1 2 0 -2 -1
+  kRowDx2_3 = 4,        // 1 -2 1
+  kRowDx2_5 = 5,        // 1 0 -2 0 1
+  kRowSobel3 = 6,       // 1 2 1
+  kRowSobel5 = 7,       // 1 4 6 4 1
+  kRowAvr3 = 8,         // 1 1 1
+  kRowAvr5 = 9,         // 1 1 1 1 1
+  kRowLaplacian3 = 10,  // two parts per row: left + right, then 8 x centre
 };
 
 enum FixedColumnKernelIndex {

@@ -7,18 +7,20 @@ namespace {
 using namespace pxl::sep;
 
 template <class T>
-inline T w(const float* s, int j) { return ld<T>(s + j); }
+inline T w(const float* s, int j) {
+  return ld<T>(s + j);
+}
 
 // Each fixed kernel: its tap count, the widest row of the short-row path,
 // and its sum in the order of each path (Short, Whole).
-#define PXL_ORDER(name, expr)            \
-  struct name {                          \
-    template <class T>                   \
-    T operator()(const float* s) const { \
+#define PXL_ORDER(name, expr)                    \
+  struct name {                                  \
+    template <class T>                           \
+    T operator()(const float* s) const {         \
       auto c = [](float v) { return bc<T>(v); }; \
-      (void)c;                           \
-      return expr;                       \
-    }                                    \
+      (void)c;                                   \
+      return expr;                               \
+    }                                            \
   };
 
 #define S(j) w<T>(s, j)
@@ -63,14 +65,15 @@ void fixedRowPart(const float* pSrc, float** ppDst, void* pBuffer, int srcStep, 
       const float* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
       float* d = ppDst[y] + part;
       const int r = FillBorder_32f_C1(p, edge, W, K, a, border, value);
-      writeRow(p, d, edge, r, split, a, fn, [&](const float* s, float* o, int n) {
-        uniformRun(s, o, n, fn, false);
-      });
+      writeRow(p, d, edge, r, split, a, fn,
+               [&](const float* s, float* o, int n) { uniformRun(s, o, n, fn, false); });
       if (wide) fix(d, edge, r, W, border);
     }
   };
-  if (W > limit) eachRow(wideEdge, wholeFn, true);
-  else eachRow(alignUpPtr<float>(pBuffer, 16), shortFn, false);
+  if (W > limit)
+    eachRow(wideEdge, wholeFn, true);
+  else
+    eachRow(alignUpPtr<float>(pBuffer, 16), shortFn, false);
 }
 
 struct NoFix {
@@ -80,7 +83,8 @@ struct NoFix {
 template <int K, class Short, class Whole, class Fix = NoFix>
 void fixedRow(const float* pSrc, float** ppDst, void* pBuffer, int srcStep, RoiSize roi,
               int borderType, float value, int limit, const Fix& fix = Fix()) {
-  fixedRowPart<K>(pSrc, ppDst, pBuffer, srcStep, roi, borderType, value, limit, 0, Short(), Whole(), fix);
+  fixedRowPart<K>(pSrc, ppDst, pBuffer, srcStep, roi, borderType, value, limit, 0, Short(), Whole(),
+                  fix);
 }
 
 // The 5-tap box's last outputs where its whole-image path adds in another
@@ -91,18 +95,19 @@ struct Avr5EndFix {
     const int type = border & 15;
     const bool right = border & 0x80;
     // Right outputs W-2 and W-1 use the edge windows e[r], e[r + 1].
-    if ((type == 0 && right) || (type == 4 && !right)) d[W - 1] = Avr5EndA().operator()<float>(e + r + 1);
+    if ((type == 0 && right) || (type == 4 && !right))
+      d[W - 1] = Avr5EndA().operator()<float>(e + r + 1);
     if (type == 3 && right) d[W - 2] = Avr5EndB().operator()<float>(e + r);
   }
 };
 
 }  // namespace
 
-#define PXL_DEFINE_FIXED_ROW(name, K, Short, Whole, limit, ...)                                  \
-  void name(const float* pSrc, float** ppDst, void* pBuffer, int srcStepElems, int,             \
-            RoiSize roiSize, int borderType, float borderValue) {                                \
-    fixedRow<K, Short, Whole>(pSrc, ppDst, pBuffer, srcStepElems, roiSize, borderType,           \
-                              borderValue, limit, ##__VA_ARGS__);                                \
+#define PXL_DEFINE_FIXED_ROW(name, K, Short, Whole, limit, ...)                        \
+  void name(const float* pSrc, float** ppDst, void* pBuffer, int srcStepElems, int,    \
+            RoiSize roiSize, int borderType, float borderValue) {                      \
+    fixedRow<K, Short, Whole>(pSrc, ppDst, pBuffer, srcStepElems, roiSize, borderType, \
+                              borderValue, limit, ##__VA_ARGS__);                      \
   }
 
 PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx, 3, Dx3, Dx3, 20)
@@ -112,9 +117,11 @@ PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerDxNeg, 5, DxNeg5,
 PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx2, 3, Dx2_3, Dx2_3, 10)
 PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerDx2, 5, Dx2_5Short, Dx2_5Whole, 10)
 PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_3x3_kerSobel, 3, Sobel3, Sobel3, 10)
-PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerSobel, 5, Sobel5Short, Sobel5Whole, 10)
+PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerSobel, 5, Sobel5Short, Sobel5Whole,
+                     10)
 PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_3x3_kerAvr, 3, Avr3Short, Avr3Whole, 10)
-PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerAvr, 5, Avr5Short, Avr5Whole, 10, Avr5EndFix())
+PXL_DEFINE_FIXED_ROW(ownFilterRowBorderPipeline_32f_C1R_5x5_kerAvr, 5, Avr5Short, Avr5Whole, 10,
+                     Avr5EndFix())
 #undef PXL_DEFINE_FIXED_ROW
 
 void ownFilterRowBorderPipeline_32f_C1R_3x3_kerLaplacian(const float* pSrc, float** ppDst,
@@ -129,10 +136,15 @@ void ownFilterRowBorderPipeline_32f_C1R_3x3_kerLaplacian(const float* pSrc, floa
 }
 
 const FixedRowKernel32f owntabRow_32f[11] = {
-    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx,     ownFilterRowBorderPipeline_32f_C1R_3x3_kerScharr,
-    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDxNeg,  ownFilterRowBorderPipeline_32f_C1R_5x5_kerDxNeg,
-    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx2,    ownFilterRowBorderPipeline_32f_C1R_5x5_kerDx2,
-    ownFilterRowBorderPipeline_32f_C1R_3x3_kerSobel,  ownFilterRowBorderPipeline_32f_C1R_5x5_kerSobel,
-    ownFilterRowBorderPipeline_32f_C1R_3x3_kerAvr,    ownFilterRowBorderPipeline_32f_C1R_5x5_kerAvr,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerScharr,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDxNeg,
+    ownFilterRowBorderPipeline_32f_C1R_5x5_kerDxNeg,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx2,
+    ownFilterRowBorderPipeline_32f_C1R_5x5_kerDx2,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerSobel,
+    ownFilterRowBorderPipeline_32f_C1R_5x5_kerSobel,
+    ownFilterRowBorderPipeline_32f_C1R_3x3_kerAvr,
+    ownFilterRowBorderPipeline_32f_C1R_5x5_kerAvr,
     ownFilterRowBorderPipeline_32f_C1R_3x3_kerLaplacian,
 };

@@ -22,7 +22,7 @@ using FixedRowKernel32f = void (*)(const float* pSrc, float** ppDst, void* pBuff
 
 extern const FixedRowKernel32f owntabRow_32f[11];
 
-#define PXL_FIXED_ROW_32F(name)                                                           \
+#define PXL_FIXED_ROW_32F(name)                                                             \
   void name(const float* pSrc, float** ppDst, void* pBuffer, int srcStepElems, int xAnchor, \
             RoiSize roiSize, int borderType, float borderValue)
 PXL_FIXED_ROW_32F(ownFilterRowBorderPipeline_32f_C1R_3x3_kerDx);         // s2 - s0

@@ -36,12 +36,14 @@ StatusCode pipelineSize(RoiSize roi, int kernelSize, int* pBufferSize, Block blo
 
 // Per-thread blocks of the row passes: a + b x kernelSize bytes.
 StatusCode rowSize(RoiSize roi, int k, int* p, int64_t perTap, int64_t fixed, int64_t extra = 0) {
-  return pipelineSize(roi, k, p, [=](int64_t kk, int) { return perTap * kk + fixed; }, extra);
+  return pipelineSize(
+      roi, k, p, [=](int64_t kk, int) { return perTap * kk + fixed; }, extra);
 }
 
 // Per-thread blocks of the integer column passes: perColumn x alignUp(W) + 32.
 StatusCode columnSize(RoiSize roi, int k, int* p, int64_t perColumn, int64_t align) {
-  return pipelineSize(roi, k, p, [=](int64_t, int w) { return perColumn * alignUp(w, align) + 32; });
+  return pipelineSize(roi, k, p,
+                      [=](int64_t, int w) { return perColumn * alignUp(w, align) + 32; });
 }
 
 // The float column passes never fork and need no buffer beyond a token one.
@@ -54,22 +56,58 @@ StatusCode columnSize32f(RoiSize roi, int k, int* p) {
 
 }  // namespace
 
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 36, 112); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 60, 112); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 48, 80); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 40, 64); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 24, 64); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 208, 64); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 128, 64, 16); }
-StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize roi, int k, int* p) { return rowSize(roi, k, p, 192, 32); }
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 36, 112);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 60, 112);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C1R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 48, 80);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_16s_C3R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 40, 64);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 24, 64);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 208, 64);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C1R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 128, 64, 16);
+}
+StatusCode pxliFilterRowBorderPipelineGetBufferSize_32f_C3R(RoiSize roi, int k, int* p) {
+  return rowSize(roi, k, p, 192, 32);
+}
 
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C1R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 12, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C3R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 36, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 12, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 36, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 12, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 36, 4); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 12, 8); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize roi, int k, int* p) { return columnSize(roi, k, p, 36, 8); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roi, int k, int* p) { return columnSize32f(roi, k, p); }
-StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roi, int k, int* p) { return columnSize32f(roi, k, p); }
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C1R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 12, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s_C3R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 36, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C1R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 12, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s8u_C3R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 36, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C1R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 12, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_16s8s_C3R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 36, 4);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C1R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 12, 8);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_Low_16s_C3R(RoiSize roi, int k, int* p) {
+  return columnSize(roi, k, p, 36, 8);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C1R(RoiSize roi, int k, int* p) {
+  return columnSize32f(roi, k, p);
+}
+StatusCode pxliFilterColumnPipelineGetBufferSize_32f_C3R(RoiSize roi, int k, int* p) {
+  return columnSize32f(roi, k, p);
+}

@@ -34,7 +34,9 @@ void roundedRun(const int16_t* p, int16_t* d, int64_t from, int64_t to, const Fo
 
 // Pixel j of the window at w, channels St elements apart.
 template <class T, int St>
-inline T x(const int16_t* w, int j) { return ldi<T>(w + St * j); }
+inline T x(const int16_t* w, int j) {
+  return ldi<T>(w + St * j);
+}
 
 // E1 / E3: 0 + (x0 k0) + (x1 k1) + ..., each product of the unscaled taps
 // rounded to single, then times s; truncated.
@@ -80,17 +82,20 @@ struct Scaled3 {
   float K0, K1, K2;
 };
 struct Vec3 : Scaled3 {  // (x0 K0 + x2 K2) + x1 K1
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return (x<T, 1>(w, 0) * bc<T>(K0) + x<T, 1>(w, 2) * bc<T>(K2)) + x<T, 1>(w, 1) * bc<T>(K1);
   }
 };
 struct Vec3Sym : Scaled3 {  // (x0 + x2) K0 + x1 K1
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return (x<T, 1>(w, 0) + x<T, 1>(w, 2)) * bc<T>(K0) + x<T, 1>(w, 1) * bc<T>(K1);
   }
 };
 struct Tail3 : Scaled3 {  // (x0 K0 + x1 K1) + x2 K2
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return (x<T, 1>(w, 0) * bc<T>(K0) + x<T, 1>(w, 1) * bc<T>(K1)) + x<T, 1>(w, 2) * bc<T>(K2);
   }
 };
@@ -99,19 +104,22 @@ struct Scaled5 {
   float K0, K1, K2, K3, K4;
 };
 struct Vec5 : Scaled5 {  // ((x0 K0 + x3 K3) + x4 K4) + (x1 K1 + x2 K2)
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return ((x<T, 1>(w, 0) * bc<T>(K0) + x<T, 1>(w, 3) * bc<T>(K3)) + x<T, 1>(w, 4) * bc<T>(K4)) +
            (x<T, 1>(w, 1) * bc<T>(K1) + x<T, 1>(w, 2) * bc<T>(K2));
   }
 };
 struct Vec5Sym : Scaled5 {  // (x0 + x4) K4 + ((x1 + x3) K3 + x2 K2)
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return (x<T, 1>(w, 0) + x<T, 1>(w, 4)) * bc<T>(K4) +
            ((x<T, 1>(w, 1) + x<T, 1>(w, 3)) * bc<T>(K3) + x<T, 1>(w, 2) * bc<T>(K2));
   }
 };
 struct Tail5 : Scaled5 {  // (x3 K3 + x2 K2) + ((x0 K0 + x1 K1) + x4 K4)
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     return (x<T, 1>(w, 3) * bc<T>(K3) + x<T, 1>(w, 2) * bc<T>(K2)) +
            ((x<T, 1>(w, 0) * bc<T>(K0) + x<T, 1>(w, 1) * bc<T>(K1)) + x<T, 1>(w, 4) * bc<T>(K4));
   }
@@ -240,7 +248,8 @@ struct GroupsOfThree {
     int j = 0;
     for (; j + 3 <= k; j += 3) {
       acc = acc + static_cast<float>(w[j]) * K[j];
-      acc = acc + (static_cast<float>(w[j + 1]) * K[j + 1] + static_cast<float>(w[j + 2]) * K[j + 2]);
+      acc =
+          acc + (static_cast<float>(w[j + 1]) * K[j + 1] + static_cast<float>(w[j + 2]) * K[j + 2]);
     }
     for (; j < k; ++j) acc = acc + static_cast<float>(w[j]) * K[j];
     return acc;
@@ -283,7 +292,8 @@ StatusCode rows16sC1_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
 struct PrescaledC3 {
   const float* K;
   int k;
-  template <class T> T operator()(const int16_t* w) const {
+  template <class T>
+  T operator()(const int16_t* w) const {
     T acc = x<T, 3>(w, 0) * bc<T>(K[0]);
     for (int j = 1; j < k; ++j) acc = acc + x<T, 3>(w, j) * bc<T>(K[j]);
     return acc;
@@ -294,8 +304,8 @@ struct PrescaledC3 {
 // and the edges truncated from the exact products.
 template <class VectorPixels>
 StatusCode rows16sC3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
-                     RoiSize roi, const int16_t* kn, int k, int a, int borderType,
-                     const int16_t* v, int divisor, const VectorPixels& vectorPixels) {
+                     RoiSize roi, const int16_t* kn, int k, int a, int borderType, const int16_t* v,
+                     int divisor, const VectorPixels& vectorPixels) {
   const float s = 1.0f / static_cast<float>(divisor);
   std::vector<float> K(k);
   for (int j = 0; j < k; ++j) K[j] = static_cast<float>(kn[j]) * s;
@@ -315,21 +325,52 @@ int64_t upTo4(int64_t m) { return m > 0 ? alignUp(m, 4) : 0; }
 
 }  // namespace
 
-StatusCode ownFilterRowBorderPipeline_16s_C1R_3x3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return rows16sSmall<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderPipeline_16s_C1R_3x3(const int16_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int xAnchor, int borderType, int16_t borderArg,
+                                                  int divisor) {
+  return rows16sSmall<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType,
+                         borderArg, divisor);
 }
-StatusCode ownFilterRowBorderPipeline_16s_C1R_5x5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return rows16sSmall<5>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderPipeline_16s_C1R_5x5(const int16_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int xAnchor, int borderType, int16_t borderArg,
+                                                  int divisor) {
+  return rows16sSmall<5>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, xAnchor, borderType,
+                         borderArg, divisor);
 }
-StatusCode ownFilterRowBorderPipeline_16s_C1R_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return rows16sC1_X(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderPipeline_16s_C1R_X(const int16_t* pSrc, int srcStep,
+                                                int16_t* const* ppDst, void* pScratch,
+                                                RoiSize roiSize, const int16_t* pKernel,
+                                                int kernelSize, int xAnchor, int borderType,
+                                                int16_t borderArg, int divisor) {
+  return rows16sC1_X(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderArg, divisor);
 }
-StatusCode ownFilterRowBorderPipeline_16s_C3R_3x3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType, borderArg, divisor, [](int W) { return upTo4(W - 6); });
+StatusCode ownFilterRowBorderPipeline_16s_C3R_3x3(const int16_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int xAnchor, int borderType,
+                                                  const int16_t* borderArg, int divisor) {
+  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType,
+                   borderArg, divisor, [](int W) { return upTo4(W - 6); });
 }
-StatusCode ownFilterRowBorderPipeline_16s_C3R_5x5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType, borderArg, divisor, [](int W) { return upTo4(W - 8); });
+StatusCode ownFilterRowBorderPipeline_16s_C3R_5x5(const int16_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int xAnchor, int borderType,
+                                                  const int16_t* borderArg, int divisor) {
+  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType,
+                   borderArg, divisor, [](int W) { return upTo4(W - 8); });
 }
-StatusCode ownFilterRowBorderPipeline_16s_C3R_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor, [kernelSize](int W) { return upTo4(static_cast<int64_t>(W) - kernelSize - 3); });
+StatusCode ownFilterRowBorderPipeline_16s_C3R_X(const int16_t* pSrc, int srcStep,
+                                                int16_t* const* ppDst, void* pScratch,
+                                                RoiSize roiSize, const int16_t* pKernel,
+                                                int kernelSize, int xAnchor, int borderType,
+                                                const int16_t* borderArg, int divisor) {
+  return rows16sC3(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                   borderType, borderArg, divisor,
+                   [kernelSize](int W) { return upTo4(static_cast<int64_t>(W) - kernelSize - 3); });
 }

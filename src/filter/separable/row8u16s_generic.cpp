@@ -27,10 +27,12 @@ struct Sums8u {
     __m128i v;  // (k[j], k[j+1]) in every 32-bit lane; the last tap's with 0
   };
   std::vector<Pair> pairs;
-  Sums8u(const int16_t* taps, int size, float r) : kn(taps), k(size), rcp(r), pairs((size + 1) / 2) {
+  Sums8u(const int16_t* taps, int size, float r)
+      : kn(taps), k(size), rcp(r), pairs((size + 1) / 2) {
     for (int j = 0; j < size; j += 2) {
       const uint32_t hi = j + 1 < size ? static_cast<uint16_t>(taps[j + 1]) : 0;
-      pairs[j / 2].v = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(taps[j]) | hi << 16));
+      pairs[j / 2].v =
+          _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(taps[j]) | hi << 16));
     }
   }
   int32_t one(const uint8_t* w) const {
@@ -70,8 +72,8 @@ struct Sums8u {
 // others take the edge conversion.
 template <int Ch, class BorderArg, class Rounded>
 StatusCode rows8u16s(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
-                     RoiSize roi, const int16_t* kn, int k, int a, int borderType,
-                     BorderArg border, int divisor, const Rounded& roundedPixels) {
+                     RoiSize roi, const int16_t* kn, int k, int a, int borderType, BorderArg border,
+                     int divisor, const Rounded& roundedPixels) {
   const Sums8u<Ch> sums(kn, k, 1.0f / static_cast<float>(divisor));
   auto edge = [&](const uint8_t* w) { return sums.edge(w); };
   auto inner = [&](const uint8_t* p, int16_t* d, int n) {
@@ -91,23 +93,53 @@ constexpr auto kFours = [](int n) { return n / 4 * 4; };
 
 }  // namespace
 
-StatusCode ownFilterRowBorderPipeline_8u16s_C1R_3x3(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, uint8_t borderArg, int divisor) {
-  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType, borderArg, divisor, kAll);
+StatusCode ownFilterRowBorderPipeline_8u16s_C1R_3x3(const uint8_t* pSrc, int srcStep,
+                                                    int16_t* const* ppDst, void* pScratch,
+                                                    RoiSize roiSize, const int16_t* pKernel,
+                                                    int xAnchor, int borderType, uint8_t borderArg,
+                                                    int divisor) {
+  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType,
+                      borderArg, divisor, kAll);
 }
-StatusCode ownFilterRowBorderPipeline_8u16s_C1R_5x5(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, uint8_t borderArg, int divisor) {
-  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType, borderArg, divisor, kAll);
+StatusCode ownFilterRowBorderPipeline_8u16s_C1R_5x5(const uint8_t* pSrc, int srcStep,
+                                                    int16_t* const* ppDst, void* pScratch,
+                                                    RoiSize roiSize, const int16_t* pKernel,
+                                                    int xAnchor, int borderType, uint8_t borderArg,
+                                                    int divisor) {
+  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType,
+                      borderArg, divisor, kAll);
 }
-StatusCode ownFilterRowBorderPipeline_8u16s_C1R_X(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, uint8_t borderArg, int divisor) {
-  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor, kAll);
+StatusCode ownFilterRowBorderPipeline_8u16s_C1R_X(const uint8_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int kernelSize, int xAnchor, int borderType,
+                                                  uint8_t borderArg, int divisor) {
+  return rows8u16s<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                      borderType, borderArg, divisor, kAll);
 }
-StatusCode ownFilterRowBorderPipeline_8u16s_C3R_3x3(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const uint8_t* borderArg, int divisor) {
-  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType, borderArg, divisor, kAll);
+StatusCode ownFilterRowBorderPipeline_8u16s_C3R_3x3(const uint8_t* pSrc, int srcStep,
+                                                    int16_t* const* ppDst, void* pScratch,
+                                                    RoiSize roiSize, const int16_t* pKernel,
+                                                    int xAnchor, int borderType,
+                                                    const uint8_t* borderArg, int divisor) {
+  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType,
+                      borderArg, divisor, kAll);
 }
-StatusCode ownFilterRowBorderPipeline_8u16s_C3R_5x5(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const uint8_t* borderArg, int divisor) {
-  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType, borderArg, divisor, kAll);
+StatusCode ownFilterRowBorderPipeline_8u16s_C3R_5x5(const uint8_t* pSrc, int srcStep,
+                                                    int16_t* const* ppDst, void* pScratch,
+                                                    RoiSize roiSize, const int16_t* pKernel,
+                                                    int xAnchor, int borderType,
+                                                    const uint8_t* borderArg, int divisor) {
+  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType,
+                      borderArg, divisor, kAll);
 }
 // Only whole blocks of four pixels are rounded; the last n mod 4 interior
 // pixels are converted as the edges are.
-StatusCode ownFilterRowBorderPipeline_8u16s_C3R_X(const uint8_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, const uint8_t* borderArg, int divisor) {
-  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor, kFours);
+StatusCode ownFilterRowBorderPipeline_8u16s_C3R_X(const uint8_t* pSrc, int srcStep,
+                                                  int16_t* const* ppDst, void* pScratch,
+                                                  RoiSize roiSize, const int16_t* pKernel,
+                                                  int kernelSize, int xAnchor, int borderType,
+                                                  const uint8_t* borderArg, int divisor) {
+  return rows8u16s<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                      borderType, borderArg, divisor, kFours);
 }

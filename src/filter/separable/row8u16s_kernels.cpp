@@ -60,7 +60,8 @@ inline __m128i evenOutputs(const uint8_t* q) {
   __m128i s = _mm_setzero_si128();
   for (int j = 0; j < K::k; j += 2) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
-    s = _mm_add_epi16(s, _mm_maddubs_epi16(b, tapPair(K::taps[j], j + 1 < K::k ? K::taps[j + 1] : 0)));
+    s = _mm_add_epi16(s,
+                      _mm_maddubs_epi16(b, tapPair(K::taps[j], j + 1 < K::k ? K::taps[j + 1] : 0)));
   }
   return s;
 }
@@ -86,19 +87,29 @@ inline void putSixteen(const uint8_t* q, int16_t* out, ptrdiff_t half) {
 // ext[-m] and ext[W-1+m], m = 1 .. k/2.
 template <int Type>
 inline uint8_t leftPixel(const uint8_t* p, int W, int m, uint8_t v) {
-  if constexpr (Type == 1) return p[0];
-  else if constexpr (Type == 2) return p[W - m];
-  else if constexpr (Type == 3) return p[m];
-  else if constexpr (Type == 4) return p[m - 1];
-  else return v;
+  if constexpr (Type == 1)
+    return p[0];
+  else if constexpr (Type == 2)
+    return p[W - m];
+  else if constexpr (Type == 3)
+    return p[m];
+  else if constexpr (Type == 4)
+    return p[m - 1];
+  else
+    return v;
 }
 template <int Type>
 inline uint8_t rightPixel(const uint8_t* p, int W, int m, uint8_t v) {
-  if constexpr (Type == 1) return p[W - 1];
-  else if constexpr (Type == 2) return p[m - 1];
-  else if constexpr (Type == 3) return p[W - 1 - m];
-  else if constexpr (Type == 4) return p[W - m];
-  else return v;
+  if constexpr (Type == 1)
+    return p[W - 1];
+  else if constexpr (Type == 2)
+    return p[m - 1];
+  else if constexpr (Type == 3)
+    return p[W - 1 - m];
+  else if constexpr (Type == 4)
+    return p[W - m];
+  else
+    return v;
 }
 
 // A whole-image kernel: count = W - k/2 (at least 16), `rows` rows, srcGap
@@ -112,8 +123,8 @@ using WholeRows = void (*)(const uint8_t* pSrc, int16_t** ppDst, intptr_t count,
 // hold the border pixels; the others read the row directly with loads that
 // end at or before its last pixel, the last block overlapping its neighbours.
 template <class K, int Type>
-void wholeRows(const uint8_t* pSrc, int16_t** ppDst, intptr_t count, intptr_t rows,
-               intptr_t srcGap, intptr_t halfOffset, uint8_t v, int borderType) {
+void wholeRows(const uint8_t* pSrc, int16_t** ppDst, intptr_t count, intptr_t rows, intptr_t srcGap,
+               intptr_t halfOffset, uint8_t v, int borderType) {
   constexpr int a = K::k / 2;
   const ptrdiff_t W = count + a;
   const bool memLeft = borderType & 0x40, memRight = borderType & 0x80;
@@ -188,14 +199,13 @@ StatusCode dispatch(const WholeRows (&byBorder)[5], const uint8_t* pSrc, int16_t
 
 // One kind: its per-border table and its dispatcher. The anchor is the
 // kernel's own centre, which is what every caller passes.
-#define PXL_ROW_KIND(Kind, size, name)                                                      \
-  static constexpr const WholeRows(&owntabRow##name##_##size##_8u16s)[5] =                  \
-      ByBorder<Kind>::table;                                                                \
-  StatusCode ownFilterRowBorderPipeline_8u16s_C1R_##size##_ker##name(                       \
-      const uint8_t* pSrc, int16_t** ppDst, uint8_t* pBuffer, int srcStep, int /*xAnchor*/, \
-      RoiSize roiSize, int borderType, uint8_t borderValue) {                               \
-    return dispatch<Kind>(owntabRow##name##_##size##_8u16s, pSrc, ppDst, pBuffer, srcStep,  \
-                          roiSize, borderType, borderValue);                                \
+#define PXL_ROW_KIND(Kind, size, name)                                                            \
+  static constexpr const WholeRows(&owntabRow##name##_##size##_8u16s)[5] = ByBorder<Kind>::table; \
+  StatusCode ownFilterRowBorderPipeline_8u16s_C1R_##size##_ker##name(                             \
+      const uint8_t* pSrc, int16_t** ppDst, uint8_t* pBuffer, int srcStep, int /*xAnchor*/,       \
+      RoiSize roiSize, int borderType, uint8_t borderValue) {                                     \
+    return dispatch<Kind>(owntabRow##name##_##size##_8u16s, pSrc, ppDst, pBuffer, srcStep,        \
+                          roiSize, borderType, borderValue);                                      \
   }
 
 PXL_ROW_KIND(Dx3, 3x3, Dx)

@@ -35,10 +35,9 @@
 #include "core/pxl_internal.h"
 #include "filter/separable/fixed_kernel_index.h"
 
-using FixedRowKernel_8u16s = StatusCode (*)(const uint8_t* pSrc, int16_t** ppDst,
-                                            uint8_t* pBuffer, int srcStep, int xAnchor,
-                                            RoiSize roiSize, int borderType,
-                                            uint8_t borderValue);
+using FixedRowKernel_8u16s = StatusCode (*)(const uint8_t* pSrc, int16_t** ppDst, uint8_t* pBuffer,
+                                            int srcStep, int xAnchor, RoiSize roiSize,
+                                            int borderType, uint8_t borderValue);
 
 extern const FixedRowKernel_8u16s owntabRow_8u16s[11];
 

@@ -18,7 +18,8 @@ struct RowSplit {
   int interior;  // then outputs from the source row, window p[x-a..]
   int right;     // then outputs from edge windows e[r + i..]
   RowSplit(int W, int k, int a)
-      : left(std::min(a, W)), interior(std::max(W - k + 1, 0)),
+      : left(std::min(a, W)),
+        interior(std::max(W - k + 1, 0)),
         right(std::max(0, std::min(k - 1 - a, W - a))) {}
 };
 

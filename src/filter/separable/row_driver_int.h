@@ -19,12 +19,10 @@ inline int fillEdge(const uint8_t* p, uint8_t* e, int W, int k, int a, int type,
 inline int fillEdge(const int16_t* p, int16_t* e, int W, int k, int a, int type, int16_t v) {
   return FillBorder_16s_C1(p, e, W, k, a, type, v);
 }
-inline int fillEdge(const uint8_t* p, uint8_t* e, int W, int k, int a, int type,
-                    const uint8_t* v) {
+inline int fillEdge(const uint8_t* p, uint8_t* e, int W, int k, int a, int type, const uint8_t* v) {
   return FillBorder_8u_C3(p, e, W, k, a, type, v);
 }
-inline int fillEdge(const int16_t* p, int16_t* e, int W, int k, int a, int type,
-                    const int16_t* v) {
+inline int fillEdge(const int16_t* p, int16_t* e, int W, int k, int a, int type, const int16_t* v) {
   return FillBorder_16s_C3(p, e, W, k, a, type, v);
 }
 

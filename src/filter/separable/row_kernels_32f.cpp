@@ -21,7 +21,9 @@ int borderSlot(int borderType) { return (borderType & 15) > 4 ? borderType & ~15
 
 // Window pixel j of the output at s, channels St floats apart.
 template <class T, int St>
-inline T px(const float* s, int j) { return ld<T>(s + j * St); }
+inline T px(const float* s, int j) {
+  return ld<T>(s + j * St);
+}
 
 // ---- 3 taps: pj = kj x sj -------------------------------------------------
 
@@ -30,7 +32,8 @@ struct Tap3Seq {  // (p0 + p1) + p2
   float k0, k1, k2;
   template <class T>
   T operator()(const float* s) const {
-    return (bc<T>(k0) * px<T, St>(s, 0) + bc<T>(k1) * px<T, St>(s, 1)) + bc<T>(k2) * px<T, St>(s, 2);
+    return (bc<T>(k0) * px<T, St>(s, 0) + bc<T>(k1) * px<T, St>(s, 1)) +
+           bc<T>(k2) * px<T, St>(s, 2);
   }
 };
 
@@ -116,8 +119,10 @@ struct TapsX {
   int n;
   template <class T>
   T tap(int j) const {
-    if constexpr (std::is_same_v<T, float>) return k[j];
-    else return rep<T>(kb[j]);
+    if constexpr (std::is_same_v<T, float>)
+      return k[j];
+    else
+      return rep<T>(kb[j]);
   }
 };
 
@@ -230,18 +235,22 @@ StatusCode ownFilterRowBorderPipeline_32f_C1R_3x3(const float* pSrc, int srcStep
     // Wide rows, centred taps: every output in one order.
     st = forEachRowWithEdge(pSrc, srcStep, ppDst, roi, 3, 1, borderSlot(borderType), borderValue,
                             edge, [&](const float* p, float* d, const float* e, int r) {
-                              writeRow(p, d, e, r, split, 1, seq, [&](const float* s, float* o, int n) {
-                                streamed |= uniformRun(s, o, n, seq, !fits);
-                              });
+                              writeRow(p, d, e, r, split, 1, seq,
+                                       [&](const float* s, float* o, int n) {
+                                         streamed |= uniformRun(s, o, n, seq, !fits);
+                                       });
                             });
   } else {
     const Tap3OuterFirst group{pKernel[0], pKernel[1], pKernel[2]};
     st = forEachRowWithEdge(pSrc, srcStep, ppDst, roi, 3, xAnchor, borderType, borderValue, edge,
                             [&](const float* p, float* d, const float* e, int r) {
-                              writeRow(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
-                                if (n < 12) uniformRun(s, o, n, seq, false);
-                                else streamed |= peeledRun(s, o, n, fits, seq, group);
-                              });
+                              writeRow(p, d, e, r, split, xAnchor, seq,
+                                       [&](const float* s, float* o, int n) {
+                                         if (n < 12)
+                                           uniformRun(s, o, n, seq, false);
+                                         else
+                                           streamed |= peeledRun(s, o, n, fits, seq, group);
+                                       });
                             });
   }
   if (streamed) _mm_sfence();
@@ -270,22 +279,31 @@ StatusCode ownFilterRowBorderPipeline_32f_C1R_5x5(const float* pSrc, int srcStep
     const int border = borderSlot(borderType);
     if (sym) {
       const Tap5WholeSym f(pKernel);
-      st = rows(2, border, f, [&](const float* s, float* o, int n) { streamed |= uniformRun(s, o, n, f, !fits); });
+      st = rows(2, border, f, [&](const float* s, float* o, int n) {
+        streamed |= uniformRun(s, o, n, f, !fits);
+      });
     } else {
       const Tap5Whole f(pKernel);
-      st = rows(2, border, f, [&](const float* s, float* o, int n) { streamed |= uniformRun(s, o, n, f, !fits); });
+      st = rows(2, border, f, [&](const float* s, float* o, int n) {
+        streamed |= uniformRun(s, o, n, f, !fits);
+      });
     }
   } else {
     const Tap5Seq<1> seq(pKernel);
     if (W <= 16) {
-      st = rows(xAnchor, borderType, seq, [&](const float* s, float* o, int n) { uniformRun(s, o, n, seq, false); });
+      st = rows(xAnchor, borderType, seq,
+                [&](const float* s, float* o, int n) { uniformRun(s, o, n, seq, false); });
     } else if (sym) {
       const Tap5InnerSym f(pKernel);
-      st = rows(xAnchor, borderType, seq, [&](const float* s, float* o, int n) { streamed |= peeledRun(s, o, n, fits, f, f); });
+      st = rows(xAnchor, borderType, seq, [&](const float* s, float* o, int n) {
+        streamed |= peeledRun(s, o, n, fits, f, f);
+      });
     } else {
       const Tap5InnerSingle one(pKernel);
       const Tap5InnerGroup four(pKernel);
-      st = rows(xAnchor, borderType, seq, [&](const float* s, float* o, int n) { streamed |= peeledRun(s, o, n, fits, one, four); });
+      st = rows(xAnchor, borderType, seq, [&](const float* s, float* o, int n) {
+        streamed |= peeledRun(s, o, n, fits, one, four);
+      });
     }
   }
   if (streamed) _mm_sfence();
@@ -306,10 +324,13 @@ StatusCode ownFilterRowBorderPipeline_32f_C1R_X(const float* pSrc, int srcStep, 
   const bool routine = W > 16 && W > k;
   return forEachRowWithEdge(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, borderValue, edge,
                             [&](const float* p, float* d, const float* e, int r) {
-                              writeRow<true>(p, d, e, r, split, xAnchor, seq, [&](const float* s, float* o, int n) {
-                                if (routine) uniformRun<WideTriples>(s, o, n, triples, false);
-                                else uniformRun(s, o, n, seq, false);
-                              });
+                              writeRow<true>(p, d, e, r, split, xAnchor, seq,
+                                             [&](const float* s, float* o, int n) {
+                                               if (routine)
+                                                 uniformRun<WideTriples>(s, o, n, triples, false);
+                                               else
+                                                 uniformRun(s, o, n, seq, false);
+                                             });
                             });
 }
 
@@ -321,8 +342,8 @@ StatusCode ownFilterRowBorderPipeline_32f_C3R_3x3(const float* pSrc, int srcStep
   const Tap3Seq<1> edgeFn{pKernel[0], pKernel[1], pKernel[2]};
   const Tap3Seq<3> innerFn{pKernel[0], pKernel[1], pKernel[2]};
   const bool stream = !fitsCache(24, roi.width, storeHeight);
-  return filterRowsC3(pSrc, srcStep, ppDst, roi, 3, xAnchor, borderType, pBorderValue, g, e,
-                      edgeFn, innerFn, stream);
+  return filterRowsC3(pSrc, srcStep, ppDst, roi, 3, xAnchor, borderType, pBorderValue, g, e, edgeFn,
+                      innerFn, stream);
 }
 
 StatusCode ownFilterRowBorderPipeline_32f_C3R_5x5(const float* pSrc, int srcStep, float** ppDst,
@@ -333,8 +354,8 @@ StatusCode ownFilterRowBorderPipeline_32f_C3R_5x5(const float* pSrc, int srcStep
   const Tap5Seq<1> edgeFn(pKernel);
   const Tap5Seq<3> innerFn(pKernel);
   const bool stream = !fitsCache(24, roi.width, storeHeight);
-  return filterRowsC3(pSrc, srcStep, ppDst, roi, 5, xAnchor, borderType, pBorderValue, g, e,
-                      edgeFn, innerFn, stream);
+  return filterRowsC3(pSrc, srcStep, ppDst, roi, 5, xAnchor, borderType, pBorderValue, g, e, edgeFn,
+                      innerFn, stream);
 }
 
 StatusCode ownFilterRowBorderPipeline_32f_C3R_X(const float* pSrc, int srcStep, float** ppDst,
@@ -350,5 +371,5 @@ StatusCode ownFilterRowBorderPipeline_32f_C3R_X(const float* pSrc, int srcStep, 
   const TapXSeq<1> edgeFn{{pKernel, kb, k}};
   const TapXSeq<3> innerFn{{pKernel, kb, k}};
   return filterRowsC3<WideSeq>(pSrc, srcStep, ppDst, roi, k, xAnchor, borderType, pBorderValue, g,
-                             e, edgeFn, innerFn, false);
+                               e, edgeFn, innerFn, false);
 }

@@ -20,31 +20,26 @@
 
 StatusCode ownFilterRowBorderPipeline_32f_C1R_3x3(const float* pSrc, int srcStep, float** ppDst,
                                                   void* pScratch, RoiSize roiSize,
-                                                  const float* pKernel, int xAnchor,
-                                                  int borderType, float borderValue,
-                                                  int storeHeight);
+                                                  const float* pKernel, int xAnchor, int borderType,
+                                                  float borderValue, int storeHeight);
 StatusCode ownFilterRowBorderPipeline_32f_C1R_5x5(const float* pSrc, int srcStep, float** ppDst,
                                                   void* pScratch, RoiSize roiSize,
-                                                  const float* pKernel, int xAnchor,
-                                                  int borderType, float borderValue,
-                                                  int storeHeight);
+                                                  const float* pKernel, int xAnchor, int borderType,
+                                                  float borderValue, int storeHeight);
 StatusCode ownFilterRowBorderPipeline_32f_C1R_X(const float* pSrc, int srcStep, float** ppDst,
                                                 void* pScratch, RoiSize roiSize,
                                                 const float* pKernel, int kernelSize, int xAnchor,
-                                                int borderType, float borderValue,
-                                                int storeHeight);
+                                                int borderType, float borderValue, int storeHeight);
 // Three channels: pBorderValue holds one value per channel and is read only
 // under border type 0.
 StatusCode ownFilterRowBorderPipeline_32f_C3R_3x3(const float* pSrc, int srcStep, float** ppDst,
                                                   void* pScratch, RoiSize roiSize,
-                                                  const float* pKernel, int xAnchor,
-                                                  int borderType, const float* pBorderValue,
-                                                  int storeHeight);
+                                                  const float* pKernel, int xAnchor, int borderType,
+                                                  const float* pBorderValue, int storeHeight);
 StatusCode ownFilterRowBorderPipeline_32f_C3R_5x5(const float* pSrc, int srcStep, float** ppDst,
                                                   void* pScratch, RoiSize roiSize,
-                                                  const float* pKernel, int xAnchor,
-                                                  int borderType, const float* pBorderValue,
-                                                  int storeHeight);
+                                                  const float* pKernel, int xAnchor, int borderType,
+                                                  const float* pBorderValue, int storeHeight);
 StatusCode ownFilterRowBorderPipeline_32f_C3R_X(const float* pSrc, int srcStep, float** ppDst,
                                                 void* pScratch, RoiSize roiSize,
                                                 const float* pKernel, int kernelSize, int xAnchor,

@@ -23,13 +23,13 @@
 
 #include "pxlcv.h"
 
-#define PXL_ROW_INT(name, Src, BorderArg)                                                      \
-  StatusCode name(const Src* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,         \
-                  RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType,        \
+#define PXL_ROW_INT(name, Src, BorderArg)                                               \
+  StatusCode name(const Src* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,  \
+                  RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, \
                   BorderArg borderArg, int divisor)
-#define PXL_ROW_INT_X(name, Src, BorderArg)                                                    \
-  StatusCode name(const Src* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,         \
-                  RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor,        \
+#define PXL_ROW_INT_X(name, Src, BorderArg)                                             \
+  StatusCode name(const Src* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,  \
+                  RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, \
                   int borderType, BorderArg borderArg, int divisor)
 
 PXL_ROW_INT(ownFilterRowBorderPipeline_8u16s_C1R_3x3, uint8_t, uint8_t);

@@ -29,9 +29,7 @@ struct LowSums {
     return s;
   }
   int16_t scalar(const int16_t* w) const { return lowScalar(sum32(w), s16); }
-  int16_t vector(const int16_t* w) const {
-    return lowVector(static_cast<int32_t>(sum32(w)), s16);
-  }
+  int16_t vector(const int16_t* w) const { return lowVector(static_cast<int32_t>(sum32(w)), s16); }
   // Eight vector-form values from the windows w[0 .. 7].
   __m128i eight(const int16_t* w) const {
     __m128i sum = _mm_setzero_si128();
@@ -43,8 +41,8 @@ struct LowSums {
 
 template <int Ch, class BorderArg>
 StatusCode lowRows(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,
-                   RoiSize roi, const int16_t* kn, int k, int a, int borderType,
-                   BorderArg border, int divisor) {
+                   RoiSize roi, const int16_t* kn, int k, int a, int borderType, BorderArg border,
+                   int divisor) {
   const LowSums<Ch> sums{kn, k, lowScale(divisor)};
   auto edge = [&](const int16_t* w) { return sums.scalar(w); };
   auto inner = [&](const int16_t* p, int16_t* d, int n) {
@@ -67,7 +65,12 @@ struct ReplShift {
   int16_t k0, k1, k2;
   __m128i v0, v1, v2;
   explicit ReplShift(const int16_t* k)
-      : kn(k), k0(k[0]), k1(k[1]), k2(k[2]), v0(_mm_set1_epi16(k[0])), v1(_mm_set1_epi16(k[1])),
+      : kn(k),
+        k0(k[0]),
+        k1(k[1]),
+        k2(k[2]),
+        v0(_mm_set1_epi16(k[0])),
+        v1(_mm_set1_epi16(k[1])),
         v2(_mm_set1_epi16(k[2])) {}
   static int16_t at(const int16_t* p, int W, int i) { return p[std::min(std::max(i, 0), W - 1)]; }
   int16_t shortSum(const int16_t* p, int W, int x) const {
@@ -86,8 +89,9 @@ struct ReplShift {
   __m128i eight(const int16_t* q) const {
     const __m128i outer = _mm_add_epi16(load8x16(q - 2), load8x16(q + 2));
     const __m128i inner = _mm_add_epi16(load8x16(q - 1), load8x16(q + 1));
-    const __m128i s = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(outer, v0), _mm_mullo_epi16(inner, v1)),
-                                    _mm_mullo_epi16(load8x16(q), v2));
+    const __m128i s =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(outer, v0), _mm_mullo_epi16(inner, v1)),
+                      _mm_mullo_epi16(load8x16(q), v2));
     return _mm_srai_epi16(s, 4);
   }
   StatusCode rows(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RoiSize roi) const {
@@ -108,25 +112,55 @@ struct ReplShift {
 
 }  // namespace
 
-StatusCode ownFilterRowBorderLowPipeline_16s_C1R_3x3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderLowPipeline_16s_C1R_3x3(const int16_t* pSrc, int srcStep,
+                                                     int16_t* const* ppDst, void* pScratch,
+                                                     RoiSize roiSize, const int16_t* pKernel,
+                                                     int xAnchor, int borderType, int16_t borderArg,
+                                                     int divisor) {
+  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType,
+                    borderArg, divisor);
 }
-StatusCode ownFilterRowBorderLowPipeline_16s_C1R_5x5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, int16_t borderArg, int divisor) {
+StatusCode ownFilterRowBorderLowPipeline_16s_C1R_5x5(const int16_t* pSrc, int srcStep,
+                                                     int16_t* const* ppDst, void* pScratch,
+                                                     RoiSize roiSize, const int16_t* pKernel,
+                                                     int xAnchor, int borderType, int16_t borderArg,
+                                                     int divisor) {
   const int16_t* k = pKernel;
   if (borderType == 1 && xAnchor == 2 && k[0] == k[4] && k[1] == k[3] && roiSize.width >= 11 &&
       divisor == 16)
     return ReplShift(k).rows(pSrc, srcStep, ppDst, roiSize);
-  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType, borderArg, divisor);
+  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType,
+                    borderArg, divisor);
 }
-StatusCode ownFilterRowBorderLowPipeline_16s_C1R_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, int16_t borderArg, int divisor) {
-  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderLowPipeline_16s_C1R_X(const int16_t* pSrc, int srcStep,
+                                                   int16_t* const* ppDst, void* pScratch,
+                                                   RoiSize roiSize, const int16_t* pKernel,
+                                                   int kernelSize, int xAnchor, int borderType,
+                                                   int16_t borderArg, int divisor) {
+  return lowRows<1>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                    borderType, borderArg, divisor);
 }
-StatusCode ownFilterRowBorderLowPipeline_16s_C3R_3x3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderLowPipeline_16s_C3R_3x3(const int16_t* pSrc, int srcStep,
+                                                     int16_t* const* ppDst, void* pScratch,
+                                                     RoiSize roiSize, const int16_t* pKernel,
+                                                     int xAnchor, int borderType,
+                                                     const int16_t* borderArg, int divisor) {
+  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 3, xAnchor, borderType,
+                    borderArg, divisor);
 }
-StatusCode ownFilterRowBorderLowPipeline_16s_C3R_5x5(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderLowPipeline_16s_C3R_5x5(const int16_t* pSrc, int srcStep,
+                                                     int16_t* const* ppDst, void* pScratch,
+                                                     RoiSize roiSize, const int16_t* pKernel,
+                                                     int xAnchor, int borderType,
+                                                     const int16_t* borderArg, int divisor) {
+  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, 5, xAnchor, borderType,
+                    borderArg, divisor);
 }
-StatusCode ownFilterRowBorderLowPipeline_16s_C3R_X(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, int borderType, const int16_t* borderArg, int divisor) {
-  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor, borderType, borderArg, divisor);
+StatusCode ownFilterRowBorderLowPipeline_16s_C3R_X(const int16_t* pSrc, int srcStep,
+                                                   int16_t* const* ppDst, void* pScratch,
+                                                   RoiSize roiSize, const int16_t* pKernel,
+                                                   int kernelSize, int xAnchor, int borderType,
+                                                   const int16_t* borderArg, int divisor) {
+  return lowRows<3>(pSrc, srcStep, ppDst, pScratch, roiSize, pKernel, kernelSize, xAnchor,
+                    borderType, borderArg, divisor);
 }

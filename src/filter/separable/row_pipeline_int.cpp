@@ -12,11 +12,11 @@
 namespace {
 
 template <class Src, class BorderArg>
-using RowKernel = StatusCode (*)(const Src*, int, int16_t* const*, void*, RoiSize,
-                                 const int16_t*, int, int, BorderArg, int);
+using RowKernel = StatusCode (*)(const Src*, int, int16_t* const*, void*, RoiSize, const int16_t*,
+                                 int, int, BorderArg, int);
 template <class Src, class BorderArg>
-using RowKernelX = StatusCode (*)(const Src*, int, int16_t* const*, void*, RoiSize,
-                                  const int16_t*, int, int, int, BorderArg, int);
+using RowKernelX = StatusCode (*)(const Src*, int, int16_t* const*, void*, RoiSize, const int16_t*,
+                                  int, int, int, BorderArg, int);
 
 template <class Src, class BorderArg>
 struct RowKernels {
@@ -27,36 +27,61 @@ struct RowKernels {
   int minForkTaps;    // kernels of fewer taps run in the calling thread
 };
 
-constexpr RowKernels<uint8_t, uint8_t> k8u16sC1{
-    ownFilterRowBorderPipeline_8u16s_C1R_3x3, ownFilterRowBorderPipeline_8u16s_C1R_5x5,
-    ownFilterRowBorderPipeline_8u16s_C1R_X, 1, 36, 112, 1};
-constexpr RowKernels<uint8_t, const uint8_t*> k8u16sC3{
-    ownFilterRowBorderPipeline_8u16s_C3R_3x3, ownFilterRowBorderPipeline_8u16s_C3R_5x5,
-    ownFilterRowBorderPipeline_8u16s_C3R_X, 3, 60, 112, 1};
-constexpr RowKernels<int16_t, int16_t> k16sC1{
-    ownFilterRowBorderPipeline_16s_C1R_3x3, ownFilterRowBorderPipeline_16s_C1R_5x5,
-    ownFilterRowBorderPipeline_16s_C1R_X, 1, 48, 80, 4};
-constexpr RowKernels<int16_t, const int16_t*> k16sC3{
-    ownFilterRowBorderPipeline_16s_C3R_3x3, ownFilterRowBorderPipeline_16s_C3R_5x5,
-    ownFilterRowBorderPipeline_16s_C3R_X, 3, 40, 64, 1};
-constexpr RowKernels<int16_t, int16_t> kLowC1{
-    ownFilterRowBorderLowPipeline_16s_C1R_3x3, ownFilterRowBorderLowPipeline_16s_C1R_5x5,
-    ownFilterRowBorderLowPipeline_16s_C1R_X, 1, 24, 64, 1};
-constexpr RowKernels<int16_t, const int16_t*> kLowC3{
-    ownFilterRowBorderLowPipeline_16s_C3R_3x3, ownFilterRowBorderLowPipeline_16s_C3R_5x5,
-    ownFilterRowBorderLowPipeline_16s_C3R_X, 3, 208, 64, 1};
+constexpr RowKernels<uint8_t, uint8_t> k8u16sC1{ownFilterRowBorderPipeline_8u16s_C1R_3x3,
+                                                ownFilterRowBorderPipeline_8u16s_C1R_5x5,
+                                                ownFilterRowBorderPipeline_8u16s_C1R_X,
+                                                1,
+                                                36,
+                                                112,
+                                                1};
+constexpr RowKernels<uint8_t, const uint8_t*> k8u16sC3{ownFilterRowBorderPipeline_8u16s_C3R_3x3,
+                                                       ownFilterRowBorderPipeline_8u16s_C3R_5x5,
+                                                       ownFilterRowBorderPipeline_8u16s_C3R_X,
+                                                       3,
+                                                       60,
+                                                       112,
+                                                       1};
+constexpr RowKernels<int16_t, int16_t> k16sC1{ownFilterRowBorderPipeline_16s_C1R_3x3,
+                                              ownFilterRowBorderPipeline_16s_C1R_5x5,
+                                              ownFilterRowBorderPipeline_16s_C1R_X,
+                                              1,
+                                              48,
+                                              80,
+                                              4};
+constexpr RowKernels<int16_t, const int16_t*> k16sC3{ownFilterRowBorderPipeline_16s_C3R_3x3,
+                                                     ownFilterRowBorderPipeline_16s_C3R_5x5,
+                                                     ownFilterRowBorderPipeline_16s_C3R_X,
+                                                     3,
+                                                     40,
+                                                     64,
+                                                     1};
+constexpr RowKernels<int16_t, int16_t> kLowC1{ownFilterRowBorderLowPipeline_16s_C1R_3x3,
+                                              ownFilterRowBorderLowPipeline_16s_C1R_5x5,
+                                              ownFilterRowBorderLowPipeline_16s_C1R_X,
+                                              1,
+                                              24,
+                                              64,
+                                              1};
+constexpr RowKernels<int16_t, const int16_t*> kLowC3{ownFilterRowBorderLowPipeline_16s_C3R_3x3,
+                                                     ownFilterRowBorderLowPipeline_16s_C3R_5x5,
+                                                     ownFilterRowBorderLowPipeline_16s_C3R_X,
+                                                     3,
+                                                     208,
+                                                     64,
+                                                     1};
 
 template <class BorderArg>
 bool missing(BorderArg v) {
-  if constexpr (std::is_pointer_v<BorderArg>) return v == nullptr;
-  else return (void)v, false;
+  if constexpr (std::is_pointer_v<BorderArg>)
+    return v == nullptr;
+  else
+    return (void)v, false;
 }
 
 template <class Src, class BorderArg>
 StatusCode rowPipeline(const RowKernels<Src, BorderArg>& kernels, const Src* pSrc, int srcStep,
                        int16_t** ppDst, RoiSize roi, const int16_t* pKernel, int k, int xAnchor,
-                       BorderType borderType, BorderArg borderArg, int divisor,
-                       uint8_t* pBuffer) {
+                       BorderType borderType, BorderArg borderArg, int divisor, uint8_t* pBuffer) {
   const StatusCode st =
       pxl::sep::checkRowArgs(pSrc, srcStep, ppDst, roi, pKernel, k, xAnchor, borderType, pBuffer,
                              kernels.channels, missing(borderArg), divisor == 0);
@@ -67,9 +92,14 @@ StatusCode rowPipeline(const RowKernels<Src, BorderArg>& kernels, const Src* pSr
     const Src* src = pxl::rowAt(pSrc, srcStep, firstRow);
     int16_t* const* dst = ppDst + firstRow;
     const RoiSize part{W, rows};
-    if (k == 3) return kernels.k3(src, srcStepArg, dst, scratch, part, pKernel, xAnchor, borderType, borderArg, divisor);
-    if (k == 5) return kernels.k5(src, srcStepArg, dst, scratch, part, pKernel, xAnchor, borderType, borderArg, divisor);
-    return kernels.kx(src, srcStepArg, dst, scratch, part, pKernel, k, xAnchor, borderType, borderArg, divisor);
+    if (k == 3)
+      return kernels.k3(src, srcStepArg, dst, scratch, part, pKernel, xAnchor, borderType,
+                        borderArg, divisor);
+    if (k == 5)
+      return kernels.k5(src, srcStepArg, dst, scratch, part, pKernel, xAnchor, borderType,
+                        borderArg, divisor);
+    return kernels.kx(src, srcStepArg, dst, scratch, part, pKernel, k, xAnchor, borderType,
+                      borderArg, divisor);
   };
   const int T = owncvGetMaxNumThreads();
   const bool fork = k >= kernels.minForkTaps && pxl::sep::bigEnoughToSplit(roi, T);
@@ -80,21 +110,52 @@ StatusCode rowPipeline(const RowKernels<Src, BorderArg>& kernels, const Src* pSr
 
 }  // namespace
 
-StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, uint8_t borderValue, int divisor, uint8_t* pBuffer) {
-  return rowPipeline(k8u16sC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                                 RoiSize roiSize, const int16_t* pKernel,
+                                                 int kernelSize, int xAnchor, BorderType borderType,
+                                                 uint8_t borderValue, int divisor,
+                                                 uint8_t* pBuffer) {
+  return rowPipeline(k8u16sC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }
-StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, const uint8_t borderValue[3], int divisor, uint8_t* pBuffer) {
-  return rowPipeline(k8u16sC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                                 RoiSize roiSize, const int16_t* pKernel,
+                                                 int kernelSize, int xAnchor, BorderType borderType,
+                                                 const uint8_t borderValue[3], int divisor,
+                                                 uint8_t* pBuffer) {
+  return rowPipeline(k8u16sC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }
-StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  return rowPipeline(k16sC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                                               RoiSize roiSize, const int16_t* pKernel,
+                                               int kernelSize, int xAnchor, BorderType borderType,
+                                               int16_t borderValue, int divisor, uint8_t* pBuffer) {
+  return rowPipeline(k16sC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }
-StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer) {
-  return rowPipeline(k16sC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                                               RoiSize roiSize, const int16_t* pKernel,
+                                               int kernelSize, int xAnchor, BorderType borderType,
+                                               const int16_t borderValue[3], int divisor,
+                                               uint8_t* pBuffer) {
+  return rowPipeline(k16sC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }
-StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  return rowPipeline(kLowC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
+                                                   int16_t** ppDst, RoiSize roiSize,
+                                                   const int16_t* pKernel, int kernelSize,
+                                                   int xAnchor, BorderType borderType,
+                                                   int16_t borderValue, int divisor,
+                                                   uint8_t* pBuffer) {
+  return rowPipeline(kLowC1, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }
-StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RoiSize roiSize, const int16_t* pKernel, int kernelSize, int xAnchor, BorderType borderType, const int16_t borderValue[3], int divisor, uint8_t* pBuffer) {
-  return rowPipeline(kLowC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor, borderType, borderValue, divisor, pBuffer);
+StatusCode pxliFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
+                                                   int16_t** ppDst, RoiSize roiSize,
+                                                   const int16_t* pKernel, int kernelSize,
+                                                   int xAnchor, BorderType borderType,
+                                                   const int16_t borderValue[3], int divisor,
+                                                   uint8_t* pBuffer) {
+  return rowPipeline(kLowC3, pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, xAnchor,
+                     borderType, borderValue, divisor, pBuffer);
 }

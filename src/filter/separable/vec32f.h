@@ -50,28 +50,46 @@ inline Vecs<N> operator*(Vecs<N> a, const Vecs<N>& b) {
 
 // Floats per value of form T.
 template <class T>
-constexpr int widthOf() { return sizeof(T) / sizeof(float); }
+constexpr int widthOf() {
+  return sizeof(T) / sizeof(float);
+}
 
 template <class T>
-inline T ld(const float* p) { return T::ld(p); }
+inline T ld(const float* p) {
+  return T::ld(p);
+}
 template <>
-inline float ld<float>(const float* p) { return *p; }
+inline float ld<float>(const float* p) {
+  return *p;
+}
 template <>
-inline __m128 ld<__m128>(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 ld<__m128>(const float* p) {
+  return _mm_loadu_ps(p);
+}
 
 // A constant in every lane.
 template <class T>
-inline T bc(float v) { return T::bc(v); }
+inline T bc(float v) {
+  return T::bc(v);
+}
 template <>
-inline float bc<float>(float v) { return v; }
+inline float bc<float>(float v) {
+  return v;
+}
 template <>
-inline __m128 bc<__m128>(float v) { return _mm_set1_ps(v); }
+inline __m128 bc<__m128>(float v) {
+  return _mm_set1_ps(v);
+}
 
 // A vector of four lanes repeated across a vector form.
 template <class T>
-inline T rep(__m128 x) { return T::all(x); }
+inline T rep(__m128 x) {
+  return T::all(x);
+}
 template <>
-inline __m128 rep<__m128>(__m128 x) { return x; }
+inline __m128 rep<__m128>(__m128 x) {
+  return x;
+}
 
 inline bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15u) == 0; }
 
@@ -80,9 +98,12 @@ using pxl::alignUpPtr;
 using pxl::Store;
 
 inline void store4(float* p, __m128 v, Store s) {
-  if (s == Store::Streaming) _mm_stream_ps(p, v);
-  else if (s == Store::Aligned) _mm_store_ps(p, v);
-  else _mm_storeu_ps(p, v);
+  if (s == Store::Streaming)
+    _mm_stream_ps(p, v);
+  else if (s == Store::Aligned)
+    _mm_store_ps(p, v);
+  else
+    _mm_storeu_ps(p, v);
 }
 
 template <int N>

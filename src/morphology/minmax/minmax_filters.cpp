@@ -18,8 +18,8 @@ template <class T, int Ch>
 constexpr bool kSmallTable = (sizeof(T) == 4 && Ch == 1) || (sizeof(T) == 1 && Ch == 4);
 
 template <class Op, class T, int Ch>
-StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                        RoiSize mask, ImagePoint anchor, uint8_t* pBuffer) {
+StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
+                        ImagePoint anchor, uint8_t* pBuffer) {
   constexpr int es = static_cast<int>(sizeof(T));
   if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
@@ -30,7 +30,8 @@ StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSiz
   if (es > 1 && pxl::stepMisaligned(srcStep, es)) return StatusStepNotElementMultiple;
   if (pxl::stepTooSmall(dstStep, roi.width, Ch, es)) return StatusBadStep;
   if (es > 1 && pxl::stepMisaligned(dstStep, es)) return StatusStepNotElementMultiple;
-  filterRect<Op, T, Ch>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, pBuffer, kSmallTable<T, Ch>);
+  filterRect<Op, T, Ch>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, pBuffer,
+                        kSmallTable<T, Ch>);
   return StatusOk;
 }
 
@@ -47,14 +48,15 @@ StatusCode filterBufferSize(int roiWidth, RoiSize mask, int* pBufferSize) {
 
 }  // namespace
 
-#define PXL_MINMAX_FILTER(NAME, OP, T, CH)                                                      \
-  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,            \
-                  RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer) {                      \
-    return filterMinMax<OP, T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, anchor, pBuffer); \
+#define PXL_MINMAX_FILTER(NAME, OP, T, CH)                                                  \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,        \
+                  RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer) {                  \
+    return filterMinMax<OP, T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, anchor, \
+                                   pBuffer);                                                \
   }
-#define PXL_MINMAX_QUERY(NAME, T, CH)                                     \
-  StatusCode NAME(int roiWidth, RoiSize maskSize, int* pBufferSize) {     \
-    return filterBufferSize<T, CH>(roiWidth, maskSize, pBufferSize);      \
+#define PXL_MINMAX_QUERY(NAME, T, CH)                                 \
+  StatusCode NAME(int roiWidth, RoiSize maskSize, int* pBufferSize) { \
+    return filterBufferSize<T, CH>(roiWidth, maskSize, pBufferSize);  \
   }
 
 PXL_MINMAX_FILTER(pxliFilterMaxBorderReplicate_8u_C1R, MaxOp, uint8_t, 1)

@@ -73,7 +73,8 @@ inline void rowPair(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2
                     bool stream) {
   using L = Lanes<T>;
   int64_t i = 0;
-  const bool nt = stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
+  const bool nt =
+      stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
   if (nt) {
     for (; i + L::kCount <= len; i += L::kCount) {
       const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
@@ -101,7 +102,8 @@ inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T
                          int64_t len, bool stream) {
   using L = Lanes<T>;
   int64_t i = 0;
-  const bool nt = stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
+  const bool nt =
+      stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
   for (; i + L::kCount <= len; i += L::kCount) {
     const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
     const auto u = Op::template vext<T>(L::load(t + i), x);
@@ -287,8 +289,10 @@ void rowVanHerkBlocks(const T* src, T* out, int W, int M, int A) {
 // and takes over; the blocks serve short rows and narrow windows.
 template <class Op, class T, int Ch>
 void rowVanHerk(const T* src, T* out, int W, int M, int A) {
-  if (M >= 16 && W >= 30) rowFixed<Op, T, Ch, 15>(src, out, W, M, A);
-  else rowVanHerkBlocks<Op, T, Ch>(src, out, W, M, A);
+  if (M >= 16 && W >= 30)
+    rowFixed<Op, T, Ch, 15>(src, out, W, M, A);
+  else
+    rowVanHerkBlocks<Op, T, Ch>(src, out, W, M, A);
 }
 
 // Whole windows of a fixed-width kernel: out[e] = ext of base[e + k*Ch] for
@@ -384,7 +388,7 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   }
   const int a = A;
   // Whole windows: pixels a .. W - N + a.
-  const int headEnd = std::min(a, W);             // head pixels 0 .. headEnd - 1
+  const int headEnd = std::min(a, W);                // head pixels 0 .. headEnd - 1
   const int tailBegin = std::max(a, W - N + a + 1);  // tail pixels tailBegin .. W - 1
   for (int c = 0; c < Ch; ++c) {
     if (headEnd > 0) {
@@ -412,8 +416,10 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   // Body elements e in [a*Ch, tailBegin*Ch); window of e starts at e - a*Ch.
   const int64_t e0 = static_cast<int64_t>(a) * Ch;
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
-  if constexpr (N >= kDoublingFrom<T>) fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
-  else fixedBodyDirect<Op, T, Ch, N>(src - e0, out, e0, e1);
+  if constexpr (N >= kDoublingFrom<T>)
+    fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
+  else
+    fixedBodyDirect<Op, T, Ch, N>(src - e0, out, e0, e1);
 }
 
 // ---- Column kernels ------------------------------------------------------
@@ -476,8 +482,9 @@ template <class Op, class T, int MH>
 void columnSmall(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int channels,
                  RoiSize mask, ImagePoint anchor, RowKernel<T> row, T** list) {
   static_assert(MH == 3 || MH == 5, "heights 3 and 5");
-  const detail::ColumnFrame<T> f{pSrc, srcStep, pDst, dstStep, roi.width,
-                                 static_cast<int64_t>(roi.width) * channels, mask.width, anchor.x, row};
+  const detail::ColumnFrame<T> f{pSrc,       srcStep,   pDst,
+                                 dstStep,    roi.width, static_cast<int64_t>(roi.width) * channels,
+                                 mask.width, anchor.x,  row};
   const int H = roi.height, ay = anchor.y, b = MH - 1 - ay;
   constexpr int ring = MH + 1;
   auto buf = [&](int r) { return list[r % ring]; };
@@ -516,8 +523,9 @@ void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     column1<Op, T>(pSrc, srcStep, pDst, dstStep, roi, channels, mask, anchor, row, list);
     return;
   }
-  const detail::ColumnFrame<T> f{pSrc, srcStep, pDst, dstStep, roi.width,
-                                 static_cast<int64_t>(roi.width) * channels, mask.width, anchor.x, row};
+  const detail::ColumnFrame<T> f{pSrc,       srcStep,   pDst,
+                                 dstStep,    roi.width, static_cast<int64_t>(roi.width) * channels,
+                                 mask.width, anchor.x,  row};
   const int H = roi.height;
   int mH = mask.height, ay = anchor.y, b = mH - 1 - ay;
   if (mH > H) {
@@ -583,18 +591,18 @@ void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
 template <class Op, class T, int Ch>
 struct RowTables {
   static constexpr RowKernel<T> regular[16] = {
-      rowVanHerk<Op, T, Ch>,      rowCopy<Op, T, Ch>,         rowFixed<Op, T, Ch, 2>,
-      rowFixed<Op, T, Ch, 3>,     rowFixed<Op, T, Ch, 4>,     rowFixed<Op, T, Ch, 5>,
-      rowFixed<Op, T, Ch, 6>,     rowFixed<Op, T, Ch, 7>,     rowVanHerk<Op, T, Ch>,
-      rowFixed<Op, T, Ch, 9>,     rowVanHerk<Op, T, Ch>,      rowFixed<Op, T, Ch, 11>,
-      rowVanHerk<Op, T, Ch>,      rowFixed<Op, T, Ch, 13>,    rowVanHerk<Op, T, Ch>,
+      rowVanHerk<Op, T, Ch>,  rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
+      rowFixed<Op, T, Ch, 3>, rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
+      rowFixed<Op, T, Ch, 6>, rowFixed<Op, T, Ch, 7>,  rowVanHerk<Op, T, Ch>,
+      rowFixed<Op, T, Ch, 9>, rowVanHerk<Op, T, Ch>,   rowFixed<Op, T, Ch, 11>,
+      rowVanHerk<Op, T, Ch>,  rowFixed<Op, T, Ch, 13>, rowVanHerk<Op, T, Ch>,
       rowFixed<Op, T, Ch, 15>};
   static constexpr RowKernel<T> small[16] = {
-      rowVanHerk<Op, T, Ch>,      rowCopy<Op, T, Ch>,         rowFixed<Op, T, Ch, 2>,
-      rowFixed<Op, T, Ch, 3>,     rowFixed<Op, T, Ch, 4>,     rowFixed<Op, T, Ch, 5>,
-      rowFixed<Op, T, Ch, 6>,     rowFixed<Op, T, Ch, 7>,     rowFixed<Op, T, Ch, 7>,
-      rowFixed<Op, T, Ch, 9>,     rowFixed<Op, T, Ch, 9>,     rowFixed<Op, T, Ch, 11>,
-      rowFixed<Op, T, Ch, 11>,    rowFixed<Op, T, Ch, 13>,    rowFixed<Op, T, Ch, 13>,
+      rowVanHerk<Op, T, Ch>,   rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
+      rowFixed<Op, T, Ch, 3>,  rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
+      rowFixed<Op, T, Ch, 6>,  rowFixed<Op, T, Ch, 7>,  rowFixed<Op, T, Ch, 7>,
+      rowFixed<Op, T, Ch, 9>,  rowFixed<Op, T, Ch, 9>,  rowFixed<Op, T, Ch, 11>,
+      rowFixed<Op, T, Ch, 11>, rowFixed<Op, T, Ch, 13>, rowFixed<Op, T, Ch, 13>,
       rowFixed<Op, T, Ch, 15>};
 };
 
@@ -602,9 +610,8 @@ struct RowTables {
 template <class Op, class T>
 struct ColumnTable {
   static constexpr ColumnKernel<T> slots[8] = {
-      columnVanHerk<Op, T>, column1<Op, T>,          columnVanHerk<Op, T>,
-      columnSmall<Op, T, 3>, columnVanHerk<Op, T>,   columnSmall<Op, T, 5>,
-      columnVanHerk<Op, T>, columnVanHerk<Op, T>};
+      columnVanHerk<Op, T>, column1<Op, T>,        columnVanHerk<Op, T>, columnSmall<Op, T, 3>,
+      columnVanHerk<Op, T>, columnSmall<Op, T, 5>, columnVanHerk<Op, T>, columnVanHerk<Op, T>};
 };
 
 // Row kernel for an already clipped window maskW on a roiW-wide row. With
@@ -614,14 +621,16 @@ template <class Op, class T, int Ch>
 RowKernel<T> selectRowKernel(int roiW, int maskW, bool small) {
   const bool fits = static_cast<int64_t>(roiW) >= 2 * static_cast<int64_t>(maskW);
   if (!fits) return RowTables<Op, T, Ch>::regular[0];
-  if (maskW < 16) return small ? RowTables<Op, T, Ch>::small[maskW] : RowTables<Op, T, Ch>::regular[maskW];
+  if (maskW < 16)
+    return small ? RowTables<Op, T, Ch>::small[maskW] : RowTables<Op, T, Ch>::regular[maskW];
   return small ? RowTables<Op, T, Ch>::small[15] : RowTables<Op, T, Ch>::regular[0];
 }
 
 // Column slot for an already clipped mask height: 1, 3 or 5 when the region
 // is at least twice as high, else 0 (van Herk).
 inline int columnSlot(int roiH, int maskH) {
-  if (maskH < 64 && ((0x2Aull >> maskH) & 1) && static_cast<int64_t>(roiH) >= 2 * static_cast<int64_t>(maskH))
+  if (maskH < 64 && ((0x2Aull >> maskH) & 1) &&
+      static_cast<int64_t>(roiH) >= 2 * static_cast<int64_t>(maskH))
     return maskH;
   return 0;
 }
@@ -632,7 +641,8 @@ inline int columnSlot(int roiH, int maskH) {
 // (32*maskH bytes) and 32 bytes of alignment. -1 when it exceeds INT_MAX.
 inline int64_t rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel) {
   const int64_t row = static_cast<int64_t>(roiW) * rowBytesPerPixel;
-  const int64_t total = 2 * static_cast<int64_t>(maskH) * (row + 32) + 32 * static_cast<int64_t>(maskH) + 32;
+  const int64_t total =
+      2 * static_cast<int64_t>(maskH) * (row + 32) + 32 * static_cast<int64_t>(maskH) + 32;
   return total > INT32_MAX ? -1 : total;
 }
 
@@ -645,7 +655,8 @@ inline int64_t rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel) {
 template <class T>
 T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
   T** list = alignUpPtr<T*>(pBuffer, 8);
-  uint8_t* area = alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
+  uint8_t* area =
+      alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
   const int64_t pitch = alignUp(rowBytes, 32);
   auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + j * pitch); };
   for (int j = 0; j < ring; ++j) list[j] = list[ring + j] = rowBuf(j);
@@ -673,13 +684,13 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   }
   if (mask.height - anchor.y > roi.height) mask.height = roi.height + anchor.y;
 
-  const bool small = smallTable &&
-                     static_cast<int64_t>(roi.width) * roi.height * 4 <= 16384;
+  const bool small = smallTable && static_cast<int64_t>(roi.width) * roi.height * 4 <= 16384;
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(roi.width, mask.width, small);
   const int slot = columnSlot(roi.height, mask.height);
   const ColumnKernel<T> column = ColumnTable<Op, T>::slots[slot];
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
-  T** list = carveRing<T>(pBuffer, callerMaskH, static_cast<int64_t>(roi.width) * Ch * sizeof(T), ring);
+  T** list =
+      carveRing<T>(pBuffer, callerMaskH, static_cast<int64_t>(roi.width) * Ch * sizeof(T), ring);
   column(pSrc, srcStep, pDst, dstStep, roi, Ch, mask, anchor, row, list);
 }
 

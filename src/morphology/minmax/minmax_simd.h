@@ -54,7 +54,9 @@ struct Lanes<int32_t> {
   static V load(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void store(int32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static void stream(int32_t* p, V v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
-  static V select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+  static V select(V mask, V a, V b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
   static V max(V a, V b) { return select(_mm_cmpgt_epi32(a, b), a, b); }
   static V min(V a, V b) { return select(_mm_cmplt_epi32(a, b), a, b); }
 };
@@ -84,30 +86,38 @@ struct Lanes<double> {
 struct MaxOp {
   static constexpr bool kIsMax = true;
   template <class T>
-  static T ext(T a, T b) { return a > b ? a : b; }
+  static T ext(T a, T b) {
+    return a > b ? a : b;
+  }
   template <class T>
   static typename Lanes<T>::V vext(typename Lanes<T>::V a, typename Lanes<T>::V b) {
     return Lanes<T>::max(a, b);
   }
   template <class T>
   static constexpr T neutral() {
-    if constexpr (std::numeric_limits<T>::has_infinity) return -std::numeric_limits<T>::infinity();
-    else return std::numeric_limits<T>::lowest();
+    if constexpr (std::numeric_limits<T>::has_infinity)
+      return -std::numeric_limits<T>::infinity();
+    else
+      return std::numeric_limits<T>::lowest();
   }
 };
 
 struct MinOp {
   static constexpr bool kIsMax = false;
   template <class T>
-  static T ext(T a, T b) { return a < b ? a : b; }
+  static T ext(T a, T b) {
+    return a < b ? a : b;
+  }
   template <class T>
   static typename Lanes<T>::V vext(typename Lanes<T>::V a, typename Lanes<T>::V b) {
     return Lanes<T>::min(a, b);
   }
   template <class T>
   static constexpr T neutral() {
-    if constexpr (std::numeric_limits<T>::has_infinity) return std::numeric_limits<T>::infinity();
-    else return std::numeric_limits<T>::max();
+    if constexpr (std::numeric_limits<T>::has_infinity)
+      return std::numeric_limits<T>::infinity();
+    else
+      return std::numeric_limits<T>::max();
   }
 };
 
@@ -139,7 +149,9 @@ struct NumberWins {
     }
   }
   template <class T>
-  static constexpr T neutral() { return Base::template neutral<T>(); }
+  static constexpr T neutral() {
+    return Base::template neutral<T>();
+  }
 };
 using MaxNumOp = NumberWins<MaxOp>;
 using MinNumOp = NumberWins<MinOp>;

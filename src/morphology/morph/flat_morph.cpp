@@ -3,15 +3,14 @@
 
 #include "morphology/morph/flat_morph.h"
 
-
 using pxl::morph::Dilate;
 using pxl::morph::Erode;
 using pxl::morph::flatMorph;
 
-#define PXL_FLAT(name, Op, suffix, T, ch)                                                      \
+#define PXL_FLAT(name, Op, suffix, T, ch)                                                       \
   StatusCode name##_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
-                             BorderType borderType, MorphState* pState) {                     \
-    return flatMorph<T, ch, Op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);    \
+                             BorderType borderType, MorphState* pState) {                       \
+    return flatMorph<T, ch, Op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);     \
   }
 PXL_FLAT(pxliDilateBorderReplicate, Dilate, 8u_C1R, uint8_t, 1)
 PXL_FLAT(pxliDilateBorderReplicate, Dilate, 8u_C3R, uint8_t, 3)

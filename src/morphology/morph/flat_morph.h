@@ -23,13 +23,19 @@ namespace pxl::morph {
 template <class T, int CH>
 StatusCode copyImage(const T* s, int ss, T* d, int ds, RoiSize r) {
   if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1) return pxliCopy_32f_C1R(s, ss, d, ds, r);
-    else if constexpr (CH == 3) return pxliCopy_32f_C3R(s, ss, d, ds, r);
-    else return pxliCopy_32f_C4R(s, ss, d, ds, r);
+    if constexpr (CH == 1)
+      return pxliCopy_32f_C1R(s, ss, d, ds, r);
+    else if constexpr (CH == 3)
+      return pxliCopy_32f_C3R(s, ss, d, ds, r);
+    else
+      return pxliCopy_32f_C4R(s, ss, d, ds, r);
   } else {
-    if constexpr (CH == 1) return pxliCopy_8u_C1R(s, ss, d, ds, r);
-    else if constexpr (CH == 3) return pxliCopy_8u_C3R(s, ss, d, ds, r);
-    else return pxliCopy_8u_C4R(s, ss, d, ds, r);
+    if constexpr (CH == 1)
+      return pxliCopy_8u_C1R(s, ss, d, ds, r);
+    else if constexpr (CH == 3)
+      return pxliCopy_8u_C3R(s, ss, d, ds, r);
+    else
+      return pxliCopy_8u_C4R(s, ss, d, ds, r);
   }
 }
 
@@ -39,28 +45,39 @@ StatusCode replicateBorder(const T* s, int ss, RoiSize sr, T* d, int ds, RoiSize
   if constexpr (std::is_same_v<T, float>) {
     auto* si = reinterpret_cast<const int32_t*>(s);
     auto* di = reinterpret_cast<int32_t*>(d);
-    if constexpr (CH == 1) return pxliCopyReplicateBorder_32s_C1R(si, ss, sr, di, ds, dr, top, left);
-    else if constexpr (CH == 3) return pxliCopyReplicateBorder_32s_C3R(si, ss, sr, di, ds, dr, top, left);
-    else return pxliCopyReplicateBorder_32s_C4R(si, ss, sr, di, ds, dr, top, left);
+    if constexpr (CH == 1)
+      return pxliCopyReplicateBorder_32s_C1R(si, ss, sr, di, ds, dr, top, left);
+    else if constexpr (CH == 3)
+      return pxliCopyReplicateBorder_32s_C3R(si, ss, sr, di, ds, dr, top, left);
+    else
+      return pxliCopyReplicateBorder_32s_C4R(si, ss, sr, di, ds, dr, top, left);
   } else {
-    if constexpr (CH == 1) return pxliCopyReplicateBorder_8u_C1R(s, ss, sr, d, ds, dr, top, left);
-    else if constexpr (CH == 3) return pxliCopyReplicateBorder_8u_C3R(s, ss, sr, d, ds, dr, top, left);
-    else return pxliCopyReplicateBorder_8u_C4R(s, ss, sr, d, ds, dr, top, left);
+    if constexpr (CH == 1)
+      return pxliCopyReplicateBorder_8u_C1R(s, ss, sr, d, ds, dr, top, left);
+    else if constexpr (CH == 3)
+      return pxliCopyReplicateBorder_8u_C3R(s, ss, sr, d, ds, dr, top, left);
+    else
+      return pxliCopyReplicateBorder_8u_C4R(s, ss, sr, d, ds, dr, top, left);
   }
 }
 
 template <class T, int CH>
-StatusCode replicateBorderInPlace(T* p, int step, RoiSize inner, RoiSize outer, int top,
-                                  int left) {
+StatusCode replicateBorderInPlace(T* p, int step, RoiSize inner, RoiSize outer, int top, int left) {
   if constexpr (std::is_same_v<T, float>) {
     auto* pi = reinterpret_cast<int32_t*>(p);
-    if constexpr (CH == 1) return pxliCopyReplicateBorder_32s_C1IR(pi, step, inner, outer, top, left);
-    else if constexpr (CH == 3) return pxliCopyReplicateBorder_32s_C3IR(pi, step, inner, outer, top, left);
-    else return pxliCopyReplicateBorder_32s_C4IR(pi, step, inner, outer, top, left);
+    if constexpr (CH == 1)
+      return pxliCopyReplicateBorder_32s_C1IR(pi, step, inner, outer, top, left);
+    else if constexpr (CH == 3)
+      return pxliCopyReplicateBorder_32s_C3IR(pi, step, inner, outer, top, left);
+    else
+      return pxliCopyReplicateBorder_32s_C4IR(pi, step, inner, outer, top, left);
   } else {
-    if constexpr (CH == 1) return pxliCopyReplicateBorder_8u_C1IR(p, step, inner, outer, top, left);
-    else if constexpr (CH == 3) return pxliCopyReplicateBorder_8u_C3IR(p, step, inner, outer, top, left);
-    else return pxliCopyReplicateBorder_8u_C4IR(p, step, inner, outer, top, left);
+    if constexpr (CH == 1)
+      return pxliCopyReplicateBorder_8u_C1IR(p, step, inner, outer, top, left);
+    else if constexpr (CH == 3)
+      return pxliCopyReplicateBorder_8u_C3IR(p, step, inner, outer, top, left);
+    else
+      return pxliCopyReplicateBorder_8u_C4IR(p, step, inner, outer, top, left);
   }
 }
 
@@ -97,8 +114,8 @@ StatusCode rectanglePath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     part.height -= top;
     ay = mH - 1;
   }
-  const StatusCode status =
-      rectFilter<T, CH, Op::kIsMax>(pSrc, srcStep, pDst, dstStep, part, {mW, mH}, {ax, ay}, st->pWork);
+  const StatusCode status = rectFilter<T, CH, Op::kIsMax>(pSrc, srcStep, pDst, dstStep, part,
+                                                          {mW, mH}, {ax, ay}, st->pWork);
   if (status != StatusOk) return status;
   if (part.width == roi.width && part.height == roi.height) return StatusOk;
   return replicateBorderInPlace<T, CH>(pDst, dstStep, part, roi, top, left);
@@ -161,35 +178,33 @@ void arbitraryPath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   for (int y = ay; y < H - bE; ++y) {
     T* d = pxl::rowAt(pDst, dstStep, y);
     for (int x = 0; x < ax; ++x)
-      for (int c = 0; c < CH; ++c) d[x * CH + c] = edgeElement<T, CH, Op>(pSrc, srcStep, W, x, y, c, st);
+      for (int c = 0; c < CH; ++c)
+        d[x * CH + c] = edgeElement<T, CH, Op>(pSrc, srcStep, W, x, y, c, st);
     for (int x = W - rE; x < W; ++x)
-      for (int c = 0; c < CH; ++c) d[x * CH + c] = edgeElement<T, CH, Op>(pSrc, srcStep, W, x, y, c, st);
+      for (int c = 0; c < CH; ++c)
+        d[x * CH + c] = edgeElement<T, CH, Op>(pSrc, srcStep, W, x, y, c, st);
   }
   for (int y = ay; y < H - bE; ++y)
     selectRow<T, CH, Op>(pxl::rowAt(pSrc, srcStep, y - ay), srcStep,
-                         pxl::rowAt(pDst, dstStep, y) + static_cast<ptrdiff_t>(ax) * CH,
-                         W - mW + 1, table, mW, mH);
+                         pxl::rowAt(pDst, dstStep, y) + static_cast<ptrdiff_t>(ax) * CH, W - mW + 1,
+                         table, mW, mH);
 }
 
 template <class T, int CH, class Op>
-StatusCode flatMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                     int borderType, const MorphState* st) {
+StatusCode flatMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
+                     const MorphState* st) {
   const StatusCode checked = checkCall<T, CH>(pSrc, srcStep, pDst, dstStep, roi, borderType, st);
   if (checked != StatusOk) return checked;
   if (!stateFits(st, kElementType<T>, CH)) return StatusBadArgument;
   if (roi.width > st->maxRoiWidth) return StatusBadSize;
   switch (st->kind) {
-    case kEmpty:
-      return copyImage<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
-    case kRectangle:
-      return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st);
+    case kEmpty: return copyImage<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
+    case kRectangle: return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st);
     case kRowRun:
       rowRunMorph<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi,
                              static_cast<const MorphShape*>(st->pShape), st->pWork);
       return StatusOk;
-    default:
-      arbitraryPath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st);
-      return StatusOk;
+    default: arbitraryPath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st); return StatusOk;
   }
 }
 

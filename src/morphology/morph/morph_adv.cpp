@@ -53,8 +53,8 @@ StatusCode buildTurned(const MorphState* first, int type, int ch, int roiWidth, 
   const int64_t count = static_cast<int64_t>(maskSize.width) * maskSize.height;
   const ImagePoint turned{maskSize.width - 1 - anchor.x, maskSize.height - 1 - anchor.y};
   reverseBytes(first->pMaskCopy, count);
-  const StatusCode status =
-      buildState(type, ch, roiWidth, first->pMaskCopy, maskSize, turned, second, nullptr, mode, force);
+  const StatusCode status = buildState(type, ch, roiWidth, first->pMaskCopy, maskSize, turned,
+                                       second, nullptr, mode, force);
   reverseBytes(first->pMaskCopy, count);
   return status;
 }
@@ -68,7 +68,8 @@ StatusCode advGetSize(RoiSize roi, const uint8_t* pMask, RoiSize maskSize, int* 
       buildState(kElementType<T>, CH, roi.width, pMask, maskSize,
                  {maskSize.width / 2, maskSize.height / 2}, nullptr, &one, BuildMode::Size, true);
   if (status != StatusOk) return status;
-  const int64_t size = roi.height * tempPitch<T, CH>(roi.width) + 2 * static_cast<int64_t>(one) + 96;
+  const int64_t size =
+      roi.height * tempPitch<T, CH>(roi.width) + 2 * static_cast<int64_t>(one) + 96;
   if (size > kMaxBytes) return StatusBadSize;
   *pSize = static_cast<int>(size);
   return StatusOk;
@@ -88,7 +89,8 @@ StatusCode advInit(MorphAdvState* pState, RoiSize roi, const uint8_t* pMask, Roi
   if (status != StatusOk) return status;
   MorphState* second =
       pxl::alignUpPtr<MorphState>(reinterpret_cast<uint8_t*>(first) + first->stateSize, 32);
-  status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::InPlace, true);
+  status =
+      buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::InPlace, true);
   if (status != StatusOk) return status;
   pState->pMaskState = first;
   pState->pReflectedState = second;
@@ -108,7 +110,8 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
                                  BuildMode::Allocate, false);
   if (status != StatusOk) return status;
   MorphState* second = nullptr;
-  status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::Allocate, false);
+  status = buildTurned(first, type, CH, roi.width, maskSize, anchor, &second, BuildMode::Allocate,
+                       false);
   if (status != StatusOk) {
     pxlsFree(first);
     return status;
@@ -141,32 +144,45 @@ enum class Adv { Open, Close, Tophat, Blackhat, Gradient };
 template <class T, int CH>
 StatusCode subtract(const T* b, int bStep, const T* a, int aStep, T* dst, int dstStep, RoiSize r) {
   if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1) return pxliSub_32f_C1R(b, bStep, a, aStep, dst, dstStep, r);
-    else if constexpr (CH == 3) return pxliSub_32f_C3R(b, bStep, a, aStep, dst, dstStep, r);
-    else return pxliSub_32f_C4R(b, bStep, a, aStep, dst, dstStep, r);
+    if constexpr (CH == 1)
+      return pxliSub_32f_C1R(b, bStep, a, aStep, dst, dstStep, r);
+    else if constexpr (CH == 3)
+      return pxliSub_32f_C3R(b, bStep, a, aStep, dst, dstStep, r);
+    else
+      return pxliSub_32f_C4R(b, bStep, a, aStep, dst, dstStep, r);
   } else {
-    if constexpr (CH == 1) return pxliSub_8u_C1RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3) return pxliSub_8u_C3RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else return pxliSub_8u_C4RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+    if constexpr (CH == 1)
+      return pxliSub_8u_C1RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+    else if constexpr (CH == 3)
+      return pxliSub_8u_C3RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+    else
+      return pxliSub_8u_C4RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
   }
 }
 template <class T, int CH>
 StatusCode subtractInPlace(const T* b, int bStep, T* dst, int dstStep, RoiSize r) {
   if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1) return pxliSub_32f_C1IR(b, bStep, dst, dstStep, r);
-    else if constexpr (CH == 3) return pxliSub_32f_C3IR(b, bStep, dst, dstStep, r);
-    else return pxliSub_32f_C4IR(b, bStep, dst, dstStep, r);
+    if constexpr (CH == 1)
+      return pxliSub_32f_C1IR(b, bStep, dst, dstStep, r);
+    else if constexpr (CH == 3)
+      return pxliSub_32f_C3IR(b, bStep, dst, dstStep, r);
+    else
+      return pxliSub_32f_C4IR(b, bStep, dst, dstStep, r);
   } else {
-    if constexpr (CH == 1) return pxliSub_8u_C1IRSfs(b, bStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3) return pxliSub_8u_C3IRSfs(b, bStep, dst, dstStep, r, 0);
-    else return pxliSub_8u_C4IRSfs(b, bStep, dst, dstStep, r, 0);
+    if constexpr (CH == 1)
+      return pxliSub_8u_C1IRSfs(b, bStep, dst, dstStep, r, 0);
+    else if constexpr (CH == 3)
+      return pxliSub_8u_C3IRSfs(b, bStep, dst, dstStep, r, 0);
+    else
+      return pxliSub_8u_C4IRSfs(b, bStep, dst, dstStep, r, 0);
   }
 }
 
 template <class T, int CH, Adv op>
 StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
                     MorphAdvState* pState) {
-  const StatusCode checked = checkCall<T, CH>(pSrc, srcStep, pDst, dstStep, roi, borderType, pState);
+  const StatusCode checked =
+      checkCall<T, CH>(pSrc, srcStep, pDst, dstStep, roi, borderType, pState);
   if (checked != StatusOk) return checked;
   const MorphState* s1 = pState->pMaskState;
   const MorphState* s2 = pState->pReflectedState;
@@ -209,31 +225,32 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
 
 }  // namespace
 
-#define PXL_ADV_STATE(suffix, T, ch)                                                            \
+#define PXL_ADV_STATE(suffix, T, ch)                                                               \
   StatusCode pxliMorphAdvGetSize_##suffix(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
-                                          int* pSize) {                                        \
-    return advGetSize<T, ch>(roiSize, pMask, maskSize, pSize);                                  \
-  }                                                                                             \
-  StatusCode pxliMorphAdvInit_##suffix(MorphAdvState* pState, RoiSize roiSize,                 \
-                                       const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor) { \
-    return advInit<T, ch>(pState, roiSize, pMask, maskSize, anchor);                            \
-  }                                                                                             \
-  StatusCode pxliMorphAdvInitAlloc_##suffix(MorphAdvState** ppState, RoiSize roiSize,          \
-                                            const uint8_t* pMask, RoiSize maskSize,             \
-                                            ImagePoint anchor) {                                \
-    return advInitAlloc<T, ch>(ppState, roiSize, pMask, maskSize, anchor);                      \
+                                          int* pSize) {                                            \
+    return advGetSize<T, ch>(roiSize, pMask, maskSize, pSize);                                     \
+  }                                                                                                \
+  StatusCode pxliMorphAdvInit_##suffix(MorphAdvState* pState, RoiSize roiSize,                     \
+                                       const uint8_t* pMask, RoiSize maskSize,                     \
+                                       ImagePoint anchor) {                                        \
+    return advInit<T, ch>(pState, roiSize, pMask, maskSize, anchor);                               \
+  }                                                                                                \
+  StatusCode pxliMorphAdvInitAlloc_##suffix(MorphAdvState** ppState, RoiSize roiSize,              \
+                                            const uint8_t* pMask, RoiSize maskSize,                \
+                                            ImagePoint anchor) {                                   \
+    return advInitAlloc<T, ch>(ppState, roiSize, pMask, maskSize, anchor);                         \
   }
 #define PXL_ADV_OP(name, op, suffix, T, ch)                                                     \
   StatusCode name##_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
-                             BorderType borderType, MorphAdvState* pState) {                   \
+                             BorderType borderType, MorphAdvState* pState) {                    \
     return advanced<T, ch, Adv::op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
   }
-#define PXL_ADV_ALL(suffix, T, ch)                               \
-  PXL_ADV_STATE(suffix, T, ch)                                   \
-  PXL_ADV_OP(pxliMorphOpenBorder, Open, suffix, T, ch)           \
-  PXL_ADV_OP(pxliMorphCloseBorder, Close, suffix, T, ch)         \
-  PXL_ADV_OP(pxliMorphTophatBorder, Tophat, suffix, T, ch)       \
-  PXL_ADV_OP(pxliMorphBlackhatBorder, Blackhat, suffix, T, ch)   \
+#define PXL_ADV_ALL(suffix, T, ch)                             \
+  PXL_ADV_STATE(suffix, T, ch)                                 \
+  PXL_ADV_OP(pxliMorphOpenBorder, Open, suffix, T, ch)         \
+  PXL_ADV_OP(pxliMorphCloseBorder, Close, suffix, T, ch)       \
+  PXL_ADV_OP(pxliMorphTophatBorder, Tophat, suffix, T, ch)     \
+  PXL_ADV_OP(pxliMorphBlackhatBorder, Blackhat, suffix, T, ch) \
   PXL_ADV_OP(pxliMorphGradientBorder, Gradient, suffix, T, ch)
 PXL_ADV_ALL(8u_C1R, uint8_t, 1)
 PXL_ADV_ALL(8u_C3R, uint8_t, 3)

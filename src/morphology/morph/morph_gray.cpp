@@ -193,8 +193,8 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
 }
 
 template <class T, class Op>
-StatusCode grayMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                     int borderType, const MorphGrayState* st) {
+StatusCode grayMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
+                     const MorphGrayState* st) {
   const StatusCode checked =
       pxl::morph::checkCall<T, 1>(pSrc, srcStep, pDst, dstStep, roi, borderType, st);
   if (checked != StatusOk) return checked;
@@ -207,31 +207,31 @@ StatusCode grayMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 
 }  // namespace
 
-#define PXL_GRAY(suffix, T)                                                                      \
-  StatusCode pxliMorphGrayGetSize_##suffix(RoiSize roiSize, const ValueOf<T>* pMask,            \
-                                           RoiSize maskSize, int* pSize) {                       \
-    return graySize<T>(roiSize, pMask, maskSize, pSize);                                         \
-  }                                                                                              \
-  StatusCode pxliMorphGrayInit_##suffix(MorphGrayState* pState, RoiSize roiSize,                \
-                                        const ValueOf<T>* pMask, RoiSize maskSize,               \
-                                        ImagePoint anchor) {                                     \
-    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                                \
-  }                                                                                              \
-  StatusCode pxliMorphGrayInitAlloc_##suffix(MorphGrayState** ppState, RoiSize roiSize,         \
-                                             const ValueOf<T>* pMask, RoiSize maskSize,          \
-                                             ImagePoint anchor) {                                \
-    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);                          \
-  }                                                                                              \
-  StatusCode pxliMorphGrayFree_##suffix(MorphGrayState* pState) { return grayFree(pState); }     \
-  StatusCode pxliGrayDilateBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,     \
-                                           RoiSize roiSize, BorderType borderType,               \
-                                           MorphGrayState* pState) {                             \
-    return grayMorph<T, Dilate>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);      \
-  }                                                                                              \
-  StatusCode pxliGrayErodeBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,      \
-                                          RoiSize roiSize, BorderType borderType,                \
-                                          MorphGrayState* pState) {                              \
-    return grayMorph<T, Erode>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);       \
+#define PXL_GRAY(suffix, T)                                                                  \
+  StatusCode pxliMorphGrayGetSize_##suffix(RoiSize roiSize, const ValueOf<T>* pMask,         \
+                                           RoiSize maskSize, int* pSize) {                   \
+    return graySize<T>(roiSize, pMask, maskSize, pSize);                                     \
+  }                                                                                          \
+  StatusCode pxliMorphGrayInit_##suffix(MorphGrayState* pState, RoiSize roiSize,             \
+                                        const ValueOf<T>* pMask, RoiSize maskSize,           \
+                                        ImagePoint anchor) {                                 \
+    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                            \
+  }                                                                                          \
+  StatusCode pxliMorphGrayInitAlloc_##suffix(MorphGrayState** ppState, RoiSize roiSize,      \
+                                             const ValueOf<T>* pMask, RoiSize maskSize,      \
+                                             ImagePoint anchor) {                            \
+    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);                      \
+  }                                                                                          \
+  StatusCode pxliMorphGrayFree_##suffix(MorphGrayState* pState) { return grayFree(pState); } \
+  StatusCode pxliGrayDilateBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+                                           RoiSize roiSize, BorderType borderType,           \
+                                           MorphGrayState* pState) {                         \
+    return grayMorph<T, Dilate>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);  \
+  }                                                                                          \
+  StatusCode pxliGrayErodeBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,  \
+                                          RoiSize roiSize, BorderType borderType,            \
+                                          MorphGrayState* pState) {                          \
+    return grayMorph<T, Erode>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);   \
   }
 PXL_GRAY(8u_C1R, uint8_t)
 PXL_GRAY(32f_C1R, float)

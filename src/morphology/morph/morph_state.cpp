@@ -163,16 +163,14 @@ int64_t kindBytes(MorphKind kind, const MorphShape& sh, const Geometry& g) {
   const int64_t A = g.maskBytes();
   switch (kind) {
     case kRectangle:
-      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH) +
-             kFieldBytes + kRectShapeBytes;
+      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH) + kFieldBytes +
+             kRectShapeBytes;
     case kRowRun:
       return A + rowRunWorkBytes(g.roiWidth, sh.maskH, sh.nlens, g.channels, g.es()) +
              8 * static_cast<int64_t>(sh.nrows + sh.nlens) + kFieldBytes + kRowRunShapeBytes;
-    case kEmpty:
-      return A + kFieldBytes;
+    case kEmpty: return A + kFieldBytes;
     case kArbitrary:
-    default:
-      return 33 * A + 2 * static_cast<int64_t>(g.H) * g.rowPitch() + kFieldBytes + 16;
+    default: return 33 * A + 2 * static_cast<int64_t>(g.H) * g.rowPitch() + kFieldBytes + 16;
   }
 }
 
@@ -293,10 +291,10 @@ StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t
 
   const int64_t scratchCount = 6 * static_cast<int64_t>(g.H);
   const int64_t shapeBytes = 16 * static_cast<int64_t>(g.H) + 64;
-  int32_t* arrays = scratchCount <= kMaxBytes / 4 ? pxlsMalloc_32s(static_cast<int>(scratchCount))
-                                                  : nullptr;
-  uint8_t* shapeBlock = shapeBytes <= kMaxBytes ? pxlsMalloc_8u(static_cast<int>(shapeBytes))
-                                                : nullptr;
+  int32_t* arrays =
+      scratchCount <= kMaxBytes / 4 ? pxlsMalloc_32s(static_cast<int>(scratchCount)) : nullptr;
+  uint8_t* shapeBlock =
+      shapeBytes <= kMaxBytes ? pxlsMalloc_8u(static_cast<int>(shapeBytes)) : nullptr;
   if (!arrays || !shapeBlock) {
     pxlsFree(arrays);
     pxlsFree(shapeBlock);
@@ -328,8 +326,7 @@ StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t
     const int64_t arbitrary = kindBytes(kArbitrary, none, g);
     if (arbitrary > size) size = arbitrary;
     if (c.singleRuns && c.commonStart < c.commonEnd) {
-      const Classified r =
-          classify(pMask, g.W, g.H, c.commonStart, c.firstRow, false, s);
+      const Classified r = classify(pMask, g.W, g.H, c.commonStart, c.firstRow, false, s);
       if (restrictKind(r.kind, elementType, channels, area) == kRowRun) {
         const int64_t rowRun = kindBytes(kRowRun, *shape, g);
         if (rowRun > size) size = rowRun;
@@ -341,8 +338,10 @@ StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t
   if (size > kMaxBytes) {
     status = StatusBadSize;
   } else if (mode == BuildMode::Size) {
-    if (!pSize) status = StatusNullPointer;
-    else *pSize = static_cast<int32_t>(size);
+    if (!pSize)
+      status = StatusNullPointer;
+    else
+      *pSize = static_cast<int32_t>(size);
   } else if (!ppState || (mode == BuildMode::InPlace && !*ppState)) {
     status = StatusNullPointer;
   } else {
@@ -370,8 +369,9 @@ namespace {
 
 template <int Type, int Ch>
 StatusCode getSize(int roiWidth, const uint8_t* pMask, RoiSize maskSize, int* pSize) {
-  return buildState(Type, Ch, roiWidth, pMask, maskSize, {maskSize.width >> 1, maskSize.height >> 1},
-                    nullptr, pSize, BuildMode::Size, false);
+  return buildState(Type, Ch, roiWidth, pMask, maskSize,
+                    {maskSize.width >> 1, maskSize.height >> 1}, nullptr, pSize, BuildMode::Size,
+                    false);
 }
 template <int Type, int Ch>
 StatusCode init(int roiWidth, const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor,
@@ -390,19 +390,19 @@ constexpr int k8u = ElementType8u, k32f = ElementType32f;
 
 }  // namespace
 
-#define PXL_MORPH_STATE(suffix, type, ch)                                                       \
+#define PXL_MORPH_STATE(suffix, type, ch)                                                         \
   StatusCode pxliMorphologyGetSize_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize, \
-                                            int* pSize) {                                      \
-    return getSize<type, ch>(roiWidth, pMask, maskSize, pSize);                                 \
-  }                                                                                             \
-  StatusCode pxliMorphologyInit_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize,   \
-                                         ImagePoint anchor, MorphState* pState) {               \
-    return init<type, ch>(roiWidth, pMask, maskSize, anchor, pState);                           \
-  }                                                                                             \
-  StatusCode pxliMorphologyInitAlloc_##suffix(int roiWidth, const uint8_t* pMask,               \
-                                              RoiSize maskSize, ImagePoint anchor,              \
-                                              MorphState** ppState) {                           \
-    return initAlloc<type, ch>(roiWidth, pMask, maskSize, anchor, ppState);                     \
+                                            int* pSize) {                                         \
+    return getSize<type, ch>(roiWidth, pMask, maskSize, pSize);                                   \
+  }                                                                                               \
+  StatusCode pxliMorphologyInit_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize,    \
+                                         ImagePoint anchor, MorphState* pState) {                 \
+    return init<type, ch>(roiWidth, pMask, maskSize, anchor, pState);                             \
+  }                                                                                               \
+  StatusCode pxliMorphologyInitAlloc_##suffix(int roiWidth, const uint8_t* pMask,                 \
+                                              RoiSize maskSize, ImagePoint anchor,                \
+                                              MorphState** ppState) {                             \
+    return initAlloc<type, ch>(roiWidth, pMask, maskSize, anchor, ppState);                       \
   }
 PXL_MORPH_STATE(8u_C1R, k8u, 1)
 PXL_MORPH_STATE(8u_C3R, k8u, 3)

@@ -73,7 +73,8 @@ inline void widenInPlace(T* p, int count, int shift) {
   using X = Lanes<T>;
   constexpr int L = X::kCount;
   int e = 0;
-  for (; e + L <= count; e += L) X::store(p + e, Op::template vext<T>(X::load(p + e), X::load(p + e + shift)));
+  for (; e + L <= count; e += L)
+    X::store(p + e, Op::template vext<T>(X::load(p + e), X::load(p + e + shift)));
   for (; e < count; ++e) p[e] = Op::ext(p[e], p[e + shift]);
 }
 
@@ -88,7 +89,8 @@ inline void joinInto(const T* a, const T* b, T* out, int count) {
     return;
   }
   int e = 0;
-  for (; e + L <= count; e += L) X::store(out + e, Op::template vext<T>(X::load(a + e), X::load(b + e)));
+  for (; e + L <= count; e += L)
+    X::store(out + e, Op::template vext<T>(X::load(a + e), X::load(b + e)));
   if (e < count) {
     e = count - L;
     X::store(out + e, Op::template vext<T>(X::load(a + e), X::load(b + e)));
@@ -96,8 +98,8 @@ inline void joinInto(const T* a, const T* b, T* out, int count) {
 }
 
 template <class T, int CH, class Op>
-void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape* sh,
-                          uint8_t* block, ptrdiff_t pitch, int before, int after, T* chunk) {
+void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape* sh, uint8_t* block,
+                          ptrdiff_t pitch, int before, int after, T* chunk) {
   // Results of pixels xs .. xe - 1, stored from the start of each block row.
   const int cap = RowChunk<T>::kElements / CH - before - after;
   for (int x0 = xs; x0 < xe; x0 += cap) {
@@ -107,7 +109,8 @@ void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape*
     const int inFirst = x0 - before > 0 ? x0 - before : 0;
     const int inEnd = x0 - before + span < W ? x0 - before + span : W;
     const int left = inFirst - (x0 - before);
-    std::memcpy(chunk + static_cast<ptrdiff_t>(left) * CH, src + static_cast<ptrdiff_t>(inFirst) * CH,
+    std::memcpy(chunk + static_cast<ptrdiff_t>(left) * CH,
+                src + static_cast<ptrdiff_t>(inFirst) * CH,
                 static_cast<size_t>(inEnd - inFirst) * CH * sizeof(T));
     for (int q = 0; q < left; ++q)
       for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[c];
@@ -146,8 +149,8 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
       const int count = sh->nrows - g < kRowGroup ? sh->nrows - g : kRowGroup;
       const T* rows[kRowGroup];
       for (int i = 0; i < count; ++i)
-        rows[i] = reinterpret_cast<const T*>(window[sh->rowIndex[g + i]] +
-                                             sh->lenIndex[g + i] * pitch);
+        rows[i] =
+            reinterpret_cast<const T*>(window[sh->rowIndex[g + i]] + sh->lenIndex[g + i] * pitch);
       extremumOfRows<T, Op>(rows, count, g > 0, dst, n);
     }
   };
@@ -201,8 +204,8 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
     ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, 0, W * CH,
                     [&](const T* srcRow, uint8_t* block) {
                       for (int k = 0; k < nlens; ++k)
-                        kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W,
-                                   sh->lens[k], sh->anchorOffset[k]);
+                        kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W, sh->lens[k],
+                                   sh->anchorOffset[k]);
                     });
     return;
   }

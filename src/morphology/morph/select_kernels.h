@@ -21,8 +21,8 @@ namespace pxl::morph {
 
 // NV vectors of output starting at element e.
 template <class T, int CH, class Op, int NV>
-inline void selectVectors(const T* src, int srcStep, T* dst, int e, const uint8_t* table,
-                          int maskW, int maskH) {
+inline void selectVectors(const T* src, int srcStep, T* dst, int e, const uint8_t* table, int maskW,
+                          int maskH) {
   using X = Lanes<T>;
   constexpr int L = X::kCount;
   typename X::V acc[NV];
@@ -61,7 +61,8 @@ void selectRow(const T* src, int srcStep, T* dst, int width, const uint8_t* tabl
   constexpr int L = Lanes<T>::kCount;
   const int n = width * CH;
   if (n < L) {
-    for (int e = 0; e < n; ++e) dst[e] = selectElement<T, CH, Op>(src, srcStep, e, table, maskW, maskH);
+    for (int e = 0; e < n; ++e)
+      dst[e] = selectElement<T, CH, Op>(src, srcStep, e, table, maskW, maskH);
     return;
   }
   int e = 0;

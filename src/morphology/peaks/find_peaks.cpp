@@ -54,7 +54,8 @@ inline bool isPeak(int32_t v, int32_t hi, int32_t lo, int32_t threshold) {
 
 template <class T>
 StatusCode findPeaks(const T* pSrc, int srcStep, RoiSize roi, T threshold, ImagePoint* pPeak,
-                     int maxPeakCount, int* pPeakCount, NormCode norm, int border, uint8_t* pBuffer) {
+                     int maxPeakCount, int* pPeakCount, NormCode norm, int border,
+                     uint8_t* pBuffer) {
   if (!pSrc || !pPeak || !pPeakCount || !pBuffer) return StatusNullPointer;
   if (pxl::badSize(roi) || maxPeakCount < 1 || border < 1) return StatusBadSize;
   if (static_cast<float>(border) > static_cast<float>(roi.width) * 0.5f ||
@@ -122,16 +123,18 @@ StatusCode peaksBufferSize(int roiWidth, int* pBufferSize) {
 
 }  // namespace
 
-StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize, float threshold,
-                                    ImagePoint* pPeak, int maxPeakCount, int* pPeakCount,
-                                    NormCode norm, int border, uint8_t* pBuffer) {
-  return findPeaks(pSrc, srcStep, roiSize, threshold, pPeak, maxPeakCount, pPeakCount, norm, border, pBuffer);
+StatusCode pxliFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RoiSize roiSize,
+                                    float threshold, ImagePoint* pPeak, int maxPeakCount,
+                                    int* pPeakCount, NormCode norm, int border, uint8_t* pBuffer) {
+  return findPeaks(pSrc, srcStep, roiSize, threshold, pPeak, maxPeakCount, pPeakCount, norm, border,
+                   pBuffer);
 }
 
 StatusCode pxliFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RoiSize roiSize,
                                     int32_t threshold, ImagePoint* pPeak, int maxPeakCount,
                                     int* pPeakCount, NormCode norm, int border, uint8_t* pBuffer) {
-  return findPeaks(pSrc, srcStep, roiSize, threshold, pPeak, maxPeakCount, pPeakCount, norm, border, pBuffer);
+  return findPeaks(pSrc, srcStep, roiSize, threshold, pPeak, maxPeakCount, pPeakCount, norm, border,
+                   pBuffer);
 }
 
 StatusCode pxliFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize) {

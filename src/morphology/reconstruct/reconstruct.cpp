@@ -19,15 +19,22 @@ StatusCode reconstruct(const T* pSrc, int srcStep, T* pSrcDst, int srcDstStep, R
   constexpr int es = static_cast<int>(sizeof(T));
   if (!pSrc || !pSrcDst || !pBuffer) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, roi.width, 1, es) || pxl::stepTooSmall(srcDstStep, roi.width, 1, es))
+  if (pxl::stepTooSmall(srcStep, roi.width, 1, es) ||
+      pxl::stepTooSmall(srcDstStep, roi.width, 1, es))
     return StatusBadStep;
   if (es > 1 && (pxl::stepMisaligned(srcDstStep, es) || pxl::stepMisaligned(srcStep, es)))
     return StatusStepNotElementMultiple;
   if (norm != 0 && norm != 1) return StatusBadArgument;
 
   const bool eight = norm == 0;
-  const Call<T> c{pSrc, srcStep / es, pSrcDst, srcDstStep / es, roi.width, roi.height,
-                  eight ? kernelSet<R, T, true>() : kernelSet<R, T, false>(), Work<T>(pBuffer, roi.width)};
+  const Call<T> c{pSrc,
+                  srcStep / es,
+                  pSrcDst,
+                  srcDstStep / es,
+                  roi.width,
+                  roi.height,
+                  eight ? kernelSet<R, T, true>() : kernelSet<R, T, false>(),
+                  Work<T>(pBuffer, roi.width)};
   for (int r = 0; r < c.h; ++r) c.work.flags[r] = 1;
   if (c.h > 10 && c.w > 10 && ownGetNumThreads() >= 2) {
     const int rounds = eight ? twoThreadSchedule<R, T, true>(c) : twoThreadSchedule<R, T, false>(c);
@@ -45,10 +52,14 @@ StatusCode bufferSize(RoiSize roi, int* pSize) {
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
   const int64_t w = roi.width, h = roi.height;
   int64_t bytes = 0;
-  if constexpr (sizeof(T) == 1) bytes = 4 * w + h + 161;
-  else if constexpr (sizeof(T) == 2) bytes = 2 * (4 * w + h) + 322;
-  else if constexpr (sizeof(T) == 4) bytes = 16 * w + h + 164;
-  else bytes = 32 * w + h + 168;
+  if constexpr (sizeof(T) == 1)
+    bytes = 4 * w + h + 161;
+  else if constexpr (sizeof(T) == 2)
+    bytes = 2 * (4 * w + h) + 322;
+  else if constexpr (sizeof(T) == 4)
+    bytes = 16 * w + h + 164;
+  else
+    bytes = 32 * w + h + 168;
   if (bytes > INT32_MAX) return StatusBadSize;
   *pSize = static_cast<int>(bytes);
   return StatusOk;
@@ -56,10 +67,10 @@ StatusCode bufferSize(RoiSize roi, int* pSize) {
 
 }  // namespace
 
-#define PXL_RECONSTRUCT(NAME, R, T)                                                          \
-  StatusCode NAME(const T* pSrc, int srcStep, T* pSrcDst, int srcDstStep, RoiSize roiSize,   \
-                  uint8_t* pBuffer, NormCode norm) {                                         \
-    return reconstruct<R, T>(pSrc, srcStep, pSrcDst, srcDstStep, roiSize, pBuffer, norm);    \
+#define PXL_RECONSTRUCT(NAME, R, T)                                                        \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pSrcDst, int srcDstStep, RoiSize roiSize, \
+                  uint8_t* pBuffer, NormCode norm) {                                       \
+    return reconstruct<R, T>(pSrc, srcStep, pSrcDst, srcDstStep, roiSize, pBuffer, norm);  \
   }
 
 PXL_RECONSTRUCT(pxliMorphReconstructDilate_8u_C1IR, Dilate, uint8_t)

@@ -36,8 +36,10 @@ struct Erode {
 
 template <class T>
 inline bool differs(T a, T b) {
-  if constexpr (std::is_floating_point_v<T>) return !(a == b) && !(a != a && b != b);
-  else return a != b;
+  if constexpr (std::is_floating_point_v<T>)
+    return !(a == b) && !(a != a && b != b);
+  else
+    return a != b;
 }
 
 // One running pass from src into img (src may be img): left to right when
@@ -67,8 +69,10 @@ inline const T* neighbourRow(const T* n, T* wide, int w) {
     (void)w;
     return n;
   } else {
-    if (w >= 4) minmax::rowFixed<typename R::Comb, T, 1, 3>(n, wide, w, 3, 1);
-    else minmax::rowVanHerk<typename R::Comb, T, 1>(n, wide, w, 3, 1);
+    if (w >= 4)
+      minmax::rowFixed<typename R::Comb, T, 1, 3>(n, wide, w, 3, 1);
+    else
+      minmax::rowVanHerk<typename R::Comb, T, 1>(n, wide, w, 3, 1);
     return wide;
   }
 }
@@ -93,11 +97,13 @@ struct Kernels {
     if (firstRowFlag) {
       runPass<R, T, true>(img, img, mask, width);
       runPass<R, T, false>(img, img, mask, width);
-      r += Dir, mask += Dir * static_cast<ptrdiff_t>(maskStep), img += Dir * static_cast<ptrdiff_t>(imgStep);
+      r += Dir, mask += Dir * static_cast<ptrdiff_t>(maskStep),
+          img += Dir * static_cast<ptrdiff_t>(imgStep);
     }
-    for (; inRange(r, endRow);
-         r += Dir, mask += Dir * static_cast<ptrdiff_t>(maskStep), img += Dir * static_cast<ptrdiff_t>(imgStep)) {
-      const T* n = neighbourRow<R, T, Eight>(img - Dir * static_cast<ptrdiff_t>(imgStep), pRowBuf, width);
+    for (; inRange(r, endRow); r += Dir, mask += Dir * static_cast<ptrdiff_t>(maskStep),
+                               img += Dir * static_cast<ptrdiff_t>(imgStep)) {
+      const T* n =
+          neighbourRow<R, T, Eight>(img - Dir * static_cast<ptrdiff_t>(imgStep), pRowBuf, width);
       minmax::rowExt<typename R::Comb>(n, img, img, width);
       runPass<R, T, true>(img, img, mask, width);
       runPass<R, T, false>(img, img, mask, width);
@@ -138,7 +144,8 @@ struct Kernels {
     }
     for (; inRange(r, endRow); advance()) {
       if (!flags[r] && !carry) continue;
-      const T* n = neighbourRow<R, T, Eight>(img - Dir * static_cast<ptrdiff_t>(imgStep), pWideBuf, width);
+      const T* n =
+          neighbourRow<R, T, Eight>(img - Dir * static_cast<ptrdiff_t>(imgStep), pWideBuf, width);
       minmax::rowExt<typename R::Comb>(n, img, pRowBuf, width);
       bool ch;
       if (mode >= 1) {

@@ -52,12 +52,12 @@ struct Call {
     k.up(maskRow(start), maskStep, imgRow(start), imgStep, w, start, end, first, buf);
   }
   int downCheck(int start, int end, int mode, T* buf, T* wide) const {
-    return k.downCheck(maskRow(start), maskStep, imgRow(start), imgStep, w, start, end, mode, work.flags,
-                       buf, wide);
+    return k.downCheck(maskRow(start), maskStep, imgRow(start), imgStep, w, start, end, mode,
+                       work.flags, buf, wide);
   }
   int upCheck(int start, int end, int mode, T* buf, T* wide) const {
-    return k.upCheck(maskRow(start), maskStep, imgRow(start), imgStep, w, start, end, mode, work.flags,
-                     buf, wide);
+    return k.upCheck(maskRow(start), maskStep, imgRow(start), imgStep, w, start, end, mode,
+                     work.flags, buf, wide);
   }
 };
 
@@ -142,13 +142,17 @@ int twoThreadSchedule(const Call<T>& c) {
 #pragma omp barrier
       if (id == 0) seamUpdate<R, T, Eight>(c, mid, false);
 #pragma omp barrier
-      if (id == 0) c.up(mid - 1, -1, 0, rb[1]);
-      else if (id == 1) c.down(mid + 1, h, 0, rb[0]);
+      if (id == 0)
+        c.up(mid - 1, -1, 0, rb[1]);
+      else if (id == 1)
+        c.down(mid + 1, h, 0, rb[0]);
 #pragma omp barrier
       while (U != 0) {
 #pragma omp barrier
-        if (id == 0) c0 = c.downCheck(0, mid, mode, rb[0], rb[2]);
-        else if (id == 1) c1 = c.upCheck(h - 1, mid, mode, rb[1], rb[3]);
+        if (id == 0)
+          c0 = c.downCheck(0, mid, mode, rb[0], rb[2]);
+        else if (id == 1)
+          c1 = c.upCheck(h - 1, mid, mode, rb[1], rb[3]);
 #pragma omp barrier
         if (id == 0) {
           seamUpdate<R, T, Eight>(c, mid, true);
@@ -169,8 +173,10 @@ int twoThreadSchedule(const Call<T>& c) {
         if (id == 0) {
           ++rounds;
           U = c2 + c3;
-          if (upwardDominates(U, D)) mode -= 2;
-          else if (mode == 0) mode = -2;
+          if (upwardDominates(U, D))
+            mode -= 2;
+          else if (mode == 0)
+            mode = -2;
         }
 #pragma omp barrier
       }

@@ -26,13 +26,17 @@ struct AbsUnsigned {
   using T = U;
   static T one(T a, T b) { return a > b ? T(a - b) : T(b - a); }
   static __m128i subs(__m128i a, __m128i b) {
-    if constexpr (sizeof(T) == 1) return _mm_subs_epu8(a, b);
-    else return _mm_subs_epu16(a, b);
+    if constexpr (sizeof(T) == 1)
+      return _mm_subs_epu8(a, b);
+    else
+      return _mm_subs_epu16(a, b);
   }
   static __m128i vec(__m128i a, __m128i b) { return _mm_or_si128(subs(a, b), subs(b, a)); }
   static __m128i splat(T v) {
-    if constexpr (sizeof(T) == 1) return _mm_set1_epi8(static_cast<char>(v));
-    else return _mm_set1_epi16(static_cast<short>(v));
+    if constexpr (sizeof(T) == 1)
+      return _mm_set1_epi8(static_cast<char>(v));
+    else
+      return _mm_set1_epi16(static_cast<short>(v));
   }
 };
 using Abs8u = AbsUnsigned<uint8_t>;
@@ -114,8 +118,8 @@ StatusCode absDiff(const typename F::T* s1, int step1, const typename F::T* s2, 
 }
 
 template <class F, int kBytes>
-StatusCode absDiffC(const typename F::T* s, int srcStep, typename F::T* d, int dstStep,
-                    RoiSize roi, typename F::T value) {
+StatusCode absDiffC(const typename F::T* s, int srcStep, typename F::T* d, int dstStep, RoiSize roi,
+                    typename F::T value) {
   using T = typename F::T;
   if (const StatusCode st = check<T>({s, d}, roi, {srcStep, dstStep})) return st;
   pxl::rows::imageRows(roi, {true, kBytes}, [&](int y, bool stream) {
@@ -154,21 +158,19 @@ StatusCode pxliAbsDiff_16u_C1R(const uint16_t* pSrc1, int src1Step, const uint16
   return absDiff<Abs16u, 6>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize);
 }
 
-StatusCode pxliAbsDiff_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2,
-                               int src2Step, float* pDst, int dstStep, RoiSize roiSize) {
+StatusCode pxliAbsDiff_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                               float* pDst, int dstStep, RoiSize roiSize) {
   return absDiff<Abs32f, 12>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize);
 }
 
 StatusCode pxliAbsDiffC_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                RoiSize roiSize, int value) {
-  return absDiffC<Abs8u, 0>(pSrc, srcStep, pDst, dstStep, roiSize,
-                            clampConstant<uint8_t>(value));
+  return absDiffC<Abs8u, 0>(pSrc, srcStep, pDst, dstStep, roiSize, clampConstant<uint8_t>(value));
 }
 
-StatusCode pxliAbsDiffC_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-                                int dstStep, RoiSize roiSize, int value) {
-  return absDiffC<Abs16u, 6>(pSrc, srcStep, pDst, dstStep, roiSize,
-                             clampConstant<uint16_t>(value));
+StatusCode pxliAbsDiffC_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                RoiSize roiSize, int value) {
+  return absDiffC<Abs16u, 6>(pSrc, srcStep, pDst, dstStep, roiSize, clampConstant<uint16_t>(value));
 }
 
 StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,

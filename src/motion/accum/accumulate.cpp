@@ -10,8 +10,8 @@ using namespace pxl::accum;
 
 template <class S, class F>
 StatusCode inPlace(const S* src, int srcStep, float* acc, int accStep, RoiSize roi, const F& f) {
-  return accumulate(src, srcStep, static_cast<const S*>(nullptr), 0, nullptr, 0, acc, accStep,
-                    roi, f, false, 0);
+  return accumulate(src, srcStep, static_cast<const S*>(nullptr), 0, nullptr, 0, acc, accStep, roi,
+                    f, false, 0);
 }
 
 template <class S>

@@ -146,8 +146,7 @@ struct Row {
 // accumulator's length, then the multiple of 4 (32f sources: of every step
 // together, as one group).
 template <class S>
-StatusCode steps(int width, std::initializer_list<int> sources, const int* maskStep,
-                 int accStep) {
+StatusCode steps(int width, std::initializer_list<int> sources, const int* maskStep, int accStep) {
   constexpr int kSize = static_cast<int>(sizeof(S));
   for (int s : sources)
     if (motion::lengths(width, {{s, kSize}})) return StatusBadStep;
@@ -184,8 +183,8 @@ void run(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask, in
 // masked form's streaming factor (0: never streams).
 template <class S, class F>
 StatusCode accumulate(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask,
-                      int maskStep, float* acc, int accStep, RoiSize roi, const F& f,
-                      bool masked, int streamBytes) {
+                      int maskStep, float* acc, int accStep, RoiSize roi, const F& f, bool masked,
+                      int streamBytes) {
   constexpr bool kTwo = F::kSources == 2;
   StatusCode st;
   if (kTwo)

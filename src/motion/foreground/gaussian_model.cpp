@@ -249,27 +249,27 @@ StatusCode destroy(ForegroundGaussianState* s) {
 
 }  // namespace
 
-StatusCode pxliForegroundGaussianInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
-                                                  RoiSize roiSize, const void* pModel,
+StatusCode pxliForegroundGaussianInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+                                                  const void* pModel,
                                                   ForegroundGaussianState** ppState) {
   return create<1>(pSrc, srcStep, roiSize, pModel, ppState);
 }
 
-StatusCode pxliForegroundGaussianInitAlloc_8u_C3R(const uint8_t* pSrc, int srcStep,
-                                                  RoiSize roiSize, const void* pModel,
+StatusCode pxliForegroundGaussianInitAlloc_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
+                                                  const void* pModel,
                                                   ForegroundGaussianState** ppState) {
   return create<3>(pSrc, srcStep, roiSize, pModel, ppState);
 }
 
 StatusCode pxliForegroundGaussian_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pRef,
-                                         int refStep, uint8_t* pDst, int dstStep,
-                                         RoiSize roiSize, ForegroundGaussianState* pState) {
+                                         int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                         ForegroundGaussianState* pState) {
   return update<1>(pSrc, srcStep, pRef, refStep, pDst, dstStep, roiSize, pState);
 }
 
 StatusCode pxliForegroundGaussian_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pRef,
-                                         int refStep, uint8_t* pDst, int dstStep,
-                                         RoiSize roiSize, ForegroundGaussianState* pState) {
+                                         int refStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
+                                         ForegroundGaussianState* pState) {
   return update<3>(pSrc, srcStep, pRef, refStep, pDst, dstStep, roiSize, pState);
 }
 

@@ -95,8 +95,8 @@ double thresholdOf(const double (&hist)[256]) {
 // A change mask: 255 where some channel differs from `other` by more than
 // that channel's threshold.
 template <int C>
-void changeMask(const uint8_t* src, int srcStep, const uint8_t* other, int otherStep,
-                uint8_t* mask, int maskStep, RoiSize roi) {
+void changeMask(const uint8_t* src, int srcStep, const uint8_t* other, int otherStep, uint8_t* mask,
+                int maskStep, RoiSize roi) {
   pxliSet_8u_C1R(0, mask, maskStep, roi);
   for (int c = 0; c < C; ++c) {
     double hist[256] = {};
@@ -163,12 +163,12 @@ void classify(const ForegroundHistogramState& s, const uint8_t* src, int srcStep
       const PixelRecord& r = s.records[k];
       uint8_t v = 0;
       if (fc[x]) {
-        v = r.coTrained ? decide<C>(co + k * kCoEntries, kCoPrincipal, row + C * x,
-                                    s.coTolerance, r.coPb)
-                        : 255;
+        v = r.coTrained
+                ? decide<C>(co + k * kCoEntries, kCoPrincipal, row + C * x, s.coTolerance, r.coPb)
+                : 255;
       } else if (bc[x] && r.colourTrained) {
-        v = decide<C>(colour + k * kColourEntries, kColourPrincipal, row + C * x,
-                      s.colourTolerance, r.colourPb);
+        v = decide<C>(colour + k * kColourEntries, kColourPrincipal, row + C * x, s.colourTolerance,
+                      r.colourPb);
       }
       out[x] = v;
     }
@@ -236,8 +236,8 @@ void learn(Entry<N>* t, const TableRule& rule, const uint8_t* feature, float a, 
 }
 
 template <int C>
-void learnFrame(ForegroundHistogramState& s, const uint8_t* src, int srcStep,
-                const uint8_t* mask, int maskStep, RoiSize roi) {
+void learnFrame(ForegroundHistogramState& s, const uint8_t* src, int srcStep, const uint8_t* mask,
+                int maskStep, RoiSize roi) {
   const TableRule coRule{kCoEntries, kCoPrincipal, s.coTolerance, true, false};
   const TableRule colourRule{kColourEntries, kColourPrincipal, s.colourTolerance, false, true};
   auto* colour = reinterpret_cast<Entry<C>*>(s.colourTables);
@@ -343,8 +343,8 @@ StatusCode create(const uint8_t* src, int srcStep, RoiSize roi, const void* mode
 }
 
 template <int C>
-StatusCode classifyFrame(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep,
-                         RoiSize roi, ForegroundHistogramState* s) {
+StatusCode classifyFrame(const uint8_t* src, int srcStep, uint8_t* dst, int dstStep, RoiSize roi,
+                         ForegroundHistogramState* s) {
   if (const StatusCode st = pxl::motion::pointersAndSize({src, dst, s}, roi)) return st;
   if (const StatusCode st = fg::checkCall(srcStep, roi, s->shape, C)) return st;
   classify<C>(*s, src, srcStep, dst, dstStep, roi);
@@ -395,15 +395,15 @@ StatusCode pxliForegroundHistogram_8u_C3R(const uint8_t* pSrc, int srcStep, uint
 }
 
 StatusCode pxliForegroundHistogramUpdate_8u_C1R(const uint8_t* pSrc, int srcStep,
-                                                const uint8_t* pMask, int maskStep,
-                                                uint8_t* pRef, int refStep, RoiSize roiSize,
+                                                const uint8_t* pMask, int maskStep, uint8_t* pRef,
+                                                int refStep, RoiSize roiSize,
                                                 ForegroundHistogramState* pState) {
   return updateFrame<1>(pSrc, srcStep, pMask, maskStep, pRef, refStep, roiSize, pState);
 }
 
 StatusCode pxliForegroundHistogramUpdate_8u_C3R(const uint8_t* pSrc, int srcStep,
-                                                const uint8_t* pMask, int maskStep,
-                                                uint8_t* pRef, int refStep, RoiSize roiSize,
+                                                const uint8_t* pMask, int maskStep, uint8_t* pRef,
+                                                int refStep, RoiSize roiSize,
                                                 ForegroundHistogramState* pState) {
   return updateFrame<3>(pSrc, srcStep, pMask, maskStep, pRef, refStep, roiSize, pState);
 }

@@ -44,9 +44,9 @@ StatusCode updateHistory(const S* silh, int silhStep, float* mhi, int mhiStep, R
 
 }  // namespace
 
-StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silhStep,
-                                              float* pMHI, int mhiStep, RoiSize roiSize,
-                                              float timestamp, float mhiDuration) {
+StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silhStep, float* pMHI,
+                                              int mhiStep, RoiSize roiSize, float timestamp,
+                                              float mhiDuration) {
   return updateHistory(pSilhouette, silhStep, pMHI, mhiStep, roiSize, timestamp, mhiDuration);
 }
 
@@ -56,8 +56,8 @@ StatusCode pxliUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette, int 
   return updateHistory(pSilhouette, silhStep, pMHI, mhiStep, roiSize, timestamp, mhiDuration);
 }
 
-StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silhStep,
-                                            float* pMHI, int mhiStep, RoiSize roiSize,
-                                            float timestamp, float mhiDuration) {
+StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silhStep, float* pMHI,
+                                            int mhiStep, RoiSize roiSize, float timestamp,
+                                            float mhiDuration) {
   return updateHistory(pSilhouette, silhStep, pMHI, mhiStep, roiSize, timestamp, mhiDuration);
 }

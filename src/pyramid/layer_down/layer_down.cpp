@@ -100,7 +100,8 @@ void lerpRow(const Mid* r0, const Mid* r1, float g, Dst* d, int n) {
 // after i), then the rows of the destination from two intermediate rows.
 // The column positions and weights are found once, in the scratch line.
 template <class Dst, class Mid, int CH>
-void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, RoiSize dst, float rate) {
+void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, RoiSize dst,
+                      float rate) {
   auto* line = reinterpret_cast<uint8_t*>(mid + static_cast<ptrdiff_t>(pitch) * src.height);
   line = pxl::alignUpPtr(line, 16);
   auto* x0s = reinterpret_cast<int32_t*>(line);
@@ -149,10 +150,11 @@ void resampleHalf(const Mid* mid, int pitch, Dst* pDst, int dstStep, RoiSize dst
 }
 
 template <class T, int CH>
-StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
-                     PyramidLayerDownState* st) {
+StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep,
+                     RoiSize dstRoi, PyramidLayerDownState* st) {
   using Mid = typename Smooth<T>::Mid;
-  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st)) return s;
+  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st))
+    return s;
   if (srcRoi.width > st->roiSize.width || srcRoi.height > st->roiSize.height) return StatusBadSize;
   const RoiSize expect = downSize(srcRoi, st->rate);
   if (dstRoi.width != expect.width || dstRoi.height != expect.height) return StatusBadSize;
@@ -182,10 +184,11 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
 
 }  // namespace
 
-#define PXL_LAYER_DOWN(suffix, T, CH)                                                                     \
-  StatusCode pxliPyramidLayerDown_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
-                                           RoiSize dstRoi, PyramidLayerDownState* pState) {              \
-    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                       \
+#define PXL_LAYER_DOWN(suffix, T, CH)                                                           \
+  StatusCode pxliPyramidLayerDown_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, \
+                                           int dstStep, RoiSize dstRoi,                         \
+                                           PyramidLayerDownState* pState) {                     \
+    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);              \
   }
 
 PXL_LAYER_DOWN(8u_C1R, uint8_t, 1)

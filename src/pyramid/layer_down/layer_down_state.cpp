@@ -64,12 +64,12 @@ namespace {
 
 using namespace pxl::pyramid;
 
-
 template <class Tap>
-StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, float rate, const Tap* pKernel,
-                              int kerSize, int mode, int dataType, int ch) {
+StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, float rate,
+                              const Tap* pKernel, int kerSize, int mode, int dataType, int ch) {
   const int team = std::max(1, owncvGetNumThreads());
-  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch)) return s;
+  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch))
+    return s;
   constexpr bool isFloat = std::is_same_v<Tap, float>;
   if constexpr (!isFloat) {
     if (!layerDownTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
@@ -133,7 +133,8 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
     for (int j = 0; j < contexts; ++j, p += ctxBytes) {
       auto* ctx = reinterpret_cast<PyramidLayerDownContext*>(p);
       table[j] = ctx;
-      ctx->ppSrcRows = reinterpret_cast<void**>(p + pxl::alignUp(sizeof(PyramidLayerDownContext), 32));
+      ctx->ppSrcRows =
+          reinterpret_cast<void**>(p + pxl::alignUp(sizeof(PyramidLayerDownContext), 32));
       ctx->ppRowBuf = reinterpret_cast<void**>(ctx->ppSrcRows + kerSize);
       for (int i = 0; i < kerSize; ++i) ctx->ppRowBuf[i] = p + ctxHead + i * rowPitch * 4;
       ctx->pTaps = nullptr;
@@ -172,14 +173,14 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
 
 }  // namespace
 
-#define PXL_LAYER_DOWN_STATE(suffix, Tap, type, ch)                                                   \
-  StatusCode pxliPyramidLayerDownInitAlloc_##suffix(PyramidLayerDownState** ppState, RoiSize roiSize, \
-                                                    float rate, const Tap* pKernel, int kerSize,      \
-                                                    int mode) {                                       \
-    return layerDownInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, ch);              \
-  }                                                                                                   \
-  StatusCode pxliPyramidLayerDownFree_##suffix(PyramidLayerDownState* pState) {                       \
-    return freeState(pState);                                                                     \
+#define PXL_LAYER_DOWN_STATE(suffix, Tap, type, ch)                                              \
+  StatusCode pxliPyramidLayerDownInitAlloc_##suffix(PyramidLayerDownState** ppState,             \
+                                                    RoiSize roiSize, float rate,                 \
+                                                    const Tap* pKernel, int kerSize, int mode) { \
+    return layerDownInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, ch);         \
+  }                                                                                              \
+  StatusCode pxliPyramidLayerDownFree_##suffix(PyramidLayerDownState* pState) {                  \
+    return freeState(pState);                                                                    \
   }
 
 PXL_LAYER_DOWN_STATE(8u_C1R, int16_t, ElementType8u, 1)

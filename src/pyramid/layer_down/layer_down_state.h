@@ -11,13 +11,13 @@
 // Per-thread smoothing scratch. The taps, the context table and the codes
 // are set in the first context only, and every kernel reads them there.
 struct PyramidLayerDownContext {
-  void** ppSrcRows;        // kerSize pointers: the window of the row in progress
-  void** ppRowBuf;         // kerSize row buffers of rowPitch 32-bit values (row-pass results)
-  const void* pTaps;       // first: taps centre..end, 8 x int16 (8u, 16u) or 4 x float (32f) each
-  const float* pTapsF;     // first: the integer taps as floats, 4 each; null for 32f
+  void** ppSrcRows;     // kerSize pointers: the window of the row in progress
+  void** ppRowBuf;      // kerSize row buffers of rowPitch 32-bit values (row-pass results)
+  const void* pTaps;    // first: taps centre..end, 8 x int16 (8u, 16u) or 4 x float (32f) each
+  const float* pTapsF;  // first: the integer taps as floats, 4 each; null for 32f
   PyramidLayerDownContext** ppContexts;  // first: every context, by thread number
-  int32_t extraRows;       // first: always 0
-  int32_t fastPath;        // first: 0, 1 at rate 2, 11 at rate 2 with an integer 1-4-6-4-1 kernel
+  int32_t extraRows;                     // first: always 0
+  int32_t fastPath;  // first: 0, 1 at rate 2, 11 at rate 2 with an integer 1-4-6-4-1 kernel
 };
 
 struct PyramidLayerDownState {
@@ -27,12 +27,12 @@ struct PyramidLayerDownState {
   RoiSize* pLevelRoi;                 // levels + 1 sizes from roiSize down to 1 x 1
   int32_t levels;
   int32_t kerSize;
-  int32_t dataType;                   // ElementTypeCode 1, 5 or 13
-  RoiSize roiSize;                    // the largest source served
-  int32_t mode;                       // always 2
+  int32_t dataType;  // ElementTypeCode 1, 5 or 13
+  RoiSize roiSize;   // the largest source served
+  int32_t mode;      // always 2
   float rate;
-  int32_t channels;                   // 1 or 3
-  int32_t contexts;                   // contexts built (0 or the creating team's size)
+  int32_t channels;  // 1 or 3
+  int32_t contexts;  // contexts built (0 or the creating team's size)
 };
 
 namespace pxl::pyramid {

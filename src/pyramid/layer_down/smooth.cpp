@@ -60,7 +60,8 @@ void rowPassWide(const Src* s, int32_t* r, int W, const int16_t* t, int h, int s
     for (int k = 0; k < CH; ++k) {
       int64_t acc = int64_t{t[0]} * s[x * CH + k];
       for (int j = 1; j <= h; ++j)
-        acc += int64_t{t[j]} * (int64_t{s[mirror1(x - j, W) * CH + k]} + s[mirror1(x + j, W) * CH + k]);
+        acc += int64_t{t[j]} *
+               (int64_t{s[mirror1(x - j, W) * CH + k]} + s[mirror1(x + j, W) * CH + k]);
       r[x * CH + k] = static_cast<int32_t>(std::clamp(acc >> shift, -limit, limit - 1));
     }
 }
@@ -69,7 +70,8 @@ void rowPassWide(const Src* s, int32_t* r, int W, const int16_t* t, int h, int s
 // (arithmetically) by the type's row shift. The sum is exact, so its order
 // is free; the interior is accumulated tap by tap over the whole row.
 template <class Src, int CH>
-void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h, int shift) {
+void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h,
+                int shift) {
   if (!rowSumFits32<Src>(t, h)) return rowPassWide<Src, CH>(s, r, W, t, h, shift);
   const int lo = h * CH, hi = (W - h) * CH;
   int e0 = lo;
@@ -77,7 +79,9 @@ void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int
     // Eight elements a step: 16-bit pair sums (at most 510) times the
     // 16-bit taps, widened to exact 32-bit products.
     const __m128i zero = _mm_setzero_si128();
-    auto ld = [&](int e) { return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero); };
+    auto ld = [&](int e) {
+      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero);
+    };
     auto mul = [](__m128i v, __m128i tap, __m128i& lo4, __m128i& hi4) {
       const __m128i l = _mm_mullo_epi16(v, tap), u = _mm_mulhi_epi16(v, tap);
       lo4 = _mm_add_epi32(lo4, _mm_unpacklo_epi16(l, u));
@@ -86,7 +90,8 @@ void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int
     for (; e0 + 8 <= hi; e0 += 8) {
       __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
       mul(ld(e0), _mm_set1_epi16(t[0]), a, b);
-      for (int j = 1; j <= h; ++j) mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
+      for (int j = 1; j <= h; ++j)
+        mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0), _mm_srai_epi32(a, shift));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0 + 4), _mm_srai_epi32(b, shift));
     }
@@ -103,7 +108,8 @@ void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int
     for (int k = 0; k < CH; ++k) {
       int32_t acc = t[0] * static_cast<int32_t>(s[x * CH + k]);
       for (int j = 1; j <= h; ++j)
-        acc += t[j] * (static_cast<int32_t>(s[mirror1(x - j, W) * CH + k]) + s[mirror1(x + j, W) * CH + k]);
+        acc += t[j] * (static_cast<int32_t>(s[mirror1(x - j, W) * CH + k]) +
+                       s[mirror1(x + j, W) * CH + k]);
       r[x * CH + k] = acc >> shift;
     }
   };
@@ -127,10 +133,8 @@ struct RowF {
   // c + T1 + ... + Th inside and c + Th + ... + T1 at the edge pixels.
   float value(Form f, int x, int k) const {
     switch (f) {
-      case Form3:
-        return centre(x, k) + pair(x, k, 1);
-      case Form5:
-        return (pair(x, k, 1) + pair(x, k, 2)) + centre(x, k);
+      case Form3: return centre(x, k) + pair(x, k, 1);
+      case Form5: return (pair(x, k, 1) + pair(x, k, 2)) + centre(x, k);
       default: {
         float a = centre(x, k);
         if (x < h || x >= W - h) {
@@ -153,7 +157,8 @@ void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f
     for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
   } else if (f == Form5) {
     for (int e = lo; e < hi; ++e)
-      r[e] = ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
+      r[e] =
+          ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
   } else {
     for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0];
     for (int j = 1; j <= h; ++j)
@@ -236,12 +241,13 @@ struct MidRange<int32_t> {
 // Four body elements: the single-precision sum scaled, limited and rounded
 // to nearest (ties to even); 2^31 and above give the 32-bit maximum.
 template <Form f>
-inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale, __m128 lo,
-                        __m128 hi) {
+inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale,
+                        __m128 lo, __m128 hi) {
   auto q = [&](int j) {
-    const __m128i v = j == 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h] + e))
-                             : _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h - j] + e)),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h + j] + e)));
+    const __m128i v =
+        j == 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h] + e))
+               : _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h - j] + e)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b[h + j] + e)));
     return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_load_ps(tfRep + 4 * j));
   };
   __m128 a;
@@ -255,7 +261,8 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
   }
   const __m128 v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, scale), hi), lo);
   const __m128i big = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
-  return _mm_or_si128(_mm_andnot_si128(big, _mm_cvtps_epi32(v)), _mm_and_si128(big, _mm_set1_epi32(INT32_MAX)));
+  return _mm_or_si128(_mm_andnot_si128(big, _mm_cvtps_epi32(v)),
+                      _mm_and_si128(big, _mm_set1_epi32(INT32_MAX)));
 }
 
 // Integer column pass. The body (the first 8 x floor(n / 8) elements) is the
@@ -263,7 +270,8 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
 // halves up: the truncated float sum for 3 and 5 taps, the exact integer sum
 // for longer kernels.
 template <class Mid, Form f>
-void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const float* tfRep, int h, int shift) {
+void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const float* tfRep, int h,
+                int shift) {
   const int body = n & ~7;
   const __m128 vs = _mm_set1_ps(owncvGetScale_32s32f(shift)), lo = _mm_set1_ps(MidRange<Mid>::lo),
                hi = _mm_set1_ps(MidRange<Mid>::hi);
@@ -298,8 +306,9 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
 // 2 it ends at its bottom; rows beyond a clear side are read from memory)
 // with the working context of thread `threadId`.
 template <class Src, int CH>
-void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst, const PyramidLayerDownState* st,
-                int dstStep, RoiSize roi, int flags, int threadId) {
+void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
+                const PyramidLayerDownState* st, int dstStep, RoiSize roi, int flags,
+                int threadId) {
   using Row = typename Smooth<Src>::Row;
   using Mid = typename Smooth<Src>::Mid;
   const PyramidLayerDownContext* first = st->pContext;
@@ -308,8 +317,10 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst, c
   const Form f = formOf(K);
   Row** bufs = reinterpret_cast<Row**>(ctx->ppRowBuf);
   Row** win = reinterpret_cast<Row**>(ctx->ppSrcRows);
-  const auto* taps = static_cast<const std::conditional_t<std::is_same_v<Src, float>, float, int16_t>*>(
-                         st->pKernel) + h;
+  const auto* taps =
+      static_cast<const std::conditional_t<std::is_same_v<Src, float>, float, int16_t>*>(
+          st->pKernel) +
+      h;
   auto filter = [&](int i) {
     int r = i;
     if (r < 0 && (flags & 1)) r = -r;
@@ -336,8 +347,7 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst, c
         case Form5:
           colPassInt<Mid, Form5>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
           break;
-        default:
-          colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
+        default: colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
       }
   }
 }
@@ -352,8 +362,9 @@ template <class Band>
 void runBands(const PyramidLayerDownState* st, RoiSize roi, Band&& band) {
   const int K = st->kerSize;
   const int n = owncvGetNumThreads();
-  const bool split = static_cast<int64_t>(roi.width) * roi.height >= static_cast<int64_t>(n) * 16384 && n >= 2 &&
-                     roi.height >= static_cast<int64_t>(st->pContext->extraRows + K) * n && runomp() != 0;
+  const bool split =
+      static_cast<int64_t>(roi.width) * roi.height >= static_cast<int64_t>(n) * 16384 && n >= 2 &&
+      roi.height >= static_cast<int64_t>(st->pContext->extraRows + K) * n && runomp() != 0;
   if (!split) {
     band(0, roi.height, 3, 0);
     return;
@@ -384,16 +395,17 @@ void rowPassEven5(const uint8_t* s, int16_t* r, int W, const int16_t* t) {
   auto at = [&](int x) { return static_cast<int32_t>(s[mirror1(x, W)]); };
   auto one = [&](int j) {
     const int x = 2 * j;
-    const int32_t acc = t[0] * at(x) + t[1] * (at(x - 1) + at(x + 1)) + t[2] * (at(x - 2) + at(x + 2));
+    const int32_t acc =
+        t[0] * at(x) + t[1] * (at(x - 1) + at(x + 1)) + t[2] * (at(x - 2) + at(x + 2));
     r[j] = saturate<int16_t>(acc >> 8);
   };
   one(0);
   int j = 1;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i k21 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
-                                                          static_cast<uint16_t>(t[2])));
-  const __m128i k01 = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) |
-                                                          static_cast<uint16_t>(t[0])));
+  const __m128i k21 = _mm_set1_epi32(static_cast<int32_t>(
+      (static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) | static_cast<uint16_t>(t[2])));
+  const __m128i k01 = _mm_set1_epi32(static_cast<int32_t>(
+      (static_cast<uint32_t>(static_cast<uint16_t>(t[1])) << 16) | static_cast<uint16_t>(t[0])));
   const __m128i k20 = _mm_set1_epi32(static_cast<uint16_t>(t[2]));
   // Column x = 2j reads bytes x - 2 .. x + 13 of one 16-byte load.
   for (; 2 * j + 13 < W && j + 4 <= n; j += 4) {
@@ -401,15 +413,16 @@ void rowPassEven5(const uint8_t* s, int16_t* r, int W, const int16_t* t) {
     const __m128i a = _mm_unpacklo_epi8(v, zero);
     const __m128i b = _mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero);
     const __m128i c = _mm_unpacklo_epi8(_mm_srli_si128(v, 4), zero);
-    __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(a, k21), _mm_madd_epi16(b, k01)), _mm_madd_epi16(c, k20));
+    __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(a, k21), _mm_madd_epi16(b, k01)),
+                                _mm_madd_epi16(c, k20));
     sum = _mm_srai_epi32(sum, 8);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(r + j), _mm_packs_epi32(sum, sum));
   }
   for (; j < n; ++j) one(j);
 }
 
-void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const PyramidLayerDownState* st, int dstStep,
-                   RoiSize roi, int shift, int flags, int threadId) {
+void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const PyramidLayerDownState* st,
+                   int dstStep, RoiSize roi, int shift, int flags, int threadId) {
   const PyramidLayerDownContext* first = st->pContext;
   PyramidLayerDownContext* ctx = first->ppContexts[threadId];
   const auto* tr = static_cast<const int16_t*>(first->pTaps);
@@ -425,7 +438,10 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
   const int32_t round = (int32_t{1} << (shift - 1)) + (int32_t{1} << (shift - 2));
   // The vector sum stays in 32 bits while the taps' magnitudes allow it
   // (always for kernels normalised to 8192); others take the 64-bit loop.
-  const int64_t bound = (std::abs(int64_t{t[0]}) + 2 * std::abs(int64_t{t[1]}) + 2 * std::abs(int64_t{t[2]})) * 32768 + round;
+  const int64_t bound =
+      (std::abs(int64_t{t[0]}) + 2 * std::abs(int64_t{t[1]}) + 2 * std::abs(int64_t{t[2]})) *
+          32768 +
+      round;
   const int vecEnd = bound < INT32_MAX ? outW & ~7 : 0;
   const __m128i kk2 = _mm_set1_epi16(t[2]), kk1 = _mm_set1_epi16(t[1]),
                 kk0 = _mm_set1_epi32(static_cast<uint16_t>(t[0])), vr = _mm_set1_epi32(round);
@@ -444,10 +460,13 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
     uint8_t* d = rowAt(pDst, dstStep, y / 2);
     int j = 0;
     for (; j < vecEnd; j += 8) {
-      auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)); };
+      auto ld = [&](const int16_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+      };
       const __m128i r0 = ld(b0), r1 = ld(b1), r2 = ld(b2), r3 = ld(b3), r4 = ld(b4);
       auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
-        __m128i v = _mm_add_epi32(_mm_madd_epi16(unpack(r0, r4), kk2), _mm_madd_epi16(unpack(r1, r3), kk1));
+        __m128i v =
+            _mm_add_epi32(_mm_madd_epi16(unpack(r0, r4), kk2), _mm_madd_epi16(unpack(r1, r3), kk1));
         v = _mm_add_epi32(v, _mm_madd_epi16(unpack(r2, _mm_setzero_si128()), kk0));
         return _mm_sra_epi32(_mm_add_epi32(v, vr), sh);
       };
@@ -456,7 +475,8 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(p, p));
     }
     for (; j < outW; ++j) {
-      const int64_t v = int64_t{t[2]} * (b0[j] + b4[j]) + int64_t{t[1]} * (b1[j] + b3[j]) + int64_t{t[0]} * b2[j] + round;
+      const int64_t v = int64_t{t[2]} * (b0[j] + b4[j]) + int64_t{t[1]} * (b1[j] + b3[j]) +
+                        int64_t{t[0]} * b2[j] + round;
       d[j] = static_cast<uint8_t>(std::clamp<int64_t>(v >> shift, 0, 255));
     }
   }
@@ -469,16 +489,17 @@ void smoothLevel(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
                  typename Smooth<Src>::Mid* pMid, int pitch) {
   const int stepElems = srcStep / static_cast<int>(sizeof(Src));
   runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
-    smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems, pMid + static_cast<ptrdiff_t>(pitch) * firstRow,
-                        st, pitch, RoiSize{roi.width, rows}, flags, thread);
+    smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems,
+                        pMid + static_cast<ptrdiff_t>(pitch) * firstRow, st, pitch,
+                        RoiSize{roi.width, rows}, flags, thread);
   });
 }
 
-void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                        uint8_t* pDst, int dstStep) {
+void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi,
+                        const PyramidLayerDownState* st, uint8_t* pDst, int dstStep) {
   runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
-    decimateBand5(rowAt(pSrc, srcStep, firstRow), srcStep, rowAt(pDst, dstStep, firstRow / 2), st, dstStep,
-                  RoiSize{roi.width, rows}, 18, flags, thread);
+    decimateBand5(rowAt(pSrc, srcStep, firstRow), srcStep, rowAt(pDst, dstStep, firstRow / 2), st,
+                  dstStep, RoiSize{roi.width, rows}, 18, flags, thread);
   });
 }
 
@@ -509,7 +530,8 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
           int64_t a = 0;
           for (int i = 0; i < K; ++i) {
             int64_t s = 0;
-            for (int j = 0; j < K; ++j) s += (static_cast<int32_t>(kr[j]) * B(y + i, x + j, k)) >> rs;
+            for (int j = 0; j < K; ++j)
+              s += (static_cast<int32_t>(kr[j]) * B(y + i, x + j, k)) >> rs;
             a += kr[i] * s;
           }
           d[x * CH + k] = saturate<Mid>((a + (int64_t{1} << (shift - 1))) >> shift);
@@ -518,10 +540,10 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
   }
 }
 
-#define PXL_SMOOTH(Src, CH)                                                                              \
-  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,             \
-                                     Smooth<Src>::Mid*, int);                                            \
-  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,             \
+#define PXL_SMOOTH(Src, CH)                                                                  \
+  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
+                                     Smooth<Src>::Mid*, int);                                \
+  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
                                      Smooth<Src>::Mid*, int);
 PXL_SMOOTH(uint8_t, 1)
 PXL_SMOOTH(uint8_t, 3)

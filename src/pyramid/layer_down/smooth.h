@@ -52,7 +52,7 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
 
 // Smooths an 8u level with the state's 5-tap kernel and keeps every second
 // row and column, straight into the ceil(w / 2) x ceil(h / 2) destination.
-void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                        uint8_t* pDst, int dstStep);
+void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi,
+                        const PyramidLayerDownState* st, uint8_t* pDst, int dstStep);
 
 }  // namespace pxl::pyramid

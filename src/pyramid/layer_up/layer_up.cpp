@@ -22,15 +22,15 @@
 #include "pyramid/pyramid_sizes.h"
 
 struct PyramidLayerUpState {
-  void* pKernel;   // kerSize normalised taps (int16 Q13 or float), 32-byte aligned
-  void* pBuffer;   // the work buffer, 32-byte aligned, behind the taps
+  void* pKernel;  // kerSize normalised taps (int16 Q13 or float), 32-byte aligned
+  void* pBuffer;  // the work buffer, 32-byte aligned, behind the taps
   int32_t kerSize;
   int32_t dataType;
   RoiSize roiSize;  // the largest destination served
   int32_t mode;     // always 2
   float rate;
   int32_t channels;
-  float* pTapsF;    // the taps as floats (the integer types' Q13 values)
+  float* pTapsF;  // the taps as floats (the integer types' Q13 values)
 };
 
 namespace {
@@ -39,7 +39,6 @@ using namespace pxl::pyramid;
 using pxl::rowAt;
 
 constexpr int kStrip = 64;  // destination elements per pass of the column spreading
-
 
 // Integer taps: S4 = 4 k[c] + 8 k[i] (i < c) in single precision, each tap
 // trunc(4 k / (S4 / 2) x 8192 + 0.5) halved (arithmetically); unchanged when
@@ -81,9 +80,10 @@ Buffers buffersFor(RoiSize roi, int kerSize, int ch) {
 }
 
 template <class Tap>
-StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float rate, const Tap* pKernel, int kerSize,
-                            int mode, int dataType, int ch) {
-  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch)) return s;
+StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float rate,
+                            const Tap* pKernel, int kerSize, int mode, int dataType, int ch) {
+  if (const StatusCode s = checkStateArgs(ppState, pKernel, roi, rate, kerSize, mode, dataType, ch))
+    return s;
   constexpr bool isFloat = std::is_same_v<Tap, float>;
   if constexpr (!isFloat) {
     if (!layerUpTaps(pKernel, kerSize, nullptr)) return StatusBadArgument;
@@ -155,7 +155,8 @@ inline void spread(const Landing& l, const float* tf, int c, int cOnPixel, int n
 // The weight line of one axis, from exactly the samples spread on it
 // (-m .. samples + m - 1), then turned into reciprocals num / W where the
 // weight is above the smallest normal float (others stay as they are).
-void weightLine(float* W, int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel, float num) {
+void weightLine(float* W, int n, int samples, int m, float rate, const float* tf, int c,
+                int cOnPixel, float num) {
   std::fill(W, W + n, 0.0f);
   for (int i = -m; i < samples + m; ++i) {
     const Landing l = landing(i, rate);
@@ -177,7 +178,8 @@ template <class T>
 struct UpArith;
 template <>
 struct UpArith<uint8_t> {
-  using Spread = int32_t;  // the row-spread image: pixel values with 7 fractional bits after the rows
+  using Spread =
+      int32_t;  // the row-spread image: pixel values with 7 fractional bits after the rows
   using Acc = int64_t;
   static constexpr float num = 32768.0f;
 };
@@ -217,7 +219,8 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   using A = UpArith<T>;
   using Spread = typename A::Spread;
   using Acc = typename A::Acc;
-  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st)) return s;
+  if (const StatusCode s = checkStepArgs<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, st))
+    return s;
   const float rate = st->rate;
   if (dstRoi.height < upMin(srcRoi.height, rate) || dstRoi.width < upMin(srcRoi.width, rate) ||
       dstRoi.height > upMax(srcRoi.height, rate) || dstRoi.width > upMax(srcRoi.width, rate))
@@ -230,7 +233,8 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   const int64_t bStep = static_cast<int64_t>(srcRoi.width + 2 * c) * CH;
 
   // A sample on a pixel reaches the outermost taps only when they are not 0.
-  const auto* taps = static_cast<const std::conditional_t<std::is_same_v<T, float>, float, int16_t>*>(st->pKernel);
+  const auto* taps =
+      static_cast<const std::conditional_t<std::is_same_v<T, float>, float, int16_t>*>(st->pKernel);
   uint8_t* buf = static_cast<uint8_t*>(st->pBuffer);
   const Buffers lay = buffersFor(st->roiSize, K, CH);
   const float* tfp = st->pTapsF;
@@ -257,8 +261,10 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
         for (int k = 0; k < CH; ++k) {
           Spread& e = out[x * CH + k];
           if constexpr (std::is_same_v<T, uint8_t>)
-            e += tap >= 0 ? static_cast<int32_t>(v[k]) * taps[tap]
-                          : static_cast<int32_t>(static_cast<double>(static_cast<float>(v[k]) * w) + 0.5);
+            e +=
+                tap >= 0
+                    ? static_cast<int32_t>(v[k]) * taps[tap]
+                    : static_cast<int32_t>(static_cast<double>(static_cast<float>(v[k]) * w) + 0.5);
           else if constexpr (std::is_same_v<T, uint16_t>)
             e += static_cast<float>(v[k]) * w;
           else
@@ -290,7 +296,8 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
         for (int s = 0; s < sw; ++s) {
           if constexpr (std::is_same_v<T, uint8_t>)
             a[s] += tap >= 0 ? static_cast<int64_t>(u[s]) * taps[tap]
-                             : static_cast<int64_t>(std::clamp(static_cast<float>(u[s]) * w, -1.0e18f, 1.0e18f));
+                             : static_cast<int64_t>(
+                                   std::clamp(static_cast<float>(u[s]) * w, -1.0e18f, 1.0e18f));
           else
             a[s] += w * u[s];
         }
@@ -318,15 +325,19 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
 
 }  // namespace
 
-#define PXL_LAYER_UP(suffix, T, Tap, type, CH)                                                           \
-  StatusCode pxliPyramidLayerUpInitAlloc_##suffix(PyramidLayerUpState** ppState, RoiSize roiSize,       \
-                                                  float rate, const Tap* pKernel, int kerSize, int mode) { \
-    return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);                  \
-  }                                                                                                    \
-  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) { return freeState(pState); } \
-  StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
-                                         RoiSize dstRoi, PyramidLayerUpState* pState) {                 \
-    return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                        \
+#define PXL_LAYER_UP(suffix, T, Tap, type, CH)                                                    \
+  StatusCode pxliPyramidLayerUpInitAlloc_##suffix(PyramidLayerUpState** ppState, RoiSize roiSize, \
+                                                  float rate, const Tap* pKernel, int kerSize,    \
+                                                  int mode) {                                     \
+    return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);            \
+  }                                                                                               \
+  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) {                       \
+    return freeState(pState);                                                                     \
+  }                                                                                               \
+  StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst,     \
+                                         int dstStep, RoiSize dstRoi,                             \
+                                         PyramidLayerUpState* pState) {                           \
+    return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                  \
   }
 
 PXL_LAYER_UP(8u_C1R, uint8_t, int16_t, ElementType8u, 1)

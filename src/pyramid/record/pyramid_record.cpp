@@ -81,7 +81,8 @@ StatusCode pxliGetPyramidDownROI(RoiSize srcRoi, RoiSize* pDstRoi, float rate) {
   return StatusOk;
 }
 
-StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDstRoiMax, float rate) {
+StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDstRoiMax,
+                               float rate) {
   if (!pDstRoiMin || !pDstRoiMax) return StatusNullPointer;
   if (pxl::badSize(srcRoi)) return StatusBadSize;
   if (badRate(rate)) return StatusBadArgument;
@@ -93,10 +94,7 @@ StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDs
   return StatusOk;
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize, float rate) {
   if (!ppPyr) return StatusNullPointer;

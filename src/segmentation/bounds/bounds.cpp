@@ -37,7 +37,8 @@ void boundLabels(L* m, int step, int w, L val, int firstRow, int endRow, const L
       bool mark = x >= 1 && other(row[x - 1]);
       if (up) {
         mark = mark || other(up[x]);
-        if constexpr (Eight) mark = mark || (x >= 1 && other(up[x - 1])) || (x + 1 < w && other(up[x + 1]));
+        if constexpr (Eight)
+          mark = mark || (x >= 1 && other(up[x - 1])) || (x + 1 < w && other(up[x + 1]));
       }
       if (mark) row[x] = val;
     }
@@ -108,7 +109,8 @@ void keyRowPair(L* u, const int32_t* ku, L* l, const int32_t* kl, int w, L val) 
 }
 
 template <class L, bool Eight>
-void boundKeys(L* m, int step, const int32_t* k, int kStep, int w, L val, int firstRow, int endRow) {
+void boundKeys(L* m, int step, const int32_t* k, int kStep, int w, L val, int firstRow,
+               int endRow) {
   if (firstRow == 0) keyRowZero(rowAt(m, step, 0), k, w, val);
   for (int y = std::max(firstRow, 1); y < endRow; ++y)
     keyRowPair<L, Eight>(rowAt(m, step, y - 1), rowAt(k, kStep, y - 1), rowAt(m, step, y),
@@ -151,15 +153,16 @@ StatusCode boundLabelsAll(L* m, int step, RoiSize roi, L val, int norm) {
   L* copies = nullptr;
   if (n >= 2) {
     const int64_t bytes = static_cast<int64_t>(n - 1) * w * static_cast<int64_t>(sizeof(L));
-    copies = bytes <= INT32_MAX ? reinterpret_cast<L*>(pxlsMalloc_8u(static_cast<int>(bytes))) : nullptr;
+    copies =
+        bytes <= INT32_MAX ? reinterpret_cast<L*>(pxlsMalloc_8u(static_cast<int>(bytes))) : nullptr;
   }
   if (copies == nullptr) {  // one thread, or no memory for the seam rows
     run(0, h, nullptr);
     return StatusOk;
   }
   for (int i = 1; i < n; ++i)
-    std::memcpy(copies + static_cast<ptrdiff_t>(i - 1) * w, rowAt(m, step, stripeStart(i, n, h) - 1),
-                static_cast<size_t>(w) * sizeof(L));
+    std::memcpy(copies + static_cast<ptrdiff_t>(i - 1) * w,
+                rowAt(m, step, stripeStart(i, n, h) - 1), static_cast<size_t>(w) * sizeof(L));
   forStripes(n, [&](int i) {
     run(stripeStart(i, n, h), stripeStart(i + 1, n, h),
         i == 0 ? nullptr : copies + static_cast<ptrdiff_t>(i - 1) * w);
@@ -214,13 +217,13 @@ StatusCode boundExported(L* pMarker, int markerStep, RoiSize roi, L val, int nor
 
 namespace pxl::ws {
 
-StatusCode ownBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, const int32_t* pKey, int keyStep,
-                                    RoiSize roiSize, uint8_t val, int norm) {
+StatusCode ownBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, const int32_t* pKey,
+                                    int keyStep, RoiSize roiSize, uint8_t val, int norm) {
   return boundKeysAll(pMarker, markerStep, pKey, keyStep, roiSize, val, norm);
 }
 
-StatusCode ownBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, const int32_t* pKey, int keyStep,
-                                     RoiSize roiSize, uint16_t val, int norm) {
+StatusCode ownBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, const int32_t* pKey,
+                                     int keyStep, RoiSize roiSize, uint16_t val, int norm) {
   return boundKeysAll(pMarker, markerStep, pKey, keyStep, roiSize, val, norm);
 }
 
@@ -231,7 +234,7 @@ StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize r
   return boundExported(pMarker, markerStep, roiSize, val, norm);
 }
 
-StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize, uint16_t val,
-                                      NormCode norm) {
+StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
+                                      uint16_t val, NormCode norm) {
   return boundExported(pMarker, markerStep, roiSize, val, norm);
 }

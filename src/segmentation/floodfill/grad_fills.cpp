@@ -136,7 +136,11 @@ class GradFill {
  public:
   GradFill(T* image, int step, RoiSize roi, const Tolerance<T, C>& tol, const T* newVal,
            uint8_t* buffer)
-      : img_(image), step_(step), w_(roi.width), h_(roi.height), tol_(tol),
+      : img_(image),
+        step_(step),
+        w_(roi.width),
+        h_(roi.height),
+        tol_(tol),
         mask_(buffer + (roi.width + 2) + 1),
         backlog_(mask_, roi.width + 2, roi.width, roi.height) {
     storePixel<T, C>(nv_, newVal);

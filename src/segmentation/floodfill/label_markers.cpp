@@ -23,8 +23,8 @@ using Threshold = StatusCode (*)(T*, int, RoiSize, T, T);
 
 template <class T>
 StatusCode labelMarkers(T* marker, int step, RoiSize roi, int minLabel, int maxLabel, int norm,
-                        int* pNumber, uint8_t* buffer, Threshold<T> threshold,
-                        PlainFill<T> fill8, PlainFill<T> fill4) {
+                        int* pNumber, uint8_t* buffer, Threshold<T> threshold, PlainFill<T> fill8,
+                        PlainFill<T> fill4) {
   constexpr int kMarker = std::numeric_limits<T>::max();
   if (!marker || !buffer || !pNumber) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
@@ -63,9 +63,8 @@ StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int* pSize) {
   return storeBufferSize(roiSize, pSize, plainBufferBytes);
 }
 
-StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
-                                    int minLabel, int maxLabel, int norm, int* pNumber,
-                                    uint8_t* pBuffer) {
+StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize, int minLabel,
+                                    int maxLabel, int norm, int* pNumber, uint8_t* pBuffer) {
   return labelMarkers<uint8_t>(pMarker, markerStep, roiSize, minLabel, maxLabel, norm, pNumber,
                                pBuffer, pxliThreshold_GTVal_8u_C1IR, pxliFloodFill_8Con_8u_C1IR,
                                pxliFloodFill_4Con_8u_C1IR);
@@ -75,6 +74,6 @@ StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize 
                                      int minLabel, int maxLabel, int norm, int* pNumber,
                                      uint8_t* pBuffer) {
   return labelMarkers<uint16_t>(pMarker, markerStep, roiSize, minLabel, maxLabel, norm, pNumber,
-                                pBuffer, pxliThreshold_GTVal_16u_C1IR,
-                                pxliFloodFill_8Con_16u_C1IR, pxliFloodFill_4Con_16u_C1IR);
+                                pBuffer, pxliThreshold_GTVal_16u_C1IR, pxliFloodFill_8Con_16u_C1IR,
+                                pxliFloodFill_4Con_16u_C1IR);
 }

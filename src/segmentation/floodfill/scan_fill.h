@@ -49,7 +49,8 @@ constexpr bool kWideRule<WindowRule<uint8_t, 1>> = true;
 // Bit i set when pixel i of the 16 at p joins.
 inline unsigned joinMask16(const EqualRule<uint8_t, 1>& r, const uint8_t* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(r.s[0])))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(r.s[0])))));
 }
 inline unsigned joinMask16(const WindowRule<uint8_t, 1>& r, const uint8_t* p) {
   // lo <= hi always holds for the integer window, so a pixel is inside
@@ -63,7 +64,8 @@ inline unsigned joinMask16(const EqualRule<float, 1>& r, const float* p) {
   const __m128 s = _mm_set1_ps(r.s[0]);
   unsigned m = 0;
   for (int k = 0; k < 4; ++k)
-    m |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(p + 4 * k), s))) << (4 * k);
+    m |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(p + 4 * k), s)))
+         << (4 * k);
   return m;
 }
 
@@ -122,7 +124,12 @@ template <class T, int C, int Conn, class Rule, bool kMask>
 class ScanFill {
  public:
   ScanFill(T* image, int step, RoiSize roi, const Rule& rule, const T* newVal, uint8_t* buffer)
-      : img_(image), step_(step), w_(roi.width), h_(roi.height), rule_(rule), buf_(buffer),
+      : img_(image),
+        step_(step),
+        w_(roi.width),
+        h_(roi.height),
+        rule_(rule),
+        buf_(buffer),
         backlog_(buffer, roi.width, roi.width, roi.height) {
     storePixel<T, C>(nv_, newVal);
   }

@@ -76,15 +76,14 @@ StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize) {
   return storeBufferSize(roiSize, pSize, plainBufferBytes);
 }
 
-#define PXL_PLAIN_FILL(CONN, SUF, T)                                                            \
-  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi, ImagePoint s, \
-                                                    T v, FloodFillRegion* r, uint8_t* b) {    \
-    return plainFill<T, 1, CONN>(p, step, roi, s, &v, r, b);                                  \
-  }                                                                                           \
-  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C3IR(T* p, int step, RoiSize roi, ImagePoint s, \
-                                                    const T* v, FloodFillRegion* r,           \
-                                                    uint8_t* b) {                             \
-    return plainFill<T, 3, CONN>(p, step, roi, s, v, r, b);                                   \
+#define PXL_PLAIN_FILL(CONN, SUF, T)                                                              \
+  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi, ImagePoint s,    \
+                                                    T v, FloodFillRegion* r, uint8_t* b) {        \
+    return plainFill<T, 1, CONN>(p, step, roi, s, &v, r, b);                                      \
+  }                                                                                               \
+  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C3IR(T* p, int step, RoiSize roi, ImagePoint s,    \
+                                                    const T* v, FloodFillRegion* r, uint8_t* b) { \
+    return plainFill<T, 3, CONN>(p, step, roi, s, v, r, b);                                       \
   }
 
 PXL_PLAIN_FILL(4, 8u, uint8_t)

@@ -55,7 +55,8 @@ StatusCode segmentGradient(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, i
                            RoiSize roi, NormCode norm, int flag, uint8_t* pBuffer) {
   if (pSrc == nullptr || pMarker == nullptr || pBuffer == nullptr) return StatusNullPointer;
   if (roi.height < 1 || roi.width < 1) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, roi.width, Channels, 1) || pxl::stepTooSmall(markerStep, roi.width, 1, 1))
+  if (pxl::stepTooSmall(srcStep, roi.width, Channels, 1) ||
+      pxl::stepTooSmall(markerStep, roi.width, 1, 1))
     return StatusBadStep;
   if (norm != 0 && norm != 1) return StatusBadArgument;
   if (gradientBufferBytes(roi) > INT32_MAX) return StatusBadSize;
@@ -71,7 +72,8 @@ StatusCode segmentGradient(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, i
   copyRows(pMarker, markerStep, work, w, w, h);
   std::memset(work, kClosed, w);
   std::memset(work + (h - 1) * static_cast<ptrdiff_t>(w), kClosed, w);
-  for (int y = 1; y < h - 1; ++y) work[y * static_cast<ptrdiff_t>(w)] = work[y * static_cast<ptrdiff_t>(w) + w - 1] = kClosed;
+  for (int y = 1; y < h - 1; ++y)
+    work[y * static_cast<ptrdiff_t>(w)] = work[y * static_cast<ptrdiff_t>(w) + w - 1] = kClosed;
 
   // Neighbours: left, right, up, down, up-left, up-right, down-left, down-right.
   const ptrdiff_t mOff[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
@@ -94,7 +96,8 @@ StatusCode segmentGradient(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, i
       const int64_t so = static_cast<int64_t>(srcStep) * y + Channels * x;
       int best = 256;
       for (int i = 0; i < floodCount; ++i)
-        if (labelled(m[mOff[i]])) best = std::min(best, colourDiff<Channels>(pSrc + so, pSrc + so + sOff[i]));
+        if (labelled(m[mOff[i]]))
+          best = std::min(best, colourDiff<Channels>(pSrc + so, pSrc + so + sOff[i]));
       if (best == 256) continue;
       if (!queues.push(best, static_cast<int32_t>(m - work), so)) return StatusNoMemory;
       *m = kClosed;
@@ -130,7 +133,8 @@ StatusCode segmentGradient(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, i
       uint8_t* n = m + mOff[i];
       if (*n != 0) continue;
       const int k = colourDiff<Channels>(s, s + sOff[i]);
-      if (!queues.push(k, static_cast<int32_t>(n - work), p.sourceOffset + sOff[i])) return StatusNoMemory;
+      if (!queues.push(k, static_cast<int32_t>(n - work), p.sourceOffset + sOff[i]))
+        return StatusNoMemory;
       *n = kClosed;
       level = std::min(level, k);
     }
@@ -149,12 +153,14 @@ StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBuffer
   return bufferQuery(roiSize, pBufferSize);
 }
 
-StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                       RoiSize roiSize, NormCode norm, int flag, uint8_t* pBuffer) {
+StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker,
+                                       int markerStep, RoiSize roiSize, NormCode norm, int flag,
+                                       uint8_t* pBuffer) {
   return segmentGradient<1>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }
 
-StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                       RoiSize roiSize, NormCode norm, int flag, uint8_t* pBuffer) {
+StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker,
+                                       int markerStep, RoiSize roiSize, NormCode norm, int flag,
+                                       uint8_t* pBuffer) {
   return segmentGradient<3>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }

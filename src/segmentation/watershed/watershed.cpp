@@ -194,8 +194,8 @@ struct Boundary<uint8_t> {
   static void mark(uint8_t* m, int step, const int32_t* k, int kStep, RoiSize roi, int norm) {
     pxl::ws::ownBoundSegments_8u_C1IR(m, step, k, kStep, roi, 255, norm);
   }
-  static StatusCode queue(const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi, int norm, int flag,
-                          uint8_t* buf) {
+  static StatusCode queue(const uint8_t* s, int ss, uint8_t* m, int ms, RoiSize roi, int norm,
+                          int flag, uint8_t* buf) {
     return pxl::ws::ownSegmentWaterhedPQ_8u_C1IR(s, ss, m, ms, roi, norm, flag, buf);
   }
 };
@@ -204,8 +204,8 @@ struct Boundary<uint16_t> {
   static void mark(uint16_t* m, int step, const int32_t* k, int kStep, RoiSize roi, int norm) {
     pxl::ws::ownBoundSegments_16u_C1IR(m, step, k, kStep, roi, 65535, norm);
   }
-  static StatusCode queue(const uint8_t* s, int ss, uint16_t* m, int ms, RoiSize roi, int norm, int flag,
-                          uint8_t* buf) {
+  static StatusCode queue(const uint8_t* s, int ss, uint16_t* m, int ms, RoiSize roi, int norm,
+                          int flag, uint8_t* buf) {
     return pxl::ws::ownSegmentWaterhedPQ_8u16u_C1IR(s, ss, m, ms, roi, norm, flag, buf);
   }
 };
@@ -248,7 +248,8 @@ StatusCode iterative(const uint8_t* pSrc, int srcStep, L* pMarker, int markerSte
     flood<L, Conn::Eight>(f);
   }
   if (flag & (64 | 128))
-    Boundary<L>::mark(pMarker, markerStep, f.keys, static_cast<int>(4 * stride), roi, (flag & 64) ? 1 : 0);
+    Boundary<L>::mark(pMarker, markerStep, f.keys, static_cast<int>(4 * stride), roi,
+                      (flag & 64) ? 1 : 0);
   return StatusOk;
 }
 

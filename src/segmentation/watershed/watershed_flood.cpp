@@ -14,11 +14,10 @@
 namespace pxl::ws {
 
 // Nearest integer to 64 - (d + sqrt(8192 - d^2)) / 2.
-const int32_t kFmmSub[64] = {
-    19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12,
-    11, 11, 11, 10, 10, 9,  9,  9,  8,  8,  8,  7,  7,  7,  6,  6,
-    6,  5,  5,  5,  4,  4,  4,  4,  3,  3,  3,  3,  2,  2,  2,  2,
-    2,  1,  1,  1,  1,  1,  1,  1,  0,  0,  0,  0,  0,  0,  0,  0};
+const int32_t kFmmSub[64] = {19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12,
+                             11, 11, 11, 10, 10, 9,  9,  9,  8,  8,  8,  7,  7,  7,  6,  6,
+                             6,  5,  5,  5,  4,  4,  4,  4,  3,  3,  3,  3,  2,  2,  2,  2,
+                             2,  1,  1,  1,  1,  1,  1,  1,  0,  0,  0,  0,  0,  0,  0,  0};
 
 void fillOffsets(ptrdiff_t (&offsets)[10], ptrdiff_t ms) {
   const ptrdiff_t table[10] = {0, 1, -ms + 1, -ms, -ms - 1, -1, ms - 1, ms, ms + 1, 0};
@@ -53,14 +52,14 @@ constexpr Plan planFor(Role role, Kind kind) {
     const bool first = role == Role::First;
     switch (kind) {
       case Kind::Forward:
-        return {{1, {3}}, {4, {5, 4, 3, 2}}, {3, {5, 4, 3}}, first ? List{2, {1, 3}} : List{1, {1}}};
+        return {
+            {1, {3}}, {4, {5, 4, 3, 2}}, {3, {5, 4, 3}}, first ? List{2, {1, 3}} : List{1, {1}}};
       case Kind::Backward:
         return {{1, {7}},
                 role == Role::Check ? List{4, {5, 8, 7, 6}} : List{4, {5, 6, 7, 8}},
                 {3, {5, 6, 7}},
                 first ? List{2, {1, 7}} : List{1, {1}}};
-      default:
-        return {{2, {3, 7}}, {7, {5, 4, 3, 2, 6, 7, 8}}, {5, {5, 4, 3, 6, 7}}, {1, {1}}};
+      default: return {{2, {3, 7}}, {7, {5, 4, 3, 2, 6, 7, 8}}, {5, {5, 4, 3, 6, 7}}, {1, {1}}};
     }
   } else {
     switch (kind) {
@@ -185,7 +184,10 @@ class Row {
   template <Role R, Kind K, int Which>
   PXL_WS_INLINE Cand pick(int x) const {
     constexpr Plan plan = planFor<C>(R, K);
-    constexpr List Lst = Which == 0 ? plan.x0 : Which == 1 ? plan.mid : Which == 2 ? plan.last : plan.r2l;
+    constexpr List Lst = Which == 0   ? plan.x0
+                         : Which == 1 ? plan.mid
+                         : Which == 2 ? plan.last
+                                      : plan.r2l;
     Cand best = cand(Lst.code[0], x);
     for (int i = 1; i < Lst.n; ++i) {
       const Cand c = cand(Lst.code[i], x);
@@ -208,9 +210,7 @@ class Row {
   PXL_WS_INLINE bool apply(int x, Cand c) {
     const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
     switch (S) {
-      case Step::Assign:
-        take(x, c, key);
-        return false;
+      case Step::Assign: take(x, c, key); return false;
       case Step::AssignClear:
         take(x, c, key);
         p_[1][x] = 0;
@@ -218,8 +218,7 @@ class Row {
       case Step::Try:
         if (key < k_[1][x]) take(x, c, key);
         return false;
-      case Step::Relax:
-        break;
+      case Step::Relax: break;
     }
     if (key < k_[1][x]) {
       take(x, c, key);
@@ -297,22 +296,26 @@ void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
 }
 
 template <class L, Conn C>
-void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
+void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                        int32_t* counter) {
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
     Row<L, C> r(f, y);
-    r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(), count);
+    r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(),
+             count);
   });
   *counter = count;
 }
 
 template <class L, Conn C>
-void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter) {
+void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                          int32_t* counter) {
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
     if (f.rowFlags[y] == 0) return;
     Row<L, C> r(f, y);
-    r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(), count);
+    r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(),
+             count);
   });
   *counter = count;
 }
@@ -330,7 +333,8 @@ void Kernels<L, C>::allSet(const Flood<L>& f, int row, int32_t* counter) {
     return;
   }
   int32_t count = *counter;
-  r.finish(r.template sweep<Role::Set, Kind::Interior, Step::AssignClear, Step::Relax, false>(), count);
+  r.finish(r.template sweep<Role::Set, Kind::Interior, Step::AssignClear, Step::Relax, false>(),
+           count);
   *counter = count;
 }
 

@@ -25,14 +25,14 @@ constexpr int kDy[10] = {0, 0, -1, -1, -1, 0, 1, 1, 1, 0};
 template <class L>
 struct Flood {
   const uint8_t* src;
-  int srcStep;        // bytes
+  int srcStep;  // bytes
   L* marker;
-  ptrdiff_t mStep;    // elements
+  ptrdiff_t mStep;  // elements
   int32_t* keys;
   uint8_t* dir;
   uint8_t* pending;
   uint8_t* rowFlags;
-  ptrdiff_t stride;   // entries of a map row
+  ptrdiff_t stride;  // entries of a map row
   int width;
   int height;
   int sideCost;

@@ -27,7 +27,8 @@ template <>
 struct Marks<uint8_t> {
   static constexpr uint8_t kLine = 255;
   static void frame(const uint8_t* m, int step, RoiSize roi, uint8_t* w, int pitchBytes) {
-    pxliCopyConstBorder_8u_C1R(m, step, roi, w, pitchBytes, {roi.width + 2, roi.height + 2}, 1, 1, kLine);
+    pxliCopyConstBorder_8u_C1R(m, step, roi, w, pitchBytes, {roi.width + 2, roi.height + 2}, 1, 1,
+                               kLine);
   }
   static void back(const uint8_t* w, int pitchBytes, uint8_t* m, int step, RoiSize roi) {
     pxliCopy_8u_C1R(w, pitchBytes, m, step, roi);
@@ -37,7 +38,8 @@ template <>
 struct Marks<uint16_t> {
   static constexpr uint16_t kLine = 65535;
   static void frame(const uint16_t* m, int step, RoiSize roi, uint16_t* w, int pitchBytes) {
-    pxliCopyConstBorder_16u_C1R(m, step, roi, w, pitchBytes, {roi.width + 2, roi.height + 2}, 1, 1, kLine);
+    pxliCopyConstBorder_16u_C1R(m, step, roi, w, pitchBytes, {roi.width + 2, roi.height + 2}, 1, 1,
+                                kLine);
   }
   static void back(const uint16_t* w, int pitchBytes, uint16_t* m, int step, RoiSize roi) {
     pxliCopy_16u_C1R(w, pitchBytes, m, step, roi);
@@ -83,8 +85,14 @@ StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep,
   // Neighbours in the fixed visiting order: left, right, up, down, then the
   // diagonals up-left, up-right, down-left, down-right.
   const ptrdiff_t mOff[8] = {-1, 1, -pitch, pitch, -pitch - 1, -pitch + 1, pitch - 1, pitch + 1};
-  const ptrdiff_t sOff[8] = {-1, 1, -ptrdiff_t{srcStep}, srcStep, -ptrdiff_t{srcStep} - 1,
-                             -ptrdiff_t{srcStep} + 1, ptrdiff_t{srcStep} - 1, ptrdiff_t{srcStep} + 1};
+  const ptrdiff_t sOff[8] = {-1,
+                             1,
+                             -ptrdiff_t{srcStep},
+                             srcStep,
+                             -ptrdiff_t{srcStep} - 1,
+                             -ptrdiff_t{srcStep} + 1,
+                             ptrdiff_t{srcStep} - 1,
+                             ptrdiff_t{srcStep} + 1};
   const int floodCount = norm == 1 ? 4 : 8;
   const bool lines = (flag & (64 | 128)) != 0;
   const int seedJudged = (flag & 128) ? 8 : 4;

@@ -25,7 +25,8 @@ int32_t ownAllocWSNodes(WatershedNode* nodes, int32_t count);
 template <int Levels>
 class LevelQueues {
  public:
-  LevelQueues(WatershedNode* nodes, int32_t count) : nodes_(nodes), free_(ownAllocWSNodes(nodes, count)) {
+  LevelQueues(WatershedNode* nodes, int32_t count)
+      : nodes_(nodes), free_(ownAllocWSNodes(nodes, count)) {
     for (int i = 0; i < Levels; ++i) head_[i] = tail_[i] = -1;
   }
 

@@ -214,9 +214,9 @@ void foldBands(Extremes<T>& acc, const Extremes<T>& next) {
 constexpr int64_t kThreadedPixels = 16384;
 
 template <class T, int C, bool Masked>
-StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
-                      RoiSize roi, int coi, float* pMinVal, float* pMaxVal,
-                      ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {
+StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roi,
+                      int coi, float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
+                      ImagePoint* pMaxIndex) {
   constexpr int E = sizeof(T);
   if (!pSrc || (Masked && !pMask)) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
@@ -228,8 +228,8 @@ StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
   const Search<T, C, Masked> s{
       {pSrc, srcStep, Masked ? pMask : nullptr, maskStep, roi.width, C == 3 ? coi - 1 : 0}};
   // Without a mask every band takes part and starts from the type's range.
-  const Extremes<T> init = Masked ? Extremes<T>{0, 0, 0, 0, 0}
-                                  : Extremes<T>{Domain<T>::kHigh, Domain<T>::kLow, 0, 0, 1};
+  const Extremes<T> init =
+      Masked ? Extremes<T>{0, 0, 0, 0, 0} : Extremes<T>{Domain<T>::kHigh, Domain<T>::kLow, 0, 0, 1};
   Extremes<T> e = init;
   auto kernel = [&](const pxl::Stripe& st, Extremes<T>& rec) { s.band(st.firstRow, st.rows, rec); };
   if (static_cast<int64_t>(roi.width) * roi.height < kThreadedPixels)
@@ -251,32 +251,30 @@ StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MINMAX_C1(T, S)                                                                   \
-  StatusCode pxliMinMaxIndx_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize,           \
-                                      float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, \
-                                      ImagePoint* pMaxIndex) {                               \
-    return minMaxIndx<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMinVal, pMaxVal,  \
-                                   pMinIndex, pMaxIndex);                                    \
-  }                                                                                          \
-  StatusCode pxliMinMaxIndx_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask,     \
-                                       int maskStep, RoiSize roiSize, float* pMinVal,        \
-                                       float* pMaxVal, ImagePoint* pMinIndex,                \
-                                       ImagePoint* pMaxIndex) {                              \
-    return minMaxIndx<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMinVal,       \
-                                  pMaxVal, pMinIndex, pMaxIndex);                            \
-  }                                                                                          \
-  StatusCode pxliMinMaxIndx_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi, \
-                                       float* pMinVal, float* pMaxVal,                       \
-                                       ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {       \
-    return minMaxIndx<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMinVal,         \
-                                   pMaxVal, pMinIndex, pMaxIndex);                           \
-  }                                                                                          \
-  StatusCode pxliMinMaxIndx_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask,    \
-                                        int maskStep, RoiSize roiSize, int coi,              \
-                                        float* pMinVal, float* pMaxVal,                      \
-                                        ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {      \
-    return minMaxIndx<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMinVal,     \
-                                  pMaxVal, pMinIndex, pMaxIndex);                            \
+#define PXL_MINMAX_C1(T, S)                                                                        \
+  StatusCode pxliMinMaxIndx_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize, float* pMinVal, \
+                                      float* pMaxVal, ImagePoint* pMinIndex,                       \
+                                      ImagePoint* pMaxIndex) {                                     \
+    return minMaxIndx<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMinVal, pMaxVal,        \
+                                   pMinIndex, pMaxIndex);                                          \
+  }                                                                                                \
+  StatusCode pxliMinMaxIndx_##S##_C1MR(                                                            \
+      const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize,             \
+      float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {              \
+    return minMaxIndx<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMinVal, pMaxVal,    \
+                                  pMinIndex, pMaxIndex);                                           \
+  }                                                                                                \
+  StatusCode pxliMinMaxIndx_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi,       \
+                                       float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,      \
+                                       ImagePoint* pMaxIndex) {                                    \
+    return minMaxIndx<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMinVal, pMaxVal,      \
+                                   pMinIndex, pMaxIndex);                                          \
+  }                                                                                                \
+  StatusCode pxliMinMaxIndx_##S##_C3CMR(                                                           \
+      const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,    \
+      float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {              \
+    return minMaxIndx<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMinVal, pMaxVal,  \
+                                  pMinIndex, pMaxIndex);                                           \
   }
 
 PXL_MINMAX_C1(uint8_t, 8u)

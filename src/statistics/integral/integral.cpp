@@ -85,7 +85,8 @@ inline void storeCells(float* out, const float* above, __m128i p) {
 }
 inline void storeCells(double* out, const double* above, __m128i p) {
   _mm_storeu_pd(out, _mm_add_pd(_mm_cvtepi32_pd(p), _mm_loadu_pd(above)));
-  _mm_storeu_pd(out + 2, _mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), _mm_loadu_pd(above + 2)));
+  _mm_storeu_pd(out + 2,
+                _mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), _mm_loadu_pd(above + 2)));
 }
 
 // Running prefixes of four 32-bit lanes: lane i gains lanes 0..i-1.
@@ -140,8 +141,8 @@ void uprightRow(const uint8_t* s, const Cell* above, Cell* out, int w) {
 }
 
 template <class Cell, class Sq>
-void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq,
-                     int w, int h, Cell val) {
+void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
+                     int h, Cell val) {
   constexpr bool kSq = !std::is_void_v<Sq>;
   for (int j = 0; j <= w; ++j) dst[j] = val;
   if constexpr (kSq)
@@ -250,9 +251,9 @@ StatusCode pxliIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
                                   RoiSize roiSize, float val) {
   return integral(pSrc, srcStep, pDst, dstStep, roiSize, val);
 }
-StatusCode pxliSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-                                     int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize,
-                                     int32_t val, int32_t valSqr) {
+StatusCode pxliSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                     int32_t* pSqr, int sqrStep, RoiSize roiSize, int32_t val,
+                                     int32_t valSqr) {
   return sqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
 StatusCode pxliSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
@@ -260,22 +261,22 @@ StatusCode pxliSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_
                                         int32_t val, double valSqr) {
   return sqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
-StatusCode pxliSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-                                        int dstStep, double* pSqr, int sqrStep, RoiSize roiSize,
-                                        float val, double valSqr) {
+StatusCode pxliSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                        double* pSqr, int sqrStep, RoiSize roiSize, float val,
+                                        double valSqr) {
   return sqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
 StatusCode pxliTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
                                         int dstStep, RoiSize roiSize, int32_t val) {
   return tiltedIntegral(pSrc, srcStep, pDst, dstStep, roiSize, val);
 }
-StatusCode pxliTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
-                                        int dstStep, RoiSize roiSize, float val) {
+StatusCode pxliTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                        RoiSize roiSize, float val) {
   return tiltedIntegral(pSrc, srcStep, pDst, dstStep, roiSize, val);
 }
 StatusCode pxliTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-                                           int dstStep, int32_t* pSqr, int sqrStep,
-                                           RoiSize roiSize, int32_t val, int32_t valSqr) {
+                                           int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize,
+                                           int32_t val, int32_t valSqr) {
   return tiltedSqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
 StatusCode pxliTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,

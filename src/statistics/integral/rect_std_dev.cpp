@@ -29,12 +29,19 @@ struct Corners {
 struct Window {
   int64_t rowT, colTL, colTR, rowB, colBL, colBR;  // upright
   bool tilted;
-  int64_t rowR, rowL;                               // tilted: rows of right, left
+  int64_t rowR, rowL;  // tilted: rows of right, left
 };
 
 Window uprightWindow(ImageRect r) {
-  return {r.y, r.x, static_cast<int64_t>(r.x) + r.width, static_cast<int64_t>(r.y) + r.height,
-          r.x, static_cast<int64_t>(r.x) + r.width, false, 0, 0};
+  return {r.y,
+          r.x,
+          static_cast<int64_t>(r.x) + r.width,
+          static_cast<int64_t>(r.y) + r.height,
+          r.x,
+          static_cast<int64_t>(r.x) + r.width,
+          false,
+          0,
+          0};
 }
 
 // Tilted: top corner (row x+y, column x-y), right (x+y+rw, x-y+rw), left
@@ -127,10 +134,10 @@ void uprightBandF(const Cell* src, int srcStep, const double* sqr, int sqrStep, 
     float* out = rowAt(dst, dstStep, i);
     int64_t j = 0;
     for (; j < groups; j += 4) {
-      const __m128 qs = _mm_add_ps(
-          _mm_sub_ps(_mm_sub_ps(load4Rounded(q.tl + j), load4Rounded(q.tr + j)),
-                     load4Rounded(q.bl + j)),
-          load4Rounded(q.br + j));
+      const __m128 qs =
+          _mm_add_ps(_mm_sub_ps(_mm_sub_ps(load4Rounded(q.tl + j), load4Rounded(q.tr + j)),
+                                load4Rounded(q.bl + j)),
+                     load4Rounded(q.br + j));
       _mm_storeu_ps(out + j, stdDevF4(groupSum(c, j), qs, area4));
     }
     for (; j < width; ++j) {
@@ -199,9 +206,8 @@ int64_t areaOf(ImageRect r, bool tilted) {
 
 }  // namespace
 
-StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr,
-                                  int sqrStep, float* pDst, int dstStep, RoiSize roiSize,
-                                  ImageRect rect) {
+StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                  float* pDst, int dstStep, RoiSize roiSize, ImageRect rect) {
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 8, pDst, dstStep, roiSize, rect, false))
     return st;
@@ -216,8 +222,8 @@ StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* 
   if (m < 2)
     band(pxl::stripeOf(0, 1, roiSize.height));
   else
-    pxl::forEachStripe(pxl::teamRequest(static_cast<int>(std::min<int64_t>(m, 32))),
-                       roiSize.height, band);
+    pxl::forEachStripe(pxl::teamRequest(static_cast<int>(std::min<int64_t>(m, 32))), roiSize.height,
+                       band);
   return StatusOk;
 }
 
@@ -272,8 +278,8 @@ StatusCode pxliTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep, const do
 }
 
 StatusCode pxliTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr,
-                                           int sqrStep, float* pDst, int dstStep,
-                                           RoiSize roiSize, ImageRect rect) {
+                                           int sqrStep, float* pDst, int dstStep, RoiSize roiSize,
+                                           ImageRect rect) {
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 8, pDst, dstStep, roiSize, rect, true))
     return st;
@@ -291,8 +297,8 @@ StatusCode pxliTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, con
 }
 
 StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pSqr,
-                                           int sqrStep, int32_t* pDst, int dstStep,
-                                           RoiSize roiSize, ImageRect rect, int scaleFactor) {
+                                           int sqrStep, int32_t* pDst, int dstStep, RoiSize roiSize,
+                                           ImageRect rect, int scaleFactor) {
   if (StatusCode st =
           checkRect(pSrc, srcStep, pSqr, sqrStep, 4, pDst, dstStep, roiSize, rect, true))
     return st;

@@ -32,8 +32,8 @@ inline __m128 load4(const float* row, int64_t x, int c) {
 struct Unselected8 {
   __m128 lo, hi;
   explicit Unselected8(const uint8_t* m) {
-    const __m128i off = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)),
-                                       _mm_setzero_si128());
+    const __m128i off =
+        _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)), _mm_setzero_si128());
     const __m128i words = _mm_unpacklo_epi8(off, off);
     lo = _mm_castsi128_ps(_mm_unpacklo_epi16(words, words));
     hi = _mm_castsi128_ps(_mm_unpackhi_epi16(words, words));

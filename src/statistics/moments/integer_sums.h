@@ -68,17 +68,20 @@ RowSums integerRowSums(const T* row, const uint8_t* mask, int64_t width, int c) 
           if constexpr (Squares) {
             const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8);
             const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(v, v), 8);
-            sq32 = _mm_add_epi32(sq32, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
+            sq32 =
+                _mm_add_epi32(sq32, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
           }
         } else {
           sum64 = _mm_add_epi64(sum64, _mm_sad_epu8(v, zero));
           if constexpr (Squares) {
             const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            sq32 = _mm_add_epi32(sq32, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
+            sq32 =
+                _mm_add_epi32(sq32, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
           }
         }
       } else {
-        sum32 = _mm_add_epi32(sum32, _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero)));
+        sum32 = _mm_add_epi32(
+            sum32, _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero)));
         if constexpr (Squares) {
           // (v - 32768)^2 fits an unsigned 32-bit lane pair sum; plain squares
           // are restored below from the sum.

@@ -71,8 +71,8 @@ MaskedSum floatBandC3(const float* src, int step, const uint8_t* mask, int maskS
 }
 
 template <class T, int C>
-StatusCode maskedMean(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
-                      RoiSize roi, int coi, double* pMean) {
+StatusCode maskedMean(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roi,
+                      int coi, double* pMean) {
   if (!pSrc || !pMask || !pMean) return StatusNullPointer;
   if (StatusCode st = checkMoments<T, C, true>(srcStep, maskStep, roi, coi)) return st;
   const int c = C == 3 ? coi - 1 : 0;
@@ -100,14 +100,14 @@ StatusCode maskedMean(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MASKED_MEAN(T, S)                                                                 \
-  StatusCode pxliMean_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask,           \
-                                 int maskStep, RoiSize roiSize, double* pMean) {             \
-    return maskedMean<T, 1>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean);              \
-  }                                                                                          \
-  StatusCode pxliMean_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask,          \
-                                  int maskStep, RoiSize roiSize, int coi, double* pMean) {   \
-    return maskedMean<T, 3>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean);            \
+#define PXL_MASKED_MEAN(T, S)                                                                     \
+  StatusCode pxliMean_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,  \
+                                 RoiSize roiSize, double* pMean) {                                \
+    return maskedMean<T, 1>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean);                   \
+  }                                                                                               \
+  StatusCode pxliMean_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, \
+                                  RoiSize roiSize, int coi, double* pMean) {                      \
+    return maskedMean<T, 3>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean);                 \
   }
 
 PXL_MASKED_MEAN(uint8_t, 8u)

@@ -46,7 +46,8 @@ struct IntegerBand {
     int64_t s = 0, q = 0, n = 0;
     double qRows = 0;  // 16u whole-image layouts: shifted row sums in double
     for (int y = st.firstRow; y < st.firstRow + st.rows; ++y) {
-      const RowSums r = integerRowSums<T, C, Masked, true>(in.row(y), in.maskRow(y), in.width, in.c);
+      const RowSums r =
+          integerRowSums<T, C, Masked, true>(in.row(y), in.maskRow(y), in.width, in.c);
       s += r.sum;
       n += r.count;
       if constexpr (std::is_same_v<T, uint16_t> && !Masked) {
@@ -64,7 +65,8 @@ struct IntegerBand {
     } else if constexpr (std::is_same_v<T, uint16_t> && C == 3) {
       // Plain squares back to the shifted form of the finish.
       p.q = (static_cast<double>(static_cast<int64_t>(st.rows) * in.width * kShift) +
-             static_cast<double>(q)) - 65536.0 * static_cast<double>(s);
+             static_cast<double>(q)) -
+            65536.0 * static_cast<double>(s);
     } else {
       p.q = static_cast<double>(q);
     }
@@ -291,8 +293,7 @@ double deviationsC1(const float* src, int step, int64_t w, int64_t h, float mean
 // their pixels 2, 3, 0, 1.
 double deviationsC3(const float* src, int step, int64_t w, int64_t h, int c, float mean) {
   const __m128 m = _mm_set1_ps(mean);
-  const bool swap =
-      (reinterpret_cast<uintptr_t>(src + c) & 15u) == 0 && step % 16 == 0;
+  const bool swap = (reinterpret_cast<uintptr_t>(src + c) & 15u) == 0 && step % 16 == 0;
   __m128 acc[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
   for (int64_t y = 0; y < h; ++y) {
     const float* r = rowAt(src, step, y);
@@ -414,26 +415,24 @@ StatusCode meanStdDev(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MEAN_STDDEV(T, S)                                                                  \
-  StatusCode pxliMean_StdDev_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize,          \
-                                       double* pMean, double* pStdDev) {                     \
-    return meanStdDev<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMean, pStdDev);   \
-  }                                                                                           \
-  StatusCode pxliMean_StdDev_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask,    \
-                                        int maskStep, RoiSize roiSize, double* pMean,        \
-                                        double* pStdDev) {                                   \
-    return meanStdDev<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean,         \
-                                  pStdDev);                                                  \
-  }                                                                                           \
-  StatusCode pxliMean_StdDev_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi, \
-                                        double* pMean, double* pStdDev) {                    \
-    return meanStdDev<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMean, pStdDev); \
-  }                                                                                           \
-  StatusCode pxliMean_StdDev_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask,   \
-                                         int maskStep, RoiSize roiSize, int coi,             \
-                                         double* pMean, double* pStdDev) {                   \
-    return meanStdDev<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean,       \
-                                  pStdDev);                                                  \
+#define PXL_MEAN_STDDEV(T, S)                                                                      \
+  StatusCode pxliMean_StdDev_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize, double* pMean, \
+                                       double* pStdDev) {                                          \
+    return meanStdDev<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMean, pStdDev);         \
+  }                                                                                                \
+  StatusCode pxliMean_StdDev_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask,          \
+                                        int maskStep, RoiSize roiSize, double* pMean,              \
+                                        double* pStdDev) {                                         \
+    return meanStdDev<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean, pStdDev);     \
+  }                                                                                                \
+  StatusCode pxliMean_StdDev_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi,      \
+                                        double* pMean, double* pStdDev) {                          \
+    return meanStdDev<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMean, pStdDev);       \
+  }                                                                                                \
+  StatusCode pxliMean_StdDev_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask,         \
+                                         int maskStep, RoiSize roiSize, int coi, double* pMean,    \
+                                         double* pStdDev) {                                        \
+    return meanStdDev<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean, pStdDev);   \
   }
 
 PXL_MEAN_STDDEV(uint8_t, 8u)

@@ -102,8 +102,8 @@ StatusCode normRun(Gate gate, const Images<T>& im, RoiSize roi, double* pNorm) {
 
 // The norm of one image (coi is ignored for one-channel images).
 template <Norm N, class T, int Ch>
-StatusCode normOfImage(Gate gate, const T* pSrc, int srcStep, const uint8_t* pMask,
-                       int maskStep, RoiSize roi, int coi, double* pNorm) {
+StatusCode normOfImage(Gate gate, const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                       RoiSize roi, int coi, double* pNorm) {
   if (!pSrc || !pMask || !pNorm) return StatusNullPointer;
   const StatusCode st = checkArgs<T, Ch>(false, srcStep, 0, maskStep, roi, coi);
   if (st != StatusOk) return st;
@@ -118,8 +118,8 @@ StatusCode normOfTwo(Gate gate, const T* pSrc1, int src1Step, const T* pSrc2, in
   if (!pSrc1 || !pSrc2 || !pMask || !pNorm) return StatusNullPointer;
   const StatusCode st = checkArgs<T, Ch>(true, src1Step, src2Step, maskStep, roi, coi);
   if (st != StatusOk) return st;
-  const Images<T> im{pSrc1, src1Step, pSrc2, src2Step, pMask, maskStep, roi.width,
-                     Ch == 3 ? coi - 1 : 0};
+  const Images<T> im{pSrc1, src1Step, pSrc2,     src2Step,
+                     pMask, maskStep, roi.width, Ch == 3 ? coi - 1 : 0};
   return normRun<N, O, T, Ch>(gate, im, roi, pNorm);
 }
 

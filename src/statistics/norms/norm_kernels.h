@@ -114,10 +114,10 @@ inline float joinLanes(const float (&lane)[4]) {
 // How a 32f kernel routes the pixels of a row to its four single-precision
 // lanes before the row is folded into the double totals.
 enum class Route {
-  Split8,      // lanes A take pixels 8k..8k+3, lanes B 8k+4..8k+7; one block of 4 into A
-  Groups4,     // pixel j of the whole groups of 4 in lane j mod 4
-  Groups8,     // the same over whole groups of 8
-  Rotated4,    // lane (3 (j mod 4) + c) mod 4 over whole groups of 4
+  Split8,    // lanes A take pixels 8k..8k+3, lanes B 8k+4..8k+7; one block of 4 into A
+  Groups4,   // pixel j of the whole groups of 4 in lane j mod 4
+  Groups8,   // the same over whole groups of 8
+  Rotated4,  // lane (3 (j mod 4) + c) mod 4 over whole groups of 4
 };
 
 // The 32f route of each member: the norms of an image split their 8-pixel
@@ -151,11 +151,11 @@ inline float square32f(uint32_t v) {
 // widened. Every widened value is an integer, so the double totals are exact
 // and only the groups matter.
 enum class Groups16 {
-  Seq32,   // blocks of 32, 16, 8, 4: lane k sums pixels k, k+4, ... in order
-  Seq16,   // the same from blocks of 16
-  Pairs8,  // blocks of 8: four values sq(p) + sq(p+4)
-  Halves8, // blocks of 8: (sq0+sq4)+(sq2+sq6) and (sq1+sq5)+(sq3+sq7); single pixels in double
-  Rel16,   // blocks of 16, then groups of 4: lane sums folded to two halves
+  Seq32,    // blocks of 32, 16, 8, 4: lane k sums pixels k, k+4, ... in order
+  Seq16,    // the same from blocks of 16
+  Pairs8,   // blocks of 8: four values sq(p) + sq(p+4)
+  Halves8,  // blocks of 8: (sq0+sq4)+(sq2+sq6) and (sq1+sq5)+(sq3+sq7); single pixels in double
+  Rel16,    // blocks of 16, then groups of 4: lane sums folded to two halves
 };
 
 template <Of O, int Ch>

@@ -147,8 +147,8 @@ inline uint32_t maxBiased16(__m128i v) {
 // widened to 64 bits at the end of each row and every kFlush blocks.
 template <Norm N, int V>
 struct IntAcc {
-  __m128i run = V == 8 && N == Norm::Inf ? _mm_set1_epi16(static_cast<short>(0x8000))
-                                         : _mm_setzero_si128();
+  __m128i run =
+      V == 8 && N == Norm::Inf ? _mm_set1_epi16(static_cast<short>(0x8000)) : _mm_setzero_si128();
   __m128i wide = _mm_setzero_si128();
   int pending = 0;
   static constexpr int kFlush = 4096;
@@ -492,7 +492,9 @@ Partial sumBand32f(const Images<float>& im, int firstRow, int rows) {
     tn = _mm_add_pd(tn, _mm_cvtps_pd(halves(sn)));
     if constexpr (kRel) td = _mm_add_pd(td, _mm_cvtps_pd(halves(sd)));
   }
-  auto total = [](__m128d t) { return toSingle(_mm_cvtsd_f64(t) + _mm_cvtsd_f64(_mm_unpackhi_pd(t, t))); };
+  auto total = [](__m128d t) {
+    return toSingle(_mm_cvtsd_f64(t) + _mm_cvtsd_f64(_mm_unpackhi_pd(t, t)));
+  };
   return {total(tn), total(td)};
 }
 

@@ -23,30 +23,29 @@ using pxl::norms::serialOnly;
 using pxl::norms::sizeGate;
 using pxl::norms::twoLevel;
 
-#define PXL_NORM_C1(name, norm, T, gate)                                                \
-  StatusCode name(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,        \
-                  RoiSize roiSize, double* pNorm) {                                      \
-    return pxl::norms::normOfImage<Norm::norm, T, 1>(gate, pSrc, srcStep, pMask, maskStep, \
-                                                      roiSize, 1, pNorm);                \
+#define PXL_NORM_C1(name, norm, T, gate)                                                           \
+  StatusCode name(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, \
+                  double* pNorm) {                                                                 \
+    return pxl::norms::normOfImage<Norm::norm, T, 1>(gate, pSrc, srcStep, pMask, maskStep,         \
+                                                     roiSize, 1, pNorm);                           \
   }
-#define PXL_NORM_C3(name, norm, T, gate)                                                \
-  StatusCode name(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,        \
-                  RoiSize roiSize, int coi, double* pNorm) {                             \
-    return pxl::norms::normOfImage<Norm::norm, T, 3>(gate, pSrc, srcStep, pMask, maskStep, \
-                                                      roiSize, coi, pNorm);              \
+#define PXL_NORM_C3(name, norm, T, gate)                                                           \
+  StatusCode name(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, \
+                  int coi, double* pNorm) {                                                        \
+    return pxl::norms::normOfImage<Norm::norm, T, 3>(gate, pSrc, srcStep, pMask, maskStep,         \
+                                                     roiSize, coi, pNorm);                         \
   }
-#define PXL_NORM_TWO_C1(name, of, norm, T, gate)                                          \
-  StatusCode name(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step,             \
-                  const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm) {   \
-    return pxl::norms::normOfTwo<Norm::norm, Of::of, T, 1>(                               \
-        gate, pSrc1, src1Step, pSrc2, src2Step, pMask, maskStep, roiSize, 1, pNorm);      \
+#define PXL_NORM_TWO_C1(name, of, norm, T, gate)                                                   \
+  StatusCode name(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step,                      \
+                  const uint8_t* pMask, int maskStep, RoiSize roiSize, double* pNorm) {            \
+    return pxl::norms::normOfTwo<Norm::norm, Of::of, T, 1>(gate, pSrc1, src1Step, pSrc2, src2Step, \
+                                                           pMask, maskStep, roiSize, 1, pNorm);    \
   }
-#define PXL_NORM_TWO_C3(name, of, norm, T, gate)                                          \
-  StatusCode name(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step,             \
-                  const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,           \
-                  double* pNorm) {                                                        \
-    return pxl::norms::normOfTwo<Norm::norm, Of::of, T, 3>(                               \
-        gate, pSrc1, src1Step, pSrc2, src2Step, pMask, maskStep, roiSize, coi, pNorm);    \
+#define PXL_NORM_TWO_C3(name, of, norm, T, gate)                                                   \
+  StatusCode name(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step,                      \
+                  const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi, double* pNorm) {   \
+    return pxl::norms::normOfTwo<Norm::norm, Of::of, T, 3>(gate, pSrc1, src1Step, pSrc2, src2Step, \
+                                                           pMask, maskStep, roiSize, coi, pNorm);  \
   }
 
 // clang-format off

@@ -79,7 +79,8 @@ inline int64_t selectedIn(const uint8_t* m, int64_t n) {
   __m128i acc = zero;
   int64_t x = 0;
   for (; x + 16 <= n; x += 16) {
-    const __m128i off = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), zero);
+    const __m128i off =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), zero);
     acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_andnot_si128(off, one), zero));
   }
   alignas(16) int64_t lanes[2];

@@ -40,10 +40,18 @@ struct Derivs<float> {
   static StatusCode scharrHoriz(const float* s, int ss, D* d, int ds, RoiSize r, uint8_t* b) {
     return pxliFilterScharrHorizBorder_32f_C1R(s, ss, d, ds, r, BorderReplicate, 0.0f, b);
   }
-  static StatusCode sobelVertSize(RoiSize r, int m, int* p) { return pxliFilterSobelVertGetBufferSize_32f_C1R(r, m, p); }
-  static StatusCode sobelHorizSize(RoiSize r, int m, int* p) { return pxliFilterSobelHorizGetBufferSize_32f_C1R(r, m, p); }
-  static StatusCode scharrVertSize(RoiSize r, int* p) { return pxliFilterScharrVertGetBufferSize_32f_C1R(r, p); }
-  static StatusCode scharrHorizSize(RoiSize r, int* p) { return pxliFilterScharrHorizGetBufferSize_32f_C1R(r, p); }
+  static StatusCode sobelVertSize(RoiSize r, int m, int* p) {
+    return pxliFilterSobelVertGetBufferSize_32f_C1R(r, m, p);
+  }
+  static StatusCode sobelHorizSize(RoiSize r, int m, int* p) {
+    return pxliFilterSobelHorizGetBufferSize_32f_C1R(r, m, p);
+  }
+  static StatusCode scharrVertSize(RoiSize r, int* p) {
+    return pxliFilterScharrVertGetBufferSize_32f_C1R(r, p);
+  }
+  static StatusCode scharrHorizSize(RoiSize r, int* p) {
+    return pxliFilterScharrHorizGetBufferSize_32f_C1R(r, p);
+  }
   static constexpr int kSrcBytes = 4;
   static constexpr int64_t kPlaneBytesPerPixel = 20;
 };
@@ -51,10 +59,12 @@ struct Derivs<float> {
 template <>
 struct Derivs<uint8_t> {
   using D = int16_t;
-  static StatusCode sobelVert(const uint8_t* s, int ss, D* d, int ds, RoiSize r, int m, uint8_t* b) {
+  static StatusCode sobelVert(const uint8_t* s, int ss, D* d, int ds, RoiSize r, int m,
+                              uint8_t* b) {
     return pxliFilterSobelVertBorder_8u16s_C1R(s, ss, d, ds, r, m, BorderReplicate, 0, b);
   }
-  static StatusCode sobelHoriz(const uint8_t* s, int ss, D* d, int ds, RoiSize r, int m, uint8_t* b) {
+  static StatusCode sobelHoriz(const uint8_t* s, int ss, D* d, int ds, RoiSize r, int m,
+                               uint8_t* b) {
     return pxliFilterSobelHorizBorder_8u16s_C1R(s, ss, d, ds, r, m, BorderReplicate, 0, b);
   }
   static StatusCode scharrVert(const uint8_t* s, int ss, D* d, int ds, RoiSize r, uint8_t* b) {
@@ -63,10 +73,18 @@ struct Derivs<uint8_t> {
   static StatusCode scharrHoriz(const uint8_t* s, int ss, D* d, int ds, RoiSize r, uint8_t* b) {
     return pxliFilterScharrHorizBorder_8u16s_C1R(s, ss, d, ds, r, BorderReplicate, 0, b);
   }
-  static StatusCode sobelVertSize(RoiSize r, int m, int* p) { return pxliFilterSobelVertGetBufferSize_8u16s_C1R(r, m, p); }
-  static StatusCode sobelHorizSize(RoiSize r, int m, int* p) { return pxliFilterSobelHorizGetBufferSize_8u16s_C1R(r, m, p); }
-  static StatusCode scharrVertSize(RoiSize r, int* p) { return pxliFilterScharrVertGetBufferSize_8u16s_C1R(r, p); }
-  static StatusCode scharrHorizSize(RoiSize r, int* p) { return pxliFilterScharrHorizGetBufferSize_8u16s_C1R(r, p); }
+  static StatusCode sobelVertSize(RoiSize r, int m, int* p) {
+    return pxliFilterSobelVertGetBufferSize_8u16s_C1R(r, m, p);
+  }
+  static StatusCode sobelHorizSize(RoiSize r, int m, int* p) {
+    return pxliFilterSobelHorizGetBufferSize_8u16s_C1R(r, m, p);
+  }
+  static StatusCode scharrVertSize(RoiSize r, int* p) {
+    return pxliFilterScharrVertGetBufferSize_8u16s_C1R(r, p);
+  }
+  static StatusCode scharrHorizSize(RoiSize r, int* p) {
+    return pxliFilterScharrHorizGetBufferSize_8u16s_C1R(r, p);
+  }
   static constexpr int kSrcBytes = 1;
   static constexpr int64_t kPlaneBytesPerPixel = 16;
 };
@@ -92,7 +110,8 @@ StatusCode bufferSize(RoiSize roi, int aperture, int avgWindow, int* pSize) {
     if ((st = F::scharrHorizSize(roi, &size)) != StatusOk) return st;
     scratch = std::max(scratch, size);
   }
-  if ((st = pxliFilterLowpassGetBufferSize_32f_C1R(roi, avgWindow * 11, &size)) != StatusOk) return st;
+  if ((st = pxliFilterLowpassGetBufferSize_32f_C1R(roi, avgWindow * 11, &size)) != StatusOk)
+    return st;
   scratch = std::max(scratch, size);
   const int64_t n = paddedWidth(roi) * roi.height;
   const int64_t total = scratch + F::kPlaneBytesPerPixel * n + kPlaneSlack;
@@ -108,8 +127,8 @@ struct Planes {
   D* iy;
   float* prod[3];  // Ix Ix, Ix Iy, Iy Iy
   uint8_t* scratch;
-  int derivStep;   // bytes between rows of the derivative planes
-  int floatStep;   // bytes between rows of the float planes
+  int derivStep;  // bytes between rows of the derivative planes
+  int floatStep;  // bytes between rows of the float planes
 
   Planes(uint8_t* buffer, RoiSize roi) {
     const int64_t w16 = paddedWidth(roi), n = w16 * roi.height;
@@ -145,7 +164,8 @@ inline void productRow(const float* ix, const float* iy, float* xx, float* xy, f
   }
 }
 
-inline void productRow(const int16_t* ix, const int16_t* iy, float* xx, float* xy, float* yy, int w) {
+inline void productRow(const int16_t* ix, const int16_t* iy, float* xx, float* xy, float* yy,
+                       int w) {
   int x = 0;
   for (; x + 8 <= w; x += 8) {
     const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ix + x));
@@ -205,10 +225,12 @@ inline void eigenPixel(float sxx, float sxy, float syy, float s, float sigma, fl
 // Four pixels of the eigen pass in vector lanes: every lane runs the
 // operations of eigenPixel (the same IEEE operations, min and max with the
 // same operand order for NaN and signed zeros) and the branches become masks.
-inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float s, float sigma, float* out, int w) {
+inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float s, float sigma,
+                     float* out, int w) {
   const __m128 vs = _mm_set1_ps(s), vsig = _mm_set1_ps(sigma), hundredth = _mm_set1_ps(0.01f);
   const __m128 four = _mm_set1_ps(4.0f), half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f);
-  const __m128 eps = _mm_set1_ps(1.1920929e-07f), absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 eps = _mm_set1_ps(1.1920929e-07f),
+               absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   alignas(16) float lanes[6][4];
   int x = 0;
   for (; x + 4 <= w; x += 4) {
@@ -216,8 +238,10 @@ inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float
     const __m128 c = _mm_mul_ps(vs, _mm_load_ps(sxy + x));
     const __m128 t = _mm_mul_ps(hundredth, _mm_max_ps(b, a));
     const __m128 amb = _mm_sub_ps(a, b), apb = _mm_add_ps(a, b);
-    const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(four, c), c), _mm_mul_ps(amb, amb)));
-    const __m128 l1 = _mm_mul_ps(_mm_add_ps(apb, d), half), l2 = _mm_mul_ps(_mm_sub_ps(apb, d), half);
+    const __m128 d =
+        _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(four, c), c), _mm_mul_ps(amb, amb)));
+    const __m128 l1 = _mm_mul_ps(_mm_add_ps(apb, d), half),
+                 l2 = _mm_mul_ps(_mm_sub_ps(apb, d), half);
     const __m128 flat = _mm_or_ps(_mm_cmpgt_ps(t, _mm_min_ps(b, a)),
                                   _mm_cmpgt_ps(t, _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, c))));
     const __m128 axis = _mm_cmpgt_ps(t, _mm_and_ps(c, absMask));
@@ -250,7 +274,8 @@ inline void minEigenRow(const float* sxx, const float* sxy, const float* syy, fl
   for (; x + 4 <= w; x += 4) {
     const __m128 a = _mm_load_ps(sxx + x), c = _mm_load_ps(sxy + x), b = _mm_load_ps(syy + x);
     const __m128 diff = _mm_sub_ps(a, b);
-    const __m128 root = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(diff, diff), _mm_mul_ps(_mm_mul_ps(c, c), four)));
+    const __m128 root =
+        _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(diff, diff), _mm_mul_ps(_mm_mul_ps(c, c), four)));
     _mm_storeu_ps(out + x, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, b), root), hs));
   }
   for (; x < w; ++x) {
@@ -288,11 +313,17 @@ StatusCode cornerMeasure(const Src* pSrc, int srcStep, float* pDst, int dstStep,
   const int w = roi.width, h = roi.height;
   StatusCode st;
   if (kernType == 0) {
-    if ((st = F::sobelVert(pSrc, srcStep, pl.ix, pl.derivStep, roi, aperture * 11, pl.scratch)) != StatusOk) return st;
-    if ((st = F::sobelHoriz(pSrc, srcStep, pl.iy, pl.derivStep, roi, aperture * 11, pl.scratch)) != StatusOk) return st;
+    if ((st = F::sobelVert(pSrc, srcStep, pl.ix, pl.derivStep, roi, aperture * 11, pl.scratch)) !=
+        StatusOk)
+      return st;
+    if ((st = F::sobelHoriz(pSrc, srcStep, pl.iy, pl.derivStep, roi, aperture * 11, pl.scratch)) !=
+        StatusOk)
+      return st;
   } else {
-    if ((st = F::scharrVert(pSrc, srcStep, pl.ix, pl.derivStep, roi, pl.scratch)) != StatusOk) return st;
-    if ((st = F::scharrHoriz(pSrc, srcStep, pl.iy, pl.derivStep, roi, pl.scratch)) != StatusOk) return st;
+    if ((st = F::scharrVert(pSrc, srcStep, pl.ix, pl.derivStep, roi, pl.scratch)) != StatusOk)
+      return st;
+    if ((st = F::scharrHoriz(pSrc, srcStep, pl.iy, pl.derivStep, roi, pl.scratch)) != StatusOk)
+      return st;
   }
   for (int y = 0; y < h; ++y)
     productRow(pxl::rowAt(pl.ix, pl.derivStep, y), pxl::rowAt(pl.iy, pl.derivStep, y),
@@ -306,7 +337,8 @@ StatusCode cornerMeasure(const Src* pSrc, int srcStep, float* pDst, int dstStep,
   if (threadLimit < 2) {
     for (int i = 0; i < 3; ++i) avg[i] = pl.prod[i];
   } else {
-    avg[0] = std::is_same_v<Src, float> ? reinterpret_cast<float*>(pl.iy) : reinterpret_cast<float*>(pl.ix);
+    avg[0] = std::is_same_v<Src, float> ? reinterpret_cast<float*>(pl.iy)
+                                        : reinterpret_cast<float*>(pl.ix);
     avg[1] = pl.prod[0];
     avg[2] = pl.prod[1];
   }
@@ -337,35 +369,43 @@ StatusCode cornerMeasure(const Src* pSrc, int srcStep, float* pDst, int dstStep,
 }  // namespace
 
 StatusCode pxliEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV, int eigStep,
-    RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow, uint8_t* pBuffer) {
+                                     RoiSize roiSize, DerivativeKernelCode kernType,
+                                     int apertureSize, int avgWindow, uint8_t* pBuffer) {
   return cornerMeasure<float, Measure::EigenValsVecs>(pSrc, srcStep, pEigenVV, eigStep, roiSize,
                                                       kernType, apertureSize, avgWindow, pBuffer);
 }
-StatusCode pxliEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV, int eigStep,
-    RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow, uint8_t* pBuffer) {
+StatusCode pxliEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pEigenVV,
+                                       int eigStep, RoiSize roiSize, DerivativeKernelCode kernType,
+                                       int apertureSize, int avgWindow, uint8_t* pBuffer) {
   return cornerMeasure<uint8_t, Measure::EigenValsVecs>(pSrc, srcStep, pEigenVV, eigStep, roiSize,
                                                         kernType, apertureSize, avgWindow, pBuffer);
 }
-StatusCode pxliMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal, int minValStep,
-    RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow, uint8_t* pBuffer) {
-  return cornerMeasure<float, Measure::MinEigenVal>(pSrc, srcStep, pMinEigenVal, minValStep, roiSize,
-                                                    kernType, apertureSize, avgWindow, pBuffer);
+StatusCode pxliMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pMinEigenVal,
+                                   int minValStep, RoiSize roiSize, DerivativeKernelCode kernType,
+                                   int apertureSize, int avgWindow, uint8_t* pBuffer) {
+  return cornerMeasure<float, Measure::MinEigenVal>(
+      pSrc, srcStep, pMinEigenVal, minValStep, roiSize, kernType, apertureSize, avgWindow, pBuffer);
 }
-StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal, int minValStep,
-    RoiSize roiSize, DerivativeKernelCode kernType, int apertureSize, int avgWindow, uint8_t* pBuffer) {
-  return cornerMeasure<uint8_t, Measure::MinEigenVal>(pSrc, srcStep, pMinEigenVal, minValStep, roiSize,
-                                                      kernType, apertureSize, avgWindow, pBuffer);
+StatusCode pxliMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pMinEigenVal,
+                                     int minValStep, RoiSize roiSize, DerivativeKernelCode kernType,
+                                     int apertureSize, int avgWindow, uint8_t* pBuffer) {
+  return cornerMeasure<uint8_t, Measure::MinEigenVal>(
+      pSrc, srcStep, pMinEigenVal, minValStep, roiSize, kernType, apertureSize, avgWindow, pBuffer);
 }
 
-StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize) {
+StatusCode pxliEigenValsVecsGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                  int* pSize) {
   return bufferSize<float>(roiSize, apertureSize, avgWindow, pSize);
 }
-StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize) {
+StatusCode pxliEigenValsVecsGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize,
+                                                    int avgWindow, int* pSize) {
   return bufferSize<uint8_t>(roiSize, apertureSize, avgWindow, pSize);
 }
-StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize) {
+StatusCode pxliMinEigenValGetBufferSize_32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                int* pSize) {
   return bufferSize<float>(roiSize, apertureSize, avgWindow, pSize);
 }
-StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow, int* pSize) {
+StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int apertureSize, int avgWindow,
+                                                  int* pSize) {
   return bufferSize<uint8_t>(roiSize, apertureSize, avgWindow, pSize);
 }

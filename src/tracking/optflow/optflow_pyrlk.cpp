@@ -25,20 +25,19 @@
 #include "tracking/subpix/rect_subpix.h"
 
 struct OpticalFlowPyrLKState {
-  int32_t width;       // the region given at creation: levels smaller in both directions are coarse
+  int32_t width;  // the region given at creation: levels smaller in both directions are coarse
   int32_t height;
   int32_t numThreads;  // the creating team's size: at most this many threads work on features
   int32_t elemType;    // ElementTypeCode 1, 5 or 13
   int32_t hint;        // the caller's hint, kept and not used
   int32_t winSize;
-  void* pBuffer;       // windows per thread, derivative images and the filters' scratch
-  int64_t scharrBytes; // the filters' scratch reserved in the buffer
+  void* pBuffer;        // windows per thread, derivative images and the filters' scratch
+  int64_t scharrBytes;  // the filters' scratch reserved in the buffer
 };
 
 namespace {
 
 using pxl::rowAt;
-
 
 template <class T>
 struct Flow;
@@ -71,7 +70,8 @@ struct Flow<float> {
 // float scratch blocks of the window derivatives.
 template <class T>
 int64_t perThreadBytes(int w) {
-  const int64_t win = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(typename Flow<T>::Win), 16);
+  const int64_t win =
+      pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(typename Flow<T>::Win), 16);
   const int64_t scratch = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float), 16);
   return 4 * win + 2 * scratch;
 }
@@ -93,7 +93,9 @@ StatusCode scharrQuery(RoiSize roi, int64_t& bytes) {
 
 template <class T>
 int64_t imageBytes(int64_t width, int64_t height) {
-  return Flow<T>::images * pxl::alignUp(static_cast<size_t>((width + 5) * (height + 5)) * sizeof(typename Flow<T>::Deriv), 16);
+  return Flow<T>::images *
+         pxl::alignUp(
+             static_cast<size_t>((width + 5) * (height + 5)) * sizeof(typename Flow<T>::Deriv), 16);
 }
 
 template <class T>
@@ -102,7 +104,8 @@ StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSi
   if (winSize < 1 || roi.height < 1 || roi.width < 1) return StatusBadSize;
   const int team = std::max(1, owncvGetNumThreads());
   int64_t scharr = 0;
-  if (roi.width > INT32_MAX - 5 || roi.height > INT32_MAX - 5 || winSize > 46000) return StatusNoMemory;
+  if (roi.width > INT32_MAX - 5 || roi.height > INT32_MAX - 5 || winSize > 46000)
+    return StatusNoMemory;
   if (scharrQuery<T>({roi.width + 5, roi.height + 5}, scharr) != StatusOk) return StatusNoMemory;
   const int64_t bytes = team * perThreadBytes<T>(winSize) + imageBytes<T>(roi.width, roi.height) +
                         static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16)) + 64;
@@ -164,7 +167,9 @@ WindowSet<T> windowSet(uint8_t* base, int thread, int w) {
 
 struct Box {
   int lx, ly, hx, hy;
-  bool operator!=(const Box& o) const { return lx != o.lx || ly != o.ly || hx != o.hx || hy != o.hy; }
+  bool operator!=(const Box& o) const {
+    return lx != o.lx || ly != o.ly || hx != o.hx || hy != o.hy;
+  }
   bool empty() const { return hx < lx || hy < ly; }
 };
 
@@ -187,15 +192,16 @@ struct Call {
 };
 
 template <class T>
-StatusCode cutI(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF x0, ImagePoint& mn, ImagePoint& mx) {
+StatusCode cutI(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF x0, ImagePoint& mn,
+                ImagePoint& mx) {
   const T* img = static_cast<const T*>(c.p1->pImage[L]);
   const int step = c.p1->pStep[L];
   const RoiSize roi = c.p1->pRoi[L];
   const RoiSize win{c.w + 2, c.w + 2};
   const int ws_ = ws.stride * static_cast<int>(sizeof(typename Flow<T>::Win));
   if constexpr (std::is_same_v<T, uint8_t>)
-    return pxliCopySubpixIntersect_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(ws.I), ws_, win, x0, &mn,
-                                                 &mx, -7);
+    return pxliCopySubpixIntersect_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(ws.I),
+                                                 ws_, win, x0, &mn, &mx, -7);
   else if constexpr (std::is_same_v<T, uint16_t>)
     return pxliCopySubpixIntersect_16u32f_C1R(img, step, roi, ws.I, ws_, win, x0, &mn, &mx);
   else
@@ -203,7 +209,8 @@ StatusCode cutI(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF x0,
 }
 
 template <class T>
-StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, ImagePoint& mn, ImagePoint& mx) {
+StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, ImagePoint& mn,
+                ImagePoint& mx) {
   const T* img = static_cast<const T*>(c.p2->pImage[L]);
   const int step = c.p2->pStep[L];
   const RoiSize roi = c.p1->pRoi[L];
@@ -211,7 +218,8 @@ StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, 
   const int ws_ = ws.stride * static_cast<int>(sizeof(typename Flow<T>::Win));
   auto* j = ws.J + ws.stride + 1;
   if constexpr (std::is_same_v<T, uint8_t>)
-    return ownGetRectSubpix_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(j), ws_, win, g, &mn, &mx, -7);
+    return ownGetRectSubpix_8u16u_C1R_Sfs(img, step, roi, reinterpret_cast<uint16_t*>(j), ws_, win,
+                                          g, &mn, &mx, -7);
   else if constexpr (std::is_same_v<T, uint16_t>)
     return ownGetRectSubpix_16u32f_C1R(img, step, roi, j, ws_, win, g, &mn, &mx);
   else
@@ -221,22 +229,25 @@ StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, 
 // The derivative windows over the I range: from the I window (fine levels)
 // or sampled from the level's derivative images (coarse levels).
 template <class T>
-void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePointF x0, bool coarse) {
+void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePointF x0,
+                 bool coarse) {
   using Win = typename Flow<T>::Win;
   const int stepB = ws.stride * static_cast<int>(sizeof(Win));
   const ptrdiff_t at = static_cast<ptrdiff_t>(r.ly + 1) * ws.stride + r.lx + 1;
   if (!coarse) {
     const Win* src = ws.I + static_cast<ptrdiff_t>(r.ly) * ws.stride + r.lx;
     if constexpr (std::is_same_v<T, uint8_t>)
-      ownOptConvolution_16s_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB, ws.Iy + at, stepB,
-                                ws.A, ws.B);
+      ownOptConvolution_16s_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB,
+                                ws.Iy + at, stepB, ws.A, ws.B);
     else
-      ownOptConvolution_32f_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB, ws.Iy + at, stepB,
-                                ws.A, ws.B);
+      ownOptConvolution_32f_C1R(src, stepB, r.hy - r.ly + 3, r.hx - r.lx + 3, ws.Ix + at, stepB,
+                                ws.Iy + at, stepB, ws.A, ws.B);
     return;
   }
-  const float ax = x0.x - static_cast<float>(c.w + 1) * 0.5f, ay = x0.y - static_cast<float>(c.w + 1) * 0.5f;
-  const int col0 = ax >= 0 ? static_cast<int>(ax) + 1 : 0, row0 = ay >= 0 ? static_cast<int>(ay) + 1 : 0;
+  const float ax = x0.x - static_cast<float>(c.w + 1) * 0.5f,
+              ay = x0.y - static_cast<float>(c.w + 1) * 0.5f;
+  const int col0 = ax >= 0 ? static_cast<int>(ax) + 1 : 0,
+            row0 = ay >= 0 ? static_cast<int>(ay) + 1 : 0;
   const ptrdiff_t from = static_cast<ptrdiff_t>(row0) * c.stride + col0;
   const RoiSize size{r.hx - r.lx + 1, r.hy - r.ly + 1};
   const int srcStep = c.stride * static_cast<int>(sizeof(typename Flow<T>::Deriv));
@@ -258,7 +269,8 @@ struct Sums {
 inline __m128i addPairs64(__m128i acc, __m128i a, __m128i b) {
   const __m128i p = _mm_madd_epi16(a, b);  // four 32-bit sums of two products
   const __m128i sign = _mm_srai_epi32(p, 31);
-  return _mm_add_epi64(acc, _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
+  return _mm_add_epi64(acc,
+                       _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
 }
 
 inline int64_t lanes64(__m128i v) {
@@ -280,7 +292,9 @@ void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
       __m128i xx = _mm_setzero_si128(), xy = xx, yy = xx, bx = xx, by = xx;
       int u = b.lx;
       for (; u + 8 <= b.hx + 1; u += 8) {
-        auto ld = [&](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u)); };
+        auto ld = [&](const int16_t* p) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u));
+        };
         const __m128i ix = ld(pX), iy = ld(pY), d = _mm_sub_epi16(ld(pI), ld(pJ));
         if (withMatrix) {
           xx = addPairs64(xx, ix, ix);
@@ -290,10 +304,12 @@ void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
         bx = addPairs64(bx, d, ix);
         by = addPairs64(by, d, iy);
       }
-      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx), sby = lanes64(by);
+      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx),
+              sby = lanes64(by);
       for (; u <= b.hx; ++u) {
         const int32_t ix = pX[u], iy = pY[u];
-        const int32_t d = static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
+        const int32_t d =
+            static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
         sxx += int64_t{ix} * ix;
         sxy += int64_t{ix} * iy;
         syy += int64_t{iy} * iy;
@@ -339,14 +355,16 @@ float residual(const WindowSet<T>& ws, const Box& b) {
       s += d * d;
     }
   if (!(s > 0)) return 0.0f;
-  return static_cast<float>(std::sqrt(s / (static_cast<double>(b.hx - b.lx) * (b.hy - b.ly))) * Flow<T>::errScale);
+  return static_cast<float>(std::sqrt(s / (static_cast<double>(b.hx - b.lx) * (b.hy - b.ly))) *
+                            Flow<T>::errScale);
 }
 
 enum class Outcome { Done, Lost, IError };
 
 // One feature at one level: g in (level coordinates) and out.
 template <class T>
-Outcome iterate(const Call<T>& c, const WindowSet<T>& ws, int i, int L, bool coarse, ImagePointF& g, Box& last) {
+Outcome iterate(const Call<T>& c, const WindowSet<T>& ws, int i, int L, bool coarse, ImagePointF& g,
+                Box& last) {
   const double r = c.p1->pRate[L];
   const ImagePointF x0{static_cast<float>(c.prev[i].x * r), static_cast<float>(c.prev[i].y * r)};
   c.status[i] = static_cast<int8_t>(L);
@@ -452,7 +470,8 @@ void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, in
 // Whole-level derivatives of coarse level L of the first pyramid, scaled to
 // the windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
 template <class T>
-void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int stride, int rows, uint8_t* scratch) {
+void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int stride, int rows,
+                      uint8_t* scratch) {
   using D = typename Flow<T>::Deriv;
   const RoiSize roi = c.p1->pRoi[L];
   const size_t plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
@@ -464,8 +483,10 @@ void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int st
   std::memset(images, 0, sizeof(D) * plane * Flow<T>::images);
   if constexpr (std::is_same_v<T, uint8_t>) {
     const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
-    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], dyI, dstStep, roi, BorderReplicate, 0, scratch);
-    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], dxI, dstStep, roi, BorderReplicate, 0, scratch);
+    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], dyI, dstStep, roi, BorderReplicate,
+                                          0, scratch);
+    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], dxI, dstStep, roi, BorderReplicate, 0,
+                                         scratch);
     pxlsMulC_16s_ISfs(4, dyI, stride * roi.height, 0);
     pxlsMulC_16s_ISfs(4, dxI, stride * roi.height, 0);
   } else {
@@ -483,8 +504,10 @@ void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int st
       src = static_cast<const float*>(c.p1->pImage[L]);
       srcStep = c.p1->pStep[L];
     }
-    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, dyI, dstStep, roi, BorderReplicate, 0.0f, scratch);
-    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, dxI, dstStep, roi, BorderReplicate, 0.0f, scratch);
+    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, dyI, dstStep, roi, BorderReplicate, 0.0f,
+                                        scratch);
+    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, dxI, dstStep, roi, BorderReplicate, 0.0f,
+                                       scratch);
     if constexpr (std::is_same_v<T, float>) {
       pxlsMulC_32f_I(0.03125f, dyI, stride * roi.height);
       pxlsMulC_32f_I(0.03125f, dxI, stride * roi.height);
@@ -505,20 +528,24 @@ StatusCode checkPyramids(const PyramidRecord* p1, const PyramidRecord* p2, int m
   for (int L = 0; L <= maxLev; ++L) {
     const RoiSize r = p1->pRoi[L];
     if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (pxl::stepTooSmall(p1->pStep[L], r.width, 1, sizeof(T)) || pxl::stepTooSmall(p2->pStep[L], r.width, 1, sizeof(T)))
+    if (pxl::stepTooSmall(p1->pStep[L], r.width, 1, sizeof(T)) ||
+        pxl::stepTooSmall(p2->pStep[L], r.width, 1, sizeof(T)))
       return StatusBadStep;
-    if (pxl::stepMisaligned(p1->pStep[L], sizeof(T)) || pxl::stepMisaligned(p2->pStep[L], sizeof(T)))
+    if (pxl::stepMisaligned(p1->pStep[L], sizeof(T)) ||
+        pxl::stepMisaligned(p2->pStep[L], sizeof(T)))
       return StatusStepNotElementMultiple;
   }
   for (int L = 0; L <= maxLev; ++L)
-    if (p2->pRoi[L].width < p1->pRoi[L].width || p2->pRoi[L].height < p1->pRoi[L].height) return StatusBadSize;
+    if (p2->pRoi[L].width < p1->pRoi[L].width || p2->pRoi[L].height < p1->pRoi[L].height)
+      return StatusBadSize;
   return StatusOk;
 }
 
 template <class T>
-StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, const ImagePointF* pPrev,
-                       ImagePointF* pNext, int8_t* pStatus, float* pError, int numFeat, int winSize, int maxLev,
-                       int maxIter, float threshold, OpticalFlowPyrLKState* st) {
+StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
+                       const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus, float* pError,
+                       int numFeat, int winSize, int maxLev, int maxIter, float threshold,
+                       OpticalFlowPyrLKState* st) {
   if (!pPyr1 || !pPyr2 || !st) return StatusNullPointer;
   if (!pPrev || !pNext) return StatusNullPointer;
   if (!pStatus || !pError) return StatusNullPointer;
@@ -549,12 +576,14 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, c
     if (scharrQuery<T>(big, need) != StatusOk || need > st->scharrBytes) return StatusNoMemory;
   }
 
-  Call<T> call{pPyr1, pPyr2, pPrev, pNext, pStatus, pError, winSize, maxIter, threshold * threshold, base,
-               nullptr, nullptr, 0};
+  Call<T> call{
+      pPyr1, pPyr2,   pPrev,   pNext, pStatus, pError, winSize, maxIter, threshold * threshold,
+      base,  nullptr, nullptr, 0};
   pxlsSet_8u(static_cast<uint8_t>(maxLev + 1), reinterpret_cast<uint8_t*>(pStatus), numFeat);
   const int request = pxl::teamRequest(n);
   for (int L = maxLev; L >= c; --L) {
-    levelDerivatives(call, L, reinterpret_cast<typename Flow<T>::Deriv*>(imagesAt), stride, rows, scratch);
+    levelDerivatives(call, L, reinterpret_cast<typename Flow<T>::Deriv*>(imagesAt), stride, rows,
+                     scratch);
     pxl::forEachStripe(request, numFeat, [&](const pxl::Stripe& s) {
       coarseBody(call, windowSet<T>(base, s.thread, winSize), s.firstRow, s.rows, L);
     });
@@ -570,18 +599,20 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, c
 
 }  // namespace
 
-#define PXL_FLOW(suffix, T)                                                                                      \
-  StatusCode pxliOpticalFlowPyrLKInitAlloc_##suffix(OpticalFlowPyrLKState** ppState, RoiSize roiSize, int winSize, \
-                                                    int hint) {                                                   \
-    return flowInitAlloc<T>(ppState, roiSize, winSize, hint);                                                   \
-  }                                                                                                              \
-  StatusCode pxliOpticalFlowPyrLKFree_##suffix(OpticalFlowPyrLKState* pState) { return flowFree(pState); }       \
-  StatusCode pxliOpticalFlowPyrLK_##suffix(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,               \
-                                           const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus,        \
-                                           float* pError, int numFeat, int winSize, int maxLev, int maxIter,     \
-                                           float threshold, OpticalFlowPyrLKState* pState) {                    \
-    return opticalFlow<T>(pPyr1, pPyr2, pPrev, pNext, pStatus, pError, numFeat, winSize, maxLev, maxIter,        \
-                          threshold, pState);                                                                   \
+#define PXL_FLOW(suffix, T)                                                                      \
+  StatusCode pxliOpticalFlowPyrLKInitAlloc_##suffix(OpticalFlowPyrLKState** ppState,             \
+                                                    RoiSize roiSize, int winSize, int hint) {    \
+    return flowInitAlloc<T>(ppState, roiSize, winSize, hint);                                    \
+  }                                                                                              \
+  StatusCode pxliOpticalFlowPyrLKFree_##suffix(OpticalFlowPyrLKState* pState) {                  \
+    return flowFree(pState);                                                                     \
+  }                                                                                              \
+  StatusCode pxliOpticalFlowPyrLK_##suffix(                                                      \
+      const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, const ImagePointF* pPrev,          \
+      ImagePointF* pNext, int8_t* pStatus, float* pError, int numFeat, int winSize, int maxLev,  \
+      int maxIter, float threshold, OpticalFlowPyrLKState* pState) {                             \
+    return opticalFlow<T>(pPyr1, pPyr2, pPrev, pNext, pStatus, pError, numFeat, winSize, maxLev, \
+                          maxIter, threshold, pState);                                           \
   }
 
 PXL_FLOW(8u_C1R, uint8_t)

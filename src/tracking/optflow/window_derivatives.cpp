@@ -23,8 +23,8 @@ inline int16_t toInt16(float v) {
 // Separable Scharr over 32: a row pass giving the central difference A and
 // the 3-10-3 smoothing B of every source row, then the column passes.
 template <class T>
-void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, int dxStep, T* pDy, int dyStep,
-                    float* A, float* B) {
+void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, int dxStep, T* pDy,
+                    int dyStep, float* A, float* B) {
   if (height < 3 || width < 3) return;
   const int n = width - 2;
   for (int y = 0; y < height; ++y) {
@@ -57,18 +57,21 @@ void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, i
 
 }  // namespace
 
-void ownOptConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int height, int width, int16_t* pDx, int dxStep,
-                               int16_t* pDy, int dyStep, float* pScratchA, float* pScratchB) {
+void ownOptConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int height, int width,
+                               int16_t* pDx, int dxStep, int16_t* pDy, int dyStep, float* pScratchA,
+                               float* pScratchB) {
   optConvolution(pSrc, srcStep, height, width, pDx, dxStep, pDy, dyStep, pScratchA, pScratchB);
 }
 
-void ownOptConvolution_32f_C1R(const float* pSrc, int srcStep, int height, int width, float* pDx, int dxStep,
-                               float* pDy, int dyStep, float* pScratchA, float* pScratchB) {
+void ownOptConvolution_32f_C1R(const float* pSrc, int srcStep, int height, int width, float* pDx,
+                               int dxStep, float* pDy, int dyStep, float* pScratchA,
+                               float* pScratchB) {
   optConvolution(pSrc, srcStep, height, width, pDx, dxStep, pDy, dyStep, pScratchA, pScratchB);
 }
 
-StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RoiSize,
-                                          RoiSize winSize, RoiSize dstSize, ImagePointF point) {
+StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                          int dstStep, RoiSize, RoiSize winSize, RoiSize dstSize,
+                                          ImagePointF point) {
   const float ax = point.x - static_cast<float>(winSize.width - 1) * 0.5f;
   const float ay = point.y - static_cast<float>(winSize.height - 1) * 0.5f;
   auto frac = [](float v) {
@@ -77,7 +80,8 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
   };
   const float a = frac(ax), b = frac(ay);
   const float w00 = (1 - a) * (1 - b), w01 = a * (1 - b), w10 = (1 - a) * b, w11 = a * b;
-  const __m128 v00 = _mm_set1_ps(w00), v01 = _mm_set1_ps(w01), v10 = _mm_set1_ps(w10), v11 = _mm_set1_ps(w11);
+  const __m128 v00 = _mm_set1_ps(w00), v01 = _mm_set1_ps(w01), v10 = _mm_set1_ps(w10),
+               v11 = _mm_set1_ps(w11);
   auto ld = [](const int16_t* p) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
@@ -90,7 +94,8 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
     // Four pixels a step, reading columns x .. x + 4 only.
     for (; x + 4 <= dstSize.width; x += 4) {
       const __m128 top = _mm_add_ps(_mm_mul_ps(v00, ld(s0 + x)), _mm_mul_ps(v01, ld(s0 + x + 1)));
-      const __m128 bottom = _mm_add_ps(_mm_mul_ps(v10, ld(s1 + x)), _mm_mul_ps(v11, ld(s1 + x + 1)));
+      const __m128 bottom =
+          _mm_add_ps(_mm_mul_ps(v10, ld(s1 + x)), _mm_mul_ps(v11, ld(s1 + x + 1)));
       const __m128i r = _mm_cvtps_epi32(_mm_add_ps(top, bottom));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packs_epi32(r, r));
     }

@@ -42,18 +42,20 @@ StatusCode bufSize(int roiWidth, ElementTypeCode dataType, int channels, int* pS
   if (channels != 1 && channels != 3) return StatusBadChannelCount;
   if (dataType != ElementType8u && dataType != ElementType8s && dataType != ElementType32f)
     return StatusBadDataType;
-  const int64_t bytes = down ? downSlotBytes(roiWidth, channels) * 6 + 32 : upSlotBytes(roiWidth, channels) * 3 + 32;
+  const int64_t bytes =
+      down ? downSlotBytes(roiWidth, channels) * 6 + 32 : upSlotBytes(roiWidth, channels) * 3 + 32;
   if (bytes > INT_MAX) return StatusBadSize;
   *pSize = static_cast<int>(bytes);
   return StatusOk;
 }
 
 template <class T, int CH>
-StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer,
-                     int dstWidth) {
+StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
+                     uint8_t* pBuffer, int dstWidth) {
   if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T)) || pxl::stepTooSmall(dstStep, dstWidth, CH, sizeof(T)))
+  if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T)) ||
+      pxl::stepTooSmall(dstStep, dstWidth, CH, sizeof(T)))
     return StatusBadStep;
   if (pxl::stepMisaligned(srcStep, sizeof(T)) || pxl::stepMisaligned(dstStep, sizeof(T)))
     return StatusStepNotElementMultiple;
@@ -87,7 +89,8 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
     const T* p = s + CH * 2 * X;
     A* o = out + CH * X;
     for (int c = 0; c < CH; ++c)
-      o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) + E::load(p[c - 2 * CH])) +
+      o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) +
+              E::load(p[c - 2 * CH])) +
              E::load(p[c + 2 * CH]);
   }
 }
@@ -119,7 +122,8 @@ typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
   using A = typename Elem<T>::Acc;
   if (n & 1) {
     const int y = n - 1;
-    return ((A(6) * a(y) + A(8) * a(y - 1)) + A(2) * a(y - 2)) + ((A(6) * b(y) + A(8) * b(y - 1)) + A(2) * b(y - 2));
+    return ((A(6) * a(y) + A(8) * a(y - 1)) + A(2) * a(y - 2)) +
+           ((A(6) * b(y) + A(8) * b(y - 1)) + A(2) * b(y - 2));
   }
   const int y = n - 2;
   return (A(7) * a(y) + (a(y - 2) + A(4) * (a(y - 1) + a(y + 1)))) +
@@ -127,11 +131,14 @@ typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
 }
 
 template <class T, int CH>
-StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer) {
+StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
+                   uint8_t* pBuffer) {
   using E = Elem<T>;
   using A = typename E::Acc;
   const int w = roi.width, h = roi.height, dw = (w + 1) / 2, dh = (h + 1) / 2;
-  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, dw); st != StatusOk) return st;
+  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, dw);
+      st != StatusOk)
+    return st;
   // A sum of weight 32 (two lines) is a sum of weight 256 over 8.
   if (h < 3) {
     const T* ra = pSrc;
@@ -179,7 +186,8 @@ StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     const A* d1 = slot(2 * Y + 1);
     const A* d2 = slot(2 * Y + 2);
     T* out = pxl::rowAt(pDst, dstStep, Y);
-    for (int i = 0; i < n; ++i) out[i] = E::finish(((A(6) * m[i] + A(4) * (u1[i] + d1[i])) + u2[i]) + d2[i], 8);
+    for (int i = 0; i < n; ++i)
+      out[i] = E::finish(((A(6) * m[i] + A(4) * (u1[i] + d1[i])) + u2[i]) + d2[i], 8);
   }
   return StatusOk;
 }
@@ -209,7 +217,9 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   using E = Elem<T>;
   using A = typename E::Acc;
   const int w = roi.width, h = roi.height;
-  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, 2 * w); st != StatusOk) return st;
+  if (StatusCode st = checkArgs<T, CH>(pSrc, srcStep, pDst, dstStep, roi, pBuffer, 2 * w);
+      st != StatusOk)
+    return st;
   if (h == 1) {
     T* r0 = pDst;
     T* r1 = pxl::rowAt(pDst, dstStep, 1);
@@ -286,21 +296,23 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
 
 }  // namespace
 
-StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize) {
+StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels,
+                                          int* pSize) {
   return bufSize(roiWidth, dataType, channels, pSize, true);
 }
-StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels, int* pSize) {
+StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, int channels,
+                                        int* pSize) {
   return bufSize(roiWidth, dataType, channels, pSize, false);
 }
 
-#define PXL_PYR5X5(T, suffix, CH)                                                                       \
-  StatusCode pxliPyrDown_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,          \
-                                           RoiSize roiSize, uint8_t* pBuffer) {                       \
-    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                            \
-  }                                                                                                   \
-  StatusCode pxliPyrUp_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,            \
-                                         RoiSize roiSize, uint8_t* pBuffer) {                         \
-    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                              \
+#define PXL_PYR5X5(T, suffix, CH)                                                            \
+  StatusCode pxliPyrDown_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+                                           RoiSize roiSize, uint8_t* pBuffer) {              \
+    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                   \
+  }                                                                                          \
+  StatusCode pxliPyrUp_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,   \
+                                         RoiSize roiSize, uint8_t* pBuffer) {                \
+    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                     \
   }
 
 PXL_PYR5X5(uint8_t, 8u_C1R, 1)

@@ -12,10 +12,13 @@
 
 namespace {
 
-bool outside(ImagePoint p, RoiSize roi) { return p.x < 0 || p.y < 0 || p.x >= roi.width || p.y >= roi.height; }
+bool outside(ImagePoint p, RoiSize roi) {
+  return p.x < 0 || p.y < 0 || p.x >= roi.width || p.y >= roi.height;
+}
 
 template <class T, int CH>
-StatusCode sampleLine(const T* pSrc, int srcStep, RoiSize roi, T* pDst, ImagePoint pt1, ImagePoint pt2) {
+StatusCode sampleLine(const T* pSrc, int srcStep, RoiSize roi, T* pDst, ImagePoint pt1,
+                      ImagePoint pt2) {
   if (!pSrc || !pDst) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
   if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T))) return StatusBadStep;
@@ -27,9 +30,11 @@ StatusCode sampleLine(const T* pSrc, int srcStep, RoiSize roi, T* pDst, ImagePoi
   const int64_t stepX = dx >= 0 ? kPixel : -kPixel;
   const int64_t stepY = dy >= 0 ? int64_t{srcStep} : -int64_t{srcStep};
   const bool yMajor = std::llabs(dx) <= std::llabs(dy);
-  const int64_t n = yMajor ? std::llabs(dy) : std::llabs(dx), m = yMajor ? std::llabs(dx) : std::llabs(dy);
+  const int64_t n = yMajor ? std::llabs(dy) : std::llabs(dx),
+                m = yMajor ? std::llabs(dx) : std::llabs(dy);
   const int64_t major = yMajor ? stepY : stepX, minor = yMajor ? stepX : stepY;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(pxl::rowAt(pSrc, srcStep, pt1.y)) + pt1.x * kPixel;
+  const uint8_t* p =
+      reinterpret_cast<const uint8_t*>(pxl::rowAt(pSrc, srcStep, pt1.y)) + pt1.x * kPixel;
   uint8_t* out = reinterpret_cast<uint8_t*>(pDst);
   int64_t e = n;
   for (int64_t i = 0; i <= n; ++i) {
@@ -46,10 +51,10 @@ StatusCode sampleLine(const T* pSrc, int srcStep, RoiSize roi, T* pDst, ImagePoi
 
 }  // namespace
 
-#define PXL_SAMPLE_LINE(T, suffix, CH)                                                             \
-  StatusCode pxliSampleLine_##suffix(const T* pSrc, int srcStep, RoiSize roiSize, T* pDst,        \
-                                     ImagePoint pt1, ImagePoint pt2) {                            \
-    return sampleLine<T, CH>(pSrc, srcStep, roiSize, pDst, pt1, pt2);                             \
+#define PXL_SAMPLE_LINE(T, suffix, CH)                                                     \
+  StatusCode pxliSampleLine_##suffix(const T* pSrc, int srcStep, RoiSize roiSize, T* pDst, \
+                                     ImagePoint pt1, ImagePoint pt2) {                     \
+    return sampleLine<T, CH>(pSrc, srcStep, roiSize, pDst, pt1, pt2);                      \
   }
 
 PXL_SAMPLE_LINE(uint8_t, 8u_C1R, 1)

@@ -52,7 +52,8 @@ struct Interp {
 
   D bilinear(S s00, S s10, S s01, S s11) const {
     if constexpr (IsQ14)
-      return fromInt(int64_t{q.w00} * s00 + int64_t{q.w10} * s10 + int64_t{q.w01} * s01 + int64_t{q.w11} * s11);
+      return fromInt(int64_t{q.w00} * s00 + int64_t{q.w10} * s10 + int64_t{q.w01} * s01 +
+                     int64_t{q.w11} * s11);
     else
       return fromFloat((w.w00 * f(s00) + w.w10 * f(s10)) + (w.w01 * f(s01) + w.w11 * f(s11)));
   }
@@ -86,7 +87,8 @@ constexpr bool isQ14() {
 // destination and a 16u source).
 template <class S, class D>
 StatusCode checkSteps(int srcStep, int srcWidth, int dstStep, int dstWidth) {
-  if (pxl::stepTooSmall(srcStep, srcWidth, 1, sizeof(S)) || pxl::stepTooSmall(dstStep, dstWidth, 1, sizeof(D)))
+  if (pxl::stepTooSmall(srcStep, srcWidth, 1, sizeof(S)) ||
+      pxl::stepTooSmall(dstStep, dstWidth, 1, sizeof(D)))
     return StatusBadStep;
   if (pxl::stepMisaligned(srcStep, sizeof(S)) || pxl::stepMisaligned(dstStep, sizeof(D)))
     return StatusStepNotElementMultiple;
@@ -116,11 +118,12 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
   if (ip.R <= INT32_MAX) {
     const __m128i zero = _mm_setzero_si128();
     auto pairW = [](int32_t a, int32_t b) {
-      return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
-                                                 static_cast<uint16_t>(a)));
+      return _mm_set1_epi32(static_cast<int32_t>(
+          (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
     };
     const __m128i top = pairW(ip.q.w00, ip.q.w10), bottom = pairW(ip.q.w01, ip.q.w11);
-    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)), shift = _mm_cvtsi32_si128(ip.k);
+    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)),
+                  shift = _mm_cvtsi32_si128(ip.k);
     auto half = [&](__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
       // (s(c), s(c + 1)) pairs of both rows.
       const __m128i t = _mm_madd_epi16(_mm_unpacklo_epi16(a0, a1), top);
@@ -133,14 +136,16 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
       };
       const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
       const __m128i lo = half(a0, a1, b0, b1);
-      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1), _mm_unpackhi_epi64(b0, b0),
-                              _mm_unpackhi_epi64(b1, b1));
+      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1),
+                              _mm_unpackhi_epi64(b0, b0), _mm_unpackhi_epi64(b1, b1));
       if constexpr (std::is_same_v<D, uint8_t>) {
         const __m128i p = _mm_packs_epi32(lo, hi);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(p, p));
       } else {
-        const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-        const __m128i v = _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+        const __m128i low16 =
+            _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+        const __m128i v =
+            _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
       }
     }
@@ -151,8 +156,8 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
 // The block: every row direct, or rows in pairs (the second of a pair
 // reusing the lower half of the first through the ratio q).
 template <class S, class D, bool Q>
-void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, const Interp<S, D, Q>& ip,
-               bool paired) {
+void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
+               const Interp<S, D, Q>& ip, bool paired) {
   int r = 0;
   if constexpr (std::is_same_v<D, float>) {
     const FloatW& w = ip.w;
@@ -196,8 +201,8 @@ void setQ14(Interp<S, D, Q>& ip, int a, int b, int scaleFactor) {
 }
 
 template <class S, class D>
-StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi, int scaleFactor, float dx,
-                      float dy) {
+StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
+                      int scaleFactor, float dx, float dy) {
   if (!pSrc || !pDst) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
   if (const StatusCode s = checkSteps<S, D>(srcStep, roi.width, dstStep, roi.width)) return s;
@@ -220,10 +225,12 @@ StatusCode copySubpix(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize 
 // The checks of both window forms, then the window's geometry, whose
 // interior range is reported.
 template <class S, class D>
-StatusCode windowChecks(const S* pSrc, int srcStep, RoiSize srcRoi, const D* pDst, int dstStep, RoiSize win,
-                        ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, Window& g) {
+StatusCode windowChecks(const S* pSrc, int srcStep, RoiSize srcRoi, const D* pDst, int dstStep,
+                        RoiSize win, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                        Window& g) {
   if (!pSrc || !pDst || !pMin || !pMax) return StatusNullPointer;
-  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1) return StatusBadSize;
+  if (srcRoi.height < 1 || srcRoi.width < 1 || win.height < 1 || win.width < 1)
+    return StatusBadSize;
   if (const StatusCode s = checkSteps<S, D>(srcStep, srcRoi.width, dstStep, win.width)) return s;
   g = windowOf(point, win, srcRoi);
   *pMin = g.pMin;
@@ -231,13 +238,18 @@ StatusCode windowChecks(const S* pSrc, int srcStep, RoiSize srcRoi, const D* pDs
   return StatusOk;
 }
 
-inline int q14Of(float f) { return static_cast<uint16_t>(static_cast<int32_t>(f * 16384.0f + 0.5f)); }
+inline int q14Of(float f) {
+  return static_cast<uint16_t>(static_cast<int32_t>(f * 16384.0f + 0.5f));
+}
 
 template <class S, class D>
-StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
-                               ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
+StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep,
+                               RoiSize win, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                               int scaleFactor) {
   Window g;
-  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
+  if (const StatusCode s =
+          windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g))
+    return s;
   constexpr bool Q = isQ14<S, D>();
   Interp<S, D, Q> ip;
   if constexpr (Q) {
@@ -273,13 +285,15 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
       q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
     else
       for (int j = 0; j < n; ++j)
-        d[g.pMin.x + j] = ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+        d[g.pMin.x + j] =
+            ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
     for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
   }
   if (g.pMax.y + 1 < H) {
     D* first = rowAt(pDst, dstStep, g.pMax.y + 1);
     edgeRow(g.y0 + m, first);
-    for (int r = g.pMax.y + 2; r < H; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
+    for (int r = g.pMax.y + 2; r < H; ++r)
+      std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
   }
   return StatusOk;
 }
@@ -291,7 +305,9 @@ template <class S, class D>
 StatusCode rectSubpix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, RoiSize win,
                       ImagePointF point, ImagePoint* pMin, ImagePoint* pMax, int scaleFactor) {
   Window g;
-  if (const StatusCode s = windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g)) return s;
+  if (const StatusCode s =
+          windowChecks(pSrc, srcStep, srcRoi, pDst, dstStep, win, point, pMin, pMax, g))
+    return s;
   const RoiSize in{g.pMax.x - g.pMin.x + 1, g.pMax.y - g.pMin.y + 1};
   if (in.width < 1 || in.height < 1) return StatusOk;
   constexpr bool Q = isQ14<S, D>();
@@ -300,62 +316,68 @@ StatusCode rectSubpix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int d
   if constexpr (Q) {
     setQ14(ip, q14Of(g.fx), q14Of(g.fy), scaleFactor);
   } else {
-    const float fy = g.fy >= (std::is_same_v<S, float> ? 1e-6f : 1e-9f) ? g.fy
-                                                                       : (std::is_same_v<S, float> ? 1e-6f : 1e-9f);
+    const float fy = g.fy >= (std::is_same_v<S, float> ? 1e-6f : 1e-9f)
+                         ? g.fy
+                         : (std::is_same_v<S, float> ? 1e-6f : 1e-9f);
     ip.w = floatWeights(g.fx, fy);
     paired = std::is_same_v<S, float> ? (in.width <= 64 && in.height <= 64) : true;
   }
-  copyBlock(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep, rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x, dstStep, in, ip,
-            paired);
+  copyBlock(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep, rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x,
+            dstStep, in, ip, paired);
   return StatusOk;
 }
 
 }  // namespace
 
-StatusCode ownGetRectSubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
-                                          int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
-                                          ImagePoint* pMax, int scaleFactor) {
+StatusCode ownGetRectSubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                          uint16_t* pDst, int dstStep, RoiSize winSize,
+                                          ImagePointF point, ImagePoint* pMin, ImagePoint* pMax,
+                                          int scaleFactor) {
   return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
 }
-StatusCode ownGetRectSubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
-                                       RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+StatusCode ownGetRectSubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, RoiSize srcRoi,
+                                       float* pDst, int dstStep, RoiSize winSize, ImagePointF point,
+                                       ImagePoint* pMin, ImagePoint* pMax) {
   return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
 }
-StatusCode ownGetRectSubpix_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst, int dstStep,
-                                    RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {
+StatusCode ownGetRectSubpix_32f_C1R(const float* pSrc, int srcStep, RoiSize srcRoi, float* pDst,
+                                    int dstStep, RoiSize winSize, ImagePointF point,
+                                    ImagePoint* pMin, ImagePoint* pMax) {
   return rectSubpix(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);
 }
 
-StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, RoiSize roiSize,
-                                 float dx, float dy) {
+StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                 RoiSize roiSize, float dx, float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
-StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
-                                        RoiSize roiSize, int scaleFactor, float dx, float dy) {
+StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst,
+                                        int dstStep, RoiSize roiSize, int scaleFactor, float dx,
+                                        float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, scaleFactor, dx, dy);
 }
-StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
-                                    float dx, float dy) {
+StatusCode pxliCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                    RoiSize roiSize, float dx, float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
-StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep, RoiSize roiSize,
-                                  float dx, float dy) {
+StatusCode pxliCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                  RoiSize roiSize, float dx, float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
-StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
-                                     float dx, float dy) {
+StatusCode pxliCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                     RoiSize roiSize, float dx, float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
-StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RoiSize roiSize,
-                                  float dx, float dy) {
+StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                  RoiSize roiSize, float dx, float dy) {
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
 
-#define PXL_INTERSECT(suffix, S, D)                                                                              \
-  StatusCode pxliCopySubpixIntersect_##suffix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep, \
-                                              RoiSize winSize, ImagePointF point, ImagePoint* pMin,             \
-                                              ImagePoint* pMax) {                                                \
-    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, 0);           \
+#define PXL_INTERSECT(suffix, S, D)                                                                \
+  StatusCode pxliCopySubpixIntersect_##suffix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, \
+                                              int dstStep, RoiSize winSize, ImagePointF point,     \
+                                              ImagePoint* pMin, ImagePoint* pMax) {                \
+    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax,   \
+                               0);                                                                 \
   }
 PXL_INTERSECT(8u_C1R, uint8_t, uint8_t)
 PXL_INTERSECT(8u32f_C1R, uint8_t, float)
@@ -364,8 +386,10 @@ PXL_INTERSECT(16u32f_C1R, uint16_t, float)
 PXL_INTERSECT(32f_C1R, float, float)
 #undef PXL_INTERSECT
 
-StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi, uint16_t* pDst,
-                                                 int dstStep, RoiSize winSize, ImagePointF point, ImagePoint* pMin,
+StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
+                                                 uint16_t* pDst, int dstStep, RoiSize winSize,
+                                                 ImagePointF point, ImagePoint* pMin,
                                                  ImagePoint* pMax, int scaleFactor) {
-  return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, scaleFactor);
+  return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax,
+                             scaleFactor);
 }

@@ -65,7 +65,8 @@ struct FloatW {
 };
 
 inline FloatW floatWeights(float fx, float fy) {
-  return FloatW{(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy, (1.0f - fy) / fy};
+  return FloatW{(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy,
+                (1.0f - fy) / fy};
 }
 
 // A W x H window centred on `point` over an SW x SH source: its integer

@@ -28,7 +28,9 @@ class RoundTowardZero {
   // Makes the compiler read `values` from memory again after the switch, so
   // no arithmetic on them is moved before it.
   template <class T>
-  static void fence(T& values) { asm volatile("" : "+m"(values)); }
+  static void fence(T& values) {
+    asm volatile("" : "+m"(values));
+  }
 
  private:
   unsigned saved_;

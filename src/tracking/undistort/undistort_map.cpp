@@ -33,7 +33,8 @@ inline void columnTerms(float dx, const MapConstants& k, float& t1, float& t2) {
 }
 
 template <bool Radial>
-void mapKernel(float* pxMap, int xStep, float* pyMap, int yStep, RoiSize roi, const MapConstants& k, float* planes) {
+void mapKernel(float* pxMap, int xStep, float* pyMap, int yStep, RoiSize roi, const MapConstants& k,
+               float* planes) {
   const int w = roi.width, h = roi.height;
   const int64_t S = pxl::undistortPlaneLength(w);
   if (planes) {
@@ -86,13 +87,17 @@ void mapKernel(float* pxMap, int xStep, float* pyMap, int yStep, RoiSize roi, co
 
 }  // namespace
 
-StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep, RoiSize roiSize,
-    float fx, float fy, float cx, float cy, float k1, float k2, float p1, float p2, uint8_t* pBuffer) {
+StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
+                                                RoiSize roiSize, float fx, float fy, float cx,
+                                                float cy, float k1, float k2, float p1, float p2,
+                                                uint8_t* pBuffer) {
   if (!pxMap || !pyMap) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  if (pxl::stepTooSmall(xStep, roiSize.width, 1, 4) || pxl::stepTooSmall(yStep, roiSize.width, 1, 4))
+  if (pxl::stepTooSmall(xStep, roiSize.width, 1, 4) ||
+      pxl::stepTooSmall(yStep, roiSize.width, 1, 4))
     return StatusBadStep;
-  if (pxl::stepMisaligned(xStep, 4) || pxl::stepMisaligned(yStep, 4)) return StatusStepNotElementMultiple;
+  if (pxl::stepMisaligned(xStep, 4) || pxl::stepMisaligned(yStep, 4))
+    return StatusStepNotElementMultiple;
   if (fx == 0.0f || fy == 0.0f) return StatusBadArgument;
   MapConstants k{};
   k.cx = cx;

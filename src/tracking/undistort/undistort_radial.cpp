@@ -30,7 +30,8 @@ template <class T, int CH>
 struct Pixel {
   // Bilinear sample of one pixel: the 8u and 16u forms add the left column
   // first and round half up, the float forms the top row first.
-  static void sample(const T* r0, const T* r1, int64_t ix, float ax, float ay, T* out, bool sequential) {
+  static void sample(const T* r0, const T* r1, int64_t ix, float ax, float ay, T* out,
+                     bool sequential) {
     const float one = 1.0f;
     const float w00 = (one - ax) * (one - ay), w10 = ax * (one - ay);
     const float w01 = (one - ax) * ay, w11 = ax * ay;
@@ -55,8 +56,8 @@ inline bool inside(float xs, float ys, const Constants& k) {
 }
 
 template <class T, int CH, Form F>
-void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, const Constants& kc,
-                     float* planes) {
+void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
+                     const Constants& kc, float* planes) {
   pxl::RoundTowardZero mode;
   Constants k = kc;
   pxl::RoundTowardZero::fence(k);
@@ -80,7 +81,8 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
   }
   auto src = [&](int64_t row) { return pxl::rowAt(pSrc, srcStep, row); };
   const __m128 kLanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-  const __m128 vncx = _mm_set1_ps(k.ncx), vifx2 = _mm_set1_ps(k.ifx2), vk1 = _mm_set1_ps(k.k1), vk2 = _mm_set1_ps(k.k2);
+  const __m128 vncx = _mm_set1_ps(k.ncx), vifx2 = _mm_set1_ps(k.ifx2), vk1 = _mm_set1_ps(k.k1),
+               vk2 = _mm_set1_ps(k.k2);
   const __m128 vLastX = _mm_set1_ps(k.lastX), vLastY = _mm_set1_ps(k.lastY);
   float y = 0.0f;
   for (int j = 0; j < h; ++j, y += 1.0f) {
@@ -89,11 +91,13 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
     const float b = k.k2x2 * yy;
     const float c = (k.k2 * yy + k.k1) * yy;
     T* out = pxl::rowAt(pDst, dstStep, j);
-    const __m128 vb = _mm_set1_ps(b), vc = _mm_set1_ps(c), vdy = _mm_set1_ps(dy), vy = _mm_set1_ps(y);
+    const __m128 vb = _mm_set1_ps(b), vc = _mm_set1_ps(c), vdy = _mm_set1_ps(dy),
+                 vy = _mm_set1_ps(y);
     if constexpr (F == Form::BufferFloat) {
       int i = 0;
       for (; i + 4 <= w; i += 4) {
-        const __m128 f = _mm_add_ps(_mm_mul_ps(vb, _mm_load_ps(pxx + i)), _mm_add_ps(_mm_load_ps(pa + i), vc));
+        const __m128 f =
+            _mm_add_ps(_mm_mul_ps(vb, _mm_load_ps(pxx + i)), _mm_add_ps(_mm_load_ps(pa + i), vc));
         const __m128 x = _mm_add_ps(_mm_set1_ps(float(i)), kLanes);
         _mm_store_ps(pxs + i, _mm_add_ps(_mm_mul_ps(_mm_load_ps(pdx + i), f), x));
         _mm_store_ps(pys + i, _mm_add_ps(_mm_mul_ps(vdy, f), vy));
@@ -105,8 +109,9 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       }
       for (i = 0; i + 4 <= w; i += 4) {
         const __m128 xs = _mm_load_ps(pxs + i), ys = _mm_load_ps(pys + i);
-        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
-                                     _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
+        const __m128 in = _mm_and_ps(
+            _mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
+            _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
         _mm_store_ps(reinterpret_cast<float*>(pin + i), in);
       }
       for (; i < w; ++i) pin[i] = inside(pxs[i], pys[i], k) ? ~0u : 0u;
@@ -114,8 +119,8 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       for (i = 0; i < w; ++i) {
         if (!pin[i]) continue;
         const int64_t ix = static_cast<int64_t>(pxs[i]), iy = static_cast<int64_t>(pys[i]);
-        Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, pxs[i] - float(ix), pys[i] - float(iy), out + CH * i,
-                             CH == 3 && i >= grouped);
+        Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, pxs[i] - float(ix), pys[i] - float(iy),
+                             out + CH * i, CH == 3 && i >= grouped);
       }
       continue;
     }
@@ -137,8 +142,9 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       }
       const __m128 f = _mm_add_ps(a, _mm_add_ps(_mm_mul_ps(vb, xx), vc));
       const __m128 xs = _mm_add_ps(_mm_mul_ps(dx, f), x), ys = _mm_add_ps(_mm_mul_ps(vdy, f), vy);
-      const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
-                                   _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
+      const __m128 in = _mm_and_ps(
+          _mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
+          _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
       int mask = _mm_movemask_ps(in);
       if (!mask) continue;
       _mm_store_ps(gx, xs);
@@ -146,7 +152,8 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       for (int l = 0; l < 4; ++l, mask >>= 1) {
         if (!(mask & 1)) continue;
         const int64_t ix = static_cast<int64_t>(gx[l]), iy = static_cast<int64_t>(gy[l]);
-        Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, gx[l] - float(ix), gy[l] - float(iy), out + CH * (i + l), false);
+        Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, gx[l] - float(ix), gy[l] - float(iy),
+                             out + CH * (i + l), false);
       }
     }
     float x = float(i);
@@ -165,17 +172,19 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
       const float xs = dx * f + x, ys = dy * f + y;
       if (!inside(xs, ys, k)) continue;
       const int64_t ix = static_cast<int64_t>(xs), iy = static_cast<int64_t>(ys);
-      Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, xs - float(ix), ys - float(iy), out + CH * i, false);
+      Pixel<T, CH>::sample(src(iy), src(iy + 1), ix, xs - float(ix), ys - float(iy), out + CH * i,
+                           false);
     }
   }
 }
 
 template <class T, int CH>
-StatusCode undistort(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, float fx, float fy,
-                     float cx, float cy, float k1, float k2, uint8_t* pBuffer) {
+StatusCode undistort(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, float fx,
+                     float fy, float cx, float cy, float k1, float k2, uint8_t* pBuffer) {
   if (!pSrc || !pDst) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
-  if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T)) || pxl::stepTooSmall(dstStep, roi.width, CH, sizeof(T)))
+  if (pxl::stepTooSmall(srcStep, roi.width, CH, sizeof(T)) ||
+      pxl::stepTooSmall(dstStep, roi.width, CH, sizeof(T)))
     return StatusBadStep;
   if (pxl::stepMisaligned(srcStep, sizeof(T)) || pxl::stepMisaligned(dstStep, sizeof(T)))
     return StatusStepNotElementMultiple;
@@ -214,11 +223,12 @@ StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize) {
   return StatusOk;
 }
 
-#define PXL_UNDISTORT(T, suffix, CH)                                                                   \
-  StatusCode pxliUndistortRadial_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,           \
-                                          RoiSize roiSize, float fx, float fy, float cx, float cy,    \
-                                          float k1, float k2, uint8_t* pBuffer) {                     \
-    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2, pBuffer);  \
+#define PXL_UNDISTORT(T, suffix, CH)                                                               \
+  StatusCode pxliUndistortRadial_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,        \
+                                          RoiSize roiSize, float fx, float fy, float cx, float cy, \
+                                          float k1, float k2, uint8_t* pBuffer) {                  \
+    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2,         \
+                            pBuffer);                                                              \
   }
 
 PXL_UNDISTORT(uint8_t, 8u_C1R, 1)

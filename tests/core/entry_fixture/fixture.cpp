@@ -16,12 +16,14 @@ HIDDEN int32_t q9_pxltestTenArgs(const float* a, int b, float* c, int d, int e, 
   return static_cast<int32_t>(sum) - 1000;
 }
 
-struct Pair { int32_t x, y; };
+struct Pair {
+  int32_t x, y;
+};
 
 HIDDEN double q9_pxltestMixedArgs(double a, float b, Pair p, int64_t c, double d, double e,
                                   double f, double g, double h, double i, double k, int32_t last) {
-  return a + b * 2 + p.x * 3 + p.y * 4 + c * 5 + d * 6 + e * 7 + f * 8 + g * 9 + h * 10 +
-         i * 11 + k * 12 + last * 13;
+  return a + b * 2 + p.x * 3 + p.y * 4 + c * 5 + d * 6 + e * 7 + f * 8 + g * 9 + h * 10 + i * 11 +
+         k * 12 + last * 13;
 }
 
 __attribute__((visibility("default"))) int pxltestDirect(void) { return 42; }
