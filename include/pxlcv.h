@@ -2765,9 +2765,8 @@ PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
  * Statuses: -8 a null pointer; -6 width or height below 1; -14 a float or
  * integer step below 4 x width, maskStep below width; -108 a step not a
  * multiple of 4; -5 scaleFactor above 0 (mixed 32s), a state of the other
- * form; -9 no memory for the plain forms' corner offsets, and always for an
- * empty stage in the 32s32f and 32s plain forms (their request of no offsets
- * is never granted; mask and count are left as they were). */
+ * form; -9 no memory for the plain forms' corner offsets. A stage without
+ * classifiers sums to 0 in every form. */
 PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
                                                      const float* pNorm, int normStep,
                                                      uint8_t* pMask, int maskStep, RoiSize roiSize,
