@@ -1193,7 +1193,8 @@ PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize ma
  * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
  * 1, 4-connectivity) and whose magnitude exceeds threshold: positive pixels
  * equal to the neighbourhood maximum, non-positive pixels equal to its
- * minimum (32f: within FLT_MIN of it). The outermost `border` rows and
+ * minimum (32f: equal to it or within FLT_MIN of it, so an infinity that is
+ * its neighbourhood's extremum is a peak). The outermost `border` rows and
  * columns are not tested (border >= 1 and at most half the width and the
  * height). Coordinates (relative to the region) go to pPeak in raster order,
  * up to maxPeakCount of them; the count goes to *pPeakCount and the search
