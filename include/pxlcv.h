@@ -1957,10 +1957,17 @@ PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int sr
  * neither val nor its own. norm 1 is 4-connected, 0 8-connected (a
  * one-pixel-wide region is always 4-connected). A negative step of at least
  * a row addresses rows at decreasing addresses. Called inside a parallel
- * region, a large image is split into stripes (marks next to a seam may then
- * be thicker). Statuses: -8; -6 width, then height below 1; -14 a step whose
- * magnitude is below a row; -108 (16u) an odd step; -5 a norm other than 0
- * or 1. */
+ * region, a large image (at least 32 rows and 2,048 pixels) is split into row
+ * stripes marked at once, and the first row of each stripe is compared with
+ * the row above as it stood before the call, not as marked. From each seam
+ * downwards the marks can then differ from a one-thread call, some added and
+ * some left out, for as many rows as the difference carries on (often a few
+ * dozen). What stays true: the rows above the first seam are marked as in one
+ * thread, and no two touching pixels of different values, neither of them
+ * val, are left (every boundary is still cut). Outside a parallel region the
+ * result is always the one-thread result. Statuses: -8; -6 width, then height
+ * below 1; -14 a step whose magnitude is below a row; -108 (16u) an odd step;
+ * -5 a norm other than 0 or 1. */
 PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
                                                uint8_t val, NormCode norm);
 PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
