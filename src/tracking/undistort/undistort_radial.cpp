@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "tracking/undistort/undistort_frame.h"
+#include "tracking/undistort/undistort_common.h"
 
 namespace {
 
