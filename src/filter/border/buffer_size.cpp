@@ -6,8 +6,17 @@
 
 namespace pxl::border {
 
-// name, row element bytes, pointer bytes per tap, alignment bytes, share
-// extra, row and column pipeline forms, 5x5 temporary.
+// One rule per filter and element type, in the order of the columns:
+//   elem   bytes per element of the intermediate rows the size counts (the
+//          32f Laplacian and the 8u Laplacians count two rows' worth);
+//   ptrs   bytes of row pointers per kernel tap;
+//   align  bytes of alignment slack in one thread's share;
+//   extra  bytes added to each share;
+//   row, col  the pipeline queries whose scratch every share holds as well;
+//   temp   the 5x5 Laplacian to 8s also holds a 16-bit temporary image.
+// Only the queries read these numbers (the drivers lay out their rows inside
+// the buffer they are given); they are the sizes callers have always been
+// answered, so they stay as they are even where a driver needs less.
 #define PXL_RULE(name, elem, ptrs, align, extra, row, col, temp)                 \
   const BufferRule name = {elem,                                                 \
                            ptrs,                                                 \

@@ -48,6 +48,15 @@ using pxl::norms::twoLevel;
                                                            pMask, maskStep, roiSize, coi, pNorm);  \
   }
 
+// The gate column says from which image size a member splits its rows over a
+// team (T is the thread limit, runomp() says the die has several cores):
+//   sizeGate(s)   from T x 2^s pixels;
+//   coreGate(s)   the same, on several cores only;
+//   twoLevel()    from T x 2^15 pixels on several cores, from T x 2^17 on any;
+//   serialOnly()  never (the float difference norms fold in one fixed order).
+// Each member keeps its own gate, the cheaper its scan per pixel the larger
+// the image it waits for. A gate decides speed only: integer norms are exact
+// whatever the split, float partials fold in thread order.
 // clang-format off
 PXL_NORM_C1(pxliNorm_Inf_8u_C1MR, Inf, uint8_t, sizeGate(19))
 PXL_NORM_C1(pxliNorm_Inf_8s_C1MR, Inf, int8_t, sizeGate(19))
