@@ -11,6 +11,7 @@
 
 #include "core/pxl_internal.h"
 
+// Band pass: gradients at the selected pixels (central or absolute differences).
 void owncvGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
                               const uint8_t* pMask, int maskStep, RoiSize roiSize);
 void owncvGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
@@ -20,6 +21,7 @@ void owncvAbsGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGra
 void owncvAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
                                  const uint8_t* pMask, int maskStep, RoiSize roiSize);
 
+// Rim pass ("Mod"): gradients at the rim pixels recomputed from known pixels only.
 void owncvModGradient_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad, int gradStep,
                                  const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
                                  int unknownStep, RoiSize roiSize);
@@ -33,6 +35,7 @@ void owncvModAbsGradient_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16_t* p
                                     const uint8_t* pRim, int rimStep, const uint8_t* pUnknown,
                                     int unknownStep, RoiSize roiSize);
 
+// Point update: the gradients around pixel (x, y) after it was filled.
 void owncvModGradientPoint_8u16s_C1MR(const uint8_t* pSrc, int srcStep, int16_t* pGrad,
                                       int gradStep, uint8_t* pUnknown, int unknownStep,
                                       RoiSize roiSize, int y, int x);
@@ -46,6 +49,7 @@ void owncvModAbsGradientPoint_8u16s_C3MR(const uint8_t* pSrc, int srcStep, int16
                                          int gradStep, uint8_t* pUnknown, int unknownStep,
                                          RoiSize roiSize, int y, int x);
 
+// The distance map's gradient, scaled by 2^-scaleFactor.
 void owncvGradient_32f16s_C1MR_Sfs(const float* pSrc, int srcStep, int16_t* pGrad, int gradStep,
                                    const uint8_t* pMask, int maskStep, RoiSize roiSize,
                                    int scaleFactor);
