@@ -27,13 +27,12 @@
 // its seam. A one-row image needs only the run bits of its row.
 #include "core/pxl_internal.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "core/align.h"
+#include "core/lanes.h"
 #include "core/team.h"
 #include "core/threads.h"
 #include "segmentation/floodfill/fill_frame.h"
@@ -57,17 +56,18 @@ inline int popcount64(uint64_t v) {
 // Bit i set when pixel i of the n <= 64 pixels at p is nonzero.
 template <class T>
 inline uint64_t nonzeroBits(const T* p, int n) {
+  using V = pxl::Lanes<T>;
   if (n == 64) {
-    const __m128i z = _mm_setzero_si128();
-    const auto* v = reinterpret_cast<const __m128i*>(p);
     uint64_t zeros = 0;
     for (int k = 0; k < 4; ++k) {
+      // Sixteen pixels per mask: one vector of bytes, or two of words
+      // narrowed to bytes with their comparison results kept whole.
       __m128i eq;
       if constexpr (sizeof(T) == 1)
-        eq = _mm_cmpeq_epi8(_mm_loadu_si128(v + k), z);
+        eq = _mm_cmpeq_epi8(V::load(p + 16 * k), V::zero());
       else
-        eq = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(v + 2 * k), z),
-                             _mm_cmpeq_epi16(_mm_loadu_si128(v + 2 * k + 1), z));
+        eq = _mm_packs_epi16(_mm_cmpeq_epi16(V::load(p + 16 * k), V::zero()),
+                             _mm_cmpeq_epi16(V::load(p + 16 * k + 8), V::zero()));
       zeros |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(eq))) << (16 * k);
     }
     return ~zeros;
@@ -217,12 +217,11 @@ inline void joinFreshRows(uint32_t* parent, const RowRuns& prev, uint32_t prevFi
 // of v at xl and one of zeros after xr: the zeros land on the gap after the
 // run (zero pixels) and under the next runs, which are painted later.
 template <class T>
-inline void paintRun(T* row, int xl, int xr, int w, __m128i vv, T v) {
-  constexpr int kLanes = 16 / sizeof(T);
-  if (xr + 1 + kLanes <= w) {
-    for (int x = xl; x <= xr; x += kLanes)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), vv);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + xr + 1), _mm_setzero_si128());
+inline void paintRun(T* row, int xl, int xr, int w, typename pxl::Lanes<T>::V vv, T v) {
+  using V = pxl::Lanes<T>;
+  if (xr + 1 + V::kCount <= w) {
+    for (int x = xl; x <= xr; x += V::kCount) V::store(row + x, vv);
+    V::store(row + xr + 1, V::zero());
   } else {
     std::fill(row + xl, row + xr + 1, v);
   }
@@ -362,7 +361,7 @@ class RunLabeller {
       runs.scan(row, w_);
       runs.forEach([&](int xl, int xr) {
         const T v = static_cast<T>(*label++);
-        paintRun(row, xl, xr, w_, splat(v), v);
+        paintRun(row, xl, xr, w_, pxl::Lanes<T>::set1(v), v);
       });
     }
   }
@@ -381,13 +380,6 @@ class RunLabeller {
 
  private:
   uint8_t* scratchOf(int thread) const { return scratch_ + thread * scratchBytes(w_); }
-  static __m128i splat(T v) {
-    if constexpr (sizeof(T) == 1)
-      return _mm_set1_epi8(static_cast<char>(v));
-    else
-      return _mm_set1_epi16(static_cast<short>(v));
-  }
-
   T* img_;
   int step_, w_, half_, words_, reach_;
   uint32_t* parent_;
