@@ -1,7 +1,7 @@
 // Marker labelling: every connected group of nonzero pixels takes one label;
 // groups are numbered in the scan order of their first pixels, from minLabel,
 // wrapping after maxLabel, and the count is the number of groups. Zero pixels
-// are never written.
+// stay zero.
 //
 // This gives exactly what raising every nonzero pixel to the element maximum
 // and starting one fill per group in scan order gives, in two passes over the
@@ -421,7 +421,10 @@ StatusCode labelMarkers(T* marker, int step, RoiSize roi, int minLabel, int maxL
   const int64_t perThread = RunLabeller<T>::scratchBytes(w);
   const int64_t fit = scratch < bufEnd ? (bufEnd - scratch) / perThread : 0;
   alignas(8) uint8_t local[256];
-  if (fit < 1) scratch = local;
+  if (fit < 1) {
+    if (perThread > static_cast<int64_t>(sizeof(local))) return StatusNoMemory;  // not reached
+    scratch = local;
+  }
 
   RunLabeller<T> lab(marker, step, roi, eight, table, scratch);
   StripeRuns stripes[kMaxTeam];
