@@ -5,6 +5,7 @@
 // label ranges that wrap, both connectivities, both element types, several
 // team sizes, and the checks.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +279,33 @@ TYPED_TEST(LabelMarkersTyped, TeamsGiveTheSameLabels) {
                                << team;
         }
       }
+}
+
+// Called from inside a parallel region with nested teams switched off, the
+// call asks for a team and is granted one thread: the same labels.
+TYPED_TEST(LabelMarkersTyped, GrantedOneThreadOfATeam) {
+  using T = TypeParam;
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(4);
+  fakecore::setTeamSize(4);
+  const int w = 400, h = 390;
+  for (int norm : {0, 1}) {
+    const std::vector<T> px = shapePixels<T>(kShapes[12], w, h);
+    std::vector<T> want = px;
+    const int wantCount = labelByFills(want, w, h, 1, Labeller<T>::kMax, norm);
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(1);
+    std::vector<T> got;
+    int count = -1;
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp master
+      got = label(px, w, h, 1, Labeller<T>::kMax, norm, &count);
+    }
+    omp_set_max_active_levels(levels);
+    EXPECT_EQ(count, wantCount);
+    EXPECT_EQ(got, want) << "norm " << norm;
+  }
 }
 
 // The work buffer may start at any address; its last byte is the last one
