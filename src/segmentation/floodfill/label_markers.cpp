@@ -105,7 +105,10 @@ struct RowRuns {
     return endsBefore[x >> 6] + popcount64(ends[x >> 6] & ((uint64_t{1} << (x & 63)) - 1));
   }
 
-  template <class T>
+  // Cuts a row into runs; with Ranks, also the counts before every word
+  // that startingUpTo and endingBefore read. Words without a run boundary,
+  // the most of them in large groups, take no count.
+  template <bool Ranks, class T>
   void scan(const T* row, int w) {
     const int words = (w + 63) / 64;
     uint64_t m = nonzeroBits(row, std::min(64, w));
@@ -114,12 +117,16 @@ struct RowRuns {
     for (int k = 0; k < words; ++k) {
       const uint64_t next =
           k + 1 < words ? nonzeroBits(row + 64 * (k + 1), std::min(64, w - 64 * (k + 1))) : 0;
-      startsBefore[k] = s;
-      endsBefore[k] = e;
-      starts[k] = m & ~((m << 1) | carry);
-      ends[k] = m & ~((m >> 1) | (next << 63));
-      s += popcount64(starts[k]);
-      e += popcount64(ends[k]);
+      const uint64_t st = m & ~((m << 1) | carry);
+      const uint64_t en = m & ~((m >> 1) | (next << 63));
+      starts[k] = st;
+      ends[k] = en;
+      if constexpr (Ranks) {
+        startsBefore[k] = s;
+        endsBefore[k] = e;
+        if (en) e += popcount64(en);
+      }
+      if (st) s += popcount64(st);
       carry = m >> 63;
       m = next;
     }
@@ -264,7 +271,7 @@ class RunLabeller {
     s.first = static_cast<uint32_t>(static_cast<int64_t>(y0) * half_);
     uint32_t next = s.first, prevFirst = next;
     for (int y = y0; y < y0 + rows; ++y) {
-      cur->scan(pxl::rowAt(img_, step_, y), w_);
+      cur->template scan<true>(pxl::rowAt(img_, step_, y), w_);
       if (y == y0) {
         for (uint32_t i = 0; i < cur->count; ++i) parent_[next + i] = next + i;
       } else {
@@ -303,8 +310,8 @@ class RunLabeller {
         return lo;
       };
       const int y = firstRows[t];
-      prev.scan(pxl::rowAt(img_, step_, y - 1), w_);
-      cur.scan(pxl::rowAt(img_, step_, y), w_);
+      prev.scan<true>(pxl::rowAt(img_, step_, y - 1), w_);
+      cur.scan<true>(pxl::rowAt(img_, step_, y), w_);
       joinRows(parent_, prev, s[t - 1].lastRow, cur, s[t].first, w_, reach_, false, link);
       joinedCount_[t] = n;
     }
@@ -358,7 +365,7 @@ class RunLabeller {
     const uint32_t* label = parent_ + s.first;
     for (int y = y0; y < y0 + rows; ++y) {
       T* row = pxl::rowAt(img_, step_, y);
-      runs.scan(row, w_);
+      runs.scan<false>(row, w_);
       runs.forEach([&](int xl, int xr) {
         const T v = static_cast<T>(*label++);
         paintRun(row, xl, xr, w_, pxl::Lanes<T>::set1(v), v);
@@ -369,7 +376,7 @@ class RunLabeller {
   // Groups of a one-row image: every run is a group of its own.
   int64_t labelOneRow(int minLabel, int maxLabel) {
     RowRuns runs(scratch_, words_);
-    runs.scan(img_, w_);
+    runs.scan<false>(img_, w_);
     int label = minLabel;
     runs.forEach([&](int xl, int xr) {
       std::fill(img_ + xl, img_ + xr + 1, static_cast<T>(label));
