@@ -207,7 +207,7 @@ const Shape kShapes[] = {
      }},
     {"noise 55",
      [](int x, int y, int, int) {
-       return (static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663)) % 100 <
+       return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) % 100 <
               55;
      }},
     {"blobs",
