@@ -318,3 +318,45 @@ TEST(PyrGauss5x5, FloatFollowsItsOrderOfOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large images go in bands over the team: every team size gives the single
+// thread's bits, and the integer forms still match the model. The sizes
+// pass the split gate for eight threads (16 rows and 64K destination
+// elements a thread) with an odd width and height.
+template <class T>
+void checkTeams(const Forms<T>& forms, ElementTypeCode type) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  for (int ch : {1, 3})
+    for (bool down : {true, false}) {
+      const int w = down ? (ch == 1 ? 2051 : 1027) : (ch == 1 ? 513 : 301);
+      const int h = down ? 1031 : 263;
+      GuardedImage<T> src(w, h, ch, w * ch * int(sizeof(T)) + (sizeof(T) == 1 ? 3 : 4));
+      pxltest::fillRandom(src, uint32_t(w + h + ch), -100.0, 100.0);
+      const Step<T> fn = down ? forms.down[ch / 3] : forms.up[ch / 3];
+      fakecore::setTeamSize(1);
+      const auto one = run(fn, src, down, type, false, 11);
+      if constexpr (!std::is_same_v<T, float>) {
+        const auto sums = down ? downSums(src) : upSums(src);
+        for (size_t i = 0; i < sums.size(); ++i)
+          ASSERT_EQ(int(one[i]), down ? floorDiv(sums[i] + 128, 256) : floorDiv(sums[i] + 32, 64))
+              << (down ? "down" : "up") << " ch=" << ch << " i=" << i;
+      }
+      for (int team : {2, 3, 8}) {
+        fakecore::setTeamSize(team);
+        const auto got = run(fn, src, down, type, false, 12 + team);
+        ASSERT_EQ(0, std::memcmp(got.data(), one.data(), one.size() * sizeof(T)))
+            << (down ? "down" : "up") << " ch=" << ch << " team=" << team;
+      }
+    }
+}
+
+TEST(PyrGauss5x5, TeamsGiveTheSingleThreadsBits) {
+  checkTeams(k8u, ElementType8u);
+  checkTeams(k8s, ElementType8s);
+  checkTeams(k32f, ElementType32f);
+}
+
+}  // namespace

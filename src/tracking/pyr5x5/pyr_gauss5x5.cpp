@@ -8,11 +8,16 @@
 // not matter, and round at the end.
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "pyramid/halve/halve8.h"
+#include "pyramid/halve/team_rings.h"
 
 namespace {
 
@@ -65,9 +70,10 @@ StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 // ---- Down step ---------------------------------------------------------------
 
 // Horizontal sums of one source row of width w >= 3, one per destination
-// sample and channel.
+// sample and channel: the first and the last sample, then the interior
+// samples X in [from, to), pixel by pixel with the channels inside.
 template <class T, int CH>
-void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
+void downRow(const T* s, typename Elem<T>::Acc* out, int w, int from, int to) {
   using E = Elem<T>;
   using A = typename E::Acc;
   const int dw = (w + 1) / 2;
@@ -84,8 +90,7 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
     }
     out[CH * (dw - 1) + c] = last;
   }
-  // Interior samples, pixel by pixel with the channels inside.
-  for (int X = 1; X < dw - 1; ++X) {
+  for (int X = from; X < to; ++X) {
     const T* p = s + CH * 2 * X;
     A* o = out + CH * X;
     for (int c = 0; c < CH; ++c)
@@ -130,6 +135,61 @@ typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
          (A(7) * b(y) + (b(y - 2) + A(4) * (b(y - 1) + b(y + 1))));
 }
 
+// Four interior sums of a one-channel float row at columns x = 2X .. 2X + 6,
+// in the order of the plain loop: ((6 s[x] + 4 (s[x-1] + s[x+1])) + s[x-2]) + s[x+2].
+inline __m128 downQuad(const float* s) {
+  const __m128 a = _mm_loadu_ps(s - 2), b = _mm_loadu_ps(s + 2), c = _mm_loadu_ps(s + 6);
+  const __m128 em = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));  // s[x-2]
+  const __m128 om = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));  // s[x-1]
+  const __m128 ep = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 0, 2, 0));  // s[x+2]
+  const __m128 op = _mm_shuffle_ps(b, c, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m128 e = _mm_shuffle_ps(em, ep, _MM_SHUFFLE(2, 1, 2, 1));  // s[x]
+  const __m128 o = _mm_shuffle_ps(om, op, _MM_SHUFFLE(2, 1, 2, 1));  // s[x+1]
+  const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(6.0f), e),
+                              _mm_mul_ps(_mm_set1_ps(4.0f), _mm_add_ps(om, o)));
+  return _mm_add_ps(_mm_add_ps(v, em), ep);
+}
+
+// Destination rows [y0, y0 + rows) of the float main path (w, h >= 3) with
+// a ring of five slots; source row r (mirrored when outside) in slot r mod 5.
+template <int CH>
+void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w, int h, int y0,
+                   int rows, uint8_t* ring, int64_t slotBytes) {
+  const int dw = (w + 1) / 2, n = dw * CH;
+  auto mirror = [h](int r) { return r < 0 ? -r : (r > h - 1 ? 2 * (h - 1) - r : r); };
+  auto slot = [&](int r) { return reinterpret_cast<float*>(ring + slotBytes * (mirror(r) % 5)); };
+  auto filter = [&](int r) {
+    if (r < 0 || r >= h) return;
+    const float* s = pxl::rowAt(pSrc, srcStep, r);
+    float* out = slot(r);
+    int X = 1;
+    if constexpr (CH == 1)
+      for (; 2 * X + 9 <= w - 1; X += 4) _mm_storeu_ps(out + X, downQuad(s + 2 * X));
+    downRow<float, CH>(s, out, w, X, dw - 1);
+  };
+  for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f), scale = _mm_set1_ps(1.0f / 256);
+  for (int Y = y0; Y < y0 + rows; ++Y) {
+    if (Y > y0) {
+      filter(2 * Y + 1);
+      filter(2 * Y + 2);
+    }
+    const float *u2 = slot(2 * Y - 2), *u1 = slot(2 * Y - 1), *m = slot(2 * Y);
+    const float *d1 = slot(2 * Y + 1), *d2 = slot(2 * Y + 2);
+    float* out = pxl::rowAt(pDst, dstStep, Y);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      __m128 v =
+          _mm_add_ps(_mm_mul_ps(six, _mm_loadu_ps(m + i)),
+                     _mm_mul_ps(four, _mm_add_ps(_mm_loadu_ps(u1 + i), _mm_loadu_ps(d1 + i))));
+      v = _mm_add_ps(_mm_add_ps(v, _mm_loadu_ps(u2 + i)), _mm_loadu_ps(d2 + i));
+      _mm_storeu_ps(out + i, _mm_mul_ps(v, scale));
+    }
+    for (; i < n; ++i)
+      out[i] = (((6.0f * m[i] + 4.0f * (u1[i] + d1[i])) + u2[i]) + d2[i]) * (1.0f / 256);
+  }
+}
+
 template <class T, int CH>
 StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
                    uint8_t* pBuffer) {
@@ -161,33 +221,24 @@ StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     }
     return StatusOk;
   }
-  // A ring of six slots, slot r mod 6 for source row r; a mirrored row is
-  // the slot of the row it mirrors.
-  const int64_t slotBytes = downSlotBytes(dw, CH);
-  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
-  auto slot = [&](int r) {
-    if (r < 0) r = -r;
-    if (r > h - 1) r = 2 * (h - 1) - r;
-    return reinterpret_cast<A*>(base + slotBytes * (r % 6));
-  };
-  auto filter = [&](int r) { downRow<T, CH>(pxl::rowAt(pSrc, srcStep, r), slot(r), w); };
-  filter(0);
-  filter(1);
-  filter(2);
-  const int n = dw * CH;
-  for (int Y = 0; Y < dh; ++Y) {
-    if (Y > 0) {
-      if (2 * Y + 1 < h) filter(2 * Y + 1);
-      if (2 * Y + 2 < h) filter(2 * Y + 2);
-    }
-    const A* u2 = slot(2 * Y - 2);
-    const A* u1 = slot(2 * Y - 1);
-    const A* m = slot(2 * Y);
-    const A* d1 = slot(2 * Y + 1);
-    const A* d2 = slot(2 * Y + 2);
-    T* out = pxl::rowAt(pDst, dstStep, Y);
-    for (int i = 0; i < n; ++i)
-      out[i] = E::finish(((A(6) * m[i] + A(4) * (u1[i] + d1[i])) + u2[i]) + d2[i], 8);
+  if constexpr (sizeof(T) == 1) {
+    const pxl::pyramid::Halve8 a{reinterpret_cast<const uint8_t*>(pSrc),
+                                 srcStep,
+                                 reinterpret_cast<uint8_t*>(pDst),
+                                 dstStep,
+                                 w,
+                                 h,
+                                 128,
+                                 std::is_signed_v<T>};
+    pxl::pyramid::halve8<CH>(a, pxl::alignUpPtr(pBuffer, 32));
+  } else {
+    const int64_t slotBytes = downSlotBytes(dw, CH);
+    const int team = pxl::pyramid::bandTeam(dh, static_cast<int64_t>(dh) * dw * CH);
+    pxl::pyramid::forEachBand(dh, team, 5 * slotBytes, pxl::alignUpPtr(pBuffer, 32),
+                              [&](int y0, int rows, uint8_t* ring) {
+                                downFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows,
+                                                  ring, slotBytes);
+                              });
   }
   return StatusOk;
 }
