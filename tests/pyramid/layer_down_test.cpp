@@ -539,3 +539,23 @@ TEST(PyramidLayerDown, EarlierCallsLeaveNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rate 2 with a kernel that normalises to the binomial taps takes the exact
+// 16-bit pass: every width across its vector blocks, odd and even heights,
+// and teams of every size on an image past the split gate.
+TEST(PyramidLayerDown, BinomialRate2MatchesTheReference) {
+  fakecore::Scope core;
+  uint32_t seed = 7;
+  for (const auto& k : {kernelOf<uint8_t>({1, 4, 6, 4, 1}), kernelOf<uint8_t>({2, 8, 12, 8, 2})})
+    for (int w = 6; w <= 70; ++w)
+      for (int h : {6, 7, 8, 9, 13}) checkDown<uint8_t, 1>(w, h, k, 2.0f, seed++, {w, h});
+  fakecore::setCoresOnDie(8);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    checkDown<uint8_t, 1>(2051, 1031, kernelOf<uint8_t>({1, 4, 6, 4, 1}), 2.0f, 99, {2051, 1031});
+  }
+}
+
+}  // namespace

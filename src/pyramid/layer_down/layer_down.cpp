@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "pyramid/halve/halve8.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/layer_down/smooth.h"
@@ -149,6 +150,13 @@ void resampleHalf(const Mid* mid, int pitch, Dst* pDst, int dstStep, RoiSize dst
   }
 }
 
+// Whether the state's 5-tap kernel is the binomial 1 4 6 4 1 after
+// normalisation.
+inline bool binomialTaps(const PyramidLayerDownState* st) {
+  const auto* t = static_cast<const int16_t*>(st->pKernel);
+  return t[0] == 512 && t[1] == 2048 && t[2] == 3072 && t[3] == 2048 && t[4] == 512;
+}
+
 template <class T, int CH>
 StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep,
                      RoiSize dstRoi, PyramidLayerDownState* st) {
@@ -165,7 +173,14 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
   const bool small = srcRoi.width <= K || srcRoi.height <= K;
   if constexpr (std::is_same_v<T, uint8_t> && CH == 1) {
     if (half && !small && K == 5 && st->pContext->fastPath != 0) {
-      smoothDecimate5_8u(pSrc, srcStep, srcRoi, st, pDst, dstStep);
+      if (binomialTaps(st)) {
+        // Taps 512 2048 3072 make the fused pass's sum exactly 1024 times the
+        // binomial one: the result is (S + 192) >> 8 of the weight-256 sum.
+        const Halve8 a{pSrc, srcStep, pDst, dstStep, srcRoi.width, srcRoi.height, 192, false};
+        halve8<1>(a, static_cast<uint8_t*>(st->pContext->ppRowBuf[0]));
+      } else {
+        smoothDecimate5_8u(pSrc, srcStep, srcRoi, st, pDst, dstStep);
+      }
       return StatusOk;
     }
   }
@@ -184,16 +199,15 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
 
 }  // namespace
 
-#define PXL_LAYER_DOWN(suffix, T, CH)                                                           \
-  StatusCode pxliPyramidLayerDown_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, \
-                                           int dstStep, RoiSize dstRoi,                         \
-                                           PyramidLayerDownState* pState) {                     \
-    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);              \
+#define PXL_LAYER_DOWN(NAME, T, CH)                                                 \
+  StatusCode NAME(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
+                  RoiSize dstRoi, PyramidLayerDownState* pState) {                  \
+    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);  \
   }
 
-PXL_LAYER_DOWN(8u_C1R, uint8_t, 1)
-PXL_LAYER_DOWN(8u_C3R, uint8_t, 3)
-PXL_LAYER_DOWN(16u_C1R, uint16_t, 1)
-PXL_LAYER_DOWN(16u_C3R, uint16_t, 3)
-PXL_LAYER_DOWN(32f_C1R, float, 1)
-PXL_LAYER_DOWN(32f_C3R, float, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_8u_C1R, uint8_t, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_8u_C3R, uint8_t, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_16u_C1R, uint16_t, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_16u_C3R, uint16_t, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_32f_C1R, float, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_32f_C3R, float, 3)

@@ -325,24 +325,26 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
 
 }  // namespace
 
-#define PXL_LAYER_UP(suffix, T, Tap, type, CH)                                                    \
-  StatusCode pxliPyramidLayerUpInitAlloc_##suffix(PyramidLayerUpState** ppState, RoiSize roiSize, \
-                                                  float rate, const Tap* pKernel, int kerSize,    \
-                                                  int mode) {                                     \
+#define PXL_LAYER_UP(INIT, FREE, STEP, T, Tap, type, CH)                                          \
+  StatusCode INIT(PyramidLayerUpState** ppState, RoiSize roiSize, float rate, const Tap* pKernel, \
+                  int kerSize, int mode) {                                                        \
     return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);            \
   }                                                                                               \
-  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) {                       \
-    return freeState(pState);                                                                     \
-  }                                                                                               \
-  StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst,     \
-                                         int dstStep, RoiSize dstRoi,                             \
-                                         PyramidLayerUpState* pState) {                           \
+  StatusCode FREE(PyramidLayerUpState* pState) { return freeState(pState); }                      \
+  StatusCode STEP(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep,               \
+                  RoiSize dstRoi, PyramidLayerUpState* pState) {                                  \
     return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                  \
   }
 
-PXL_LAYER_UP(8u_C1R, uint8_t, int16_t, ElementType8u, 1)
-PXL_LAYER_UP(8u_C3R, uint8_t, int16_t, ElementType8u, 3)
-PXL_LAYER_UP(16u_C1R, uint16_t, int16_t, ElementType16u, 1)
-PXL_LAYER_UP(16u_C3R, uint16_t, int16_t, ElementType16u, 3)
-PXL_LAYER_UP(32f_C1R, float, float, ElementType32f, 1)
-PXL_LAYER_UP(32f_C3R, float, float, ElementType32f, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_8u_C1R, pxliPyramidLayerUpFree_8u_C1R,
+             pxliPyramidLayerUp_8u_C1R, uint8_t, int16_t, ElementType8u, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_8u_C3R, pxliPyramidLayerUpFree_8u_C3R,
+             pxliPyramidLayerUp_8u_C3R, uint8_t, int16_t, ElementType8u, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_16u_C1R, pxliPyramidLayerUpFree_16u_C1R,
+             pxliPyramidLayerUp_16u_C1R, uint16_t, int16_t, ElementType16u, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_16u_C3R, pxliPyramidLayerUpFree_16u_C3R,
+             pxliPyramidLayerUp_16u_C3R, uint16_t, int16_t, ElementType16u, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_32f_C1R, pxliPyramidLayerUpFree_32f_C1R,
+             pxliPyramidLayerUp_32f_C1R, float, float, ElementType32f, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_32f_C3R, pxliPyramidLayerUpFree_32f_C3R,
+             pxliPyramidLayerUp_32f_C3R, float, float, ElementType32f, 3)

@@ -356,19 +356,19 @@ StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, 
   return bufSize(roiWidth, dataType, channels, pSize, false);
 }
 
-#define PXL_PYR5X5(T, suffix, CH)                                                            \
-  StatusCode pxliPyrDown_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                           RoiSize roiSize, uint8_t* pBuffer) {              \
-    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                   \
-  }                                                                                          \
-  StatusCode pxliPyrUp_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,   \
-                                         RoiSize roiSize, uint8_t* pBuffer) {                \
-    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                     \
+#define PXL_PYR5X5(DOWN, UP, T, CH)                                                  \
+  StatusCode DOWN(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
+                  uint8_t* pBuffer) {                                                \
+    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);           \
+  }                                                                                  \
+  StatusCode UP(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,   \
+                uint8_t* pBuffer) {                                                  \
+    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);             \
   }
 
-PXL_PYR5X5(uint8_t, 8u_C1R, 1)
-PXL_PYR5X5(uint8_t, 8u_C3R, 3)
-PXL_PYR5X5(int8_t, 8s_C1R, 1)
-PXL_PYR5X5(int8_t, 8s_C3R, 3)
-PXL_PYR5X5(float, 32f_C1R, 1)
-PXL_PYR5X5(float, 32f_C3R, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8u_C1R, pxliPyrUp_Gauss5x5_8u_C1R, uint8_t, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8u_C3R, pxliPyrUp_Gauss5x5_8u_C3R, uint8_t, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8s_C1R, pxliPyrUp_Gauss5x5_8s_C1R, int8_t, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8s_C3R, pxliPyrUp_Gauss5x5_8s_C3R, int8_t, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_32f_C1R, pxliPyrUp_Gauss5x5_32f_C1R, float, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_32f_C3R, pxliPyrUp_Gauss5x5_32f_C3R, float, 3)
