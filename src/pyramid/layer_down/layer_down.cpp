@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "pyramid/halve/halve8.h"
+#include "pyramid/octave/halve8.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/layer_down/smooth.h"

@@ -16,8 +16,9 @@
 
 #include "core/align.h"
 #include "core/checks.h"
-#include "pyramid/halve/halve8.h"
-#include "pyramid/halve/team_rings.h"
+#include "pyramid/octave/double8.h"
+#include "pyramid/octave/halve8.h"
+#include "pyramid/octave/team_rings.h"
 
 namespace {
 
@@ -263,6 +264,69 @@ void upPair(Line s, int i, int n, typename Elem<T>::Acc& even, typename Elem<T>:
   }
 }
 
+// Source rows [y0, y0 + rows) of the float main path (w, h >= 2) to their
+// destination row pairs, with a ring of three slots: slot r mod 3 for source
+// row r, row -1 standing for row 1 and row h for row h - 1.
+template <int CH>
+void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w, int h, int y0,
+                 int rows, uint8_t* ring, int64_t slotBytes) {
+  auto slot = [&](int r) {
+    r = r < 0 ? 1 : (r > h - 1 ? h - 1 : r);
+    return reinterpret_cast<float*>(ring + slotBytes * (r % 3));
+  };
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f);
+  auto filter = [&](int r) {
+    if (r < 0 || r >= h) return;
+    const float* src = pxl::rowAt(pSrc, srcStep, r);
+    float* out = slot(r);
+    for (int c = 0; c < CH; ++c) {
+      auto s = [&](int i) { return src[CH * i + c]; };
+      upPair<float>(s, 0, w, out[c], out[CH + c]);
+      upPair<float>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
+    }
+    // Interior samples: the middle case of upPair, without its branches.
+    int i = 1;
+    if constexpr (CH == 1)
+      for (; i + 4 <= w - 1; i += 4) {
+        const __m128 m = _mm_loadu_ps(src + i), r = _mm_loadu_ps(src + i + 1);
+        const __m128 even =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), _mm_loadu_ps(src + i - 1)), r);
+        const __m128 odd = _mm_mul_ps(four, _mm_add_ps(m, r));
+        _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(even, odd));
+        _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
+      }
+    for (; i < w - 1; ++i) {
+      const float* p = src + CH * i;
+      float* o = out + CH * 2 * i;
+      for (int c = 0; c < CH; ++c) {
+        const float m = p[c], r = p[c + CH];
+        o[c] = (6.0f * m + p[c - CH]) + r;
+        o[CH + c] = 4.0f * (m + r);
+      }
+    }
+  };
+  for (int r = y0 - 1; r <= y0 + 1; ++r) filter(r);
+  const int n = 2 * w * CH;
+  const __m128 s64 = _mm_set1_ps(1.0f / 64), s16 = _mm_set1_ps(1.0f / 16);
+  for (int y = y0; y < y0 + rows; ++y) {
+    if (y > y0) filter(y + 1);
+    const float *u = slot(y - 1), *m = slot(y), *d = slot(y + 1);
+    float* even = pxl::rowAt(pDst, dstStep, 2 * y);
+    float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const __m128 M = _mm_loadu_ps(m + i), D = _mm_loadu_ps(d + i);
+      const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), _mm_loadu_ps(u + i)), D);
+      _mm_storeu_ps(even + i, _mm_mul_ps(ev, s64));
+      _mm_storeu_ps(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
+    }
+    for (; i < n; ++i) {
+      even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64);
+      odd[i] = (m[i] + d[i]) * (1.0f / 16);
+    }
+  }
+}
+
 template <class T, int CH>
 StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* pBuffer) {
   using E = Elem<T>;
@@ -299,48 +363,22 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
     }
     return StatusOk;
   }
-  // A ring of three slots, slot r mod 3 for source row r; row -1 is the slot
-  // of row 1 and row h that of row h - 1.
-  const int64_t slotBytes = upSlotBytes(w, CH);
-  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
-  auto slot = [&](int r) {
-    if (r < 0) r = 1;
-    if (r > h - 1) r = h - 1;
-    return reinterpret_cast<A*>(base + slotBytes * (r % 3));
-  };
-  auto filter = [&](int r) {
-    const T* src = pxl::rowAt(pSrc, srcStep, r);
-    A* out = slot(r);
-    for (int c = 0; c < CH; ++c) {
-      auto s = [&](int i) { return E::load(src[CH * i + c]); };
-      upPair<T>(s, 0, w, out[c], out[CH + c]);
-      upPair<T>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
-    }
-    // Interior samples: the middle case of upPair, without its branches.
-    for (int i = 1; i < w - 1; ++i) {
-      const T* p = src + CH * i;
-      A* o = out + CH * 2 * i;
-      for (int c = 0; c < CH; ++c) {
-        const A m = E::load(p[c]), r = E::load(p[c + CH]);
-        o[c] = (A(6) * m + E::load(p[c - CH])) + r;
-        o[CH + c] = A(4) * (m + r);
-      }
-    }
-  };
-  filter(0);
-  filter(1);
-  const int n = 2 * w * CH;
-  for (int y = 0; y < h; ++y) {
-    if (y > 0 && y + 1 < h) filter(y + 1);
-    const A* u = slot(y - 1);
-    const A* m = slot(y);
-    const A* d = slot(y + 1);
-    T* even = pxl::rowAt(pDst, dstStep, 2 * y);
-    T* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
-    for (int i = 0; i < n; ++i) {
-      even[i] = E::finish((A(6) * m[i] + u[i]) + d[i], 6);
-      odd[i] = E::finish(m[i] + d[i], 4);
-    }
+  if constexpr (sizeof(T) == 1) {
+    const pxl::pyramid::Double8 a{reinterpret_cast<const uint8_t*>(pSrc),
+                                  srcStep,
+                                  reinterpret_cast<uint8_t*>(pDst),
+                                  dstStep,
+                                  w,
+                                  h,
+                                  std::is_signed_v<T>};
+    pxl::pyramid::double8<CH>(a, pxl::alignUpPtr(pBuffer, 32));
+  } else {
+    const int64_t slotBytes = upSlotBytes(w, CH);
+    const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
+    pxl::pyramid::forEachBand(
+        h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
+          upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes);
+        });
   }
   return StatusOk;
 }

@@ -1,4 +1,4 @@
-#include "pyramid/halve/halve8.h"
+#include "pyramid/octave/halve8.h"
 
 #include <tmmintrin.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/align.h"
 #include "core/checks.h"
-#include "pyramid/halve/team_rings.h"
+#include "pyramid/octave/team_rings.h"
 
 namespace pxl::pyramid {
 

@@ -1,0 +1,134 @@
+#include "pyramid/octave/double8.h"
+
+#include <tmmintrin.h>
+
+#include <cstddef>
+
+#include "core/align.h"
+#include "core/checks.h"
+#include "pyramid/octave/team_rings.h"
+
+namespace pxl::pyramid {
+
+namespace {
+
+inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i load8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+inline void store16(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+int64_t slotElems(int w, int ch) { return alignUp(2 * static_cast<int64_t>(w) * ch, 8); }
+
+// One source row to its 2w horizontal sums per channel: even columns
+// s(i-1) + 6 s(i) + s(i+1), odd columns 4 (s(i) + s(i+1)).
+template <int CH>
+void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
+  auto at = [&](int i, int c) {
+    i = i < 0 ? 1 : (i > w - 1 ? w - 1 : i);
+    return static_cast<int>(s[CH * i + c] ^ flip);
+  };
+  auto one = [&](int i) {
+    for (int c = 0; c < CH; ++c) {
+      out[CH * 2 * i + c] = static_cast<uint16_t>(at(i - 1, c) + 6 * at(i, c) + at(i + 1, c));
+      out[CH * (2 * i + 1) + c] = static_cast<uint16_t>(4 * (at(i, c) + at(i + 1, c)));
+    }
+  };
+  one(0);
+  int i = 1;
+  const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip)), zero = _mm_setzero_si128();
+  auto ld = [&](ptrdiff_t e) {
+    return _mm_unpacklo_epi8(_mm_xor_si128(load8(s + e), vflip), zero);
+  };
+  auto sums = [&](ptrdiff_t e, __m128i& even, __m128i& odd) {
+    const __m128i l = ld(e - CH), m = ld(e), r = ld(e + CH);
+    even = _mm_add_epi16(_mm_add_epi16(l, r),
+                         _mm_add_epi16(_mm_slli_epi16(m, 2), _mm_slli_epi16(m, 1)));
+    odd = _mm_slli_epi16(_mm_add_epi16(m, r), 2);
+  };
+  if constexpr (CH == 1) {
+    // Eight samples a block, their even and odd sums interleaved.
+    for (; i + 8 <= w - 1; i += 8) {
+      __m128i even, odd;
+      sums(i, even, odd);
+      store16(out + 2 * i, _mm_unpacklo_epi16(even, odd));
+      store16(out + 2 * i + 8, _mm_unpackhi_epi16(even, odd));
+    }
+  } else {
+    // Two pixels a block: the six even and six odd sums in pixel order
+    // (three even, three odd, ...); the four lanes behind the second store
+    // are overwritten by the next block.
+    const __m128i e1 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, 6, 7, 8, 9);
+    const __m128i o1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, -1, -1, -1, -1);
+    const __m128i e2 =
+        _mm_setr_epi8(10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i o2 = _mm_setr_epi8(-1, -1, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+    for (; 3 * i + 10 <= 3 * w - 1 && 6 * i + 16 <= 6 * w; i += 2) {
+      __m128i even, odd;
+      sums(3 * i, even, odd);
+      uint16_t* o = out + 6 * i;
+      store16(o, _mm_or_si128(_mm_shuffle_epi8(even, e1), _mm_shuffle_epi8(odd, o1)));
+      store16(o + 8, _mm_or_si128(_mm_shuffle_epi8(even, e2), _mm_shuffle_epi8(odd, o2)));
+    }
+  }
+  for (; i < w; ++i) one(i);
+}
+
+// Destination rows 2y and 2y + 1 from the sums of source rows y - 1, y, y + 1.
+void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* even, uint8_t* odd,
+             int n, uint8_t flip) {
+  const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
+  const __m128i r32 = _mm_set1_epi16(32), r8 = _mm_set1_epi16(8);
+  int e = 0;
+  for (; e + 16 <= n; e += 16) {
+    __m128i ev[2], od[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m128i U = load16(u + e + 8 * k), M = load16(m + e + 8 * k), D = load16(d + e + 8 * k);
+      const __m128i six = _mm_add_epi16(_mm_slli_epi16(M, 2), _mm_slli_epi16(M, 1));
+      ev[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(U, D), six), r32), 6);
+      od[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(M, D), r8), 4);
+    }
+    store16(even + e, _mm_xor_si128(_mm_packus_epi16(ev[0], ev[1]), vflip));
+    store16(odd + e, _mm_xor_si128(_mm_packus_epi16(od[0], od[1]), vflip));
+  }
+  for (; e < n; ++e) {
+    even[e] = static_cast<uint8_t>(((u[e] + 6 * m[e] + d[e] + 32) >> 6) ^ flip);
+    odd[e] = static_cast<uint8_t>(((m[e] + d[e] + 8) >> 4) ^ flip);
+  }
+}
+
+template <int CH>
+void band(const Double8& a, int y0, int rows, uint8_t* ring) {
+  const int h = a.h, n = 2 * a.w * CH;
+  const uint8_t flip = a.isSigned ? 0x80 : 0;
+  const int64_t stride = slotElems(a.w, CH);
+  auto* base = reinterpret_cast<uint16_t*>(ring);
+  // Source row r in slot r mod 3; row -1 stands for row 1, row h for h - 1.
+  auto slot = [&](int r) {
+    r = r < 0 ? 1 : (r > h - 1 ? h - 1 : r);
+    return base + stride * (r % 3);
+  };
+  auto filter = [&](int r) {
+    if (r >= 0 && r < h) rowSums<CH>(rowAt(a.src, a.srcStep, r), slot(r), a.w, flip);
+  };
+  for (int r = y0 - 1; r <= y0 + 1; ++r) filter(r);
+  for (int y = y0; y < y0 + rows; ++y) {
+    if (y > y0) filter(y + 1);
+    combine(slot(y - 1), slot(y), slot(y + 1), rowAt(a.dst, a.dstStep, 2 * y),
+            rowAt(a.dst, a.dstStep, 2 * y + 1), n, flip);
+  }
+}
+
+}  // namespace
+
+int64_t double8RingBytes(int w, int ch) { return 3 * 2 * slotElems(w, ch); }
+
+template <int CH>
+void double8(const Double8& a, uint8_t* ring0) {
+  const int team = bandTeam(a.h, 4 * static_cast<int64_t>(a.w) * a.h * CH);
+  forEachBand(a.h, team, double8RingBytes(a.w, CH), ring0,
+              [&](int y0, int rows, uint8_t* ring) { band<CH>(a, y0, rows, ring); });
+}
+
+template void double8<1>(const Double8&, uint8_t*);
+template void double8<3>(const Double8&, uint8_t*);
+
+}  // namespace pxl::pyramid
