@@ -252,3 +252,37 @@ TEST(PyramidLayerUp, EarlierContentLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination past the split gate shares its rows and strips over the
+// team: every team size gives the reference's bits, at rate 2 and at a rate
+// with fractional landings, in every element type.
+template <class T, int CH>
+void checkUpTeams(float rate) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  const int w = 301, h = 173;
+  GuardedImage<T> src(w, h, CH, (w * CH + 1) * static_cast<int>(sizeof(T)));
+  pxltest::fillRandom(src, 5, 0.0, 255.0);
+  RoiSize lo, hi;
+  ASSERT_EQ(pxliGetPyramidUpROI({w, h}, &lo, &hi, rate), StatusOk);
+  const auto k = kernelOf<T>({1, 4, 6, 4, 1});
+  const auto want = refpyr::layerUp(toImg(src), k, rate, hi);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))
+        << "team " << team << " rate " << rate;
+  }
+}
+
+TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {
+  for (float rate : {2.0f, 1.5f}) {
+    checkUpTeams<uint8_t, 1>(rate);
+    checkUpTeams<uint8_t, 3>(rate);
+    checkUpTeams<uint16_t, 1>(rate);
+    checkUpTeams<float, 3>(rate);
+  }
+}
+
+}  // namespace

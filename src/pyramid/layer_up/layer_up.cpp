@@ -17,8 +17,10 @@
 #include "core/checks.h"
 #include "core/copy_with_border.h"
 #include "core/scratch.h"
+#include "core/team.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
+#include "pyramid/octave/team_rings.h"
 #include "pyramid/pyramid_sizes.h"
 
 struct PyramidLayerUpState {
@@ -251,7 +253,7 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   // Rows: every bordered row spreads its samples -m .. w + m - 1 along the row.
   const int rsw = dstRoi.width * CH;
   const int rows = srcRoi.height + 2 * c;
-  for (int r = 0; r < rows; ++r) {
+  auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     std::fill(out, out + rsw, Spread{0});
     const T* b = B + bStep * r;
@@ -282,11 +284,11 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
           e *= wRow[x];
         }
       }
-  }
+  };
 
   // Columns, a strip of destination elements at a time: every source row
   // j = -m .. h + m - 1 (row c + j of the row-spread image) spreads down.
-  for (int e0 = 0; e0 < rsw; e0 += kStrip) {
+  auto spreadStrip = [&](int e0, Acc* acc) {
     const int sw = std::min(kStrip, rsw - e0);
     std::fill(acc, acc + static_cast<ptrdiff_t>(kStrip) * dstRoi.height, Acc{0});
     for (int j = -m; j < srcRoi.height + m; ++j) {
@@ -318,6 +320,27 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
         }
       }
     }
+  };
+
+  // Every spread row and every strip depends on its own inputs alone, so
+  // the team shares them out with the single call's bits: rows in stripes,
+  // then strips in stripes, each thread past the first with accumulators of
+  // its own (none to be had: the calling thread does the strips).
+  const int strips = (rsw + kStrip - 1) / kStrip;
+  const int team = std::min(strips, bandTeam(rows, static_cast<int64_t>(rsw) * dstRoi.height));
+  if (team == 1) {
+    for (int r = 0; r < rows; ++r) spreadRow(r);
+    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
+  } else {
+    pxl::forEachStripe(team, rows, [&](const pxl::Stripe& s) {
+      for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
+    });
+    const int64_t accBytes = static_cast<int64_t>(sizeof(Acc)) * kStrip * dstRoi.height;
+    forEachBand(strips, team, accBytes, reinterpret_cast<uint8_t*>(acc),
+                [&](int s0, int count, uint8_t* mine) {
+                  for (int s = s0; s < s0 + count; ++s)
+                    spreadStrip(s * kStrip, reinterpret_cast<Acc*>(mine));
+                });
   }
   pxlsFree(B);
   return StatusOk;
