@@ -6,15 +6,12 @@
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace pxl::pyramid {
 
 namespace {
-
-inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-inline __m128i load8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-inline void store16(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
 int64_t slotElems(int w, int ch) { return alignUp(2 * static_cast<int64_t>(w) * ch, 8); }
 
@@ -36,7 +33,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
   int i = 1;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip)), zero = _mm_setzero_si128();
   auto ld = [&](ptrdiff_t e) {
-    return _mm_unpacklo_epi8(_mm_xor_si128(load8(s + e), vflip), zero);
+    return _mm_unpacklo_epi8(_mm_xor_si128(loadLowBytes(s + e), vflip), zero);
   };
   auto sums = [&](ptrdiff_t e, __m128i& even, __m128i& odd) {
     const __m128i l = ld(e - CH), m = ld(e), r = ld(e + CH);
@@ -49,8 +46,8 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
     for (; i + 8 <= w - 1; i += 8) {
       __m128i even, odd;
       sums(i, even, odd);
-      store16(out + 2 * i, _mm_unpacklo_epi16(even, odd));
-      store16(out + 2 * i + 8, _mm_unpackhi_epi16(even, odd));
+      storeBytes(out + 2 * i, _mm_unpacklo_epi16(even, odd));
+      storeBytes(out + 2 * i + 8, _mm_unpackhi_epi16(even, odd));
     }
   } else {
     // Two pixels a block: the six even and six odd sums in pixel order
@@ -65,8 +62,8 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
       __m128i even, odd;
       sums(3 * i, even, odd);
       uint16_t* o = out + 6 * i;
-      store16(o, _mm_or_si128(_mm_shuffle_epi8(even, e1), _mm_shuffle_epi8(odd, o1)));
-      store16(o + 8, _mm_or_si128(_mm_shuffle_epi8(even, e2), _mm_shuffle_epi8(odd, o2)));
+      storeBytes(o, _mm_or_si128(_mm_shuffle_epi8(even, e1), _mm_shuffle_epi8(odd, o1)));
+      storeBytes(o + 8, _mm_or_si128(_mm_shuffle_epi8(even, e2), _mm_shuffle_epi8(odd, o2)));
     }
   }
   for (; i < w; ++i) one(i);
@@ -81,13 +78,14 @@ void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* e
   for (; e + 16 <= n; e += 16) {
     __m128i ev[2], od[2];
     for (int k = 0; k < 2; ++k) {
-      const __m128i U = load16(u + e + 8 * k), M = load16(m + e + 8 * k), D = load16(d + e + 8 * k);
+      const __m128i U = loadBytes(u + e + 8 * k), M = loadBytes(m + e + 8 * k),
+                    D = loadBytes(d + e + 8 * k);
       const __m128i six = _mm_add_epi16(_mm_slli_epi16(M, 2), _mm_slli_epi16(M, 1));
       ev[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(U, D), six), r32), 6);
       od[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(M, D), r8), 4);
     }
-    store16(even + e, _mm_xor_si128(_mm_packus_epi16(ev[0], ev[1]), vflip));
-    store16(odd + e, _mm_xor_si128(_mm_packus_epi16(od[0], od[1]), vflip));
+    storeBytes(even + e, _mm_xor_si128(_mm_packus_epi16(ev[0], ev[1]), vflip));
+    storeBytes(odd + e, _mm_xor_si128(_mm_packus_epi16(od[0], od[1]), vflip));
   }
   for (; e < n; ++e) {
     even[e] = static_cast<uint8_t>(((u[e] + 6 * m[e] + d[e] + 32) >> 6) ^ flip);

@@ -6,6 +6,7 @@
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace pxl::pyramid {
@@ -13,10 +14,6 @@ namespace pxl::pyramid {
 namespace {
 
 inline int mirror1(int x, int n) { return x < 0 ? -x : (x >= n ? 2 * (n - 1) - x : x); }
-
-inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-inline void store16(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-inline void store8(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
 // Two bytes as one 16-bit lane: the weights of a pair for maddubs.
 inline __m128i pairWeights(int lo, int hi) {
@@ -42,7 +39,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
   one(0);
   int X = 1;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
-  auto ld = [&](ptrdiff_t e) { return _mm_xor_si128(load16(s + e), vflip); };
+  auto ld = [&](ptrdiff_t e) { return _mm_xor_si128(loadBytes(s + e), vflip); };
   const __m128i k14 = pairWeights(1, 4), k64 = pairWeights(6, 4), k10 = pairWeights(1, 0);
   if constexpr (CH == 1) {
     // Eight sums from three loads: pairs (x-2, x-1), (x, x+1), (x+2, x+3).
@@ -51,7 +48,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
       const __m128i v = _mm_add_epi16(
           _mm_add_epi16(_mm_maddubs_epi16(ld(x - 2), k14), _mm_maddubs_epi16(ld(x), k64)),
           _mm_maddubs_epi16(ld(x + 2), k10));
-      store16(out + X, v);
+      storeBytes(out + X, v);
     }
   } else {
     // Two pixels (six sums) from three loads a pixel pair apart, each
@@ -64,7 +61,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
       const __m128i v = _mm_add_epi16(
           _mm_add_epi16(_mm_maddubs_epi16(pairs(e - 6), k14), _mm_maddubs_epi16(pairs(e), k64)),
           _mm_maddubs_epi16(pairs(e + 6), k10));
-      store16(out + 3 * X, v);
+      storeBytes(out + 3 * X, v);
     }
   }
   for (; X < dw; ++X) one(X);
@@ -77,17 +74,17 @@ void combine(const uint16_t* u2, const uint16_t* u1, const uint16_t* m, const ui
   const __m128i vr = _mm_set1_epi16(static_cast<short>(round));
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
   auto eight = [&](int e) {
-    const __m128i c = load16(m + e);
-    __m128i v = _mm_add_epi16(load16(u2 + e), load16(d2 + e));
-    v = _mm_add_epi16(v, _mm_slli_epi16(_mm_add_epi16(load16(u1 + e), load16(d1 + e)), 2));
+    const __m128i c = loadBytes(m + e);
+    __m128i v = _mm_add_epi16(loadBytes(u2 + e), loadBytes(d2 + e));
+    v = _mm_add_epi16(v, _mm_slli_epi16(_mm_add_epi16(loadBytes(u1 + e), loadBytes(d1 + e)), 2));
     v = _mm_add_epi16(v, _mm_add_epi16(_mm_slli_epi16(c, 2), _mm_slli_epi16(c, 1)));
     return _mm_srli_epi16(_mm_add_epi16(v, vr), 8);
   };
   for (; i + 16 <= n; i += 16)
-    store16(d + i, _mm_xor_si128(_mm_packus_epi16(eight(i), eight(i + 8)), vflip));
+    storeBytes(d + i, _mm_xor_si128(_mm_packus_epi16(eight(i), eight(i + 8)), vflip));
   if (i + 8 <= n) {
     const __m128i v = eight(i);
-    store8(d + i, _mm_xor_si128(_mm_packus_epi16(v, v), vflip));
+    storeLowBytes(d + i, _mm_xor_si128(_mm_packus_epi16(v, v), vflip));
     i += 8;
   }
   for (; i < n; ++i) {

@@ -16,11 +16,14 @@
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "pyramid/octave/double8.h"
 #include "pyramid/octave/halve8.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace {
+
+using F = pxl::Lanes<float>;
 
 // Element type: the sums it is accumulated in and the final scaling of a
 // sum whose weight is 2^shift (float: times the exact factor 2^-shift).
@@ -139,7 +142,7 @@ typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
 // Four interior sums of a one-channel float row at columns x = 2X .. 2X + 6,
 // in the order of the plain loop: ((6 s[x] + 4 (s[x-1] + s[x+1])) + s[x-2]) + s[x+2].
 inline __m128 downQuad(const float* s) {
-  const __m128 a = _mm_loadu_ps(s - 2), b = _mm_loadu_ps(s + 2), c = _mm_loadu_ps(s + 6);
+  const __m128 a = F::load(s - 2), b = F::load(s + 2), c = F::load(s + 6);
   const __m128 em = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));  // s[x-2]
   const __m128 om = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));  // s[x-1]
   const __m128 ep = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 0, 2, 0));  // s[x+2]
@@ -165,7 +168,7 @@ void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int
     float* out = slot(r);
     int X = 1;
     if constexpr (CH == 1)
-      for (; 2 * X + 9 <= w - 1; X += 4) _mm_storeu_ps(out + X, downQuad(s + 2 * X));
+      for (; 2 * X + 9 <= w - 1; X += 4) F::store(out + X, downQuad(s + 2 * X));
     downRow<float, CH>(s, out, w, X, dw - 1);
   };
   for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
@@ -180,11 +183,10 @@ void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int
     float* out = pxl::rowAt(pDst, dstStep, Y);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-      __m128 v =
-          _mm_add_ps(_mm_mul_ps(six, _mm_loadu_ps(m + i)),
-                     _mm_mul_ps(four, _mm_add_ps(_mm_loadu_ps(u1 + i), _mm_loadu_ps(d1 + i))));
-      v = _mm_add_ps(_mm_add_ps(v, _mm_loadu_ps(u2 + i)), _mm_loadu_ps(d2 + i));
-      _mm_storeu_ps(out + i, _mm_mul_ps(v, scale));
+      __m128 v = _mm_add_ps(_mm_mul_ps(six, F::load(m + i)),
+                            _mm_mul_ps(four, _mm_add_ps(F::load(u1 + i), F::load(d1 + i))));
+      v = _mm_add_ps(_mm_add_ps(v, F::load(u2 + i)), F::load(d2 + i));
+      F::store(out + i, _mm_mul_ps(v, scale));
     }
     for (; i < n; ++i)
       out[i] = (((6.0f * m[i] + 4.0f * (u1[i] + d1[i])) + u2[i]) + d2[i]) * (1.0f / 256);
@@ -288,12 +290,11 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     int i = 1;
     if constexpr (CH == 1)
       for (; i + 4 <= w - 1; i += 4) {
-        const __m128 m = _mm_loadu_ps(src + i), r = _mm_loadu_ps(src + i + 1);
-        const __m128 even =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), _mm_loadu_ps(src + i - 1)), r);
+        const __m128 m = F::load(src + i), r = F::load(src + i + 1);
+        const __m128 even = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), F::load(src + i - 1)), r);
         const __m128 odd = _mm_mul_ps(four, _mm_add_ps(m, r));
-        _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(even, odd));
-        _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
+        F::store(out + 2 * i, _mm_unpacklo_ps(even, odd));
+        F::store(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
       }
     for (; i < w - 1; ++i) {
       const float* p = src + CH * i;
@@ -315,10 +316,10 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-      const __m128 M = _mm_loadu_ps(m + i), D = _mm_loadu_ps(d + i);
-      const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), _mm_loadu_ps(u + i)), D);
-      _mm_storeu_ps(even + i, _mm_mul_ps(ev, s64));
-      _mm_storeu_ps(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
+      const __m128 M = F::load(m + i), D = F::load(d + i);
+      const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
+      F::store(even + i, _mm_mul_ps(ev, s64));
+      F::store(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
     }
     for (; i < n; ++i) {
       even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64);
