@@ -559,3 +559,34 @@ TEST(PyramidLayerDown, BinomialRate2MatchesTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain call (outside any parallel region) on a level past the split
+// gate smooths in bands over the team, threads past the state's contexts
+// taking scratch ones, and resamples its rows over the team: every team
+// gives the reference's bits, also when the scratch contexts cannot be had.
+template <class T, int CH>
+void checkPlainTeams(const std::vector<TapOf<T>>& k, float rate) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    checkDown<T, CH>(1201, 347, k, rate, 40 + team, {1201, 347});
+  }
+  fakecore::setTeamSize(8);
+  fakecore::failAllocationAfter(1);  // the state, then no scratch contexts
+  checkDown<T, CH>(1201, 347, k, rate, 50, {1201, 347});
+}
+
+TEST(PyramidLayerDown, PlainCallTeamsMatchTheReference) {
+  checkPlainTeams<uint8_t, 1>(kernelOf<uint8_t>({1, 2, 1}), 2.0f);
+  checkPlainTeams<uint8_t, 1>(kernelOf<uint8_t>({1, -2, 10, -2, 1}), 2.0f);
+  checkPlainTeams<uint8_t, 3>(kernelOf<uint8_t>({1, 4, 6, 4, 1}), 1.5f);
+  checkPlainTeams<uint16_t, 1>(kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1}), 2.0f);
+  checkPlainTeams<uint16_t, 3>(kernelOf<uint16_t>({1, 2, 1}), 1.5f);
+  checkPlainTeams<float, 1>(kernelOf<float>({1, 4, 6, 4, 1}), 1.5f);
+  checkPlainTeams<float, 3>(kernelOf<float>({1, 2, 3, 4, 5, 4, 3, 2, 1}), 2.0f);
+}
+
+}  // namespace

@@ -14,7 +14,9 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/team.h"
 #include "pyramid/octave/halve8.h"
+#include "pyramid/octave/team_rings.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/layer_down/smooth.h"
@@ -116,38 +118,50 @@ void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, 
   const int last = dst.width - 1;
   const bool lastAlone = x0s[last] + 1 >= src.width;
   const int lerped = lastAlone ? last : dst.width;
-  for (int y = 0; y < src.height; ++y) {
-    Mid* row = mid + static_cast<ptrdiff_t>(pitch) * y;
-    for (int i = 0; i < lerped; ++i) {
-      const Mid* p = row + x0s[i] * CH;
-      for (int k = 0; k < CH; ++k) row[i * CH + k] = lerp(p[k], p[CH + k], fs[i]);
+  // Each row, and then each destination row, on its own: the team shares
+  // them out with the single call's bits.
+  const int team =
+      pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(src.width) * src.height * CH);
+  pxl::forEachStripe(team, src.height, [&](const pxl::Stripe& s) {
+    for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) {
+      Mid* row = mid + static_cast<ptrdiff_t>(pitch) * y;
+      for (int i = 0; i < lerped; ++i) {
+        const Mid* p = row + x0s[i] * CH;
+        for (int k = 0; k < CH; ++k) row[i * CH + k] = lerp(p[k], p[CH + k], fs[i]);
+      }
+      if (lastAlone)
+        for (int k = 0; k < CH; ++k) row[last * CH + k] = row[x0s[last] * CH + k];
     }
-    if (lastAlone)
-      for (int k = 0; k < CH; ++k) row[last * CH + k] = row[x0s[last] * CH + k];
-  }
+  });
   const int n = dst.width * CH;
-  for (int j = 0; j < dst.height; ++j) {
-    const float y = static_cast<float>(j) * rate;
-    const int y0 = static_cast<int>(y);
-    const float g = y - static_cast<float>(y0);
-    const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * y0;
-    Dst* d = rowAt(pDst, dstStep, j);
-    if (j < dst.height - 1 || y0 + 1 < src.height)
-      lerpRow(r0, r0 + pitch, g, d, n);
-    else
-      for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
-  }
+  pxl::forEachStripe(team, dst.height, [&](const pxl::Stripe& s) {
+    for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
+      const float y = static_cast<float>(j) * rate;
+      const int y0 = static_cast<int>(y);
+      const float g = y - static_cast<float>(y0);
+      const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * y0;
+      Dst* d = rowAt(pDst, dstStep, j);
+      if (j < dst.height - 1 || y0 + 1 < src.height)
+        lerpRow(r0, r0 + pitch, g, d, n);
+      else
+        for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
+    }
+  });
 }
 
 // Rate 2: every second sample of every second row.
 template <class Dst, class Mid, int CH>
 void resampleHalf(const Mid* mid, int pitch, Dst* pDst, int dstStep, RoiSize dst) {
-  for (int j = 0; j < dst.height; ++j) {
-    const Mid* r = mid + static_cast<ptrdiff_t>(pitch) * 2 * j;
-    Dst* d = rowAt(pDst, dstStep, j);
-    for (int i = 0; i < dst.width; ++i)
-      for (int k = 0; k < CH; ++k) d[i * CH + k] = toDst<Dst>(r[2 * i * CH + k]);
-  }
+  const int team =
+      pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(dst.width) * dst.height * CH);
+  pxl::forEachStripe(team, dst.height, [&](const pxl::Stripe& s) {
+    for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
+      const Mid* r = mid + static_cast<ptrdiff_t>(pitch) * 2 * j;
+      Dst* d = rowAt(pDst, dstStep, j);
+      for (int i = 0; i < dst.width; ++i)
+        for (int k = 0; k < CH; ++k) d[i * CH + k] = toDst<Dst>(r[2 * i * CH + k]);
+    }
+  });
 }
 
 // Whether the state's 5-tap kernel is the binomial 1 4 6 4 1 after
