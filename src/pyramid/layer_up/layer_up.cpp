@@ -6,6 +6,8 @@
 #include "core/align.h"
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -16,6 +18,7 @@
 
 #include "core/checks.h"
 #include "core/copy_with_border.h"
+#include "core/lanes.h"
 #include "core/scratch.h"
 #include "core/team.h"
 #include "pyramid/layer_checks.h"
@@ -215,6 +218,93 @@ T* borderedCopy(const T* pSrc, int srcStep, RoiSize roi, int c) {
   }
 }
 
+// Exact 32-bit products of four lanes whose products fit 32 bits (the low
+// halves of the unsigned 64-bit products are the signed ones).
+inline __m128i mulLow32(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// The 8u column spreading of one strip in 32-bit lanes, for strips whose
+// every partial sum is known to stay within 2^30: the sums are then the
+// exact 64-bit ones, and every conversion and rounding is the plain loop's.
+// add(y, w, tap) adds source row u to accumulator row y; finish writes the
+// destination rows.
+struct Strip8u32 {
+  int32_t* acc;
+  int sw;  // elements, a multiple of 4
+  void add(int32_t* a, const int32_t* u, float w, int tapValue, bool onPixel) const {
+    using L = pxl::Lanes<int32_t>;
+    if (onPixel) {
+      const __m128i t = _mm_set1_epi32(tapValue);
+      for (int s = 0; s < sw; s += 4)
+        L::store(a + s, L::add(L::load(a + s), mulLow32(L::load(u + s), t)));
+    } else {
+      const __m128 vw = _mm_set1_ps(w);
+      for (int s = 0; s < sw; s += 4)
+        L::store(a + s, L::add(L::load(a + s),
+                               _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(L::load(u + s)), vw))));
+    }
+  }
+  // (a x wCol + 2^21) truncated, >> 22, limited to 0..255; a value beyond
+  // +-2^30 lands outside 0..255 either way.
+  void finish(const int32_t* a, float wc, uint8_t* d) const {
+    const __m128 vw = _mm_set1_ps(wc), bias = _mm_set1_ps(2097152.0f);
+    const __m128 hi = _mm_set1_ps(1073741824.0f), lo = _mm_set1_ps(-1073741824.0f);
+    auto q = [&](int s) {
+      const __m128 v =
+          _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(pxl::Lanes<int32_t>::load(a + s)), vw), bias);
+      return _mm_srai_epi32(_mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(v, hi), lo)), 22);
+    };
+    int s = 0;
+    for (; s + 8 <= sw; s += 8) {
+      const __m128i p = _mm_packs_epi32(q(s), q(s + 4));
+      pxl::storeLowBytes(d + s, _mm_packus_epi16(p, p));
+    }
+    if (s < sw) {
+      const __m128i p = _mm_packs_epi32(q(s), q(s));
+      const int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(p, p));
+      std::memcpy(d + s, &four, 4);
+    }
+  }
+};
+
+// The largest sum of absolute weights a pixel of one axis takes from the
+// samples spread on it (as weightLine spreads them), or -1 when the scratch
+// line cannot be had. With `scale` (the row weights), each pixel's sum is
+// first turned into a bound of its 8u row-spread value: 255 per unit of
+// weight, one per rounded contribution, times |scale| / 256, plus 2.
+float absWeightBound(int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel,
+                     const float* scale) {
+  float* A = pxlsMalloc_32f(n);
+  if (!A) return -1.0f;
+  std::fill(A, A + n, 0.0f);
+  for (int i = -m; i < samples + m; ++i)
+    spread(landing(i, rate), tf, c, cOnPixel, n,
+           [&](int x, float w, int, int) { A[x] += std::fabs(w); });
+  const float count = (2.0f * c + 2.0f) / rate + 2.0f;
+  float top = 0.0f;
+  for (int x = 0; x < n; ++x) {
+    const float v =
+        scale ? ((255.0f * A[x] * 1.001f + count) * std::fabs(scale[x]) + 128.0f) / 256.0f + 2.0f
+              : A[x] * 1.001f;
+    top = std::max(top, v);
+  }
+  pxlsFree(A);
+  return top;
+}
+
+// Whether every 8u column sum stays within 2^30: the largest row-spread
+// value times the largest absolute column weight.
+bool bound32(RoiSize dst, RoiSize src, int m, float rate, const float* tf, int c, int cOnPixel,
+             const float* wRow) {
+  const float u = absWeightBound(dst.width, src.width, m, rate, tf, c, cOnPixel, wRow);
+  const float w = absWeightBound(dst.height, src.height, m, rate, tf, c, cOnPixel, nullptr);
+  return u >= 0.0f && w >= 0.0f && static_cast<double>(u) * w < 1073741824.0;
+}
+
 template <class T, int CH>
 StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                    PyramidLayerUpState* st) {
@@ -288,8 +378,35 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
 
   // Columns, a strip of destination elements at a time: every source row
   // j = -m .. h + m - 1 (row c + j of the row-spread image) spreads down.
+  // 8u strips go in 32-bit lanes when no sum can pass 2^30 (bound32),
+  // judged from the absolute weights each destination row and column takes.
+  const bool lanes32 =
+      std::is_same_v<T, uint8_t> && bound32(dstRoi, srcRoi, m, rate, tfp, c, cOnPixel, wRow);
+  auto strip32 = [&](int e0, int sw, Acc* acc) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (!lanes32 || sw % 4 != 0) return false;
+      auto* a32 = reinterpret_cast<int32_t*>(acc);
+      const Strip8u32 k32{a32, sw};
+      std::fill(a32, a32 + static_cast<ptrdiff_t>(sw) * dstRoi.height, 0);
+      for (int j = -m; j < srcRoi.height + m; ++j) {
+        const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + j) + e0;
+        spread(landing(j, rate), tfp, c, cOnPixel, dstRoi.height,
+               [&](int y, float w, int tap, int) {
+                 k32.add(a32 + static_cast<ptrdiff_t>(sw) * y, u, w, tap >= 0 ? taps[tap] : 0,
+                         tap >= 0);
+               });
+      }
+      for (int y = 0; y < dstRoi.height; ++y)
+        k32.finish(a32 + static_cast<ptrdiff_t>(sw) * y, wCol[y], rowAt(pDst, dstStep, y) + e0);
+      return true;
+    } else {
+      (void)e0, (void)sw, (void)acc;
+      return false;
+    }
+  };
   auto spreadStrip = [&](int e0, Acc* acc) {
     const int sw = std::min(kStrip, rsw - e0);
+    if (strip32(e0, sw, acc)) return;
     std::fill(acc, acc + static_cast<ptrdiff_t>(kStrip) * dstRoi.height, Acc{0});
     for (int j = -m; j < srcRoi.height + m; ++j) {
       const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + j) + e0;
