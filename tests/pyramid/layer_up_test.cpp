@@ -257,7 +257,8 @@ namespace {
 
 // A destination past the split gate shares its rows and strips over the
 // team: every team size gives the reference's bits, at rate 2 and at a rate
-// with fractional landings, in every element type.
+// with fractional landings, in every element type; so do the roads taken
+// without scratch memory.
 template <class T, int CH>
 void checkUpTeams(float rate) {
   fakecore::Scope core;
@@ -274,6 +275,10 @@ void checkUpTeams(float rate) {
     ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))
         << "team " << team << " rate " << rate;
   }
+  // Past the state and the bordered copy no scratch can be had: the row
+  // scatter, the 64-bit columns and one thread give the same bits.
+  fakecore::failAllocationAfter(2);
+  ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v)) << "no scratch, rate " << rate;
 }
 
 TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {

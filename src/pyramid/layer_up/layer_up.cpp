@@ -305,6 +305,55 @@ bool bound32(RoiSize dst, RoiSize src, int m, float rate, const float* tf, int c
   return u >= 0.0f && w >= 0.0f && static_cast<double>(u) * w < 1073741824.0;
 }
 
+// The spreading along a row turned round: for every pixel x, the samples
+// that reach it with their weight, in the order the samples are visited.
+// Without its scratch block (ok() false) the caller scatters instead.
+class RowGather {
+ public:
+  struct Entry {
+    int32_t sample;
+    float w;
+    int32_t tap;
+  };
+  RowGather(int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel) {
+    int64_t total = 0;
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n, [&](int, float, int, int) { ++total; });
+    const int64_t bytes = 4 * (static_cast<int64_t>(n) + 1) + 16 + total * sizeof(Entry);
+    block_ = bytes <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(bytes)) : nullptr;
+    if (!block_) return;
+    start_ = reinterpret_cast<int32_t*>(block_);
+    entries_ = reinterpret_cast<Entry*>(pxl::alignUpPtr(start_ + n + 1, 16));
+    std::fill(start_, start_ + n + 1, 0);
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n,
+             [&](int x, float, int, int) { ++start_[x + 1]; });
+    for (int x = 0; x < n; ++x) start_[x + 1] += start_[x];
+    int32_t* fill = pxlsMalloc_32s(n);
+    if (!fill) {
+      pxlsFree(block_);
+      block_ = nullptr;
+      return;
+    }
+    std::copy(start_, start_ + n, fill);
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n, [&](int x, float w, int tap, int) {
+        entries_[fill[x]++] = Entry{i, w, tap};
+      });
+    pxlsFree(fill);
+  }
+  ~RowGather() { pxlsFree(block_); }
+  RowGather(const RowGather&) = delete;
+  RowGather& operator=(const RowGather&) = delete;
+  bool ok() const { return block_ != nullptr; }
+  const Entry* begin(int x) const { return entries_ + start_[x]; }
+
+ private:
+  uint8_t* block_ = nullptr;
+  int32_t* start_ = nullptr;
+  Entry* entries_ = nullptr;
+};
+
 template <class T, int CH>
 StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                    PyramidLayerUpState* st) {
@@ -343,37 +392,52 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   // Rows: every bordered row spreads its samples -m .. w + m - 1 along the row.
   const int rsw = dstRoi.width * CH;
   const int rows = srcRoi.height + 2 * c;
+  // Each pixel's contributions along the row, gathered once: the samples
+  // in the order the spreading visits them, so that every pixel adds the
+  // same terms in the same order as the scatter below.
+  RowGather gather(dstRoi.width, srcRoi.width, m, rate, tfp, c, cOnPixel);
+  auto contribution = [&](T v, float w, int tap) -> Spread {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return tap >= 0 ? static_cast<int32_t>(v) * taps[tap]
+                      : static_cast<int32_t>(static_cast<double>(static_cast<float>(v) * w) + 0.5);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return static_cast<float>(v) * w;
+    else
+      return w * v;
+  };
+  auto finishRow = [&](Spread e, int x) -> Spread {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const float s = static_cast<float>(e) * wRow[x] + 128.0f;
+      return static_cast<int32_t>(static_cast<int64_t>(std::clamp(s, -1.0e18f, 1.0e18f)) >> 8);
+    } else {
+      return e * wRow[x];
+    }
+  };
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
-    std::fill(out, out + rsw, Spread{0});
     const T* b = B + bStep * r;
+    if (gather.ok()) {
+      for (int x = 0; x < dstRoi.width; ++x) {
+        const RowGather::Entry* first = gather.begin(x);
+        const RowGather::Entry* last = gather.begin(x + 1);
+        for (int k = 0; k < CH; ++k) {
+          Spread e{0};
+          for (const RowGather::Entry* q = first; q != last; ++q)
+            e += contribution(b[static_cast<ptrdiff_t>(c + q->sample) * CH + k], q->w, q->tap);
+          out[x * CH + k] = finishRow(e, x);
+        }
+      }
+      return;
+    }
+    std::fill(out, out + rsw, Spread{0});
     for (int i = -m; i < srcRoi.width + m; ++i) {
       const T* v = b + static_cast<ptrdiff_t>(c + i) * CH;
       spread(landing(i, rate), tfp, c, cOnPixel, dstRoi.width, [&](int x, float w, int tap, int) {
-        for (int k = 0; k < CH; ++k) {
-          Spread& e = out[x * CH + k];
-          if constexpr (std::is_same_v<T, uint8_t>)
-            e +=
-                tap >= 0
-                    ? static_cast<int32_t>(v[k]) * taps[tap]
-                    : static_cast<int32_t>(static_cast<double>(static_cast<float>(v[k]) * w) + 0.5);
-          else if constexpr (std::is_same_v<T, uint16_t>)
-            e += static_cast<float>(v[k]) * w;
-          else
-            e += w * v[k];
-        }
+        for (int k = 0; k < CH; ++k) out[x * CH + k] += contribution(v[k], w, tap);
       });
     }
     for (int x = 0; x < dstRoi.width; ++x)
-      for (int k = 0; k < CH; ++k) {
-        Spread& e = out[x * CH + k];
-        if constexpr (std::is_same_v<T, uint8_t>) {
-          const float s = static_cast<float>(e) * wRow[x] + 128.0f;
-          e = static_cast<int32_t>(static_cast<int64_t>(std::clamp(s, -1.0e18f, 1.0e18f)) >> 8);
-        } else {
-          e *= wRow[x];
-        }
-      }
+      for (int k = 0; k < CH; ++k) out[x * CH + k] = finishRow(out[x * CH + k], x);
   };
 
   // Columns, a strip of destination elements at a time: every source row
