@@ -277,8 +277,13 @@ void checkUpTeams(float rate) {
   }
   // Past the state and the bordered copy no scratch can be had: the row
   // scatter, the 64-bit columns and one thread give the same bits.
-  fakecore::failAllocationAfter(2);
-  ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v)) << "no scratch, rate " << rate;
+  // Scratch running out at each later point (the column table, the
+  // accumulator rows) leaves the column strips, in 32-bit lanes or not.
+  for (int calls : {2, 4, 6, 8}) {
+    fakecore::failAllocationAfter(calls);
+    ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))
+        << "scratch up to call " << calls << ", rate " << rate;
+  }
 }
 
 TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {

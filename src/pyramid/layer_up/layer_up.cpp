@@ -234,18 +234,22 @@ inline __m128i mulLow32(__m128i a, __m128i b) {
 // destination rows.
 struct Strip8u32 {
   int32_t* acc;
-  int sw;  // elements, a multiple of 4
+  int sw;  // elements
   void add(int32_t* a, const int32_t* u, float w, int tapValue, bool onPixel) const {
     using L = pxl::Lanes<int32_t>;
     if (onPixel) {
       const __m128i t = _mm_set1_epi32(tapValue);
-      for (int s = 0; s < sw; s += 4)
+      int s = 0;
+      for (; s + 4 <= sw; s += 4)
         L::store(a + s, L::add(L::load(a + s), mulLow32(L::load(u + s), t)));
+      for (; s < sw; ++s) a[s] += u[s] * tapValue;
     } else {
       const __m128 vw = _mm_set1_ps(w);
-      for (int s = 0; s < sw; s += 4)
+      int s = 0;
+      for (; s + 4 <= sw; s += 4)
         L::store(a + s, L::add(L::load(a + s),
                                _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(L::load(u + s)), vw))));
+      for (; s < sw; ++s) a[s] += static_cast<int32_t>(static_cast<float>(u[s]) * w);
     }
   }
   // (a x wCol + 2^21) truncated, >> 22, limited to 0..255; a value beyond
@@ -263,10 +267,10 @@ struct Strip8u32 {
       const __m128i p = _mm_packs_epi32(q(s), q(s + 4));
       pxl::storeLowBytes(d + s, _mm_packus_epi16(p, p));
     }
-    if (s < sw) {
-      const __m128i p = _mm_packs_epi32(q(s), q(s));
-      const int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(p, p));
-      std::memcpy(d + s, &four, 4);
+    for (; s < sw; ++s) {
+      const float v =
+          std::clamp(static_cast<float>(a[s]) * wc + 2097152.0f, -1073741824.0f, 1073741824.0f);
+      d[s] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(v) >> 22, 0, 255));
     }
   }
 };
@@ -442,13 +446,25 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
 
   // Columns, a strip of destination elements at a time: every source row
   // j = -m .. h + m - 1 (row c + j of the row-spread image) spreads down.
+  // A column sum to its destination sample with the row's weight.
+  auto finishColumn = [](Acc a, float wc) -> T {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const float v = static_cast<float>(a) * wc + 2097152.0f;
+      const int64_t q = static_cast<int64_t>(std::clamp(v, -1.0e18f, 1.0e18f)) >> 22;
+      return static_cast<uint8_t>(std::clamp<int64_t>(q, 0, 255));
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+      return static_cast<uint16_t>(std::clamp(a * wc, 0.0f, 65535.0f));
+    } else {
+      return a * wc;
+    }
+  };
   // 8u strips go in 32-bit lanes when no sum can pass 2^30 (bound32),
   // judged from the absolute weights each destination row and column takes.
   const bool lanes32 =
       std::is_same_v<T, uint8_t> && bound32(dstRoi, srcRoi, m, rate, tfp, c, cOnPixel, wRow);
   auto strip32 = [&](int e0, int sw, Acc* acc) {
     if constexpr (std::is_same_v<T, uint8_t>) {
-      if (!lanes32 || sw % 4 != 0) return false;
+      if (!lanes32) return false;
       auto* a32 = reinterpret_cast<int32_t*>(acc);
       const Strip8u32 k32{a32, sw};
       std::fill(a32, a32 + static_cast<ptrdiff_t>(sw) * dstRoi.height, 0);
@@ -489,18 +505,43 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
     for (int y = 0; y < dstRoi.height; ++y) {
       const Acc* a = acc + static_cast<ptrdiff_t>(kStrip) * y;
       T* d = rowAt(pDst, dstStep, y) + e0;
-      for (int s = 0; s < sw; ++s) {
-        if constexpr (std::is_same_v<T, uint8_t>) {
-          const float v = static_cast<float>(a[s]) * wCol[y] + 2097152.0f;
-          const int64_t q = static_cast<int64_t>(std::clamp(v, -1.0e18f, 1.0e18f)) >> 22;
-          d[s] = static_cast<uint8_t>(std::clamp<int64_t>(q, 0, 255));
-        } else if constexpr (std::is_same_v<T, uint16_t>) {
-          d[s] = static_cast<uint16_t>(std::clamp(a[s] * wCol[y], 0.0f, 65535.0f));
-        } else {
-          d[s] = a[s] * wCol[y];
-        }
+      for (int s = 0; s < sw; ++s) d[s] = finishColumn(a[s], wCol[y]);
+    }
+  };
+
+  // Destination row y from the spread rows of its gather entries.
+  auto columnRow = [&](int y, const RowGather::Entry* first, const RowGather::Entry* last, Acc* a) {
+    T* d = rowAt(pDst, dstStep, y);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (lanes32) {
+        auto* a32 = reinterpret_cast<int32_t*>(a);
+        const Strip8u32 k32{a32, rsw};
+        std::fill(a32, a32 + rsw, 0);
+        for (const RowGather::Entry* q = first; q != last; ++q)
+          k32.add(a32, rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample), q->w,
+                  q->tap >= 0 ? taps[q->tap] : 0, q->tap >= 0);
+        k32.finish(a32, wCol[y], d);
+        return;
       }
     }
+    std::fill(a, a + rsw, Acc{0});
+    for (const RowGather::Entry* q = first; q != last; ++q) {
+      const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample);
+      const float w = q->w;
+      if constexpr (std::is_same_v<T, uint8_t>) {
+        for (int s = 0; s < rsw; ++s)
+          a[s] += q->tap >= 0 ? static_cast<int64_t>(u[s]) * taps[q->tap]
+                              : static_cast<int64_t>(
+                                    std::clamp(static_cast<float>(u[s]) * w, -1.0e18f, 1.0e18f));
+      } else {
+        using F = pxl::Lanes<float>;
+        int s = 0;
+        for (; s + 4 <= rsw; s += 4)
+          F::store(a + s, F::add(F::load(a + s), _mm_mul_ps(F::set1(w), F::load(u + s))));
+        for (; s < rsw; ++s) a[s] += w * u[s];
+      }
+    }
+    for (int s = 0; s < rsw; ++s) d[s] = finishColumn(a[s], wCol[y]);
   };
 
   // Every spread row and every strip depends on its own inputs alone, so
@@ -511,11 +552,31 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   const int team = std::min(strips, bandTeam(rows, static_cast<int64_t>(rsw) * dstRoi.height));
   if (team == 1) {
     for (int r = 0; r < rows; ++r) spreadRow(r);
-    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
   } else {
     pxl::forEachStripe(team, rows, [&](const pxl::Stripe& s) {
       for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
     });
+  }
+  // Columns by destination rows when the gather table and a row of
+  // accumulators per thread can be had: row y adds the spread rows that
+  // reach it, in the order the strips below add them, over the whole row.
+  RowGather down(dstRoi.height, srcRoi.height, m, rate, tfp, c, cOnPixel);
+  const int64_t accRow = pxl::alignUp(static_cast<int64_t>(sizeof(Acc)) * rsw, 64);
+  const int rowTeam = std::min(team, std::max(1, dstRoi.height));
+  uint8_t* accRows = nullptr;
+  if (down.ok() && accRow * rowTeam + 64 <= INT32_MAX)
+    accRows = pxlsMalloc_8u(static_cast<int>(accRow * rowTeam + 64));
+  if (accRows) {
+    uint8_t* base = pxl::alignUpPtr(accRows, 64);
+    pxl::forEachStripe(rowTeam, dstRoi.height, [&](const pxl::Stripe& st) {
+      Acc* a = reinterpret_cast<Acc*>(base + accRow * st.thread);
+      for (int y = st.firstRow; y < st.firstRow + st.rows; ++y)
+        columnRow(y, down.begin(y), down.begin(y + 1), a);
+    });
+    pxlsFree(accRows);
+  } else if (team == 1) {
+    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
+  } else {
     const int64_t accBytes = static_cast<int64_t>(sizeof(Acc)) * kStrip * dstRoi.height;
     forEachBand(strips, team, accBytes, reinterpret_cast<uint8_t*>(acc),
                 [&](int s0, int count, uint8_t* mine) {
