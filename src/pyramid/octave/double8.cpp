@@ -7,6 +7,7 @@
 #include "core/align.h"
 #include "core/checks.h"
 #include "core/lanes.h"
+#include "pyramid/octave/signed_bias.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace pxl::pyramid {
@@ -17,8 +18,9 @@ int64_t slotElems(int w, int ch) { return alignUp(2 * static_cast<int64_t>(w) * 
 
 // One source row to its 2w horizontal sums per channel: even columns
 // s(i-1) + 6 s(i) + s(i+1), odd columns 4 (s(i) + s(i+1)).
-template <int CH>
-void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
+template <int CH, bool Signed>
+void rowSums(const uint8_t* s, uint16_t* out, int w) {
+  constexpr uint8_t flip = Signed ? 0x80 : 0;
   auto at = [&](int i, int c) {
     i = i < 0 ? 1 : (i > w - 1 ? w - 1 : i);
     return static_cast<int>(s[CH * i + c] ^ flip);
@@ -33,7 +35,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
   int i = 1;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip)), zero = _mm_setzero_si128();
   auto ld = [&](ptrdiff_t e) {
-    return _mm_unpacklo_epi8(_mm_xor_si128(loadLowBytes(s + e), vflip), zero);
+    return _mm_unpacklo_epi8(flipIf<Signed>(loadLowBytes(s + e), vflip), zero);
   };
   auto sums = [&](ptrdiff_t e, __m128i& even, __m128i& odd) {
     const __m128i l = ld(e - CH), m = ld(e), r = ld(e + CH);
@@ -70,8 +72,10 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
 }
 
 // Destination rows 2y and 2y + 1 from the sums of source rows y - 1, y, y + 1.
+template <bool Signed>
 void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* even, uint8_t* odd,
-             int n, uint8_t flip) {
+             int n) {
+  constexpr uint8_t flip = Signed ? 0x80 : 0;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
   const __m128i r32 = _mm_set1_epi16(32), r8 = _mm_set1_epi16(8);
   int e = 0;
@@ -84,8 +88,8 @@ void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* e
       ev[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(U, D), six), r32), 6);
       od[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(M, D), r8), 4);
     }
-    storeBytes(even + e, _mm_xor_si128(_mm_packus_epi16(ev[0], ev[1]), vflip));
-    storeBytes(odd + e, _mm_xor_si128(_mm_packus_epi16(od[0], od[1]), vflip));
+    storeBytes(even + e, flipIf<Signed>(_mm_packus_epi16(ev[0], ev[1]), vflip));
+    storeBytes(odd + e, flipIf<Signed>(_mm_packus_epi16(od[0], od[1]), vflip));
   }
   for (; e < n; ++e) {
     even[e] = static_cast<uint8_t>(((u[e] + 6 * m[e] + d[e] + 32) >> 6) ^ flip);
@@ -93,10 +97,9 @@ void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* e
   }
 }
 
-template <int CH>
+template <int CH, bool Signed>
 void band(const Double8& a, int y0, int rows, uint8_t* ring) {
   const int h = a.h, n = 2 * a.w * CH;
-  const uint8_t flip = a.isSigned ? 0x80 : 0;
   const int64_t stride = slotElems(a.w, CH);
   auto* base = reinterpret_cast<uint16_t*>(ring);
   // Source row r in slot r mod 3; row -1 stands for row 1, row h for h - 1.
@@ -105,13 +108,13 @@ void band(const Double8& a, int y0, int rows, uint8_t* ring) {
     return base + stride * (r % 3);
   };
   auto filter = [&](int r) {
-    if (r >= 0 && r < h) rowSums<CH>(rowAt(a.src, a.srcStep, r), slot(r), a.w, flip);
+    if (r >= 0 && r < h) rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w);
   };
   for (int r = y0 - 1; r <= y0 + 1; ++r) filter(r);
   for (int y = y0; y < y0 + rows; ++y) {
     if (y > y0) filter(y + 1);
-    combine(slot(y - 1), slot(y), slot(y + 1), rowAt(a.dst, a.dstStep, 2 * y),
-            rowAt(a.dst, a.dstStep, 2 * y + 1), n, flip);
+    combine<Signed>(slot(y - 1), slot(y), slot(y + 1), rowAt(a.dst, a.dstStep, 2 * y),
+                    rowAt(a.dst, a.dstStep, 2 * y + 1), n);
   }
 }
 
@@ -122,8 +125,12 @@ int64_t double8RingBytes(int w, int ch) { return 3 * 2 * slotElems(w, ch); }
 template <int CH>
 void double8(const Double8& a, uint8_t* ring0) {
   const int team = bandTeam(a.h, 4 * static_cast<int64_t>(a.w) * a.h * CH);
-  forEachBand(a.h, team, double8RingBytes(a.w, CH), ring0,
-              [&](int y0, int rows, uint8_t* ring) { band<CH>(a, y0, rows, ring); });
+  forEachBand(a.h, team, double8RingBytes(a.w, CH), ring0, [&](int y0, int rows, uint8_t* ring) {
+    if (a.isSigned)
+      band<CH, true>(a, y0, rows, ring);
+    else
+      band<CH, false>(a, y0, rows, ring);
+  });
 }
 
 template void double8<1>(const Double8&, uint8_t*);

@@ -7,6 +7,7 @@
 #include "core/align.h"
 #include "core/checks.h"
 #include "core/lanes.h"
+#include "pyramid/octave/signed_bias.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace pxl::pyramid {
@@ -26,8 +27,9 @@ int64_t slotElems(int w, int ch) { return alignUp(static_cast<int64_t>((w + 1) /
 
 // One source row to its horizontal sums at the even columns, biased to
 // unsigned (sample + 128) for signed data.
-template <int CH>
-void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
+template <int CH, bool Signed>
+void rowSums(const uint8_t* s, uint16_t* out, int w) {
+  constexpr uint8_t flip = Signed ? 0x80 : 0;
   const int dw = (w + 1) / 2, n = dw * CH;
   auto at = [&](int x, int c) { return static_cast<int>(s[CH * mirror1(x, w) + c] ^ flip); };
   auto one = [&](int X) {
@@ -39,7 +41,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
   one(0);
   int X = 1;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
-  auto ld = [&](ptrdiff_t e) { return _mm_xor_si128(loadBytes(s + e), vflip); };
+  auto ld = [&](ptrdiff_t e) { return flipIf<Signed>(loadBytes(s + e), vflip); };
   const __m128i k14 = pairWeights(1, 4), k64 = pairWeights(6, 4), k10 = pairWeights(1, 0);
   if constexpr (CH == 1) {
     // Eight sums from three loads: pairs (x-2, x-1), (x, x+1), (x+2, x+3).
@@ -68,8 +70,10 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, uint8_t flip) {
 }
 
 // One destination row from the sums of source rows 2Y - 2 .. 2Y + 2.
+template <bool Signed>
 void combine(const uint16_t* u2, const uint16_t* u1, const uint16_t* m, const uint16_t* d1,
-             const uint16_t* d2, uint8_t* d, int n, int round, uint8_t flip) {
+             const uint16_t* d2, uint8_t* d, int n, int round) {
+  constexpr uint8_t flip = Signed ? 0x80 : 0;
   int i = 0;
   const __m128i vr = _mm_set1_epi16(static_cast<short>(round));
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
@@ -81,15 +85,37 @@ void combine(const uint16_t* u2, const uint16_t* u1, const uint16_t* m, const ui
     return _mm_srli_epi16(_mm_add_epi16(v, vr), 8);
   };
   for (; i + 16 <= n; i += 16)
-    storeBytes(d + i, _mm_xor_si128(_mm_packus_epi16(eight(i), eight(i + 8)), vflip));
+    storeBytes(d + i, flipIf<Signed>(_mm_packus_epi16(eight(i), eight(i + 8)), vflip));
   if (i + 8 <= n) {
     const __m128i v = eight(i);
-    storeLowBytes(d + i, _mm_xor_si128(_mm_packus_epi16(v, v), vflip));
+    storeLowBytes(d + i, flipIf<Signed>(_mm_packus_epi16(v, v), vflip));
     i += 8;
   }
   for (; i < n; ++i) {
     const int v = u2[i] + d2[i] + 4 * (u1[i] + d1[i]) + 6 * m[i];
     d[i] = static_cast<uint8_t>(((v + round) >> 8) ^ flip);
+  }
+}
+
+template <int CH, bool Signed>
+void band(const Halve8& a, int y0, int rows, uint8_t* ring) {
+  const int h = a.h, n = (a.w + 1) / 2 * CH;
+  const int64_t stride = slotElems(a.w, CH);
+  auto* base = reinterpret_cast<uint16_t*>(ring);
+  // Source row r (mirrored when outside) lives in slot r mod 5: the five
+  // rows of a window are consecutive, so their slots differ.
+  auto slot = [&](int r) { return base + stride * (mirror1(r, h) % 5); };
+  auto filter = [&](int r) {
+    if (r >= 0 && r < h) rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w);
+  };
+  for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
+  for (int Y = y0; Y < y0 + rows; ++Y) {
+    if (Y > y0) {
+      filter(2 * Y + 1);
+      filter(2 * Y + 2);
+    }
+    combine<Signed>(slot(2 * Y - 2), slot(2 * Y - 1), slot(2 * Y), slot(2 * Y + 1), slot(2 * Y + 2),
+                    rowAt(a.dst, a.dstStep, Y), n, a.round);
   }
 }
 
@@ -99,25 +125,10 @@ int64_t halve8RingBytes(int w, int ch) { return 5 * 2 * slotElems(w, ch); }
 
 template <int CH>
 void halve8Band(const Halve8& a, int y0, int rows, uint8_t* ring) {
-  const int h = a.h, n = (a.w + 1) / 2 * CH;
-  const uint8_t flip = a.isSigned ? 0x80 : 0;
-  const int64_t stride = slotElems(a.w, CH);
-  auto* base = reinterpret_cast<uint16_t*>(ring);
-  // Source row r (mirrored when outside) lives in slot r mod 5: the five
-  // rows of a window are consecutive, so their slots differ.
-  auto slot = [&](int r) { return base + stride * (mirror1(r, h) % 5); };
-  auto filter = [&](int r) {
-    if (r >= 0 && r < h) rowSums<CH>(rowAt(a.src, a.srcStep, r), slot(r), a.w, flip);
-  };
-  for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
-  for (int Y = y0; Y < y0 + rows; ++Y) {
-    if (Y > y0) {
-      filter(2 * Y + 1);
-      filter(2 * Y + 2);
-    }
-    combine(slot(2 * Y - 2), slot(2 * Y - 1), slot(2 * Y), slot(2 * Y + 1), slot(2 * Y + 2),
-            rowAt(a.dst, a.dstStep, Y), n, a.round, flip);
-  }
+  if (a.isSigned)
+    band<CH, true>(a, y0, rows, ring);
+  else
+    band<CH, false>(a, y0, rows, ring);
 }
 
 template <int CH>
