@@ -2,6 +2,7 @@
 
 #include <tmmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/align.h"
@@ -19,7 +20,7 @@ int64_t slotElems(int w, int ch) { return alignUp(2 * static_cast<int64_t>(w) * 
 // One source row to its 2w horizontal sums per channel: even columns
 // s(i-1) + 6 s(i) + s(i+1), odd columns 4 (s(i) + s(i+1)).
 template <int CH, bool Signed>
-void rowSums(const uint8_t* s, uint16_t* out, int w) {
+void rowSums(const uint8_t* s, uint16_t* out, int w, const uint8_t* ahead) {
   constexpr uint8_t flip = Signed ? 0x80 : 0;
   auto at = [&](int i, int c) {
     i = i < 0 ? 1 : (i > w - 1 ? w - 1 : i);
@@ -46,6 +47,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w) {
   if constexpr (CH == 1) {
     // Eight samples a block, their even and odd sums interleaved.
     for (; i + 8 <= w - 1; i += 8) {
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + i), _MM_HINT_T0);
       __m128i even, odd;
       sums(i, even, odd);
       storeBytes(out + 2 * i, _mm_unpacklo_epi16(even, odd));
@@ -61,6 +63,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w) {
         _mm_setr_epi8(10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i o2 = _mm_setr_epi8(-1, -1, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
     for (; 3 * i + 10 <= 3 * w - 1 && 6 * i + 16 <= 6 * w; i += 2) {
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + 3 * i), _MM_HINT_T0);
       __m128i even, odd;
       sums(3 * i, even, odd);
       uint16_t* o = out + 6 * i;
@@ -108,7 +111,10 @@ void band(const Double8& a, int y0, int rows, uint8_t* ring) {
     return base + stride * (r % 3);
   };
   auto filter = [&](int r) {
-    if (r >= 0 && r < h) rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w);
+    // The next row's lines are asked for while this one is summed.
+    if (r >= 0 && r < h)
+      rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w,
+                          rowAt(a.src, a.srcStep, std::min(r + 1, h - 1)));
   };
   for (int r = y0 - 1; r <= y0 + 1; ++r) filter(r);
   for (int y = y0; y < y0 + rows; ++y) {

@@ -2,6 +2,7 @@
 
 #include <tmmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/align.h"
@@ -28,7 +29,7 @@ int64_t slotElems(int w, int ch) { return alignUp(static_cast<int64_t>((w + 1) /
 // One source row to its horizontal sums at the even columns, biased to
 // unsigned (sample + 128) for signed data.
 template <int CH, bool Signed>
-void rowSums(const uint8_t* s, uint16_t* out, int w) {
+void rowSums(const uint8_t* s, uint16_t* out, int w, const uint8_t* ahead) {
   constexpr uint8_t flip = Signed ? 0x80 : 0;
   const int dw = (w + 1) / 2, n = dw * CH;
   auto at = [&](int x, int c) { return static_cast<int>(s[CH * mirror1(x, w) + c] ^ flip); };
@@ -47,6 +48,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w) {
     // Eight sums from three loads: pairs (x-2, x-1), (x, x+1), (x+2, x+3).
     for (; 2 * X + 17 <= w - 1; X += 8) {
       const ptrdiff_t x = 2 * X;
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
       const __m128i v = _mm_add_epi16(
           _mm_add_epi16(_mm_maddubs_epi16(ld(x - 2), k14), _mm_maddubs_epi16(ld(x), k64)),
           _mm_maddubs_epi16(ld(x + 2), k10));
@@ -59,6 +61,7 @@ void rowSums(const uint8_t* s, uint16_t* out, int w) {
     const __m128i pick = _mm_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1);
     for (; 6 * X + 21 <= 3 * w - 1 && 3 * X + 8 <= n; X += 2) {
       const ptrdiff_t e = 6 * X;
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + e), _MM_HINT_T0);
       auto pairs = [&](ptrdiff_t at6) { return _mm_shuffle_epi8(ld(at6), pick); };
       const __m128i v = _mm_add_epi16(
           _mm_add_epi16(_mm_maddubs_epi16(pairs(e - 6), k14), _mm_maddubs_epi16(pairs(e), k64)),
@@ -106,7 +109,11 @@ void band(const Halve8& a, int y0, int rows, uint8_t* ring) {
   // rows of a window are consecutive, so their slots differ.
   auto slot = [&](int r) { return base + stride * (mirror1(r, h) % 5); };
   auto filter = [&](int r) {
-    if (r >= 0 && r < h) rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w);
+    // The row two below is the next one read: its lines are asked for
+    // while this one is summed.
+    if (r >= 0 && r < h)
+      rowSums<CH, Signed>(rowAt(a.src, a.srcStep, r), slot(r), a.w,
+                          rowAt(a.src, a.srcStep, std::min(r + 2, h - 1)));
   };
   for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
   for (int Y = y0; Y < y0 + rows; ++Y) {

@@ -10,6 +10,9 @@
 
 #include <emmintrin.h>
 
+#include <xmmintrin.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <type_traits>
@@ -77,7 +80,8 @@ StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 // sample and channel: the first and the last sample, then the interior
 // samples X in [from, to), pixel by pixel with the channels inside.
 template <class T, int CH>
-void downRow(const T* s, typename Elem<T>::Acc* out, int w, int from, int to) {
+void downRow(const T* s, typename Elem<T>::Acc* out, int w, int from, int to,
+             const T* ahead = nullptr) {
   using E = Elem<T>;
   using A = typename E::Acc;
   const int dw = (w + 1) / 2;
@@ -96,6 +100,7 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w, int from, int to) {
   }
   for (int X = from; X < to; ++X) {
     const T* p = s + CH * 2 * X;
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + CH * 2 * X), _MM_HINT_T0);
     A* o = out + CH * X;
     for (int c = 0; c < CH; ++c)
       o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) +
@@ -165,11 +170,17 @@ void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int
   auto filter = [&](int r) {
     if (r < 0 || r >= h) return;
     const float* s = pxl::rowAt(pSrc, srcStep, r);
+    // The row two below is the next one read: its lines are asked for
+    // while this one is summed.
+    const float* ahead = pxl::rowAt(pSrc, srcStep, std::min(r + 2, h - 1));
     float* out = slot(r);
     int X = 1;
     if constexpr (CH == 1)
-      for (; 2 * X + 9 <= w - 1; X += 4) F::store(out + X, downQuad(s + 2 * X));
-    downRow<float, CH>(s, out, w, X, dw - 1);
+      for (; 2 * X + 9 <= w - 1; X += 4) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * X), _MM_HINT_T0);
+        F::store(out + X, downQuad(s + 2 * X));
+      }
+    downRow<float, CH>(s, out, w, X, dw - 1, ahead);
   };
   for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
   const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f), scale = _mm_set1_ps(1.0f / 256);
@@ -280,6 +291,9 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
   auto filter = [&](int r) {
     if (r < 0 || r >= h) return;
     const float* src = pxl::rowAt(pSrc, srcStep, r);
+    // The next row's lines are asked for while this one is summed.
+    const char* ahead =
+        reinterpret_cast<const char*>(pxl::rowAt(pSrc, srcStep, std::min(r + 1, h - 1)));
     float* out = slot(r);
     for (int c = 0; c < CH; ++c) {
       auto s = [&](int i) { return src[CH * i + c]; };
@@ -290,6 +304,7 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     int i = 1;
     if constexpr (CH == 1)
       for (; i + 4 <= w - 1; i += 4) {
+        _mm_prefetch(ahead + 4 * i, _MM_HINT_T0);
         const __m128 m = F::load(src + i), r = F::load(src + i + 1);
         const __m128 even = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), F::load(src + i - 1)), r);
         const __m128 odd = _mm_mul_ps(four, _mm_add_ps(m, r));
@@ -299,6 +314,7 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     for (; i < w - 1; ++i) {
       const float* p = src + CH * i;
       float* o = out + CH * 2 * i;
+      if constexpr (CH == 3) _mm_prefetch(ahead + 4 * CH * i, _MM_HINT_T0);
       for (int c = 0; c < CH; ++c) {
         const float m = p[c], r = p[c + CH];
         o[c] = (6.0f * m + p[c - CH]) + r;
