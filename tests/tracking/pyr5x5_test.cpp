@@ -322,7 +322,8 @@ TEST(PyrGauss5x5, FloatFollowsItsOrderOfOperations) {
 namespace {
 
 // Large images go in bands over the team: every team size gives the single
-// thread's bits, and the integer forms still match the model. The sizes
+// thread's bits, and the integer forms still match the model; so does a
+// destination streamed past the cache. The sizes
 // pass the split gate for eight threads (16 rows and 64K destination
 // elements a thread) with an odd width and height.
 template <class T>
@@ -350,6 +351,13 @@ void checkTeams(const Forms<T>& forms, ElementTypeCode type) {
         ASSERT_EQ(0, std::memcmp(got.data(), one.data(), one.size() * sizeof(T)))
             << (down ? "down" : "up") << " ch=" << ch << " team=" << team;
       }
+      // A small cache makes the large destination stream: the same bits.
+      fakecore::setCacheSize(65536);
+      const auto streamed = run(fn, src, down, type, false, 20);
+      ASSERT_EQ(0, std::memcmp(streamed.data(), one.data(), one.size() * sizeof(T)))
+          << (down ? "down" : "up") << " ch=" << ch << " streamed";
+      fakecore::reset();
+      fakecore::setCoresOnDie(8);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "core/align.h"
 #include "core/checks.h"
 #include "core/lanes.h"
+#include "core/team.h"
+#include "pyramid/octave/row_store.h"
 #include "pyramid/octave/signed_bias.h"
 #include "pyramid/octave/team_rings.h"
 
@@ -77,31 +79,38 @@ void rowSums(const uint8_t* s, uint16_t* out, int w, const uint8_t* ahead) {
 // Destination rows 2y and 2y + 1 from the sums of source rows y - 1, y, y + 1.
 template <bool Signed>
 void combine(const uint16_t* u, const uint16_t* m, const uint16_t* d, uint8_t* even, uint8_t* odd,
-             int n) {
+             int n, bool stream) {
   constexpr uint8_t flip = Signed ? 0x80 : 0;
   const __m128i vflip = _mm_set1_epi8(static_cast<char>(flip));
   const __m128i r32 = _mm_set1_epi16(32), r8 = _mm_set1_epi16(8);
-  int e = 0;
-  for (; e + 16 <= n; e += 16) {
-    __m128i ev[2], od[2];
-    for (int k = 0; k < 2; ++k) {
-      const __m128i U = loadBytes(u + e + 8 * k), M = loadBytes(m + e + 8 * k),
-                    D = loadBytes(d + e + 8 * k);
-      const __m128i six = _mm_add_epi16(_mm_slli_epi16(M, 2), _mm_slli_epi16(M, 1));
-      ev[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(U, D), six), r32), 6);
-      od[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(M, D), r8), 4);
-    }
-    storeBytes(even + e, flipIf<Signed>(_mm_packus_epi16(ev[0], ev[1]), vflip));
-    storeBytes(odd + e, flipIf<Signed>(_mm_packus_epi16(od[0], od[1]), vflip));
-  }
-  for (; e < n; ++e) {
-    even[e] = static_cast<uint8_t>(((u[e] + 6 * m[e] + d[e] + 32) >> 6) ^ flip);
-    odd[e] = static_cast<uint8_t>(((m[e] + d[e] + 8) >> 4) ^ flip);
-  }
+  writeRow<16>(
+      even, n, stream,
+      [&](int e, Store st) {
+        __m128i ev[2];
+        for (int k = 0; k < 2; ++k) {
+          const __m128i M = loadBytes(m + e + 8 * k);
+          const __m128i six = _mm_add_epi16(_mm_slli_epi16(M, 2), _mm_slli_epi16(M, 1));
+          const __m128i ud = _mm_add_epi16(loadBytes(u + e + 8 * k), loadBytes(d + e + 8 * k));
+          ev[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ud, six), r32), 6);
+        }
+        putAs(st, even + e, flipIf<Signed>(_mm_packus_epi16(ev[0], ev[1]), vflip));
+      },
+      [&](int e) { even[e] = static_cast<uint8_t>(((u[e] + 6 * m[e] + d[e] + 32) >> 6) ^ flip); });
+  writeRow<16>(
+      odd, n, stream,
+      [&](int e, Store st) {
+        __m128i od[2];
+        for (int k = 0; k < 2; ++k)
+          od[k] = _mm_srli_epi16(
+              _mm_add_epi16(_mm_add_epi16(loadBytes(m + e + 8 * k), loadBytes(d + e + 8 * k)), r8),
+              4);
+        putAs(st, odd + e, flipIf<Signed>(_mm_packus_epi16(od[0], od[1]), vflip));
+      },
+      [&](int e) { odd[e] = static_cast<uint8_t>(((m[e] + d[e] + 8) >> 4) ^ flip); });
 }
 
 template <int CH, bool Signed>
-void band(const Double8& a, int y0, int rows, uint8_t* ring) {
+void band(const Double8& a, int y0, int rows, uint8_t* ring, bool stream) {
   const int h = a.h, n = 2 * a.w * CH;
   const int64_t stride = slotElems(a.w, CH);
   auto* base = reinterpret_cast<uint16_t*>(ring);
@@ -120,8 +129,9 @@ void band(const Double8& a, int y0, int rows, uint8_t* ring) {
   for (int y = y0; y < y0 + rows; ++y) {
     if (y > y0) filter(y + 1);
     combine<Signed>(slot(y - 1), slot(y), slot(y + 1), rowAt(a.dst, a.dstStep, 2 * y),
-                    rowAt(a.dst, a.dstStep, 2 * y + 1), n);
+                    rowAt(a.dst, a.dstStep, 2 * y + 1), n, stream);
   }
+  if (stream) _mm_sfence();
 }
 
 }  // namespace
@@ -131,11 +141,12 @@ int64_t double8RingBytes(int w, int ch) { return 3 * 2 * slotElems(w, ch); }
 template <int CH>
 void double8(const Double8& a, uint8_t* ring0) {
   const int team = bandTeam(a.h, 4 * static_cast<int64_t>(a.w) * a.h * CH);
+  const bool stream = streamPiece(4 * static_cast<int64_t>(a.w) * a.h * CH);
   forEachBand(a.h, team, double8RingBytes(a.w, CH), ring0, [&](int y0, int rows, uint8_t* ring) {
     if (a.isSigned)
-      band<CH, true>(a, y0, rows, ring);
+      band<CH, true>(a, y0, rows, ring, stream);
     else
-      band<CH, false>(a, y0, rows, ring);
+      band<CH, false>(a, y0, rows, ring, stream);
   });
 }
 

@@ -20,8 +20,10 @@
 #include "core/align.h"
 #include "core/checks.h"
 #include "core/lanes.h"
+#include "core/team.h"
 #include "pyramid/octave/double8.h"
 #include "pyramid/octave/halve8.h"
+#include "pyramid/octave/row_store.h"
 #include "pyramid/octave/team_rings.h"
 
 namespace {
@@ -282,7 +284,7 @@ void upPair(Line s, int i, int n, typename Elem<T>::Acc& even, typename Elem<T>:
 // row r, row -1 standing for row 1 and row h for row h - 1.
 template <int CH>
 void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w, int h, int y0,
-                 int rows, uint8_t* ring, int64_t slotBytes) {
+                 int rows, uint8_t* ring, int64_t slotBytes, bool stream) {
   auto slot = [&](int r) {
     r = r < 0 ? 1 : (r > h - 1 ? h - 1 : r);
     return reinterpret_cast<float*>(ring + slotBytes * (r % 3));
@@ -330,18 +332,22 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     const float *u = slot(y - 1), *m = slot(y), *d = slot(y + 1);
     float* even = pxl::rowAt(pDst, dstStep, 2 * y);
     float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-      const __m128 M = F::load(m + i), D = F::load(d + i);
-      const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
-      F::store(even + i, _mm_mul_ps(ev, s64));
-      F::store(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
-    }
-    for (; i < n; ++i) {
-      even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64);
-      odd[i] = (m[i] + d[i]) * (1.0f / 16);
-    }
+    pxl::pyramid::writeRow<4>(
+        even, n, stream,
+        [&](int i, pxl::Store st) {
+          const __m128 M = F::load(m + i), D = F::load(d + i);
+          const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
+          pxl::putAs(st, even + i, _mm_mul_ps(ev, s64));
+        },
+        [&](int i) { even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64); });
+    pxl::pyramid::writeRow<4>(
+        odd, n, stream,
+        [&](int i, pxl::Store st) {
+          pxl::putAs(st, odd + i, _mm_mul_ps(_mm_add_ps(F::load(m + i), F::load(d + i)), s16));
+        },
+        [&](int i) { odd[i] = (m[i] + d[i]) * (1.0f / 16); });
   }
+  if (stream) _mm_sfence();
 }
 
 template <class T, int CH>
@@ -392,9 +398,10 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   } else {
     const int64_t slotBytes = upSlotBytes(w, CH);
     const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
+    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH);
     pxl::pyramid::forEachBand(
         h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
-          upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes);
+          upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes, stream);
         });
   }
   return StatusOk;
