@@ -279,6 +279,33 @@ void upPair(Line s, int i, int n, typename Elem<T>::Acc& even, typename Elem<T>:
   }
 }
 
+// Four interior pixels of a three-channel float row (12 elements at p, the
+// pixels on both sides readable) to their 24 sums in pixel order: three even
+// sums (6 m + l) + r, three odd sums 4 (m + r), and so on.
+inline void upQuad3(const float* p, float* o, const char* ahead) {
+  _mm_prefetch(ahead, _MM_HINT_T0);
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f);
+  __m128 e[3], d[3];
+  for (int k = 0; k < 3; ++k) {
+    const __m128 m = F::load(p + 4 * k), l = F::load(p + 4 * k - 3), r = F::load(p + 4 * k + 3);
+    e[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), l), r);
+    d[k] = _mm_mul_ps(four, _mm_add_ps(m, r));
+  }
+  // e = E0..E11, d = O0..O11 in threes: E0 E1 E2 O0 | O1 O2 E3 E4 | E5 O3 O4 O5 | ...
+  const __m128 t0 = _mm_shuffle_ps(e[0], d[0], _MM_SHUFFLE(0, 0, 2, 2));
+  F::store(o, _mm_shuffle_ps(e[0], t0, _MM_SHUFFLE(2, 0, 1, 0)));
+  const __m128 t1 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 3, 3));
+  F::store(o + 4, _mm_shuffle_ps(d[0], t1, _MM_SHUFFLE(2, 0, 2, 1)));
+  const __m128 t2 = _mm_shuffle_ps(e[1], d[0], _MM_SHUFFLE(3, 3, 1, 1));
+  F::store(o + 8, _mm_shuffle_ps(t2, d[1], _MM_SHUFFLE(1, 0, 2, 0)));
+  const __m128 t3 = _mm_shuffle_ps(e[2], d[1], _MM_SHUFFLE(2, 2, 0, 0));
+  F::store(o + 12, _mm_shuffle_ps(e[1], t3, _MM_SHUFFLE(2, 0, 3, 2)));
+  const __m128 t4 = _mm_shuffle_ps(d[1], d[2], _MM_SHUFFLE(0, 0, 3, 3));
+  F::store(o + 16, _mm_shuffle_ps(t4, e[2], _MM_SHUFFLE(2, 1, 2, 0)));
+  const __m128 t5 = _mm_shuffle_ps(e[2], d[2], _MM_SHUFFLE(1, 1, 3, 3));
+  F::store(o + 20, _mm_shuffle_ps(t5, d[2], _MM_SHUFFLE(3, 2, 2, 0)));
+}
+
 // Source rows [y0, y0 + rows) of the float main path (w, h >= 2) to their
 // destination row pairs, with a ring of three slots: slot r mod 3 for source
 // row r, row -1 standing for row 1 and row h for row h - 1.
@@ -313,6 +340,8 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
         F::store(out + 2 * i, _mm_unpacklo_ps(even, odd));
         F::store(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
       }
+    if constexpr (CH == 3)
+      for (; i + 5 <= w; i += 4) upQuad3(src + 3 * i, out + 6 * i, ahead + 12 * i);
     for (; i < w - 1; ++i) {
       const float* p = src + CH * i;
       float* o = out + CH * 2 * i;
