@@ -277,8 +277,8 @@ void checkUpTeams(float rate) {
   }
   // Past the state and the bordered copy no scratch can be had: the row
   // scatter, the 64-bit columns and one thread give the same bits.
-  // Scratch running out at each later point (the column table, the
-  // accumulator rows) leaves the column strips, in 32-bit lanes or not.
+  // Scratch running out at each later point (the row table, the bounds of
+  // the 32-bit lanes, the team's accumulators) gives the same bits too.
   for (int calls : {2, 4, 6, 8}) {
     fakecore::failAllocationAfter(calls);
     ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))

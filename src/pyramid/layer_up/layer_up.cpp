@@ -509,41 +509,6 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
     }
   };
 
-  // Destination row y from the spread rows of its gather entries.
-  auto columnRow = [&](int y, const RowGather::Entry* first, const RowGather::Entry* last, Acc* a) {
-    T* d = rowAt(pDst, dstStep, y);
-    if constexpr (std::is_same_v<T, uint8_t>) {
-      if (lanes32) {
-        auto* a32 = reinterpret_cast<int32_t*>(a);
-        const Strip8u32 k32{a32, rsw};
-        std::fill(a32, a32 + rsw, 0);
-        for (const RowGather::Entry* q = first; q != last; ++q)
-          k32.add(a32, rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample), q->w,
-                  q->tap >= 0 ? taps[q->tap] : 0, q->tap >= 0);
-        k32.finish(a32, wCol[y], d);
-        return;
-      }
-    }
-    std::fill(a, a + rsw, Acc{0});
-    for (const RowGather::Entry* q = first; q != last; ++q) {
-      const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample);
-      const float w = q->w;
-      if constexpr (std::is_same_v<T, uint8_t>) {
-        for (int s = 0; s < rsw; ++s)
-          a[s] += q->tap >= 0 ? static_cast<int64_t>(u[s]) * taps[q->tap]
-                              : static_cast<int64_t>(
-                                    std::clamp(static_cast<float>(u[s]) * w, -1.0e18f, 1.0e18f));
-      } else {
-        using F = pxl::Lanes<float>;
-        int s = 0;
-        for (; s + 4 <= rsw; s += 4)
-          F::store(a + s, F::add(F::load(a + s), _mm_mul_ps(F::set1(w), F::load(u + s))));
-        for (; s < rsw; ++s) a[s] += w * u[s];
-      }
-    }
-    for (int s = 0; s < rsw; ++s) d[s] = finishColumn(a[s], wCol[y]);
-  };
-
   // Every spread row and every strip depends on its own inputs alone, so
   // the team shares them out with the single call's bits: rows in stripes,
   // then strips in stripes, each thread past the first with accumulators of
@@ -552,31 +517,11 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   const int team = std::min(strips, bandTeam(rows, static_cast<int64_t>(rsw) * dstRoi.height));
   if (team == 1) {
     for (int r = 0; r < rows; ++r) spreadRow(r);
+    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
   } else {
     pxl::forEachStripe(team, rows, [&](const pxl::Stripe& s) {
       for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
     });
-  }
-  // Columns by destination rows when the gather table and a row of
-  // accumulators per thread can be had: row y adds the spread rows that
-  // reach it, in the order the strips below add them, over the whole row.
-  RowGather down(dstRoi.height, srcRoi.height, m, rate, tfp, c, cOnPixel);
-  const int64_t accRow = pxl::alignUp(static_cast<int64_t>(sizeof(Acc)) * rsw, 64);
-  const int rowTeam = std::min(team, std::max(1, dstRoi.height));
-  uint8_t* accRows = nullptr;
-  if (down.ok() && accRow * rowTeam + 64 <= INT32_MAX)
-    accRows = pxlsMalloc_8u(static_cast<int>(accRow * rowTeam + 64));
-  if (accRows) {
-    uint8_t* base = pxl::alignUpPtr(accRows, 64);
-    pxl::forEachStripe(rowTeam, dstRoi.height, [&](const pxl::Stripe& st) {
-      Acc* a = reinterpret_cast<Acc*>(base + accRow * st.thread);
-      for (int y = st.firstRow; y < st.firstRow + st.rows; ++y)
-        columnRow(y, down.begin(y), down.begin(y + 1), a);
-    });
-    pxlsFree(accRows);
-  } else if (team == 1) {
-    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
-  } else {
     const int64_t accBytes = static_cast<int64_t>(sizeof(Acc)) * kStrip * dstRoi.height;
     forEachBand(strips, team, accBytes, reinterpret_cast<uint8_t*>(acc),
                 [&](int s0, int count, uint8_t* mine) {
