@@ -14,7 +14,6 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "core/lanes.h"
 #include "core/team.h"
 #include "pyramid/octave/halve8.h"
 #include "pyramid/octave/team_rings.h"
@@ -99,46 +98,6 @@ void lerpRow(const Mid* r0, const Mid* r1, float g, Dst* d, int n) {
   for (; e < n; ++e) d[e] = toDst<Dst>(lerp(r0[e], r1[e], g));
 }
 
-// One intermediate row resampled in place: element k of column i from
-// columns x0s[i] and x0s[i] + 1 with weight fs[i]. Sixteen elements a block:
-// the block's samples are read first, and since x0s[i] >= i every read of
-// this block and the later ones lies at or after the block, so no write
-// meets a sample still to be read; then four interpolations at a time in
-// the scalar order.
-template <class Mid, int CH>
-void lerpRowInPlace(Mid* row, const int32_t* x0s, const float* fs, int columns) {
-  const int n = columns * CH;
-  const __m128 one = _mm_set1_ps(1.0f);
-  alignas(16) float a[16], b[16], f[16];
-  int e = 0;
-  for (; e + 16 <= n; e += 16) {
-    for (int l = 0; l < 16; ++l) {
-      const int i = (e + l) / CH, k = (e + l) % CH;
-      const Mid* p = row + x0s[i] * CH + k;
-      a[l] = static_cast<float>(p[0]);
-      b[l] = static_cast<float>(p[CH]);
-      f[l] = fs[i];
-    }
-    for (int l = 0; l < 16; l += 4) {
-      const __m128 g = _mm_load_ps(f + l);
-      const __m128 v = lerp4<Mid>(_mm_load_ps(a + l), _mm_load_ps(b + l), g, _mm_sub_ps(one, g));
-      if constexpr (std::is_same_v<Mid, float>) {
-        pxl::Lanes<float>::store(row + e + l, v);
-      } else if constexpr (std::is_same_v<Mid, int32_t>) {
-        pxl::Lanes<int32_t>::store(row + e + l, _mm_cvttps_epi32(v));
-      } else {
-        const __m128i q = _mm_cvttps_epi32(v);
-        pxl::storeLowBytes(row + e + l, _mm_packs_epi32(q, q));
-      }
-    }
-  }
-  for (; e < n; ++e) {
-    const int i = e / CH, k = e % CH;
-    const Mid* p = row + x0s[i] * CH + k;
-    row[e] = lerp(p[0], p[CH], fs[i]);
-  }
-}
-
 // Bilinear resampling of the w x h intermediate image at positions i x rate:
 // each row first (in place: destination column i reads only samples at or
 // after i), then the rows of the destination from two intermediate rows.
@@ -163,16 +122,19 @@ void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, 
   // them out with the single call's bits.
   const int team =
       pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(src.width) * src.height * CH);
-  pxl::forEachStripe(team, src.height, [&](const pxl::Stripe& s) {
+  pxl::pyramid::forStripes(team, src.height, [&](const pxl::Stripe& s) {
     for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) {
       Mid* row = mid + static_cast<ptrdiff_t>(pitch) * y;
-      lerpRowInPlace<Mid, CH>(row, x0s, fs, lerped);
+      for (int i = 0; i < lerped; ++i) {
+        const Mid* p = row + x0s[i] * CH;
+        for (int k = 0; k < CH; ++k) row[i * CH + k] = lerp(p[k], p[CH + k], fs[i]);
+      }
       if (lastAlone)
         for (int k = 0; k < CH; ++k) row[last * CH + k] = row[x0s[last] * CH + k];
     }
   });
   const int n = dst.width * CH;
-  pxl::forEachStripe(team, dst.height, [&](const pxl::Stripe& s) {
+  pxl::pyramid::forStripes(team, dst.height, [&](const pxl::Stripe& s) {
     for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
       const float y = static_cast<float>(j) * rate;
       const int y0 = static_cast<int>(y);
@@ -192,7 +154,7 @@ template <class Dst, class Mid, int CH>
 void resampleHalf(const Mid* mid, int pitch, Dst* pDst, int dstStep, RoiSize dst) {
   const int team =
       pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(dst.width) * dst.height * CH);
-  pxl::forEachStripe(team, dst.height, [&](const pxl::Stripe& s) {
+  pxl::pyramid::forStripes(team, dst.height, [&](const pxl::Stripe& s) {
     for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
       const Mid* r = mid + static_cast<ptrdiff_t>(pitch) * 2 * j;
       Dst* d = rowAt(pDst, dstStep, j);

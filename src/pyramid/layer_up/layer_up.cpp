@@ -519,7 +519,7 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
     for (int r = 0; r < rows; ++r) spreadRow(r);
     for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
   } else {
-    pxl::forEachStripe(team, rows, [&](const pxl::Stripe& s) {
+    pxl::pyramid::forStripes(team, rows, [&](const pxl::Stripe& s) {
       for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
     });
     const int64_t accBytes = static_cast<int64_t>(sizeof(Acc)) * kStrip * dstRoi.height;

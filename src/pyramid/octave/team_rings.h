@@ -25,6 +25,17 @@ inline int bandTeam(int64_t rows, int64_t elements) {
   return teamRequest(static_cast<int>(std::max<int64_t>(1, std::min(byRows, byWork))));
 }
 
+// kernel(stripe) over the team, or straight in the calling thread for a
+// team of one (no region opened).
+template <class Kernel>
+void forStripes(int team, int rows, Kernel&& kernel) {
+  if (team <= 1) {
+    if (rows > 0) kernel(stripeOf(0, 1, rows));
+    return;
+  }
+  forEachStripe(team, rows, kernel);
+}
+
 // band(firstRow, rows, ring) for every stripe of `rows` destination rows;
 // ring0 serves thread 0 (and the single-thread call).
 template <class Band>
