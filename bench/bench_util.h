@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -72,6 +73,27 @@ inline void copyBaseline(benchmark::State& state, int bytesPerPixel) {
     benchmark::ClobberMemory();
   }
   setThroughput(state, pixels, static_cast<int64_t>(bytes) * 2);
+}
+
+// memcpy of `readBytes` into a block of their own plus one of `writeBytes`,
+// the yardstick of a step that reads and writes different amounts (a
+// pyramid step reads four times what it writes, or the reverse); threads as
+// in ThreadScope, the team splitting both copies by rows of 64 KiB.
+inline void copyBytes(benchmark::State& state, int64_t readBytes, int64_t writeBytes) {
+  const int64_t n = std::max(readBytes, writeBytes), chunk = 65536;
+  std::vector<char> a(static_cast<size_t>(n), 1), b(static_cast<size_t>(n), 0);
+  auto copy = [&](int64_t bytes) {
+#pragma omp parallel for schedule(static)
+    for (int64_t at = 0; at < bytes; at += chunk)
+      std::memcpy(b.data() + at, a.data() + at, static_cast<size_t>(std::min(chunk, bytes - at)));
+  };
+  for (auto _ : state) {
+    // Half the bytes copied are the step's reads, half its writes.
+    copy((readBytes + writeBytes) / 2);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * (readBytes + writeBytes));
 }
 
 }  // namespace pxlbench

@@ -1,9 +1,11 @@
-// Pyramid steps on 640x480, 1920x1080 and 3840x2160 frames: layer-down at
-// rate 2 and 1.5 with the 5-tap binomial kernel (8u one and three channels,
-// 32f one channel) and layer-up at rate 2, one thread and the team. The
-// step splits its smoothing only when called from inside a parallel region,
-// so the team runs call it from one thread of a region (the state made
-// there). Bytes moved: the source read plus the destination written.
+// Pyramid steps on 640x480, 1920x1080, 3840x2160 and 4096x4096 frames:
+// layer-down at rate 2 and 1.5 with the 5-tap binomial kernel (8u one and
+// three channels, 32f one channel) and layer-up at rate 2, each beside the
+// copy of the bytes it moves. threads: 1 one thread, 0 the team (an
+// application's plain call), -1 the team with the call made from one thread
+// of a parallel region (the state made there), where the banded smoothing
+// of every rate splits. Bytes moved: the source read plus the destination
+// written.
 #include <omp.h>
 
 #include <vector>
@@ -42,7 +44,7 @@ void downStep(const T* s, RoiSize sr, T* d, RoiSize dr, PyramidLayerDownState* s
 // parallel region for the team runs.
 template <class Body>
 void inTeam(int threads, Body&& body) {
-  if (threads == 1) {
+  if (threads >= 0) {
     body();
     return;
   }
@@ -60,7 +62,7 @@ template <class T, int CH>
 void BM_PyramidLayerDown(benchmark::State& state) {
   const int W = state.range(0), H = state.range(1), threads = state.range(2);
   const float rate = state.range(3) / 10.0f;
-  pxlbench::ThreadScope scope(threads);
+  pxlbench::ThreadScope scope(threads < 0 ? 0 : threads);
   RoiSize d;
   pxliGetPyramidDownROI({W, H}, &d, rate);
   std::vector<T> src(size_t(W) * H * CH), dst(size_t(d.width) * d.height * CH);
@@ -112,16 +114,35 @@ void BM_PyramidLayerUp(benchmark::State& state) {
   pxlbench::setThroughput(state, pixels, int64_t(sizeof(T)) * CH * (pixels + pixels / 4));
 }
 
+// The copy of a layer step's bytes (Args as the step's: w, h, threads and,
+// down, the rate).
+template <int Bytes, bool Down>
+void BM_PyramidLayerCopy(benchmark::State& state) {
+  const int W = state.range(0), H = state.range(1);
+  pxlbench::ThreadScope scope(state.range(2) < 0 ? 0 : state.range(2));
+  const int64_t frame = int64_t(W) * H * Bytes;
+  if (Down) {
+    RoiSize d;
+    pxliGetPyramidDownROI({W, H}, &d, state.range(3) / 10.0f);
+    pxlbench::copyBytes(state, frame, int64_t(d.width) * d.height * Bytes);
+  } else {
+    pxlbench::copyBytes(state, frame / 4, frame);
+  }
+}
+
+constexpr std::pair<int, int> kLayerFrames[] = {
+    {640, 480}, {1920, 1080}, {3840, 2160}, {4096, 4096}};
+
 void downShapes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}})
+  for (auto [w, h] : kLayerFrames)
     for (int rate : {20, 15})
-      for (int threads : {1, 0}) b->Args({w, h, threads, rate});
+      for (int threads : {1, 0, -1}) b->Args({w, h, threads, rate});
   b->ArgNames({"w", "h", "threads", "rate10"})->UseRealTime();
 }
 
 void upShapes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}, std::pair{3840, 2160}})
-    b->Args({w, h, 1});
+  for (auto [w, h] : kLayerFrames)
+    for (int threads : {1, 0}) b->Args({w, h, threads});
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 
@@ -131,5 +152,11 @@ BENCHMARK(BM_PyramidLayerDown<float, 1>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerUp<uint8_t, 1>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerUp<uint8_t, 3>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerUp<float, 1>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<1, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<3, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<4, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<1, false>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<3, false>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<4, false>)->Apply(upShapes);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Corner measures, 5x5 pyramid steps and radial undistortion on 1920 x 1080
-// and 3840 x 2160 frames. The corner measures run their filters on one
-// thread, four and the whole team; the pyramid steps and the undistortion
-// run in the caller's thread. Bytes moved: source read plus destination
+// and 3840 x 2160 frames (the pyramid steps on 4096 x 4096 too). The corner
+// measures run their filters on one thread, four and the whole team, the
+// pyramid steps on one thread and the team; the undistortion runs in the
+// caller's thread. Bytes moved: source read plus destination
 // written, the yardstick being the copy baseline of the same byte count.
 #include <utility>
 #include <vector>
@@ -17,7 +18,6 @@ void frames(benchmark::internal::Benchmark* b, std::initializer_list<int> thread
   b->ArgNames({"w", "h", "threads"})->UseRealTime();
 }
 void teamShapes(benchmark::internal::Benchmark* b) { frames(b, {1, 4, 0}); }
-void oneThread(benchmark::internal::Benchmark* b) { frames(b, {1}); }
 
 template <bool Eigen>
 void BM_Corners8u(benchmark::State& state) {
@@ -47,9 +47,20 @@ void BM_Corners8u(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Corners8u, true)->Apply(teamShapes);
 BENCHMARK_TEMPLATE(BM_Corners8u, false)->Apply(teamShapes);
 
+// The 5x5 steps on 1920 x 1080 and 4096 x 4096 sources (the up step on
+// sources of half those sizes, so that it writes the frame), one thread
+// and the team, each beside the copy of the bytes it moves.
+template <class T, int CH, bool Down>
+int64_t pyrBytes(int W, int H, bool read) {
+  const int64_t src = int64_t(W) * H, dst = Down ? int64_t((W + 1) / 2) * ((H + 1) / 2) : 4 * src;
+  return int64_t(sizeof(T)) * CH * (read ? src : dst);
+}
+
 template <class T, int CH, bool Down>
 void BM_PyrGauss5x5(benchmark::State& state) {
-  const int W = state.range(0), H = state.range(1);
+  const int W = Down ? state.range(0) : state.range(0) / 2;
+  const int H = Down ? state.range(1) : state.range(1) / 2;
+  pxlbench::ThreadScope scope(state.range(2));
   std::vector<T> src(size_t(W) * H * CH);
   for (size_t i = 0; i < src.size(); ++i) src[i] = T(i % 113);
   const int dw = Down ? (W + 1) / 2 : 2 * W, dh = Down ? (H + 1) / 2 : 2 * H;
@@ -78,13 +89,35 @@ void BM_PyrGauss5x5(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, int64_t(W) * H,
-                          int64_t(sizeof(T)) * CH * (int64_t(W) * H + int64_t(dw) * dh));
+                          pyrBytes<T, CH, Down>(W, H, true) + pyrBytes<T, CH, Down>(W, H, false));
 }
-BENCHMARK_TEMPLATE(BM_PyrGauss5x5, uint8_t, 1, true)->Apply(oneThread);
-BENCHMARK_TEMPLATE(BM_PyrGauss5x5, uint8_t, 1, false)->Apply(oneThread);
-BENCHMARK_TEMPLATE(BM_PyrGauss5x5, uint8_t, 3, true)->Apply(oneThread);
-BENCHMARK_TEMPLATE(BM_PyrGauss5x5, float, 1, true)->Apply(oneThread);
-BENCHMARK_TEMPLATE(BM_PyrGauss5x5, float, 1, false)->Apply(oneThread);
+
+template <class T, int CH, bool Down>
+void BM_PyrGauss5x5Copy(benchmark::State& state) {
+  const int W = Down ? state.range(0) : state.range(0) / 2;
+  const int H = Down ? state.range(1) : state.range(1) / 2;
+  pxlbench::ThreadScope scope(state.range(2));
+  pxlbench::copyBytes(state, pyrBytes<T, CH, Down>(W, H, true), pyrBytes<T, CH, Down>(W, H, false));
+}
+
+void pyrShapes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
+    for (int t : {1, 0}) b->Args({w, h, t});
+  b->ArgNames({"w", "h", "threads"})->UseRealTime();
+}
+
+#define PXL_PYR_BENCH(T, CH, DOWN)                                   \
+  BENCHMARK_TEMPLATE(BM_PyrGauss5x5, T, CH, DOWN)->Apply(pyrShapes); \
+  BENCHMARK_TEMPLATE(BM_PyrGauss5x5Copy, T, CH, DOWN)->Apply(pyrShapes);
+PXL_PYR_BENCH(uint8_t, 1, true)
+PXL_PYR_BENCH(uint8_t, 1, false)
+PXL_PYR_BENCH(uint8_t, 3, true)
+PXL_PYR_BENCH(uint8_t, 3, false)
+PXL_PYR_BENCH(float, 1, true)
+PXL_PYR_BENCH(float, 1, false)
+PXL_PYR_BENCH(float, 3, true)
+PXL_PYR_BENCH(float, 3, false)
+#undef PXL_PYR_BENCH
 
 template <int CH, bool WithBuffer>
 void BM_UndistortRadial8u(benchmark::State& state) {

@@ -539,3 +539,54 @@ TEST(PyramidLayerDown, EarlierCallsLeaveNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rate 2 with a kernel that normalises to the binomial taps takes the exact
+// 16-bit pass: every width across its vector blocks, odd and even heights,
+// and teams of every size on an image past the split gate.
+TEST(PyramidLayerDown, BinomialRate2MatchesTheReference) {
+  fakecore::Scope core;
+  uint32_t seed = 7;
+  for (const auto& k : {kernelOf<uint8_t>({1, 4, 6, 4, 1}), kernelOf<uint8_t>({2, 8, 12, 8, 2})})
+    for (int w = 6; w <= 70; ++w)
+      for (int h : {6, 7, 8, 9, 13}) checkDown<uint8_t, 1>(w, h, k, 2.0f, seed++, {w, h});
+  fakecore::setCoresOnDie(8);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    checkDown<uint8_t, 1>(2051, 1031, kernelOf<uint8_t>({1, 4, 6, 4, 1}), 2.0f, 99, {2051, 1031});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A plain call (outside any parallel region) on a level past the split
+// gate smooths in bands over the team, threads past the state's contexts
+// taking scratch ones, and resamples its rows over the team: every team
+// gives the reference's bits, also when the scratch contexts cannot be had.
+template <class T, int CH>
+void checkPlainTeams(const std::vector<TapOf<T>>& k, float rate) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    checkDown<T, CH>(1201, 347, k, rate, 40 + team, {1201, 347});
+  }
+  fakecore::setTeamSize(8);
+  fakecore::failAllocationAfter(1);  // the state, then no scratch contexts
+  checkDown<T, CH>(1201, 347, k, rate, 50, {1201, 347});
+}
+
+TEST(PyramidLayerDown, PlainCallTeamsMatchTheReference) {
+  checkPlainTeams<uint8_t, 1>(kernelOf<uint8_t>({1, 2, 1}), 2.0f);
+  checkPlainTeams<uint8_t, 1>(kernelOf<uint8_t>({1, -2, 10, -2, 1}), 2.0f);
+  checkPlainTeams<uint8_t, 3>(kernelOf<uint8_t>({1, 4, 6, 4, 1}), 1.5f);
+  checkPlainTeams<uint16_t, 1>(kernelOf<uint16_t>({1, 6, 15, 20, 15, 6, 1}), 2.0f);
+  checkPlainTeams<uint16_t, 3>(kernelOf<uint16_t>({1, 2, 1}), 1.5f);
+  checkPlainTeams<float, 1>(kernelOf<float>({1, 4, 6, 4, 1}), 1.5f);
+  checkPlainTeams<float, 3>(kernelOf<float>({1, 2, 3, 4, 5, 4, 3, 2, 1}), 2.0f);
+}
+
+}  // namespace

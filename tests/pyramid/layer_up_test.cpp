@@ -252,3 +252,47 @@ TEST(PyramidLayerUp, EarlierContentLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination past the split gate shares its rows and strips over the
+// team: every team size gives the reference's bits, at rate 2 and at a rate
+// with fractional landings, in every element type; so do the roads taken
+// without scratch memory.
+template <class T, int CH>
+void checkUpTeams(float rate) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  const int w = 301, h = 173;
+  GuardedImage<T> src(w, h, CH, (w * CH + 1) * static_cast<int>(sizeof(T)));
+  pxltest::fillRandom(src, 5, 0.0, 255.0);
+  RoiSize lo, hi;
+  ASSERT_EQ(pxliGetPyramidUpROI({w, h}, &lo, &hi, rate), StatusOk);
+  const auto k = kernelOf<T>({1, 4, 6, 4, 1});
+  const auto want = refpyr::layerUp(toImg(src), k, rate, hi);
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::setTeamSize(team);
+    ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))
+        << "team " << team << " rate " << rate;
+  }
+  // Past the state and the bordered copy no scratch can be had: the row
+  // scatter, the 64-bit columns and one thread give the same bits.
+  // Scratch running out at each later point (the row table, the bounds of
+  // the 32-bit lanes, the team's accumulators) gives the same bits too.
+  for (int calls : {2, 4, 6, 8}) {
+    fakecore::failAllocationAfter(calls);
+    ASSERT_TRUE(sameBits(runUp<T, CH>(src, hi, k, rate), want.v))
+        << "scratch up to call " << calls << ", rate " << rate;
+  }
+}
+
+TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {
+  for (float rate : {2.0f, 1.5f}) {
+    checkUpTeams<uint8_t, 1>(rate);
+    checkUpTeams<uint8_t, 3>(rate);
+    checkUpTeams<uint16_t, 1>(rate);
+    checkUpTeams<float, 3>(rate);
+  }
+}
+
+}  // namespace

@@ -227,10 +227,10 @@ TEST(PyrGauss5x5, ChecksComeInOrderAndWriteNothing) {
 namespace {
 
 // The float steps' order of operations, read sample by sample from the
-// source (no ring): one-channel images.
-float refDown32f(const GuardedImage<float>& img, int X, int Y) {
+// source (no ring), channel c.
+float refDown32f(const GuardedImage<float>& img, int X, int Y, int c) {
   const int w = img.width(), h = img.height(), dw = (w + 1) / 2, dh = (h + 1) / 2;
-  auto s = [&](int x, int y) { return img.at(x, y); };
+  auto s = [&](int x, int y) { return img.at(x, y, c); };
   auto horiz = [&](int y) {  // main path, w >= 3
     auto r = [&](int x) { return s(x, y); };
     if (X == 0) return (6 * r(0) + 8 * r(1)) + 2 * r(2);
@@ -271,11 +271,11 @@ float refDown32f(const GuardedImage<float>& img, int X, int Y) {
     return pair([&](int k) { return s(0, k); }, [&](int k) { return s(w - 1, k); }, Y, h, true);
   (void)dh;
   auto row = [&](int y) { return horiz(mirror(y, h)); };
-  const int c = 2 * Y;
-  return (((6 * row(c) + 4 * (row(c - 1) + row(c + 1))) + row(c - 2)) + row(c + 2)) * (1.0f / 256);
+  const int m = 2 * Y;
+  return (((6 * row(m) + 4 * (row(m - 1) + row(m + 1))) + row(m - 2)) + row(m + 2)) * (1.0f / 256);
 }
 
-float refUp32f(const GuardedImage<float>& img, int ox, int oy) {
+float refUp32f(const GuardedImage<float>& img, int ox, int oy, int c) {
   const int w = img.width(), h = img.height();
   // Sums of weight 8 along a line of n samples, output position o.
   auto line = [](auto s, int o, int n, float scale) {
@@ -285,10 +285,11 @@ float refUp32f(const GuardedImage<float>& img, int ox, int oy) {
     if (i < n - 1) return (even ? (6 * s(i) + s(i - 1)) + s(i + 1) : 4 * (s(i) + s(i + 1))) * scale;
     return (even ? (6 * s(i) + s(i)) + s(i - 1) : 4 * (s(i) + s(i))) * scale;
   };
-  if (h == 1) return line([&](int k) { return img.at(k, 0); }, ox, w, 1.0f / 8);
-  if (w == 1) return line([&](int k) { return img.at(0, k); }, oy, h, 1.0f / 8);
+  if (h == 1) return line([&](int k) { return img.at(k, 0, c); }, ox, w, 1.0f / 8);
+  if (w == 1) return line([&](int k) { return img.at(0, k, c); }, oy, h, 1.0f / 8);
   auto H = [&](int r) {
-    return line([&](int k) { return img.at(k, std::clamp(r < 0 ? 1 : r, 0, h - 1)); }, ox, w, 1.0f);
+    return line([&](int k) { return img.at(k, std::clamp(r < 0 ? 1 : r, 0, h - 1), c); }, ox, w,
+                1.0f);
   };
   const int y = oy / 2;
   if (oy % 2 == 0) return ((6 * H(y) + H(y - 1)) + H(y + 1)) * (1.0f / 64);
@@ -297,24 +298,79 @@ float refUp32f(const GuardedImage<float>& img, int ox, int oy) {
 
 TEST(PyrGauss5x5, FloatFollowsItsOrderOfOperations) {
   fakecore::Scope core;
-  for (int w = 1; w <= 70; w += (w < 10 ? 1 : 5))
-    for (int h : {1, 2, 3, 4, 5, 6, 9}) {
-      GuardedImage<float> src(w, h, 1, 4 * w + 4);
-      pxltest::fillRandom(src, uint32_t(w * 3 + h), -1.0, 1.0);
-      const auto down = run(k32f.down[0], src, true, ElementType32f, false, 8);
-      const int dw = (w + 1) / 2;
-      for (size_t i = 0; i < down.size(); ++i) {
-        const float want = refDown32f(src, int(i) % dw, int(i) / dw);
-        ASSERT_EQ(0, std::memcmp(&down[i], &want, 4))
-            << "down " << w << "x" << h << " at " << i << ": " << down[i] << " vs " << want;
+  for (int ch : {1, 3})
+    for (int w = 1; w <= 70; w += (w < 10 ? 1 : 5))
+      for (int h : {1, 2, 3, 4, 5, 6, 9}) {
+        GuardedImage<float> src(w, h, ch, 4 * w * ch + 4);
+        pxltest::fillRandom(src, uint32_t(w * 3 + h + ch), -1.0, 1.0);
+        const auto down = run(k32f.down[ch / 3], src, true, ElementType32f, false, 8);
+        const int dw = (w + 1) / 2;
+        for (size_t i = 0; i < down.size(); ++i) {
+          const int px = int(i) / ch;
+          const float want = refDown32f(src, px % dw, px / dw, int(i) % ch);
+          ASSERT_EQ(0, std::memcmp(&down[i], &want, 4))
+              << "down " << w << "x" << h << "x" << ch << " at " << i << ": " << down[i] << " vs "
+              << want;
+        }
+        const auto up = run(k32f.up[ch / 3], src, false, ElementType32f, false, 9);
+        for (size_t i = 0; i < up.size(); ++i) {
+          const int px = int(i) / ch;
+          const float want = refUp32f(src, px % (2 * w), px / (2 * w), int(i) % ch);
+          ASSERT_EQ(0, std::memcmp(&up[i], &want, 4))
+              << "up " << w << "x" << h << "x" << ch << " at " << i << ": " << up[i] << " vs "
+              << want;
+        }
       }
-      const auto up = run(k32f.up[0], src, false, ElementType32f, false, 9);
-      for (size_t i = 0; i < up.size(); ++i) {
-        const float want = refUp32f(src, int(i) % (2 * w), int(i) / (2 * w));
-        ASSERT_EQ(0, std::memcmp(&up[i], &want, 4))
-            << "up " << w << "x" << h << " at " << i << ": " << up[i] << " vs " << want;
+}
+
+}  // namespace
+
+namespace {
+
+// Large images go in bands over the team: every team size gives the single
+// thread's bits, and the integer forms still match the model; so does a
+// destination streamed past the cache. The sizes
+// pass the split gate for eight threads (16 rows and 64K destination
+// elements a thread) with an odd width and height.
+template <class T>
+void checkTeams(const Forms<T>& forms, ElementTypeCode type) {
+  fakecore::Scope core;
+  fakecore::setCoresOnDie(8);
+  for (int ch : {1, 3})
+    for (bool down : {true, false}) {
+      const int w = down ? (ch == 1 ? 2051 : 1027) : (ch == 1 ? 513 : 301);
+      const int h = down ? 1031 : 263;
+      GuardedImage<T> src(w, h, ch, w * ch * int(sizeof(T)) + (sizeof(T) == 1 ? 3 : 4));
+      pxltest::fillRandom(src, uint32_t(w + h + ch), -100.0, 100.0);
+      const Step<T> fn = down ? forms.down[ch / 3] : forms.up[ch / 3];
+      fakecore::setTeamSize(1);
+      const auto one = run(fn, src, down, type, false, 11);
+      if constexpr (!std::is_same_v<T, float>) {
+        const auto sums = down ? downSums(src) : upSums(src);
+        for (size_t i = 0; i < sums.size(); ++i)
+          ASSERT_EQ(int(one[i]), down ? floorDiv(sums[i] + 128, 256) : floorDiv(sums[i] + 32, 64))
+              << (down ? "down" : "up") << " ch=" << ch << " i=" << i;
       }
+      for (int team : {2, 3, 8}) {
+        fakecore::setTeamSize(team);
+        const auto got = run(fn, src, down, type, false, 12 + team);
+        ASSERT_EQ(0, std::memcmp(got.data(), one.data(), one.size() * sizeof(T)))
+            << (down ? "down" : "up") << " ch=" << ch << " team=" << team;
+      }
+      // A small cache makes the large destination stream: the same bits.
+      fakecore::setCacheSize(65536);
+      const auto streamed = run(fn, src, down, type, false, 20);
+      ASSERT_EQ(0, std::memcmp(streamed.data(), one.data(), one.size() * sizeof(T)))
+          << (down ? "down" : "up") << " ch=" << ch << " streamed";
+      fakecore::reset();
+      fakecore::setCoresOnDie(8);
     }
+}
+
+TEST(PyrGauss5x5, TeamsGiveTheSingleThreadsBits) {
+  checkTeams(k8u, ElementType8u);
+  checkTeams(k8s, ElementType8s);
+  checkTeams(k32f, ElementType32f);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/team.h"
+#include "pyramid/octave/halve8.h"
+#include "pyramid/octave/team_rings.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
 #include "pyramid/layer_down/smooth.h"
@@ -115,38 +118,57 @@ void resampleBilinear(Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, 
   const int last = dst.width - 1;
   const bool lastAlone = x0s[last] + 1 >= src.width;
   const int lerped = lastAlone ? last : dst.width;
-  for (int y = 0; y < src.height; ++y) {
-    Mid* row = mid + static_cast<ptrdiff_t>(pitch) * y;
-    for (int i = 0; i < lerped; ++i) {
-      const Mid* p = row + x0s[i] * CH;
-      for (int k = 0; k < CH; ++k) row[i * CH + k] = lerp(p[k], p[CH + k], fs[i]);
+  // Each row, and then each destination row, on its own: the team shares
+  // them out with the single call's bits.
+  const int team =
+      pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(src.width) * src.height * CH);
+  pxl::pyramid::forStripes(team, src.height, [&](const pxl::Stripe& s) {
+    for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) {
+      Mid* row = mid + static_cast<ptrdiff_t>(pitch) * y;
+      for (int i = 0; i < lerped; ++i) {
+        const Mid* p = row + x0s[i] * CH;
+        for (int k = 0; k < CH; ++k) row[i * CH + k] = lerp(p[k], p[CH + k], fs[i]);
+      }
+      if (lastAlone)
+        for (int k = 0; k < CH; ++k) row[last * CH + k] = row[x0s[last] * CH + k];
     }
-    if (lastAlone)
-      for (int k = 0; k < CH; ++k) row[last * CH + k] = row[x0s[last] * CH + k];
-  }
+  });
   const int n = dst.width * CH;
-  for (int j = 0; j < dst.height; ++j) {
-    const float y = static_cast<float>(j) * rate;
-    const int y0 = static_cast<int>(y);
-    const float g = y - static_cast<float>(y0);
-    const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * y0;
-    Dst* d = rowAt(pDst, dstStep, j);
-    if (j < dst.height - 1 || y0 + 1 < src.height)
-      lerpRow(r0, r0 + pitch, g, d, n);
-    else
-      for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
-  }
+  pxl::pyramid::forStripes(team, dst.height, [&](const pxl::Stripe& s) {
+    for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
+      const float y = static_cast<float>(j) * rate;
+      const int y0 = static_cast<int>(y);
+      const float g = y - static_cast<float>(y0);
+      const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * y0;
+      Dst* d = rowAt(pDst, dstStep, j);
+      if (j < dst.height - 1 || y0 + 1 < src.height)
+        lerpRow(r0, r0 + pitch, g, d, n);
+      else
+        for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
+    }
+  });
 }
 
 // Rate 2: every second sample of every second row.
 template <class Dst, class Mid, int CH>
 void resampleHalf(const Mid* mid, int pitch, Dst* pDst, int dstStep, RoiSize dst) {
-  for (int j = 0; j < dst.height; ++j) {
-    const Mid* r = mid + static_cast<ptrdiff_t>(pitch) * 2 * j;
-    Dst* d = rowAt(pDst, dstStep, j);
-    for (int i = 0; i < dst.width; ++i)
-      for (int k = 0; k < CH; ++k) d[i * CH + k] = toDst<Dst>(r[2 * i * CH + k]);
-  }
+  const int team =
+      pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(dst.width) * dst.height * CH);
+  pxl::pyramid::forStripes(team, dst.height, [&](const pxl::Stripe& s) {
+    for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
+      const Mid* r = mid + static_cast<ptrdiff_t>(pitch) * 2 * j;
+      Dst* d = rowAt(pDst, dstStep, j);
+      for (int i = 0; i < dst.width; ++i)
+        for (int k = 0; k < CH; ++k) d[i * CH + k] = toDst<Dst>(r[2 * i * CH + k]);
+    }
+  });
+}
+
+// Whether the state's 5-tap kernel is the binomial 1 4 6 4 1 after
+// normalisation.
+inline bool binomialTaps(const PyramidLayerDownState* st) {
+  const auto* t = static_cast<const int16_t*>(st->pKernel);
+  return t[0] == 512 && t[1] == 2048 && t[2] == 3072 && t[3] == 2048 && t[4] == 512;
 }
 
 template <class T, int CH>
@@ -165,7 +187,14 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
   const bool small = srcRoi.width <= K || srcRoi.height <= K;
   if constexpr (std::is_same_v<T, uint8_t> && CH == 1) {
     if (half && !small && K == 5 && st->pContext->fastPath != 0) {
-      smoothDecimate5_8u(pSrc, srcStep, srcRoi, st, pDst, dstStep);
+      if (binomialTaps(st)) {
+        // Taps 512 2048 3072 make the fused pass's sum exactly 1024 times the
+        // binomial one: the result is (S + 192) >> 8 of the weight-256 sum.
+        const Halve8 a{pSrc, srcStep, pDst, dstStep, srcRoi.width, srcRoi.height, 192, false};
+        halve8<1>(a, static_cast<uint8_t*>(st->pContext->ppRowBuf[0]));
+      } else {
+        smoothDecimate5_8u(pSrc, srcStep, srcRoi, st, pDst, dstStep);
+      }
       return StatusOk;
     }
   }
@@ -184,16 +213,15 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
 
 }  // namespace
 
-#define PXL_LAYER_DOWN(suffix, T, CH)                                                           \
-  StatusCode pxliPyramidLayerDown_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, \
-                                           int dstStep, RoiSize dstRoi,                         \
-                                           PyramidLayerDownState* pState) {                     \
-    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);              \
+#define PXL_LAYER_DOWN(NAME, T, CH)                                                 \
+  StatusCode NAME(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, \
+                  RoiSize dstRoi, PyramidLayerDownState* pState) {                  \
+    return layerDown<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);  \
   }
 
-PXL_LAYER_DOWN(8u_C1R, uint8_t, 1)
-PXL_LAYER_DOWN(8u_C3R, uint8_t, 3)
-PXL_LAYER_DOWN(16u_C1R, uint16_t, 1)
-PXL_LAYER_DOWN(16u_C3R, uint16_t, 3)
-PXL_LAYER_DOWN(32f_C1R, float, 1)
-PXL_LAYER_DOWN(32f_C3R, float, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_8u_C1R, uint8_t, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_8u_C3R, uint8_t, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_16u_C1R, uint16_t, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_16u_C3R, uint16_t, 3)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_32f_C1R, float, 1)
+PXL_LAYER_DOWN(pxliPyramidLayerDown_32f_C3R, float, 3)

@@ -173,19 +173,22 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
 
 }  // namespace
 
-#define PXL_LAYER_DOWN_STATE(suffix, Tap, type, ch)                                              \
-  StatusCode pxliPyramidLayerDownInitAlloc_##suffix(PyramidLayerDownState** ppState,             \
-                                                    RoiSize roiSize, float rate,                 \
-                                                    const Tap* pKernel, int kerSize, int mode) { \
-    return layerDownInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, ch);         \
-  }                                                                                              \
-  StatusCode pxliPyramidLayerDownFree_##suffix(PyramidLayerDownState* pState) {                  \
-    return freeState(pState);                                                                    \
-  }
+#define PXL_LAYER_DOWN_STATE(INIT, FREE, Tap, type, ch)                                  \
+  StatusCode INIT(PyramidLayerDownState** ppState, RoiSize roiSize, float rate,          \
+                  const Tap* pKernel, int kerSize, int mode) {                           \
+    return layerDownInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, ch); \
+  }                                                                                      \
+  StatusCode FREE(PyramidLayerDownState* pState) { return freeState(pState); }
 
-PXL_LAYER_DOWN_STATE(8u_C1R, int16_t, ElementType8u, 1)
-PXL_LAYER_DOWN_STATE(8u_C3R, int16_t, ElementType8u, 3)
-PXL_LAYER_DOWN_STATE(16u_C1R, int16_t, ElementType16u, 1)
-PXL_LAYER_DOWN_STATE(16u_C3R, int16_t, ElementType16u, 3)
-PXL_LAYER_DOWN_STATE(32f_C1R, float, ElementType32f, 1)
-PXL_LAYER_DOWN_STATE(32f_C3R, float, ElementType32f, 3)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_8u_C1R, pxliPyramidLayerDownFree_8u_C1R, int16_t,
+                     ElementType8u, 1)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_8u_C3R, pxliPyramidLayerDownFree_8u_C3R, int16_t,
+                     ElementType8u, 3)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_16u_C1R, pxliPyramidLayerDownFree_16u_C1R,
+                     int16_t, ElementType16u, 1)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_16u_C3R, pxliPyramidLayerDownFree_16u_C3R,
+                     int16_t, ElementType16u, 3)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_32f_C1R, pxliPyramidLayerDownFree_32f_C1R, float,
+                     ElementType32f, 1)
+PXL_LAYER_DOWN_STATE(pxliPyramidLayerDownInitAlloc_32f_C3R, pxliPyramidLayerDownFree_32f_C3R, float,
+                     ElementType32f, 3)

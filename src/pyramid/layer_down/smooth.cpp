@@ -17,7 +17,9 @@
 
 #include "core/border_index.h"
 #include "core/checks.h"
+#include "core/align.h"
 #include "core/saturate.h"
+#include "core/scratch.h"
 #include "core/team.h"
 #include "core/threads.h"
 
@@ -304,15 +306,14 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
 
 // Smooths rows [0, n) of a band (flags: 1 the band starts at the image's top,
 // 2 it ends at its bottom; rows beyond a clear side are read from memory)
-// with the working context of thread `threadId`.
+// with the working context `ctx`.
 template <class Src, int CH>
 void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
                 const PyramidLayerDownState* st, int dstStep, RoiSize roi, int flags,
-                int threadId) {
+                PyramidLayerDownContext* ctx) {
   using Row = typename Smooth<Src>::Row;
   using Mid = typename Smooth<Src>::Mid;
   const PyramidLayerDownContext* first = st->pContext;
-  PyramidLayerDownContext* ctx = first->ppContexts[threadId];
   const int K = st->kerSize, h = K / 2, W = roi.width, n = roi.height;
   const Form f = formOf(K);
   Row** bufs = reinterpret_cast<Row**>(ctx->ppRowBuf);
@@ -352,21 +353,89 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
   }
 }
 
-// The band split. One call over the whole level (flags 3) unless the caller
-// is inside a parallel region of at least two threads, the level has 16,384
-// pixels and kerSize rows per thread, and there is more than one core. The
-// team asks for no more threads than the state has contexts; bands start at
-// even rows, and a team whose bands would be shorter than the kernel runs
-// one band.
+// Working contexts for the threads of a plain call beyond those the state
+// holds, in one scratch block: kerSize window pointers and row buffers of
+// the level's row each.
+class ExtraContexts {
+ public:
+  ExtraContexts(const PyramidLayerDownState* st, int width, int ch, int count) : count_(count) {
+    const int K = st->kerSize;
+    rowBytes_ = alignUp(static_cast<int64_t>(std::max(width, 2 * K)) * ch, 8) * 4;
+    headBytes_ = alignUp(sizeof(PyramidLayerDownContext), 32) + alignUp(2 * sizeof(void*) * K, 32);
+    perBytes_ = headBytes_ + K * rowBytes_;
+    const int64_t total = perBytes_ * count + 32;
+    block_ = count > 0 && total <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(total)) : nullptr;
+    if (!block_) return;
+    uint8_t* base = alignUpPtr(block_, 32);
+    for (int j = 0; j < count; ++j) {
+      uint8_t* p = base + perBytes_ * j;
+      auto* ctx = reinterpret_cast<PyramidLayerDownContext*>(p);
+      *ctx = *st->pContext;
+      ctx->ppSrcRows = reinterpret_cast<void**>(p + alignUp(sizeof(PyramidLayerDownContext), 32));
+      ctx->ppRowBuf = ctx->ppSrcRows + K;
+      for (int i = 0; i < K; ++i) ctx->ppRowBuf[i] = p + headBytes_ + i * rowBytes_;
+    }
+  }
+  ~ExtraContexts() { pxlsFree(block_); }
+  ExtraContexts(const ExtraContexts&) = delete;
+  ExtraContexts& operator=(const ExtraContexts&) = delete;
+  bool ok() const { return block_ != nullptr; }
+  PyramidLayerDownContext* at(int j) const {
+    return reinterpret_cast<PyramidLayerDownContext*>(alignUpPtr(block_, 32) + perBytes_ * j);
+  }
+
+ private:
+  int count_;
+  int64_t rowBytes_ = 0, headBytes_ = 0, perBytes_ = 0;
+  uint8_t* block_ = nullptr;
+};
+
+// The band split. Inside a parallel region of at least two threads the
+// level goes in bands when it has 16,384 pixels and kerSize rows per thread
+// of that region and there is more than one core; the team asks for no more
+// threads than the state has contexts. A plain call (outside any region)
+// asks the core services for a team by the same measure of work, the
+// threads past the state's contexts taking scratch contexts (none to be
+// had: one band). Bands start at even rows; a team whose bands would be
+// shorter than the kernel runs one band. Otherwise one call over the whole
+// level (flags 3).
 template <class Band>
-void runBands(const PyramidLayerDownState* st, RoiSize roi, Band&& band) {
+void runBands(const PyramidLayerDownState* st, RoiSize roi, int ch, Band&& band) {
   const int K = st->kerSize;
   const int n = owncvGetNumThreads();
-  const bool split =
-      static_cast<int64_t>(roi.width) * roi.height >= static_cast<int64_t>(n) * 16384 && n >= 2 &&
-      roi.height >= static_cast<int64_t>(st->pContext->extraRows + K) * n && runomp() != 0;
+  PyramidLayerDownContext* const* table = st->pContext->ppContexts;
+  const int64_t pixels = static_cast<int64_t>(roi.width) * roi.height;
+  if (n == 1 && runomp() != 0) {
+    const int64_t rowsCap = roi.height / (static_cast<int64_t>(st->pContext->extraRows) + K);
+    const int want = teamRequest(static_cast<int>(std::min(pixels / 16384, rowsCap)));
+    if (want >= 2) {
+      const int extra = std::max(0, want - st->contexts);
+      ExtraContexts more(st, roi.width, ch, extra);
+      const int team = more.ok() || extra == 0 ? want : std::min(want, st->contexts);
+      if (team >= 2) {
+        forEachStripe(
+            team, roi.height,
+            [&](const Stripe& s) {
+              PyramidLayerDownContext* ctx =
+                  s.thread < st->contexts ? table[s.thread] : more.at(s.thread - st->contexts);
+              const int per = (roi.height / s.team) & ~1;
+              if (per < K) {
+                if (s.thread == s.team - 1) band(0, roi.height, 3, ctx);
+                return;
+              }
+              const int flags = (s.thread == 0 ? 1 : 0) | (s.thread == s.team - 1 ? 2 : 0);
+              band(s.firstRow, s.rows, flags, ctx);
+            },
+            2);
+        return;
+      }
+    }
+  }
+  const bool split = pixels >= static_cast<int64_t>(n) * 16384 && n >= 2 &&
+                     roi.height >= static_cast<int64_t>(st->pContext->extraRows + K) * n &&
+                     runomp() != 0;
   if (!split) {
-    band(0, roi.height, 3, 0);
+    band(0, roi.height, 3, table[0]);
     return;
   }
   forEachStripe(
@@ -374,11 +443,11 @@ void runBands(const PyramidLayerDownState* st, RoiSize roi, Band&& band) {
       [&](const Stripe& s) {
         const int per = (roi.height / s.team) & ~1;
         if (per < K) {
-          if (s.thread == s.team - 1) band(0, roi.height, 3, s.thread);
+          if (s.thread == s.team - 1) band(0, roi.height, 3, table[s.thread]);
           return;
         }
         const int flags = (s.thread == 0 ? 1 : 0) | (s.thread == s.team - 1 ? 2 : 0);
-        band(s.firstRow, s.rows, flags, s.thread);
+        band(s.firstRow, s.rows, flags, table[s.thread]);
       },
       2);
 }
@@ -422,9 +491,8 @@ void rowPassEven5(const uint8_t* s, int16_t* r, int W, const int16_t* t) {
 }
 
 void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const PyramidLayerDownState* st,
-                   int dstStep, RoiSize roi, int shift, int flags, int threadId) {
+                   int dstStep, RoiSize roi, int shift, int flags, PyramidLayerDownContext* ctx) {
   const PyramidLayerDownContext* first = st->pContext;
-  PyramidLayerDownContext* ctx = first->ppContexts[threadId];
   const auto* tr = static_cast<const int16_t*>(first->pTaps);
   const int16_t t[3] = {tr[0], tr[8], tr[16]};
   const int W = roi.width, n = roi.height, outW = (W + 1) / 2;
@@ -488,18 +556,18 @@ template <class Src, int CH>
 void smoothLevel(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
                  typename Smooth<Src>::Mid* pMid, int pitch) {
   const int stepElems = srcStep / static_cast<int>(sizeof(Src));
-  runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
+  runBands(st, roi, CH, [&](int firstRow, int rows, int flags, PyramidLayerDownContext* ctx) {
     smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems,
                         pMid + static_cast<ptrdiff_t>(pitch) * firstRow, st, pitch,
-                        RoiSize{roi.width, rows}, flags, thread);
+                        RoiSize{roi.width, rows}, flags, ctx);
   });
 }
 
 void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi,
                         const PyramidLayerDownState* st, uint8_t* pDst, int dstStep) {
-  runBands(st, roi, [&](int firstRow, int rows, int flags, int thread) {
+  runBands(st, roi, 1, [&](int firstRow, int rows, int flags, PyramidLayerDownContext* ctx) {
     decimateBand5(rowAt(pSrc, srcStep, firstRow), srcStep, rowAt(pDst, dstStep, firstRow / 2), st,
-                  dstStep, RoiSize{roi.width, rows}, 18, flags, thread);
+                  dstStep, RoiSize{roi.width, rows}, 18, flags, ctx);
   });
 }
 

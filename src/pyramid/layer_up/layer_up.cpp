@@ -6,6 +6,8 @@
 #include "core/align.h"
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -16,9 +18,12 @@
 
 #include "core/checks.h"
 #include "core/copy_with_border.h"
+#include "core/lanes.h"
 #include "core/scratch.h"
+#include "core/team.h"
 #include "pyramid/layer_checks.h"
 #include "pyramid/layer_down/layer_down_state.h"
+#include "pyramid/octave/team_rings.h"
 #include "pyramid/pyramid_sizes.h"
 
 struct PyramidLayerUpState {
@@ -213,6 +218,146 @@ T* borderedCopy(const T* pSrc, int srcStep, RoiSize roi, int c) {
   }
 }
 
+// Exact 32-bit products of four lanes whose products fit 32 bits (the low
+// halves of the unsigned 64-bit products are the signed ones).
+inline __m128i mulLow32(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// The 8u column spreading of one strip in 32-bit lanes, for strips whose
+// every partial sum is known to stay within 2^30: the sums are then the
+// exact 64-bit ones, and every conversion and rounding is the plain loop's.
+// add(y, w, tap) adds source row u to accumulator row y; finish writes the
+// destination rows.
+struct Strip8u32 {
+  int32_t* acc;
+  int sw;  // elements
+  void add(int32_t* a, const int32_t* u, float w, int tapValue, bool onPixel) const {
+    using L = pxl::Lanes<int32_t>;
+    if (onPixel) {
+      const __m128i t = _mm_set1_epi32(tapValue);
+      int s = 0;
+      for (; s + 4 <= sw; s += 4)
+        L::store(a + s, L::add(L::load(a + s), mulLow32(L::load(u + s), t)));
+      for (; s < sw; ++s) a[s] += u[s] * tapValue;
+    } else {
+      const __m128 vw = _mm_set1_ps(w);
+      int s = 0;
+      for (; s + 4 <= sw; s += 4)
+        L::store(a + s, L::add(L::load(a + s),
+                               _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(L::load(u + s)), vw))));
+      for (; s < sw; ++s) a[s] += static_cast<int32_t>(static_cast<float>(u[s]) * w);
+    }
+  }
+  // (a x wCol + 2^21) truncated, >> 22, limited to 0..255; a value beyond
+  // +-2^30 lands outside 0..255 either way.
+  void finish(const int32_t* a, float wc, uint8_t* d) const {
+    const __m128 vw = _mm_set1_ps(wc), bias = _mm_set1_ps(2097152.0f);
+    const __m128 hi = _mm_set1_ps(1073741824.0f), lo = _mm_set1_ps(-1073741824.0f);
+    auto q = [&](int s) {
+      const __m128 v =
+          _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(pxl::Lanes<int32_t>::load(a + s)), vw), bias);
+      return _mm_srai_epi32(_mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(v, hi), lo)), 22);
+    };
+    int s = 0;
+    for (; s + 8 <= sw; s += 8) {
+      const __m128i p = _mm_packs_epi32(q(s), q(s + 4));
+      pxl::storeLowBytes(d + s, _mm_packus_epi16(p, p));
+    }
+    for (; s < sw; ++s) {
+      const float v =
+          std::clamp(static_cast<float>(a[s]) * wc + 2097152.0f, -1073741824.0f, 1073741824.0f);
+      d[s] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(v) >> 22, 0, 255));
+    }
+  }
+};
+
+// The largest sum of absolute weights a pixel of one axis takes from the
+// samples spread on it (as weightLine spreads them), or -1 when the scratch
+// line cannot be had. With `scale` (the row weights), each pixel's sum is
+// first turned into a bound of its 8u row-spread value: 255 per unit of
+// weight, one per rounded contribution, times |scale| / 256, plus 2.
+float absWeightBound(int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel,
+                     const float* scale) {
+  float* A = pxlsMalloc_32f(n);
+  if (!A) return -1.0f;
+  std::fill(A, A + n, 0.0f);
+  for (int i = -m; i < samples + m; ++i)
+    spread(landing(i, rate), tf, c, cOnPixel, n,
+           [&](int x, float w, int, int) { A[x] += std::fabs(w); });
+  const float count = (2.0f * c + 2.0f) / rate + 2.0f;
+  float top = 0.0f;
+  for (int x = 0; x < n; ++x) {
+    const float v =
+        scale ? ((255.0f * A[x] * 1.001f + count) * std::fabs(scale[x]) + 128.0f) / 256.0f + 2.0f
+              : A[x] * 1.001f;
+    top = std::max(top, v);
+  }
+  pxlsFree(A);
+  return top;
+}
+
+// Whether every 8u column sum stays within 2^30: the largest row-spread
+// value times the largest absolute column weight.
+bool bound32(RoiSize dst, RoiSize src, int m, float rate, const float* tf, int c, int cOnPixel,
+             const float* wRow) {
+  const float u = absWeightBound(dst.width, src.width, m, rate, tf, c, cOnPixel, wRow);
+  const float w = absWeightBound(dst.height, src.height, m, rate, tf, c, cOnPixel, nullptr);
+  return u >= 0.0f && w >= 0.0f && static_cast<double>(u) * w < 1073741824.0;
+}
+
+// The spreading along a row turned round: for every pixel x, the samples
+// that reach it with their weight, in the order the samples are visited.
+// Without its scratch block (ok() false) the caller scatters instead.
+class RowGather {
+ public:
+  struct Entry {
+    int32_t sample;
+    float w;
+    int32_t tap;
+  };
+  RowGather(int n, int samples, int m, float rate, const float* tf, int c, int cOnPixel) {
+    int64_t total = 0;
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n, [&](int, float, int, int) { ++total; });
+    const int64_t bytes = 4 * (static_cast<int64_t>(n) + 1) + 16 + total * sizeof(Entry);
+    block_ = bytes <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(bytes)) : nullptr;
+    if (!block_) return;
+    start_ = reinterpret_cast<int32_t*>(block_);
+    entries_ = reinterpret_cast<Entry*>(pxl::alignUpPtr(start_ + n + 1, 16));
+    std::fill(start_, start_ + n + 1, 0);
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n,
+             [&](int x, float, int, int) { ++start_[x + 1]; });
+    for (int x = 0; x < n; ++x) start_[x + 1] += start_[x];
+    int32_t* fill = pxlsMalloc_32s(n);
+    if (!fill) {
+      pxlsFree(block_);
+      block_ = nullptr;
+      return;
+    }
+    std::copy(start_, start_ + n, fill);
+    for (int i = -m; i < samples + m; ++i)
+      spread(landing(i, rate), tf, c, cOnPixel, n, [&](int x, float w, int tap, int) {
+        entries_[fill[x]++] = Entry{i, w, tap};
+      });
+    pxlsFree(fill);
+  }
+  ~RowGather() { pxlsFree(block_); }
+  RowGather(const RowGather&) = delete;
+  RowGather& operator=(const RowGather&) = delete;
+  bool ok() const { return block_ != nullptr; }
+  const Entry* begin(int x) const { return entries_ + start_[x]; }
+
+ private:
+  uint8_t* block_ = nullptr;
+  int32_t* start_ = nullptr;
+  Entry* entries_ = nullptr;
+};
+
 template <class T, int CH>
 StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                    PyramidLayerUpState* st) {
@@ -251,43 +396,97 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   // Rows: every bordered row spreads its samples -m .. w + m - 1 along the row.
   const int rsw = dstRoi.width * CH;
   const int rows = srcRoi.height + 2 * c;
-  for (int r = 0; r < rows; ++r) {
+  // Each pixel's contributions along the row, gathered once: the samples
+  // in the order the spreading visits them, so that every pixel adds the
+  // same terms in the same order as the scatter below.
+  RowGather gather(dstRoi.width, srcRoi.width, m, rate, tfp, c, cOnPixel);
+  auto contribution = [&](T v, float w, int tap) -> Spread {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return tap >= 0 ? static_cast<int32_t>(v) * taps[tap]
+                      : static_cast<int32_t>(static_cast<double>(static_cast<float>(v) * w) + 0.5);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return static_cast<float>(v) * w;
+    else
+      return w * v;
+  };
+  auto finishRow = [&](Spread e, int x) -> Spread {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const float s = static_cast<float>(e) * wRow[x] + 128.0f;
+      return static_cast<int32_t>(static_cast<int64_t>(std::clamp(s, -1.0e18f, 1.0e18f)) >> 8);
+    } else {
+      return e * wRow[x];
+    }
+  };
+  auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
-    std::fill(out, out + rsw, Spread{0});
     const T* b = B + bStep * r;
+    if (gather.ok()) {
+      for (int x = 0; x < dstRoi.width; ++x) {
+        const RowGather::Entry* first = gather.begin(x);
+        const RowGather::Entry* last = gather.begin(x + 1);
+        for (int k = 0; k < CH; ++k) {
+          Spread e{0};
+          for (const RowGather::Entry* q = first; q != last; ++q)
+            e += contribution(b[static_cast<ptrdiff_t>(c + q->sample) * CH + k], q->w, q->tap);
+          out[x * CH + k] = finishRow(e, x);
+        }
+      }
+      return;
+    }
+    std::fill(out, out + rsw, Spread{0});
     for (int i = -m; i < srcRoi.width + m; ++i) {
       const T* v = b + static_cast<ptrdiff_t>(c + i) * CH;
       spread(landing(i, rate), tfp, c, cOnPixel, dstRoi.width, [&](int x, float w, int tap, int) {
-        for (int k = 0; k < CH; ++k) {
-          Spread& e = out[x * CH + k];
-          if constexpr (std::is_same_v<T, uint8_t>)
-            e +=
-                tap >= 0
-                    ? static_cast<int32_t>(v[k]) * taps[tap]
-                    : static_cast<int32_t>(static_cast<double>(static_cast<float>(v[k]) * w) + 0.5);
-          else if constexpr (std::is_same_v<T, uint16_t>)
-            e += static_cast<float>(v[k]) * w;
-          else
-            e += w * v[k];
-        }
+        for (int k = 0; k < CH; ++k) out[x * CH + k] += contribution(v[k], w, tap);
       });
     }
     for (int x = 0; x < dstRoi.width; ++x)
-      for (int k = 0; k < CH; ++k) {
-        Spread& e = out[x * CH + k];
-        if constexpr (std::is_same_v<T, uint8_t>) {
-          const float s = static_cast<float>(e) * wRow[x] + 128.0f;
-          e = static_cast<int32_t>(static_cast<int64_t>(std::clamp(s, -1.0e18f, 1.0e18f)) >> 8);
-        } else {
-          e *= wRow[x];
-        }
-      }
-  }
+      for (int k = 0; k < CH; ++k) out[x * CH + k] = finishRow(out[x * CH + k], x);
+  };
 
   // Columns, a strip of destination elements at a time: every source row
   // j = -m .. h + m - 1 (row c + j of the row-spread image) spreads down.
-  for (int e0 = 0; e0 < rsw; e0 += kStrip) {
+  // A column sum to its destination sample with the row's weight.
+  auto finishColumn = [](Acc a, float wc) -> T {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const float v = static_cast<float>(a) * wc + 2097152.0f;
+      const int64_t q = static_cast<int64_t>(std::clamp(v, -1.0e18f, 1.0e18f)) >> 22;
+      return static_cast<uint8_t>(std::clamp<int64_t>(q, 0, 255));
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+      return static_cast<uint16_t>(std::clamp(a * wc, 0.0f, 65535.0f));
+    } else {
+      return a * wc;
+    }
+  };
+  // 8u strips go in 32-bit lanes when no sum can pass 2^30 (bound32),
+  // judged from the absolute weights each destination row and column takes.
+  const bool lanes32 =
+      std::is_same_v<T, uint8_t> && bound32(dstRoi, srcRoi, m, rate, tfp, c, cOnPixel, wRow);
+  auto strip32 = [&](int e0, int sw, Acc* acc) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (!lanes32) return false;
+      auto* a32 = reinterpret_cast<int32_t*>(acc);
+      const Strip8u32 k32{a32, sw};
+      std::fill(a32, a32 + static_cast<ptrdiff_t>(sw) * dstRoi.height, 0);
+      for (int j = -m; j < srcRoi.height + m; ++j) {
+        const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + j) + e0;
+        spread(landing(j, rate), tfp, c, cOnPixel, dstRoi.height,
+               [&](int y, float w, int tap, int) {
+                 k32.add(a32 + static_cast<ptrdiff_t>(sw) * y, u, w, tap >= 0 ? taps[tap] : 0,
+                         tap >= 0);
+               });
+      }
+      for (int y = 0; y < dstRoi.height; ++y)
+        k32.finish(a32 + static_cast<ptrdiff_t>(sw) * y, wCol[y], rowAt(pDst, dstStep, y) + e0);
+      return true;
+    } else {
+      (void)e0, (void)sw, (void)acc;
+      return false;
+    }
+  };
+  auto spreadStrip = [&](int e0, Acc* acc) {
     const int sw = std::min(kStrip, rsw - e0);
+    if (strip32(e0, sw, acc)) return;
     std::fill(acc, acc + static_cast<ptrdiff_t>(kStrip) * dstRoi.height, Acc{0});
     for (int j = -m; j < srcRoi.height + m; ++j) {
       const Spread* u = rs + static_cast<ptrdiff_t>(rsw) * (c + j) + e0;
@@ -306,18 +505,29 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
     for (int y = 0; y < dstRoi.height; ++y) {
       const Acc* a = acc + static_cast<ptrdiff_t>(kStrip) * y;
       T* d = rowAt(pDst, dstStep, y) + e0;
-      for (int s = 0; s < sw; ++s) {
-        if constexpr (std::is_same_v<T, uint8_t>) {
-          const float v = static_cast<float>(a[s]) * wCol[y] + 2097152.0f;
-          const int64_t q = static_cast<int64_t>(std::clamp(v, -1.0e18f, 1.0e18f)) >> 22;
-          d[s] = static_cast<uint8_t>(std::clamp<int64_t>(q, 0, 255));
-        } else if constexpr (std::is_same_v<T, uint16_t>) {
-          d[s] = static_cast<uint16_t>(std::clamp(a[s] * wCol[y], 0.0f, 65535.0f));
-        } else {
-          d[s] = a[s] * wCol[y];
-        }
-      }
+      for (int s = 0; s < sw; ++s) d[s] = finishColumn(a[s], wCol[y]);
     }
+  };
+
+  // Every spread row and every strip depends on its own inputs alone, so
+  // the team shares them out with the single call's bits: rows in stripes,
+  // then strips in stripes, each thread past the first with accumulators of
+  // its own (none to be had: the calling thread does the strips).
+  const int strips = (rsw + kStrip - 1) / kStrip;
+  const int team = std::min(strips, bandTeam(rows, static_cast<int64_t>(rsw) * dstRoi.height));
+  if (team == 1) {
+    for (int r = 0; r < rows; ++r) spreadRow(r);
+    for (int s = 0; s < strips; ++s) spreadStrip(s * kStrip, acc);
+  } else {
+    pxl::pyramid::forStripes(team, rows, [&](const pxl::Stripe& s) {
+      for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
+    });
+    const int64_t accBytes = static_cast<int64_t>(sizeof(Acc)) * kStrip * dstRoi.height;
+    forEachBand(strips, team, accBytes, reinterpret_cast<uint8_t*>(acc),
+                [&](int s0, int count, uint8_t* mine) {
+                  for (int s = s0; s < s0 + count; ++s)
+                    spreadStrip(s * kStrip, reinterpret_cast<Acc*>(mine));
+                });
   }
   pxlsFree(B);
   return StatusOk;
@@ -325,24 +535,26 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
 
 }  // namespace
 
-#define PXL_LAYER_UP(suffix, T, Tap, type, CH)                                                    \
-  StatusCode pxliPyramidLayerUpInitAlloc_##suffix(PyramidLayerUpState** ppState, RoiSize roiSize, \
-                                                  float rate, const Tap* pKernel, int kerSize,    \
-                                                  int mode) {                                     \
+#define PXL_LAYER_UP(INIT, FREE, STEP, T, Tap, type, CH)                                          \
+  StatusCode INIT(PyramidLayerUpState** ppState, RoiSize roiSize, float rate, const Tap* pKernel, \
+                  int kerSize, int mode) {                                                        \
     return layerUpInitAlloc(ppState, roiSize, rate, pKernel, kerSize, mode, type, CH);            \
   }                                                                                               \
-  StatusCode pxliPyramidLayerUpFree_##suffix(PyramidLayerUpState* pState) {                       \
-    return freeState(pState);                                                                     \
-  }                                                                                               \
-  StatusCode pxliPyramidLayerUp_##suffix(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst,     \
-                                         int dstStep, RoiSize dstRoi,                             \
-                                         PyramidLayerUpState* pState) {                           \
+  StatusCode FREE(PyramidLayerUpState* pState) { return freeState(pState); }                      \
+  StatusCode STEP(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep,               \
+                  RoiSize dstRoi, PyramidLayerUpState* pState) {                                  \
     return layerUp<T, CH>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pState);                  \
   }
 
-PXL_LAYER_UP(8u_C1R, uint8_t, int16_t, ElementType8u, 1)
-PXL_LAYER_UP(8u_C3R, uint8_t, int16_t, ElementType8u, 3)
-PXL_LAYER_UP(16u_C1R, uint16_t, int16_t, ElementType16u, 1)
-PXL_LAYER_UP(16u_C3R, uint16_t, int16_t, ElementType16u, 3)
-PXL_LAYER_UP(32f_C1R, float, float, ElementType32f, 1)
-PXL_LAYER_UP(32f_C3R, float, float, ElementType32f, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_8u_C1R, pxliPyramidLayerUpFree_8u_C1R,
+             pxliPyramidLayerUp_8u_C1R, uint8_t, int16_t, ElementType8u, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_8u_C3R, pxliPyramidLayerUpFree_8u_C3R,
+             pxliPyramidLayerUp_8u_C3R, uint8_t, int16_t, ElementType8u, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_16u_C1R, pxliPyramidLayerUpFree_16u_C1R,
+             pxliPyramidLayerUp_16u_C1R, uint16_t, int16_t, ElementType16u, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_16u_C3R, pxliPyramidLayerUpFree_16u_C3R,
+             pxliPyramidLayerUp_16u_C3R, uint16_t, int16_t, ElementType16u, 3)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_32f_C1R, pxliPyramidLayerUpFree_32f_C1R,
+             pxliPyramidLayerUp_32f_C1R, float, float, ElementType32f, 1)
+PXL_LAYER_UP(pxliPyramidLayerUpInitAlloc_32f_C3R, pxliPyramidLayerUpFree_32f_C3R,
+             pxliPyramidLayerUp_32f_C3R, float, float, ElementType32f, 3)

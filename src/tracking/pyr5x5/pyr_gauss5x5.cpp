@@ -8,13 +8,27 @@
 // not matter, and round at the end.
 #include "core/pxl_internal.h"
 
+#include <emmintrin.h>
+
+#include <xmmintrin.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "core/lanes.h"
+#include "core/team.h"
+#include "pyramid/octave/double8.h"
+#include "pyramid/octave/halve8.h"
+#include "pyramid/octave/row_store.h"
+#include "pyramid/octave/team_rings.h"
 
 namespace {
+
+using F = pxl::Lanes<float>;
 
 // Element type: the sums it is accumulated in and the final scaling of a
 // sum whose weight is 2^shift (float: times the exact factor 2^-shift).
@@ -65,9 +79,11 @@ StatusCode checkArgs(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 // ---- Down step ---------------------------------------------------------------
 
 // Horizontal sums of one source row of width w >= 3, one per destination
-// sample and channel.
+// sample and channel: the first and the last sample, then the interior
+// samples X in [from, to), pixel by pixel with the channels inside.
 template <class T, int CH>
-void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
+void downRow(const T* s, typename Elem<T>::Acc* out, int w, int from, int to,
+             const T* ahead = nullptr) {
   using E = Elem<T>;
   using A = typename E::Acc;
   const int dw = (w + 1) / 2;
@@ -84,9 +100,9 @@ void downRow(const T* s, typename Elem<T>::Acc* out, int w) {
     }
     out[CH * (dw - 1) + c] = last;
   }
-  // Interior samples, pixel by pixel with the channels inside.
-  for (int X = 1; X < dw - 1; ++X) {
+  for (int X = from; X < to; ++X) {
     const T* p = s + CH * 2 * X;
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + CH * 2 * X), _MM_HINT_T0);
     A* o = out + CH * X;
     for (int c = 0; c < CH; ++c)
       o[c] = ((A(6) * E::load(p[c]) + A(4) * (E::load(p[c - CH]) + E::load(p[c + CH]))) +
@@ -130,6 +146,66 @@ typename Elem<T>::Acc downColumnLast(LineA a, LineB b, int n) {
          (A(7) * b(y) + (b(y - 2) + A(4) * (b(y - 1) + b(y + 1))));
 }
 
+// Four interior sums of a one-channel float row at columns x = 2X .. 2X + 6,
+// in the order of the plain loop: ((6 s[x] + 4 (s[x-1] + s[x+1])) + s[x-2]) + s[x+2].
+inline __m128 downQuad(const float* s) {
+  const __m128 a = F::load(s - 2), b = F::load(s + 2), c = F::load(s + 6);
+  const __m128 em = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));  // s[x-2]
+  const __m128 om = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));  // s[x-1]
+  const __m128 ep = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 0, 2, 0));  // s[x+2]
+  const __m128 op = _mm_shuffle_ps(b, c, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m128 e = _mm_shuffle_ps(em, ep, _MM_SHUFFLE(2, 1, 2, 1));  // s[x]
+  const __m128 o = _mm_shuffle_ps(om, op, _MM_SHUFFLE(2, 1, 2, 1));  // s[x+1]
+  const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(6.0f), e),
+                              _mm_mul_ps(_mm_set1_ps(4.0f), _mm_add_ps(om, o)));
+  return _mm_add_ps(_mm_add_ps(v, em), ep);
+}
+
+// Destination rows [y0, y0 + rows) of the float main path (w, h >= 3) with
+// a ring of five slots; source row r (mirrored when outside) in slot r mod 5.
+template <int CH>
+void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w, int h, int y0,
+                   int rows, uint8_t* ring, int64_t slotBytes) {
+  const int dw = (w + 1) / 2, n = dw * CH;
+  auto mirror = [h](int r) { return r < 0 ? -r : (r > h - 1 ? 2 * (h - 1) - r : r); };
+  auto slot = [&](int r) { return reinterpret_cast<float*>(ring + slotBytes * (mirror(r) % 5)); };
+  auto filter = [&](int r) {
+    if (r < 0 || r >= h) return;
+    const float* s = pxl::rowAt(pSrc, srcStep, r);
+    // The row two below is the next one read: its lines are asked for
+    // while this one is summed.
+    const float* ahead = pxl::rowAt(pSrc, srcStep, std::min(r + 2, h - 1));
+    float* out = slot(r);
+    int X = 1;
+    if constexpr (CH == 1)
+      for (; 2 * X + 9 <= w - 1; X += 4) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * X), _MM_HINT_T0);
+        F::store(out + X, downQuad(s + 2 * X));
+      }
+    downRow<float, CH>(s, out, w, X, dw - 1, ahead);
+  };
+  for (int r = 2 * y0 - 2; r <= 2 * y0 + 2; ++r) filter(r);
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f), scale = _mm_set1_ps(1.0f / 256);
+  for (int Y = y0; Y < y0 + rows; ++Y) {
+    if (Y > y0) {
+      filter(2 * Y + 1);
+      filter(2 * Y + 2);
+    }
+    const float *u2 = slot(2 * Y - 2), *u1 = slot(2 * Y - 1), *m = slot(2 * Y);
+    const float *d1 = slot(2 * Y + 1), *d2 = slot(2 * Y + 2);
+    float* out = pxl::rowAt(pDst, dstStep, Y);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      __m128 v = _mm_add_ps(_mm_mul_ps(six, F::load(m + i)),
+                            _mm_mul_ps(four, _mm_add_ps(F::load(u1 + i), F::load(d1 + i))));
+      v = _mm_add_ps(_mm_add_ps(v, F::load(u2 + i)), F::load(d2 + i));
+      F::store(out + i, _mm_mul_ps(v, scale));
+    }
+    for (; i < n; ++i)
+      out[i] = (((6.0f * m[i] + 4.0f * (u1[i] + d1[i])) + u2[i]) + d2[i]) * (1.0f / 256);
+  }
+}
+
 template <class T, int CH>
 StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
                    uint8_t* pBuffer) {
@@ -161,33 +237,24 @@ StatusCode pyrDown(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     }
     return StatusOk;
   }
-  // A ring of six slots, slot r mod 6 for source row r; a mirrored row is
-  // the slot of the row it mirrors.
-  const int64_t slotBytes = downSlotBytes(dw, CH);
-  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
-  auto slot = [&](int r) {
-    if (r < 0) r = -r;
-    if (r > h - 1) r = 2 * (h - 1) - r;
-    return reinterpret_cast<A*>(base + slotBytes * (r % 6));
-  };
-  auto filter = [&](int r) { downRow<T, CH>(pxl::rowAt(pSrc, srcStep, r), slot(r), w); };
-  filter(0);
-  filter(1);
-  filter(2);
-  const int n = dw * CH;
-  for (int Y = 0; Y < dh; ++Y) {
-    if (Y > 0) {
-      if (2 * Y + 1 < h) filter(2 * Y + 1);
-      if (2 * Y + 2 < h) filter(2 * Y + 2);
-    }
-    const A* u2 = slot(2 * Y - 2);
-    const A* u1 = slot(2 * Y - 1);
-    const A* m = slot(2 * Y);
-    const A* d1 = slot(2 * Y + 1);
-    const A* d2 = slot(2 * Y + 2);
-    T* out = pxl::rowAt(pDst, dstStep, Y);
-    for (int i = 0; i < n; ++i)
-      out[i] = E::finish(((A(6) * m[i] + A(4) * (u1[i] + d1[i])) + u2[i]) + d2[i], 8);
+  if constexpr (sizeof(T) == 1) {
+    const pxl::pyramid::Halve8 a{reinterpret_cast<const uint8_t*>(pSrc),
+                                 srcStep,
+                                 reinterpret_cast<uint8_t*>(pDst),
+                                 dstStep,
+                                 w,
+                                 h,
+                                 128,
+                                 std::is_signed_v<T>};
+    pxl::pyramid::halve8<CH>(a, pxl::alignUpPtr(pBuffer, 32));
+  } else {
+    const int64_t slotBytes = downSlotBytes(dw, CH);
+    const int team = pxl::pyramid::bandTeam(dh, static_cast<int64_t>(dh) * dw * CH);
+    pxl::pyramid::forEachBand(dh, team, 5 * slotBytes, pxl::alignUpPtr(pBuffer, 32),
+                              [&](int y0, int rows, uint8_t* ring) {
+                                downFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows,
+                                                  ring, slotBytes);
+                              });
   }
   return StatusOk;
 }
@@ -210,6 +277,106 @@ void upPair(Line s, int i, int n, typename Elem<T>::Acc& even, typename Elem<T>:
     even = (A(6) * s(i) + s(i)) + s(i - 1);
     odd = A(4) * (s(i) + s(i));
   }
+}
+
+// Four interior pixels of a three-channel float row (12 elements at p, the
+// pixels on both sides readable) to their 24 sums in pixel order: three even
+// sums (6 m + l) + r, three odd sums 4 (m + r), and so on.
+inline void upQuad3(const float* p, float* o, const char* ahead) {
+  _mm_prefetch(ahead, _MM_HINT_T0);
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f);
+  __m128 e[3], d[3];
+  for (int k = 0; k < 3; ++k) {
+    const __m128 m = F::load(p + 4 * k), l = F::load(p + 4 * k - 3), r = F::load(p + 4 * k + 3);
+    e[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), l), r);
+    d[k] = _mm_mul_ps(four, _mm_add_ps(m, r));
+  }
+  // e = E0..E11, d = O0..O11 in threes: E0 E1 E2 O0 | O1 O2 E3 E4 | E5 O3 O4 O5 | ...
+  const __m128 t0 = _mm_shuffle_ps(e[0], d[0], _MM_SHUFFLE(0, 0, 2, 2));
+  F::store(o, _mm_shuffle_ps(e[0], t0, _MM_SHUFFLE(2, 0, 1, 0)));
+  const __m128 t1 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 3, 3));
+  F::store(o + 4, _mm_shuffle_ps(d[0], t1, _MM_SHUFFLE(2, 0, 2, 1)));
+  const __m128 t2 = _mm_shuffle_ps(e[1], d[0], _MM_SHUFFLE(3, 3, 1, 1));
+  F::store(o + 8, _mm_shuffle_ps(t2, d[1], _MM_SHUFFLE(1, 0, 2, 0)));
+  const __m128 t3 = _mm_shuffle_ps(e[2], d[1], _MM_SHUFFLE(2, 2, 0, 0));
+  F::store(o + 12, _mm_shuffle_ps(e[1], t3, _MM_SHUFFLE(2, 0, 3, 2)));
+  const __m128 t4 = _mm_shuffle_ps(d[1], d[2], _MM_SHUFFLE(0, 0, 3, 3));
+  F::store(o + 16, _mm_shuffle_ps(t4, e[2], _MM_SHUFFLE(2, 1, 2, 0)));
+  const __m128 t5 = _mm_shuffle_ps(e[2], d[2], _MM_SHUFFLE(1, 1, 3, 3));
+  F::store(o + 20, _mm_shuffle_ps(t5, d[2], _MM_SHUFFLE(3, 2, 2, 0)));
+}
+
+// Source rows [y0, y0 + rows) of the float main path (w, h >= 2) to their
+// destination row pairs, with a ring of three slots: slot r mod 3 for source
+// row r, row -1 standing for row 1 and row h for row h - 1.
+template <int CH>
+void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w, int h, int y0,
+                 int rows, uint8_t* ring, int64_t slotBytes, bool stream) {
+  auto slot = [&](int r) {
+    r = r < 0 ? 1 : (r > h - 1 ? h - 1 : r);
+    return reinterpret_cast<float*>(ring + slotBytes * (r % 3));
+  };
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f);
+  auto filter = [&](int r) {
+    if (r < 0 || r >= h) return;
+    const float* src = pxl::rowAt(pSrc, srcStep, r);
+    // The next row's lines are asked for while this one is summed.
+    const char* ahead =
+        reinterpret_cast<const char*>(pxl::rowAt(pSrc, srcStep, std::min(r + 1, h - 1)));
+    float* out = slot(r);
+    for (int c = 0; c < CH; ++c) {
+      auto s = [&](int i) { return src[CH * i + c]; };
+      upPair<float>(s, 0, w, out[c], out[CH + c]);
+      upPair<float>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
+    }
+    // Interior samples: the middle case of upPair, without its branches.
+    int i = 1;
+    if constexpr (CH == 1)
+      for (; i + 4 <= w - 1; i += 4) {
+        _mm_prefetch(ahead + 4 * i, _MM_HINT_T0);
+        const __m128 m = F::load(src + i), r = F::load(src + i + 1);
+        const __m128 even = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, m), F::load(src + i - 1)), r);
+        const __m128 odd = _mm_mul_ps(four, _mm_add_ps(m, r));
+        F::store(out + 2 * i, _mm_unpacklo_ps(even, odd));
+        F::store(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
+      }
+    if constexpr (CH == 3)
+      for (; i + 5 <= w; i += 4) upQuad3(src + 3 * i, out + 6 * i, ahead + 12 * i);
+    for (; i < w - 1; ++i) {
+      const float* p = src + CH * i;
+      float* o = out + CH * 2 * i;
+      if constexpr (CH == 3) _mm_prefetch(ahead + 4 * CH * i, _MM_HINT_T0);
+      for (int c = 0; c < CH; ++c) {
+        const float m = p[c], r = p[c + CH];
+        o[c] = (6.0f * m + p[c - CH]) + r;
+        o[CH + c] = 4.0f * (m + r);
+      }
+    }
+  };
+  for (int r = y0 - 1; r <= y0 + 1; ++r) filter(r);
+  const int n = 2 * w * CH;
+  const __m128 s64 = _mm_set1_ps(1.0f / 64), s16 = _mm_set1_ps(1.0f / 16);
+  for (int y = y0; y < y0 + rows; ++y) {
+    if (y > y0) filter(y + 1);
+    const float *u = slot(y - 1), *m = slot(y), *d = slot(y + 1);
+    float* even = pxl::rowAt(pDst, dstStep, 2 * y);
+    float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
+    pxl::pyramid::writeRow<4>(
+        even, n, stream,
+        [&](int i, pxl::Store st) {
+          const __m128 M = F::load(m + i), D = F::load(d + i);
+          const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
+          pxl::putAs(st, even + i, _mm_mul_ps(ev, s64));
+        },
+        [&](int i) { even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64); });
+    pxl::pyramid::writeRow<4>(
+        odd, n, stream,
+        [&](int i, pxl::Store st) {
+          pxl::putAs(st, odd + i, _mm_mul_ps(_mm_add_ps(F::load(m + i), F::load(d + i)), s16));
+        },
+        [&](int i) { odd[i] = (m[i] + d[i]) * (1.0f / 16); });
+  }
+  if (stream) _mm_sfence();
 }
 
 template <class T, int CH>
@@ -248,48 +415,23 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
     }
     return StatusOk;
   }
-  // A ring of three slots, slot r mod 3 for source row r; row -1 is the slot
-  // of row 1 and row h that of row h - 1.
-  const int64_t slotBytes = upSlotBytes(w, CH);
-  uint8_t* base = pxl::alignUpPtr(pBuffer, 32);
-  auto slot = [&](int r) {
-    if (r < 0) r = 1;
-    if (r > h - 1) r = h - 1;
-    return reinterpret_cast<A*>(base + slotBytes * (r % 3));
-  };
-  auto filter = [&](int r) {
-    const T* src = pxl::rowAt(pSrc, srcStep, r);
-    A* out = slot(r);
-    for (int c = 0; c < CH; ++c) {
-      auto s = [&](int i) { return E::load(src[CH * i + c]); };
-      upPair<T>(s, 0, w, out[c], out[CH + c]);
-      upPair<T>(s, w - 1, w, out[CH * 2 * (w - 1) + c], out[CH * (2 * w - 1) + c]);
-    }
-    // Interior samples: the middle case of upPair, without its branches.
-    for (int i = 1; i < w - 1; ++i) {
-      const T* p = src + CH * i;
-      A* o = out + CH * 2 * i;
-      for (int c = 0; c < CH; ++c) {
-        const A m = E::load(p[c]), r = E::load(p[c + CH]);
-        o[c] = (A(6) * m + E::load(p[c - CH])) + r;
-        o[CH + c] = A(4) * (m + r);
-      }
-    }
-  };
-  filter(0);
-  filter(1);
-  const int n = 2 * w * CH;
-  for (int y = 0; y < h; ++y) {
-    if (y > 0 && y + 1 < h) filter(y + 1);
-    const A* u = slot(y - 1);
-    const A* m = slot(y);
-    const A* d = slot(y + 1);
-    T* even = pxl::rowAt(pDst, dstStep, 2 * y);
-    T* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
-    for (int i = 0; i < n; ++i) {
-      even[i] = E::finish((A(6) * m[i] + u[i]) + d[i], 6);
-      odd[i] = E::finish(m[i] + d[i], 4);
-    }
+  if constexpr (sizeof(T) == 1) {
+    const pxl::pyramid::Double8 a{reinterpret_cast<const uint8_t*>(pSrc),
+                                  srcStep,
+                                  reinterpret_cast<uint8_t*>(pDst),
+                                  dstStep,
+                                  w,
+                                  h,
+                                  std::is_signed_v<T>};
+    pxl::pyramid::double8<CH>(a, pxl::alignUpPtr(pBuffer, 32));
+  } else {
+    const int64_t slotBytes = upSlotBytes(w, CH);
+    const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
+    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH);
+    pxl::pyramid::forEachBand(
+        h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
+          upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes, stream);
+        });
   }
   return StatusOk;
 }
@@ -305,19 +447,19 @@ StatusCode pxliPyrUpGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType, 
   return bufSize(roiWidth, dataType, channels, pSize, false);
 }
 
-#define PXL_PYR5X5(T, suffix, CH)                                                            \
-  StatusCode pxliPyrDown_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                           RoiSize roiSize, uint8_t* pBuffer) {              \
-    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                   \
-  }                                                                                          \
-  StatusCode pxliPyrUp_Gauss5x5_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,   \
-                                         RoiSize roiSize, uint8_t* pBuffer) {                \
-    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);                     \
+#define PXL_PYR5X5(DOWN, UP, T, CH)                                                  \
+  StatusCode DOWN(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
+                  uint8_t* pBuffer) {                                                \
+    return pyrDown<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);           \
+  }                                                                                  \
+  StatusCode UP(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,   \
+                uint8_t* pBuffer) {                                                  \
+    return pyrUp<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer);             \
   }
 
-PXL_PYR5X5(uint8_t, 8u_C1R, 1)
-PXL_PYR5X5(uint8_t, 8u_C3R, 3)
-PXL_PYR5X5(int8_t, 8s_C1R, 1)
-PXL_PYR5X5(int8_t, 8s_C3R, 3)
-PXL_PYR5X5(float, 32f_C1R, 1)
-PXL_PYR5X5(float, 32f_C3R, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8u_C1R, pxliPyrUp_Gauss5x5_8u_C1R, uint8_t, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8u_C3R, pxliPyrUp_Gauss5x5_8u_C3R, uint8_t, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8s_C1R, pxliPyrUp_Gauss5x5_8s_C1R, int8_t, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_8s_C3R, pxliPyrUp_Gauss5x5_8s_C3R, int8_t, 3)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_32f_C1R, pxliPyrUp_Gauss5x5_32f_C1R, float, 1)
+PXL_PYR5X5(pxliPyrDown_Gauss5x5_32f_C3R, pxliPyrUp_Gauss5x5_32f_C3R, float, 3)
