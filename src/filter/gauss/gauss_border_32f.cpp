@@ -134,13 +134,19 @@ pxl::Bytes bandBytes(int W, int k) {
 
 // Bands hold at least this many rows (every band filters at least 2k rows,
 // so its ring and its mirrored rows never reach past a neighbour).
-int bandRows(int k) { return std::max(128, 2 * k + 2); }
+// Kernels too long for a band of int rows never split (their query refuses
+// them first).
+int bandRows(int k) {
+  return static_cast<int>(
+      std::min<int64_t>(std::max<int64_t>(128, 2 * int64_t{k} + 2), INT32_MAX / 2));
+}
 
 // The query's figure: one band's bytes, or a slice of them for every thread
 // of the limit when the image is cut into bands. -1 when a size is refused
 // or does not fit the query's answer.
 int64_t gaussBufferBytes(RoiSize roi, int k, int threadLimit) {
   const pxl::Bytes band = bandBytes(roi.width, k);
+  if (!band.fitsInt()) return -1;
   const bool split = pxl::border::splitGate(threadLimit, roi, 2 * bandRows(k));
   const pxl::Bytes bytes = split ? band * threadLimit : band;
   return bytes.fitsInt() ? bytes.value() : -1;
