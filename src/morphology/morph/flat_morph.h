@@ -114,8 +114,8 @@ StatusCode rectanglePath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     part.height -= top;
     ay = mH - 1;
   }
-  const StatusCode status = rectFilter<T, CH, Op::kIsMax>(pSrc, srcStep, pDst, dstStep, part,
-                                                          {mW, mH}, {ax, ay}, st->pWork);
+  const StatusCode status = rectFilter<T, CH, Op::kIsMax>(
+      pSrc, srcStep, pDst, dstStep, part, {mW, mH}, {ax, ay}, st->pWork, st->rectRings);
   if (status != StatusOk) return status;
   if (part.width == roi.width && part.height == roi.height) return StatusOk;
   return replicateBorderInPlace<T, CH>(pDst, dstStep, part, roi, top, left);

@@ -11,6 +11,7 @@
 #include "core/checks.h"
 #include "core/image_sub.h"
 #include "core/scratch.h"
+#include "core/size_math.h"
 #include "core/threshold.h"
 #include "morphology/morph/flat_morph.h"
 #include "morphology/morph/morph_state.h"
@@ -30,12 +31,14 @@ namespace {
 
 using namespace pxl::morph;
 
-constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
-
-// Row bytes of the temporary image, rounded up to 32.
+// Row bytes of the temporary image, rounded up to 32, and the image's bytes.
 template <class T, int CH>
 int64_t tempPitch(int width) {
   return pxl::alignUp(static_cast<int64_t>(width) * CH * sizeof(T), 32);
+}
+template <class T, int CH>
+pxl::Bytes tempBytes(RoiSize roi) {
+  return (pxl::Bytes(roi.width) * (CH * sizeof(T))).roundedUp(32) * roi.height;
 }
 
 void reverseBytes(uint8_t* p, int64_t count) {
@@ -68,11 +71,7 @@ StatusCode advGetSize(RoiSize roi, const uint8_t* pMask, RoiSize maskSize, int* 
       buildState(kElementType<T>, CH, roi.width, pMask, maskSize,
                  {maskSize.width / 2, maskSize.height / 2}, nullptr, &one, BuildMode::Size, true);
   if (status != StatusOk) return status;
-  const int64_t size =
-      roi.height * tempPitch<T, CH>(roi.width) + 2 * static_cast<int64_t>(one) + 96;
-  if (size > kMaxBytes) return StatusBadSize;
-  *pSize = static_cast<int>(size);
-  return StatusOk;
+  return pxl::storeQuery(tempBytes<T, CH>(roi) + pxl::Bytes(2) * one + 96, pSize);
 }
 
 template <class T, int CH>
@@ -80,8 +79,9 @@ StatusCode advInit(MorphAdvState* pState, RoiSize roi, const uint8_t* pMask, Roi
                    ImagePoint anchor) {
   if (roi.height < 1) return StatusBadSize;
   if (!pState) return StatusNullPointer;
-  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
-  if (tempSize > kMaxBytes) return StatusBadSize;
+  const pxl::Bytes temp = tempBytes<T, CH>(roi);
+  if (!temp.fitsInt()) return StatusBadSize;
+  const int64_t tempSize = temp.value();
   constexpr int type = kElementType<T>;
   MorphState* first = reinterpret_cast<MorphState*>(reinterpret_cast<uint8_t*>(pState) + 32);
   StatusCode status = buildState(type, CH, roi.width, pMask, maskSize, anchor, &first, nullptr,
@@ -116,10 +116,11 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
     pxlsFree(first);
     return status;
   }
-  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
+  const pxl::Bytes tempCount = tempBytes<T, CH>(roi);
+  const int64_t tempSize = tempCount.value();
   uint8_t* temp = nullptr;
   MorphAdvState* header = nullptr;
-  if (tempSize > kMaxBytes) {
+  if (tempCount.overflowed() || tempSize > INT32_MAX) {
     status = StatusBadSize;
   } else {
     temp = pxlsMalloc_8u(static_cast<int>(tempSize));  // a height below 1 gives null
@@ -189,7 +190,9 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
   if (!stateFits(s1, kElementType<T>, CH) || !stateFits(s2, kElementType<T>, CH))
     return StatusBadArgument;
   const int64_t P = tempPitch<T, CH>(roi.width);
-  if (roi.width > s1->maxRoiWidth || roi.height * P > pState->tempSize) return StatusBadSize;
+  const pxl::Bytes need = pxl::Bytes(roi.height) * P;
+  if (roi.width > s1->maxRoiWidth || !need.fitsInt() || need.value() > pState->tempSize)
+    return StatusBadSize;
 
   T* temp = reinterpret_cast<T*>(pState->pTemp);
   const int tp = static_cast<int>(P);
