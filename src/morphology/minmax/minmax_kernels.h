@@ -454,7 +454,7 @@ inline void bottomRows(const ColumnFrame<T>& f, int H, int ay, int y, Buf buf) {
 }
 template <class T>
 inline bool streamColumn(int H, int64_t len) {
-  return streamPiece(static_cast<int64_t>(H) * len, sizeof(T) == 1 ? 1 : 2);
+  return streamPiece(static_cast<int64_t>(H) * len * static_cast<int64_t>(sizeof(T)));
 }
 }  // namespace detail
 
@@ -620,17 +620,18 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
 
 // The 16-slot row tables: slot w serves window w on rows of at least 2*w
 // pixels; slot 0 is the van Herk kernel, slot 1 the copy. The regular table
-// has the van Herk kernel in the even slots 8 .. 14; the small-image table
-// hands those windows to the next narrower odd kernel and slot 15 serves
-// every window from 15 up.
+// has a fixed-width lane kernel for every window 2 .. 15 (every kernel gives
+// the same result, the lanes are faster than the scalar blocks); the
+// small-image table hands the even windows 8 .. 14 to the next narrower odd
+// kernel and slot 15 serves every window from 15 up.
 template <class Op, class T, int Ch>
 struct RowTables {
   static constexpr RowKernel<T> regular[16] = {
-      rowVanHerk<Op, T, Ch>,  rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
-      rowFixed<Op, T, Ch, 3>, rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
-      rowFixed<Op, T, Ch, 6>, rowFixed<Op, T, Ch, 7>,  rowVanHerk<Op, T, Ch>,
-      rowFixed<Op, T, Ch, 9>, rowVanHerk<Op, T, Ch>,   rowFixed<Op, T, Ch, 11>,
-      rowVanHerk<Op, T, Ch>,  rowFixed<Op, T, Ch, 13>, rowVanHerk<Op, T, Ch>,
+      rowVanHerk<Op, T, Ch>,   rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
+      rowFixed<Op, T, Ch, 3>,  rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
+      rowFixed<Op, T, Ch, 6>,  rowFixed<Op, T, Ch, 7>,  rowFixed<Op, T, Ch, 8>,
+      rowFixed<Op, T, Ch, 9>,  rowFixed<Op, T, Ch, 10>, rowFixed<Op, T, Ch, 11>,
+      rowFixed<Op, T, Ch, 12>, rowFixed<Op, T, Ch, 13>, rowFixed<Op, T, Ch, 14>,
       rowFixed<Op, T, Ch, 15>};
   static constexpr RowKernel<T> small[16] = {
       rowVanHerk<Op, T, Ch>,   rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
