@@ -1,7 +1,7 @@
 // The work-buffer and state-size queries of the morphology at the largest
 // arguments they accept: a size beyond the 32-bit answer is refused with
 // StatusBadSize and nothing is stored, also where the 64-bit formula itself
-// would overflow; a ring per thread is dropped before a size that fits.
+// would overflow; the rings per thread stop at their cap.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -51,21 +51,35 @@ TEST(MorphologyQueries, FilterBufferSizesBeyondTheAnswer) {
   }
 }
 
-// A ring of about 2^30 bytes: one fits with room for a second, three do not;
-// under any limit the query asks for at most what fits.
-TEST(MorphologyQueries, FilterRingsStopAtTheAnswer) {
+// Rings of 2^30 bytes: one, whatever the limit. Rings of 2^25 bytes: as
+// many as fit 2^28 bytes. The answer never shrinks as the width or the mask
+// height grows, so a buffer serves every smaller call.
+TEST(MorphologyQueries, FilterRingsStopAtTheirCap) {
   fakecore::Scope scope;
-  const int width = 1 << 27, maskH = 1;  // 2 * (2^29 + 32) + 64 bytes, 32f C1
   int one = 0, many = 0;
   fakecore::setThreadLimit(1);
-  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(width, {1, maskH}, &one), StatusOk);
+  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(1 << 27, {1, 1}, &one), StatusOk);
   fakecore::setThreadLimit(8);
-  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(width, {1, maskH}, &many), StatusOk);
+  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(1 << 27, {1, 1}, &many), StatusOk);
   EXPECT_EQ(one, 2 * ((1 << 29) + 32) + 64);
-  EXPECT_EQ(many, one);  // a second ring would pass 2^31 - 1
-  int small = 0;
-  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(1 << 25, {1, maskH}, &small), StatusOk);
-  EXPECT_EQ(small, 7 * (2 * ((1 << 27) + 32) + 64));  // seven of eight fit
+  EXPECT_EQ(many, one);
+  int capped = 0;
+  ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C1R(1 << 22, {1, 1}, &capped), StatusOk);
+  EXPECT_EQ(capped, 1 << 28);
+  int last = 0;
+  for (int w = 1 << 18; w <= 1 << 24; w += w / 7 + 1) {
+    int v = 0;
+    ASSERT_EQ(pxliFilterMinGetBufferSize_8u_C3R(w, {5, 1}, &v), StatusOk);
+    EXPECT_GE(v, last) << w;
+    last = v;
+  }
+  last = 0;
+  for (int mH = 1; mH <= 40; ++mH) {
+    int v = 0;
+    ASSERT_EQ(pxliFilterMaxGetBufferSize_32f_C4R(1 << 18, {3, mH}, &v), StatusOk);
+    EXPECT_GE(v, last) << mH;
+    last = v;
+  }
 }
 
 // Masks that classify as each kind, on the widest ROI.

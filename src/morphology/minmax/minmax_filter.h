@@ -45,8 +45,7 @@ int filterRings(int roiWidth, int maskH, int threadLimit) {
 // Work-buffer bytes for a ROI width and mask under the given thread limit.
 template <class T, int Ch>
 Bytes filterBufferBytes(int roiWidth, int maskH, int threadLimit) {
-  constexpr int bpp = Ch * static_cast<int>(sizeof(T));
-  return rectBufferBytes(roiWidth, maskH, bpp, ringCount(roiWidth, maskH, bpp, threadLimit));
+  return rectBufferBytes(roiWidth, maskH, Ch * static_cast<int>(sizeof(T)), threadLimit);
 }
 
 }  // namespace pxl::minmax

@@ -680,19 +680,26 @@ inline Bytes ringBlockBytes(int roiW, int maskH, int rowBytesPerPixel) {
   return Bytes(2) * maskH * (row + 32) + Bytes(32) * maskH + 32;
 }
 
-// Rings a work buffer holds: one per thread up to the thread limit, as many
-// as fit the 32-bit answer, at least one. The query and the filter agree on
-// it, so a team never outgrows the buffer.
-inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit) {
+// Work-buffer bytes of the rectangle filter under a thread limit: a ring
+// per thread, min(limit x ring, max(ring, 2^28)). The count grows with the
+// ring, so a buffer queried for a width and mask height serves every smaller
+// one; it fits the 32-bit answer whenever one ring does, and above 2^28 bytes
+// it holds as many rings as fit there (at least one).
+inline constexpr int64_t kRingsCap = int64_t{1} << 28;
+inline Bytes rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel, int threadLimit) {
   const Bytes block = ringBlockBytes(roiW, maskH, rowBytesPerPixel);
-  if (!block.fitsInt()) return 1;
-  const int64_t fit = INT32_MAX / block.value();
-  return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threadLimit, fit)));
+  if (block.overflowed()) return block;
+  const Bytes all = Bytes(std::max(threadLimit, 1)) * block;
+  const Bytes cap = std::max(block.value(), kRingsCap);
+  return !all.overflowed() && all.value() <= cap.value() ? all : cap;
 }
 
-// Work-buffer bytes of the rectangle filter: `rings` thread rings.
-inline Bytes rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel, int rings) {
-  return ringBlockBytes(roiW, maskH, rowBytesPerPixel) * rings;
+// Rings such a buffer holds, at least one.
+inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit) {
+  const Bytes block = ringBlockBytes(roiW, maskH, rowBytesPerPixel);
+  const Bytes total = rectBufferBytes(roiW, maskH, rowBytesPerPixel, threadLimit);
+  if (!block.fitsInt() || !total.fitsInt()) return 1;
+  return static_cast<int>(std::max<int64_t>(1, total.value() / block.value()));
 }
 
 // Carves one ring block: the list of 4*maskH row pointers from pBuffer

@@ -162,11 +162,9 @@ struct Geometry {
 Bytes kindBytes(MorphKind kind, const MorphShape& sh, const Geometry& g) {
   const Bytes A = g.maskBytes();
   switch (kind) {
-    case kRectangle: {
-      const int rings = rectRings(g.elementType, g.channels, g.roiWidth, sh.maskH, g.threadLimit);
-      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH, rings) +
+    case kRectangle:
+      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH, g.threadLimit) +
              kFieldBytes + kRectShapeBytes;
-    }
     case kRowRun:
       return A + rowRunWorkBytes(g.roiWidth, sh.maskH, sh.nlens, g.channels, g.es()) +
              Bytes(8) * (Bytes(sh.nrows) + sh.nlens) + kFieldBytes + kRowRunShapeBytes;

@@ -17,9 +17,10 @@ inline int rectRings(int elementType, int channels, int roiWidth, int maskH, int
   const int es = elementType == ElementType32f ? 4 : 1;
   return minmax::ringCount(roiWidth, maskH, channels * es, threadLimit);
 }
-inline Bytes rectWorkBytes(int elementType, int channels, int roiWidth, int maskH, int rings) {
+inline Bytes rectWorkBytes(int elementType, int channels, int roiWidth, int maskH,
+                           int threadLimit) {
   const int es = elementType == ElementType32f ? 4 : 1;
-  return minmax::rectBufferBytes(roiWidth, maskH, channels * es, rings);
+  return minmax::rectBufferBytes(roiWidth, maskH, channels * es, threadLimit);
 }
 
 // The filter of each type, channel count and direction on a work buffer of
