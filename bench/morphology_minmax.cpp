@@ -58,7 +58,8 @@ void rowBench(benchmark::State& state) {
   const bool fixed = state.range(2) != 0;
   std::vector<T> src(w), dst(w);
   for (int i = 0; i < w; ++i) src[i] = static_cast<T>((i * 2654435761u) >> 24);
-  const RowKernel<T> k = fixed ? RowTables<MaxOp, T, 1>::regular[m] : rowVanHerkBlocks<MaxOp, T, 1>;
+  const RowKernel<T> k =
+      fixed ? RowTables<pxl::MaxOp, T, 1>::regular[m] : rowVanHerkBlocks<pxl::MaxOp, T, 1>;
   for (auto _ : state) {
     k(src.data(), dst.data(), w, m, m / 2);
     benchmark::ClobberMemory();

@@ -19,6 +19,8 @@
 namespace {
 
 using namespace pxl::minmax;
+using pxl::MaxOp;
+using pxl::MinOp;
 using pxltest::GuardedBuffer;
 using pxltest::minmax::refRow;
 

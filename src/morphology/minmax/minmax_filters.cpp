@@ -10,6 +10,8 @@
 namespace {
 
 using namespace pxl::minmax;
+using pxl::MaxOp;
+using pxl::MinOp;
 
 // The exports size one ring per thread of the current thread limit.
 template <class Op, class T, int Ch>

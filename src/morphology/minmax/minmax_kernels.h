@@ -1,6 +1,6 @@
 // Running-extremum kernels of the rectangular min/max filters, shared by the
 // flat morphology and the reconstruction. Everything is a template over the
-// policy Op (MaxOp or MinOp, minmax_simd.h), the element type T (uint8_t,
+// policy Op (MaxOp or MinOp, core/minmax_ops.h), the element type T (uint8_t,
 // uint16_t, float, double; the row kernels take any type with Lanes<T>) and,
 // for row kernels, the channel count Ch (1, 3 or 4, interleaved).
 //
@@ -37,7 +37,8 @@
 #include "core/checks.h"
 #include "core/size_math.h"
 #include "core/team.h"
-#include "morphology/minmax/minmax_simd.h"
+#include "core/lanes.h"
+#include "core/minmax_ops.h"
 #include "pxlcv.h"
 
 namespace pxl::minmax {

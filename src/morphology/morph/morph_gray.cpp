@@ -159,17 +159,18 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
   if constexpr (std::is_same_v<T, float>) {
     for (; x + 16 <= hi; x += 16) {
       __m128 a[4];
-      for (auto& r : a) r = _mm_set1_ps(Op::template neutral<float>());
+      for (auto& r : a) r = pxl::Lanes<float>::set1(Op::template neutral<float>());
       for (int j = 0; j < H; ++j) {
         const float* r = srcRow(j) + (x - ax);
         const float* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
-          const __m128 vv = _mm_set1_ps(v[i]);
+          const __m128 vv = pxl::Lanes<float>::set1(v[i]);
           for (int k = 0; k < 4; ++k)
-            a[k] = Op::template vext<float>(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
+            a[k] = Op::template vext<float>(
+                a[k], pxl::Lanes<float>::add(pxl::Lanes<float>::load(r + i + 4 * k), vv));
         }
       }
-      for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst + x + 4 * k, a[k]);
+      for (int k = 0; k < 4; ++k) pxl::Lanes<float>::store(dst + x + 4 * k, a[k]);
     }
   } else {
     using G = GrayOps8u<Op>;
@@ -181,12 +182,12 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         const int32_t* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
           const __m128i vv = _mm_set1_epi16(static_cast<int16_t>(clampValue(v[i])));
-          const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
+          const __m128i s = pxl::Lanes<uint8_t>::load(r + i);
           a0 = G::ext16(a0, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), vv));
           a1 = G::ext16(a1, _mm_add_epi16(_mm_unpackhi_epi8(s, zero), vv));
         }
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(a0, a1));
+      pxl::Lanes<uint8_t>::store(dst + x, _mm_packus_epi16(a0, a1));
     }
   }
   for (; x < roi.width; ++x) pixel(x);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/lanes.h"
 #include "core/scratch.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
@@ -25,8 +26,7 @@ int scanRow(const uint8_t* row, int from, int width, bool member) {
   const __m128i zero = _mm_setzero_si128();
   int c = from;
   for (; c + 16 <= width; c += 16) {
-    const int zeros = _mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), zero));
+    const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(row + c), zero));
     const int hits = member ? (~zeros & 0xFFFF) : zeros;
     if (hits != 0) return c + __builtin_ctz(static_cast<unsigned>(hits));
   }

@@ -28,7 +28,7 @@ inline Bytes rectWorkBytes(int elementType, int channels, int roiWidth, int mask
 template <class T, int CH, bool kMax>
 StatusCode rectFilter(const T* s, int ss, T* d, int ds, RoiSize r, RoiSize m, ImagePoint a,
                       uint8_t* b, int rings) {
-  using Op = std::conditional_t<kMax, minmax::MaxOp, minmax::MinOp>;
+  using Op = std::conditional_t<kMax, MaxOp, MinOp>;
   return minmax::filterMinMax<Op, T, CH>(s, ss, d, ds, r, m, a, b, rings);
 }
 
