@@ -366,3 +366,39 @@ TEST(MinMaxFilters, TeamCappedByTheRingsOfTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer queried for a wider row or a taller mask serves the smaller call
+// under any team: the smaller call's rings fit inside it.
+TEST(MinMaxFilters, BufferOfAWiderQueryServesNarrowerCalls) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  const int W = 300, H = 900;
+  GuardedImage<uint8_t> src(W, H, 3), dst(W, H, 3);
+  pxltest::fillRandom(src, 5);
+  int bytes = 0;
+  ASSERT_EQ(pxliFilterMaxGetBufferSize_8u_C3R(W, RoiSize{5, 9}, &bytes), StatusOk);
+  pxltest::GarbageBuffer buf(bytes, 6);
+  for (int team : {1, 3, 8})
+    for (RoiSize call : {RoiSize{W, H}, RoiSize{W / 3, H}, RoiSize{W - 1, H}}) {
+      fakecore::setTeamSize(team);
+      for (RoiSize mask : {RoiSize{5, 9}, RoiSize{3, 3}, RoiSize{5, 4}}) {
+        ASSERT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(src.data(), src.step(), dst.data(),
+                                                      dst.step(), call, mask,
+                                                      ImagePoint{1, mask.height - 1}, buf.data()),
+                  StatusOk);
+        std::vector<uint8_t> in(static_cast<size_t>(call.width) * call.height * 3), out(in.size());
+        for (int y = 0; y < call.height; ++y)
+          for (int i = 0; i < call.width * 3; ++i) {
+            in[static_cast<size_t>(y) * call.width * 3 + i] = src.row(y)[i];
+            out[static_cast<size_t>(y) * call.width * 3 + i] = dst.row(y)[i];
+          }
+        ASSERT_EQ(out, refRect(in, call.width, call.height, 3, mask, ImagePoint{1, mask.height - 1},
+                               true))
+            << call.width << " team " << team;
+      }
+    }
+}
+
+}  // namespace

@@ -17,10 +17,11 @@ namespace pxl::minmax {
 template <class T, int Ch>
 constexpr bool kSmallTable = (sizeof(T) == 4 && Ch == 1) || (sizeof(T) == 1 && Ch == 4);
 
-// The filter with a buffer of `rings` thread rings (rectBufferBytes).
+// The filter with a buffer of `rings` thread rings (rectBufferBytes),
+// handing finished rows to `done`.
 template <class Op, class T, int Ch>
 StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
-                        ImagePoint anchor, uint8_t* pBuffer, int rings) {
+                        ImagePoint anchor, uint8_t* pBuffer, int rings, RowsDone done = {}) {
   constexpr int es = static_cast<int>(sizeof(T));
   if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
@@ -32,7 +33,7 @@ StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSiz
   if (pxl::stepTooSmall(dstStep, roi.width, Ch, es)) return StatusBadStep;
   if (es > 1 && pxl::stepMisaligned(dstStep, es)) return StatusStepNotElementMultiple;
   filterRect<Op, T, Ch>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, pBuffer,
-                        kSmallTable<T, Ch>, rings);
+                        kSmallTable<T, Ch>, rings, done);
   return StatusOk;
 }
 

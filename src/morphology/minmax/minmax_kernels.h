@@ -459,6 +459,20 @@ inline bool streamColumn(int H, int64_t len) {
 }
 }  // namespace detail
 
+// What the caller does with destination rows once the filter has finished
+// them: fn(ctx, y0, y1) for rows [y0, y1), called once per row, from the
+// thread that wrote them, after the filter last reads them. With `reread`
+// (or a callback) the rows are read again soon and are not streamed past
+// the cache.
+struct RowsDone {
+  void (*fn)(void* ctx, int y0, int y1) = nullptr;
+  void* ctx = nullptr;
+  bool reread = false;
+  void operator()(int y0, int y1) const {
+    if (fn != nullptr && y0 < y1) fn(ctx, y0, y1);
+  }
+};
+
 // What a column kernel works on: the frame (images, row kernel, clipped
 // window width and anchor column), the region height, the clipped mask
 // height and anchor row, the ring (carveRing) and the store policy of the
@@ -469,6 +483,7 @@ struct ColumnCall {
   int H, mH, ay;
   T** list;
   bool stream;
+  RowsDone done;
 };
 
 // A column kernel computes its steps k0 .. k1 - 1 (columnSteps), the rows
@@ -498,7 +513,10 @@ inline int columnSteps(int slot, int H, int mH) {
 // Mask height 1: the row kernel writes straight into the destination rows.
 template <class Op, class T>
 void column1(const ColumnCall<T>& c, int k0, int k1) {
-  for (int y = k0; y < k1; ++y) c.f.rowResult(y, c.f.out(y));
+  for (int y = k0; y < k1; ++y) {
+    c.f.rowResult(y, c.f.out(y));
+    c.done(y, y + 1);
+  }
 }
 
 // Mask height 3 or 5 (MH) on at least 2*MH rows: two output rows per step
@@ -523,6 +541,7 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
     detail::topRows<Op>(f, MH, b, buf);
     done = MH;
     if (MH == 5) rowExt<Op>(buf(2), buf(3), acc, len);
+    c.done(0, ay + 1);
   } else {
     const int i0 = MH - 1 + 2 * k0;
     for (done = i0 - (MH - 2); done < i0; ++done) f.rowResult(done, buf(done));
@@ -536,12 +555,14 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
     else
       rowPairCarry<Op>(buf(i), buf(i + 1), acc, buf(i - 3), buf(i + 2), f.out(y), f.out(y + 1), len,
                        stream);
+    c.done(y, y + 2);
   }
   if (stream) _mm_sfence();
   const int y = ay + 1 + 2 * k1;
   if (k1 == smallSteps(H, MH) && y < H) {
     for (; done < H; ++done) f.rowResult(done, buf(done));
     detail::bottomRows<Op>(f, H, ay, y, buf);
+    c.done(y, H);
   }
 }
 
@@ -555,6 +576,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   const int H = c.H;
   if (c.mH == 1) {  // one row high
     for (int y = 0; y < H; ++y) f.rowResult(y, f.out(y));
+    c.done(0, H);
     return;
   }
   int mH = c.mH, ay = c.ay, b = mH - 1 - ay;
@@ -573,6 +595,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
     detail::topRows<Op>(f, mH, b, buf);
     for (int yy = mH - b; yy <= ay; ++yy) rowCopyElems(f.out(yy - 1), f.out(yy), len);
     done = mH;
+    c.done(0, ay + 1);
   }
   const bool stream = c.stream;
   // The rows of a block step that may stream: every row for bytes, the first
@@ -592,12 +615,14 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
       put(1 + j, buf(s + mH), buf(s + j + 1), f.out(y + 1 + j));
     }
     put(mH, buf(s + mH), buf(s + 2 * mH - 1), f.out(y + mH));
+    c.done(y, y + mH + 1);
   }
   if (k1 != vanHerkSteps(H, c.mH)) {
     if (stream) _mm_sfence();
     return;
   }
   int s = 1 + k1 * (mH + 1), y = ay + 1 + k1 * (mH + 1);
+  const int rest = y;
   for (; done < H; ++done) f.rowResult(done, buf(done));
   // The block pair cut by the bottom of the region.
   if (s <= H - mH && y < H) {
@@ -615,6 +640,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   }
   if (stream) _mm_sfence();
   if (y < H) detail::bottomRows<Op>(f, H, ay, y, buf);
+  c.done(rest, H);
 }
 
 // ---- Kernel tables and the rectangle path --------------------------------
@@ -730,11 +756,12 @@ inline constexpr int64_t kBandBytes = 1 << 16;
 // picks the row kernel (small-image table when `smallTable` and the image is
 // at most 16384 bytes) and the column kernel, and runs the column kernel's
 // steps, split into bands over a team of at most `rings` threads when the
-// image is large enough. pBuffer holds `rings` ring blocks
-// (rectBufferBytes); thread t carves block t.
+// image is large enough, handing finished rows to `done`. pBuffer holds
+// `rings` ring blocks (rectBufferBytes); thread t carves block t.
 template <class Op, class T, int Ch>
 void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
-                ImagePoint anchor, uint8_t* pBuffer, bool smallTable, int rings) {
+                ImagePoint anchor, uint8_t* pBuffer, bool smallTable, int rings,
+                RowsDone done = {}) {
   const int callerMaskH = mask.height;
   if (anchor.x >= roi.width) {
     mask.width = mask.width + roi.width - anchor.x - 1;
@@ -756,7 +783,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
   const detail::ColumnFrame<T> f{pSrc, srcStep,    pDst,     dstStep, roi.width,
                                  len,  mask.width, anchor.x, row};
-  const bool stream = detail::streamColumn<T>(roi.height, len);
+  const bool stream =
+      !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
   const int steps = columnSteps(slot, roi.height, mask.height);
   const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
   if (bands <= 1) {
@@ -765,7 +793,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                           mask.height,
                           anchor.y,
                           carveRing<T>(pBuffer, callerMaskH, rowBytes, ring),
-                          stream};
+                          stream,
+                          done};
     column(c, 0, steps);
     return;
   }
@@ -776,7 +805,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                           mask.height,
                           anchor.y,
                           carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring),
-                          stream};
+                          stream,
+                          done};
     column(c, s.firstRow, s.firstRow + s.rows);
   });
 }

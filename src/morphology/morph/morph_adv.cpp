@@ -1,6 +1,6 @@
 // Opening, closing, top-hat, black-hat and morphological gradient: two flat
-// passes through a temporary image held in the state, then a difference
-// whose negative values become 0.
+// passes through a temporary image held in the state; the differences whose
+// negative values become 0 are taken as the second pass finishes its rows.
 #include "core/pxl_internal.h"
 
 #include <cstdint>
@@ -9,10 +9,10 @@
 
 #include "core/align.h"
 #include "core/checks.h"
-#include "core/image_sub.h"
+#include "core/lanes.h"
 #include "core/scratch.h"
 #include "core/size_math.h"
-#include "core/threshold.h"
+#include "core/team.h"
 #include "morphology/morph/flat_morph.h"
 #include "morphology/morph/morph_state.h"
 
@@ -140,44 +140,50 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
 
 enum class Adv { Open, Close, Tophat, Blackhat, Gradient };
 
-// dst = a - b with negative differences 0, a and b given as the library's
-// subtraction takes them: out of place (b, a), in place (b into a = dst).
-template <class T, int CH>
-StatusCode subtract(const T* b, int bStep, const T* a, int aStep, T* dst, int dstStep, RoiSize r) {
-  if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1)
-      return pxliSub_32f_C1R(b, bStep, a, aStep, dst, dstStep, r);
-    else if constexpr (CH == 3)
-      return pxliSub_32f_C3R(b, bStep, a, aStep, dst, dstStep, r);
-    else
-      return pxliSub_32f_C4R(b, bStep, a, aStep, dst, dstStep, r);
-  } else {
-    if constexpr (CH == 1)
-      return pxliSub_8u_C1RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3)
-      return pxliSub_8u_C3RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else
-      return pxliSub_8u_C4RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+// The difference a - b of two images' rows with negative differences 0
+// (floats: computed, then every result but one above 0, NaN and -0
+// included, becomes +0),
+// where a is the destination row (kDstFirst) or the other image's row and b
+// the other: the subtraction the advanced forms end with, done on each band
+// of destination rows as the last flat pass finishes it.
+template <class T, int CH, bool kDstFirst>
+struct DifferenceRows {
+  const T* other;
+  int otherStep;
+  T* dst;
+  int dstStep;
+  int width;
+
+  static T one(T a, T b) {
+    if constexpr (std::is_same_v<T, float>) {
+      const float d = a - b;
+      return d > 0.0f ? d : 0.0f;
+    } else {
+      return a > b ? static_cast<T>(a - b) : T{0};
+    }
   }
-}
-template <class T, int CH>
-StatusCode subtractInPlace(const T* b, int bStep, T* dst, int dstStep, RoiSize r) {
-  if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1)
-      return pxliSub_32f_C1IR(b, bStep, dst, dstStep, r);
-    else if constexpr (CH == 3)
-      return pxliSub_32f_C3IR(b, bStep, dst, dstStep, r);
-    else
-      return pxliSub_32f_C4IR(b, bStep, dst, dstStep, r);
-  } else {
-    if constexpr (CH == 1)
-      return pxliSub_8u_C1IRSfs(b, bStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3)
-      return pxliSub_8u_C3IRSfs(b, bStep, dst, dstStep, r, 0);
-    else
-      return pxliSub_8u_C4IRSfs(b, bStep, dst, dstStep, r, 0);
+  static void run(void* ctx, int y0, int y1) {
+    using L = pxl::Lanes<T>;
+    const auto* c = static_cast<const DifferenceRows*>(ctx);
+    const int64_t n = static_cast<int64_t>(c->width) * CH;
+    for (int y = y0; y < y1; ++y) {
+      T* d = pxl::rowAt(c->dst, c->dstStep, y);
+      const T* o = pxl::rowAt(c->other, c->otherStep, y);
+      const T* a = kDstFirst ? d : o;
+      const T* b = kDstFirst ? o : d;
+      int64_t i = 0;
+      for (; i + L::kCount <= n; i += L::kCount) {
+        if constexpr (std::is_same_v<T, float>) {
+          const __m128 r = L::sub(L::load(a + i), L::load(b + i));
+          L::store(d + i, L::max(r, L::zero()));  // r > 0 ? r : +0
+        } else {
+          L::store(d + i, L::subs(L::load(a + i), L::load(b + i)));
+        }
+      }
+      for (; i < n; ++i) d[i] = one(a[i], b[i]);
+    }
   }
-}
+};
 
 template <class T, int CH, Adv op>
 StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
@@ -197,32 +203,41 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
   T* temp = reinterpret_cast<T*>(pState->pTemp);
   const int tp = static_cast<int>(P);
   constexpr int B = BorderReplicate;
+  // The first pass's result is read again at once: it stays in the cache.
+  const pxl::minmax::RowsDone keep{nullptr, nullptr, true};
   StatusCode st = StatusOk;
   if constexpr (op == Adv::Open || op == Adv::Close) {
     using First = std::conditional_t<op == Adv::Open, Erode, Dilate>;
     using Second = std::conditional_t<op == Adv::Open, Dilate, Erode>;
-    st = flatMorph<T, CH, First>(pSrc, srcStep, temp, tp, roi, B, s1);
+    st = flatMorph<T, CH, First>(pSrc, srcStep, temp, tp, roi, B, s1, keep);
     if (st == StatusOk) st = flatMorph<T, CH, Second>(temp, tp, pDst, dstStep, roi, B, s2);
     return st;
   } else {
-    if constexpr (op == Adv::Tophat) {
-      st = flatMorph<T, CH, Erode>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Dilate>(pDst, dstStep, temp, tp, roi, B, s2);
-      if (st == StatusOk) st = subtract<T, CH>(temp, tp, pSrc, srcStep, pDst, dstStep, roi);
-    } else if constexpr (op == Adv::Blackhat) {
-      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, temp, tp, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Erode>(temp, tp, pDst, dstStep, roi, B, s2);
-      if (st == StatusOk) st = subtractInPlace<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
-    } else {
-      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Erode>(pSrc, srcStep, temp, tp, roi, B, s1);
-      if (st == StatusOk) st = subtractInPlace<T, CH>(temp, tp, pDst, dstStep, roi);
+    // The last pass and its subtraction: top-hat src - open(src), black-hat
+    // close(src) - src, gradient dilate(src) - erode(src).
+    using First = std::conditional_t<op == Adv::Tophat, Erode, Dilate>;
+    using Second = std::conditional_t<op == Adv::Tophat, Dilate, Erode>;
+    const MorphState* second = op == Adv::Gradient ? s1 : s2;
+    const T* secondSrc = op == Adv::Gradient ? pSrc : temp;
+    const int secondStep = op == Adv::Gradient ? srcStep : tp;
+    using SecondOp = std::conditional_t<op == Adv::Gradient, Dilate, Second>;
+    using FirstOp = std::conditional_t<op == Adv::Gradient, Erode, First>;
+    const T* other = op == Adv::Gradient ? temp : pSrc;
+    const int otherStep = op == Adv::Gradient ? tp : srcStep;
+    constexpr bool kDstFirst = op != Adv::Tophat;
+    DifferenceRows<T, CH, kDstFirst> diff{other, otherStep, pDst, dstStep, roi.width};
+    st = flatMorph<T, CH, FirstOp>(pSrc, srcStep, temp, tp, roi, B, s1, keep);
+    if (st != StatusOk) return st;
+    if (rowsDoneAsFinished(second)) {
+      const pxl::minmax::RowsDone done{DifferenceRows<T, CH, kDstFirst>::run, &diff, true};
+      return flatMorph<T, CH, SecondOp>(secondSrc, secondStep, pDst, dstStep, roi, B, second, done);
     }
-    if constexpr (std::is_same_v<T, float>) {
-      if (st == StatusOk)
-        st = pxliThreshold_LT_32f_C1IR(pDst, dstStep, {roi.width * CH, roi.height}, 0.0f);
-    }
-    return st;
+    st = flatMorph<T, CH, SecondOp>(secondSrc, secondStep, pDst, dstStep, roi, B, second, keep);
+    if (st != StatusOk) return st;
+    pxl::forEachStripe(pxl::teamRequest(), roi.height, [&](const pxl::Stripe& s) {
+      DifferenceRows<T, CH, kDstFirst>::run(&diff, s.firstRow, s.firstRow + s.rows);
+    });
+    return StatusOk;
   }
 }
 

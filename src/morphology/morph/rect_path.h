@@ -24,12 +24,12 @@ inline Bytes rectWorkBytes(int elementType, int channels, int roiWidth, int mask
 }
 
 // The filter of each type, channel count and direction on a work buffer of
-// `rings` rings.
+// `rings` rings, handing finished rows to `done`.
 template <class T, int CH, bool kMax>
 StatusCode rectFilter(const T* s, int ss, T* d, int ds, RoiSize r, RoiSize m, ImagePoint a,
-                      uint8_t* b, int rings) {
+                      uint8_t* b, int rings, minmax::RowsDone done) {
   using Op = std::conditional_t<kMax, MaxOp, MinOp>;
-  return minmax::filterMinMax<Op, T, CH>(s, ss, d, ds, r, m, a, b, rings);
+  return minmax::filterMinMax<Op, T, CH>(s, ss, d, ds, r, m, a, b, rings, done);
 }
 
 }  // namespace pxl::morph
