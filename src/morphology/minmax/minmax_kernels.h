@@ -455,7 +455,7 @@ inline void bottomRows(const ColumnFrame<T>& f, int H, int ay, int y, Buf buf) {
 }
 template <class T>
 inline bool streamColumn(int H, int64_t len) {
-  return streamPiece(static_cast<int64_t>(H) * len * static_cast<int64_t>(sizeof(T)));
+  return streamPiece(static_cast<int64_t>(H) * len, sizeof(T) == 1 ? 1 : 2);
 }
 }  // namespace detail
 
