@@ -243,42 +243,77 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
 
 }  // namespace
 
-#define PXL_ADV_STATE(suffix, T, ch)                                                               \
-  StatusCode pxliMorphAdvGetSize_##suffix(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
-                                          int* pSize) {                                            \
-    return advGetSize<T, ch>(roiSize, pMask, maskSize, pSize);                                     \
-  }                                                                                                \
-  StatusCode pxliMorphAdvInit_##suffix(MorphAdvState* pState, RoiSize roiSize,                     \
-                                       const uint8_t* pMask, RoiSize maskSize,                     \
-                                       ImagePoint anchor) {                                        \
-    return advInit<T, ch>(pState, roiSize, pMask, maskSize, anchor);                               \
-  }                                                                                                \
-  StatusCode pxliMorphAdvInitAlloc_##suffix(MorphAdvState** ppState, RoiSize roiSize,              \
-                                            const uint8_t* pMask, RoiSize maskSize,                \
-                                            ImagePoint anchor) {                                   \
-    return advInitAlloc<T, ch>(ppState, roiSize, pMask, maskSize, anchor);                         \
+#define PXL_ADV_GET_SIZE(NAME, T, CH)                                                    \
+  StatusCode NAME(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, int* pSize) { \
+    return advGetSize<T, CH>(roiSize, pMask, maskSize, pSize);                           \
   }
-#define PXL_ADV_OP(name, op, suffix, T, ch)                                                     \
-  StatusCode name##_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
-                             BorderType borderType, MorphAdvState* pState) {                    \
-    return advanced<T, ch, Adv::op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+#define PXL_ADV_INIT(NAME, T, CH)                                                                 \
+  StatusCode NAME(MorphAdvState* pState, RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
+                  ImagePoint anchor) {                                                            \
+    return advInit<T, CH>(pState, roiSize, pMask, maskSize, anchor);                              \
   }
-#define PXL_ADV_ALL(suffix, T, ch)                             \
-  PXL_ADV_STATE(suffix, T, ch)                                 \
-  PXL_ADV_OP(pxliMorphOpenBorder, Open, suffix, T, ch)         \
-  PXL_ADV_OP(pxliMorphCloseBorder, Close, suffix, T, ch)       \
-  PXL_ADV_OP(pxliMorphTophatBorder, Tophat, suffix, T, ch)     \
-  PXL_ADV_OP(pxliMorphBlackhatBorder, Blackhat, suffix, T, ch) \
-  PXL_ADV_OP(pxliMorphGradientBorder, Gradient, suffix, T, ch)
-PXL_ADV_ALL(8u_C1R, uint8_t, 1)
-PXL_ADV_ALL(8u_C3R, uint8_t, 3)
-PXL_ADV_ALL(8u_C4R, uint8_t, 4)
-PXL_ADV_ALL(32f_C1R, float, 1)
-PXL_ADV_ALL(32f_C3R, float, 3)
-PXL_ADV_ALL(32f_C4R, float, 4)
-#undef PXL_ADV_ALL
+#define PXL_ADV_INIT_ALLOC(NAME, T, CH)                                           \
+  StatusCode NAME(MorphAdvState** ppState, RoiSize roiSize, const uint8_t* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                          \
+    return advInitAlloc<T, CH>(ppState, roiSize, pMask, maskSize, anchor);        \
+  }
+#define PXL_ADV_OP(NAME, OP, T, CH)                                                             \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,            \
+                  BorderType borderType, MorphAdvState* pState) {                               \
+    return advanced<T, CH, Adv::OP>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+  }
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C1R, uint8_t, 1)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C1R, uint8_t, 1)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C1R, uint8_t, 1)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C1R, Open, uint8_t, 1)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C1R, Close, uint8_t, 1)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C1R, Tophat, uint8_t, 1)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C1R, Blackhat, uint8_t, 1)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C1R, Gradient, uint8_t, 1)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C3R, uint8_t, 3)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C3R, uint8_t, 3)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C3R, uint8_t, 3)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C3R, Open, uint8_t, 3)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C3R, Close, uint8_t, 3)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C3R, Tophat, uint8_t, 3)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C3R, Blackhat, uint8_t, 3)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C3R, Gradient, uint8_t, 3)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C4R, uint8_t, 4)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C4R, uint8_t, 4)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C4R, uint8_t, 4)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C4R, Open, uint8_t, 4)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C4R, Close, uint8_t, 4)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C4R, Tophat, uint8_t, 4)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C4R, Blackhat, uint8_t, 4)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C4R, Gradient, uint8_t, 4)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C1R, float, 1)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C1R, float, 1)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C1R, float, 1)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C1R, Open, float, 1)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C1R, Close, float, 1)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C1R, Tophat, float, 1)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C1R, Blackhat, float, 1)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C1R, Gradient, float, 1)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C3R, float, 3)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C3R, float, 3)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C3R, float, 3)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C3R, Open, float, 3)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C3R, Close, float, 3)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C3R, Tophat, float, 3)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C3R, Blackhat, float, 3)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C3R, Gradient, float, 3)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C4R, float, 4)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C4R, float, 4)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C4R, float, 4)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C4R, Open, float, 4)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C4R, Close, float, 4)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C4R, Tophat, float, 4)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C4R, Blackhat, float, 4)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C4R, Gradient, float, 4)
 #undef PXL_ADV_OP
-#undef PXL_ADV_STATE
+#undef PXL_ADV_INIT_ALLOC
+#undef PXL_ADV_INIT
+#undef PXL_ADV_GET_SIZE
 
 StatusCode pxliMorphAdvFree(MorphAdvState* pState) {
   if (!pState) return StatusNullPointer;

@@ -208,32 +208,41 @@ StatusCode grayMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 
 }  // namespace
 
-#define PXL_GRAY(suffix, T)                                                                  \
-  StatusCode pxliMorphGrayGetSize_##suffix(RoiSize roiSize, const ValueOf<T>* pMask,         \
-                                           RoiSize maskSize, int* pSize) {                   \
-    return graySize<T>(roiSize, pMask, maskSize, pSize);                                     \
-  }                                                                                          \
-  StatusCode pxliMorphGrayInit_##suffix(MorphGrayState* pState, RoiSize roiSize,             \
-                                        const ValueOf<T>* pMask, RoiSize maskSize,           \
-                                        ImagePoint anchor) {                                 \
-    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                            \
-  }                                                                                          \
-  StatusCode pxliMorphGrayInitAlloc_##suffix(MorphGrayState** ppState, RoiSize roiSize,      \
-                                             const ValueOf<T>* pMask, RoiSize maskSize,      \
-                                             ImagePoint anchor) {                            \
-    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);                      \
-  }                                                                                          \
-  StatusCode pxliMorphGrayFree_##suffix(MorphGrayState* pState) { return grayFree(pState); } \
-  StatusCode pxliGrayDilateBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                           RoiSize roiSize, BorderType borderType,           \
-                                           MorphGrayState* pState) {                         \
-    return grayMorph<T, Dilate>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);  \
-  }                                                                                          \
-  StatusCode pxliGrayErodeBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,  \
-                                          RoiSize roiSize, BorderType borderType,            \
-                                          MorphGrayState* pState) {                          \
-    return grayMorph<T, Erode>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);   \
+#define PXL_GRAY_GET_SIZE(NAME, T)                                                          \
+  StatusCode NAME(RoiSize roiSize, const ValueOf<T>* pMask, RoiSize maskSize, int* pSize) { \
+    return graySize<T>(roiSize, pMask, maskSize, pSize);                                    \
   }
-PXL_GRAY(8u_C1R, uint8_t)
-PXL_GRAY(32f_C1R, float)
-#undef PXL_GRAY
+#define PXL_GRAY_INIT(NAME, T)                                                      \
+  StatusCode NAME(MorphGrayState* pState, RoiSize roiSize, const ValueOf<T>* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                            \
+    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                   \
+  }
+#define PXL_GRAY_INIT_ALLOC(NAME, T)                                                  \
+  StatusCode NAME(MorphGrayState** ppState, RoiSize roiSize, const ValueOf<T>* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                              \
+    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);               \
+  }
+#define PXL_GRAY_FREE(NAME) \
+  StatusCode NAME(MorphGrayState* pState) { return grayFree(pState); }
+#define PXL_GRAY_MORPH(NAME, OP, T)                                                     \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,    \
+                  BorderType borderType, MorphGrayState* pState) {                      \
+    return grayMorph<T, OP>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+  }
+PXL_GRAY_GET_SIZE(pxliMorphGrayGetSize_8u_C1R, uint8_t)
+PXL_GRAY_INIT(pxliMorphGrayInit_8u_C1R, uint8_t)
+PXL_GRAY_INIT_ALLOC(pxliMorphGrayInitAlloc_8u_C1R, uint8_t)
+PXL_GRAY_FREE(pxliMorphGrayFree_8u_C1R)
+PXL_GRAY_MORPH(pxliGrayDilateBorder_8u_C1R, Dilate, uint8_t)
+PXL_GRAY_MORPH(pxliGrayErodeBorder_8u_C1R, Erode, uint8_t)
+PXL_GRAY_GET_SIZE(pxliMorphGrayGetSize_32f_C1R, float)
+PXL_GRAY_INIT(pxliMorphGrayInit_32f_C1R, float)
+PXL_GRAY_INIT_ALLOC(pxliMorphGrayInitAlloc_32f_C1R, float)
+PXL_GRAY_FREE(pxliMorphGrayFree_32f_C1R)
+PXL_GRAY_MORPH(pxliGrayDilateBorder_32f_C1R, Dilate, float)
+PXL_GRAY_MORPH(pxliGrayErodeBorder_32f_C1R, Erode, float)
+#undef PXL_GRAY_MORPH
+#undef PXL_GRAY_FREE
+#undef PXL_GRAY_INIT_ALLOC
+#undef PXL_GRAY_INIT
+#undef PXL_GRAY_GET_SIZE

@@ -389,27 +389,41 @@ constexpr int k8u = ElementType8u, k32f = ElementType32f;
 
 }  // namespace
 
-#define PXL_MORPH_STATE(suffix, type, ch)                                                         \
-  StatusCode pxliMorphologyGetSize_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize, \
-                                            int* pSize) {                                         \
-    return getSize<type, ch>(roiWidth, pMask, maskSize, pSize);                                   \
-  }                                                                                               \
-  StatusCode pxliMorphologyInit_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize,    \
-                                         ImagePoint anchor, MorphState* pState) {                 \
-    return init<type, ch>(roiWidth, pMask, maskSize, anchor, pState);                             \
-  }                                                                                               \
-  StatusCode pxliMorphologyInitAlloc_##suffix(int roiWidth, const uint8_t* pMask,                 \
-                                              RoiSize maskSize, ImagePoint anchor,                \
-                                              MorphState** ppState) {                             \
-    return initAlloc<type, ch>(roiWidth, pMask, maskSize, anchor, ppState);                       \
+#define PXL_MORPH_GET_SIZE(NAME, TYPE, CH)                                            \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, int* pSize) { \
+    return getSize<TYPE, CH>(roiWidth, pMask, maskSize, pSize);                       \
   }
-PXL_MORPH_STATE(8u_C1R, k8u, 1)
-PXL_MORPH_STATE(8u_C3R, k8u, 3)
-PXL_MORPH_STATE(8u_C4R, k8u, 4)
-PXL_MORPH_STATE(32f_C1R, k32f, 1)
-PXL_MORPH_STATE(32f_C3R, k32f, 3)
-PXL_MORPH_STATE(32f_C4R, k32f, 4)
-#undef PXL_MORPH_STATE
+#define PXL_MORPH_INIT(NAME, TYPE, CH)                                                     \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor, \
+                  MorphState* pState) {                                                    \
+    return init<TYPE, CH>(roiWidth, pMask, maskSize, anchor, pState);                      \
+  }
+#define PXL_MORPH_INIT_ALLOC(NAME, TYPE, CH)                                               \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor, \
+                  MorphState** ppState) {                                                  \
+    return initAlloc<TYPE, CH>(roiWidth, pMask, maskSize, anchor, ppState);                \
+  }
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C1R, k8u, 1)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C1R, k8u, 1)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C1R, k8u, 1)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C3R, k8u, 3)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C3R, k8u, 3)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C3R, k8u, 3)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C4R, k8u, 4)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C4R, k8u, 4)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C4R, k8u, 4)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C1R, k32f, 1)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C1R, k32f, 1)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C1R, k32f, 1)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C3R, k32f, 3)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C3R, k32f, 3)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C3R, k32f, 3)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C4R, k32f, 4)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C4R, k32f, 4)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C4R, k32f, 4)
+#undef PXL_MORPH_INIT_ALLOC
+#undef PXL_MORPH_INIT
+#undef PXL_MORPH_GET_SIZE
 
 StatusCode pxliMorphologyFree(MorphState* pState) {
   if (!pState) return StatusNullPointer;
