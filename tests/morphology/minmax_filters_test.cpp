@@ -6,7 +6,11 @@
 // streaming threshold; the argument checks and the buffer query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <type_traits>
 #include <vector>
 
 #include "core/pxl_internal.h"
@@ -231,11 +235,16 @@ TEST(MinMaxFilters, ArgumentChecksInOrderAndNothingWritten) {
 }
 
 TEST(MinMaxFilters, BufferQuery) {
+  fakecore::Scope scope;
   int size = -1;
-  EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(100, RoiSize{3, 3}, &size), StatusOk);
-  EXPECT_EQ(size, 920);
-  EXPECT_EQ(pxliFilterMinGetBufferSize_32f_C3R(10, RoiSize{1, 1}, &size), StatusOk);
-  EXPECT_EQ(size, 368);
+  // One ring per thread of the limit.
+  for (int limit : {1, 4}) {
+    fakecore::setThreadLimit(limit);
+    EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(100, RoiSize{3, 3}, &size), StatusOk);
+    EXPECT_EQ(size, 920 * limit);
+    EXPECT_EQ(pxliFilterMinGetBufferSize_32f_C3R(10, RoiSize{1, 1}, &size), StatusOk);
+    EXPECT_EQ(size, 368 * limit);
+  }
   for (const auto& f : k8u) {
     int a = 0, b = 0;
     ASSERT_EQ(f.query(37, RoiSize{5, 9}, &a), StatusOk);
@@ -251,6 +260,145 @@ TEST(MinMaxFilters, BufferQuery) {
   EXPECT_EQ(pxliFilterMaxGetBufferSize_32f_C4R(1 << 20, RoiSize{3, 200}, &size), StatusBadSize);
   EXPECT_EQ(pxliFilterMaxGetBufferSize_8u_C1R(1 << 30, RoiSize{3, 1 << 30}, &size), StatusBadSize);
   EXPECT_EQ(size, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Values whose extremum depends on the order in which they meet: signed
+// zeros, NaN, infinities, equal numbers (8u: a few levels, many ties).
+template <class T>
+void fillAdversarial(const GuardedImage<T>& img, uint32_t seed) {
+  std::mt19937 gen(seed);
+  const float pool[] = {0.0f,
+                        -0.0f,
+                        1.0f,
+                        -1.0f,
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(),
+                        0.0f};
+  for (int y = 0; y < img.height(); ++y) {
+    T* r = img.row(y);
+    for (int i = 0; i < img.width() * img.channels(); ++i) {
+      const unsigned v = gen();
+      if constexpr (std::is_floating_point_v<T>)
+        r[i] = pool[v % 8];
+      else
+        r[i] = static_cast<T>((v % 4) * 85);
+    }
+  }
+}
+
+// One call under a team of `team` threads (thread limit 8): the bits of the
+// destination, with the work buffer of exactly the queried size.
+template <class T>
+std::vector<T> runTeam(const Family<T>& f, const GuardedImage<T>& src, RoiSize mask,
+                       ImagePoint anchor, int team, uint32_t seed) {
+  fakecore::setTeamSize(team);
+  GuardedImage<T> dst(src.width(), src.height(), f.ch);
+  int bytes = 0;
+  EXPECT_EQ(f.query(src.width(), mask, &bytes), StatusOk);
+  pxltest::GarbageBuffer buf(bytes, seed);
+  EXPECT_EQ(f.filter(src.data(), src.step(), dst.data(), dst.step(),
+                     RoiSize{src.width(), src.height()}, mask, anchor, buf.data()),
+            StatusOk);
+  EXPECT_TRUE(dst.paddingIntact());
+  return dst.pixels();
+}
+
+template <class T, size_t N>
+void teamsGiveOneCallsBits(const Family<T> (&families)[N]) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  const RoiSize masks[] = {{1, 1}, {3, 3}, {5, 5}, {7, 7}, {2, 1}, {9, 4}, {15, 15}, {31, 31}};
+  uint32_t seed = 3000;
+  for (const auto& f : families)
+    for (int W : {1, 33, 70}) {
+      const int rowBytes = W * f.ch * static_cast<int>(sizeof(T));
+      if (rowBytes < 12) continue;  // one-pixel rows of one-byte pixels: slow, nothing new
+      // Enough rows for three or more bands of 64 KiB.
+      const int H = std::max(64, (7 << 15) / rowBytes + 7);
+      GuardedImage<T> plain(W, H, f.ch), hard(W, H, f.ch);
+      pxltest::fillRandom(plain, ++seed, -50.0, 50.0);
+      fillAdversarial(hard, ++seed);
+      for (RoiSize m : masks)
+        for (ImagePoint a : {ImagePoint{m.width / 2, m.height / 2}, ImagePoint{0, m.height - 1}}) {
+          const auto one = runTeam(f, plain, m, a, 1, ++seed);
+          const auto want = refRect(plain.pixels(), W, H, f.ch, m, a, f.isMax);
+          ASSERT_TRUE(std::memcmp(one.data(), want.data(), want.size() * sizeof(T)) == 0)
+              << "ch " << f.ch << " " << W << "x" << H << " mask " << m.width << "x" << m.height;
+          const auto hardOne = runTeam(f, hard, m, a, 1, ++seed);
+          for (int team : {2, 3, 8}) {
+            const auto got = runTeam(f, plain, m, a, team, ++seed);
+            ASSERT_TRUE(std::memcmp(got.data(), one.data(), one.size() * sizeof(T)) == 0)
+                << "team " << team << " ch " << f.ch << " W " << W << " mask " << m.width << "x"
+                << m.height;
+            const auto hardGot = runTeam(f, hard, m, a, team, ++seed);
+            ASSERT_TRUE(std::memcmp(hardGot.data(), hardOne.data(), one.size() * sizeof(T)) == 0)
+                << "adversarial, team " << team << " ch " << f.ch << " W " << W << " mask "
+                << m.width << "x" << m.height;
+          }
+        }
+    }
+}
+
+// Large images run in bands over the team: every team gives the bits of
+// one thread, signed zeros and NaN included, and one thread gives the
+// reference.
+TEST(MinMaxFilters, TeamsGiveOneCallsBits8u) { teamsGiveOneCallsBits(k8u); }
+TEST(MinMaxFilters, TeamsGiveOneCallsBits32f) { teamsGiveOneCallsBits(k32f); }
+
+// A team granted more threads than the limit that sized the buffer works in
+// as many rings as the buffer holds.
+TEST(MinMaxFilters, TeamCappedByTheRingsOfTheBuffer) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(3);
+  const int W = 200, H = 3000;
+  GuardedImage<float> src(W, H, 1);
+  pxltest::fillRandom(src, 77, -5.0, 5.0);
+  const auto want = refRect(src.pixels(), W, H, 1, RoiSize{7, 7}, ImagePoint{3, 3}, true);
+  for (int team : {3, 16}) {
+    const auto got = runTeam(k32f[0], src, RoiSize{7, 7}, ImagePoint{3, 3}, team, 78);
+    EXPECT_TRUE(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)) == 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer queried for a wider row or a taller mask serves the smaller call
+// under any team: the smaller call's rings fit inside it.
+TEST(MinMaxFilters, BufferOfAWiderQueryServesNarrowerCalls) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  const int W = 300, H = 900;
+  GuardedImage<uint8_t> src(W, H, 3), dst(W, H, 3);
+  pxltest::fillRandom(src, 5);
+  int bytes = 0;
+  ASSERT_EQ(pxliFilterMaxGetBufferSize_8u_C3R(W, RoiSize{5, 9}, &bytes), StatusOk);
+  pxltest::GarbageBuffer buf(bytes, 6);
+  for (int team : {1, 3, 8})
+    for (RoiSize call : {RoiSize{W, H}, RoiSize{W / 3, H}, RoiSize{W - 1, H}}) {
+      fakecore::setTeamSize(team);
+      for (RoiSize mask : {RoiSize{5, 9}, RoiSize{3, 3}, RoiSize{5, 4}}) {
+        ASSERT_EQ(pxliFilterMaxBorderReplicate_8u_C3R(src.data(), src.step(), dst.data(),
+                                                      dst.step(), call, mask,
+                                                      ImagePoint{1, mask.height - 1}, buf.data()),
+                  StatusOk);
+        std::vector<uint8_t> in(static_cast<size_t>(call.width) * call.height * 3), out(in.size());
+        for (int y = 0; y < call.height; ++y)
+          for (int i = 0; i < call.width * 3; ++i) {
+            in[static_cast<size_t>(y) * call.width * 3 + i] = src.row(y)[i];
+            out[static_cast<size_t>(y) * call.width * 3 + i] = dst.row(y)[i];
+          }
+        ASSERT_EQ(out, refRect(in, call.width, call.height, 3, mask, ImagePoint{1, mask.height - 1},
+                               true))
+            << call.width << " team " << team;
+      }
+    }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 namespace {
 
 using namespace pxl::minmax;
+using pxl::MaxOp;
+using pxl::MinOp;
 using pxltest::GuardedBuffer;
 using pxltest::minmax::refRow;
 
@@ -156,9 +158,13 @@ void checkAllFixed() {
   checkFixed<Op, T, Ch, 5>(rows);
   checkFixed<Op, T, Ch, 6>(rows);
   checkFixed<Op, T, Ch, 7>(rows);
+  checkFixed<Op, T, Ch, 8>(rows);
   checkFixed<Op, T, Ch, 9>(rows);
+  checkFixed<Op, T, Ch, 10>(rows);
   checkFixed<Op, T, Ch, 11>(rows);
+  checkFixed<Op, T, Ch, 12>(rows);
   checkFixed<Op, T, Ch, 13>(rows);
+  checkFixed<Op, T, Ch, 14>(rows);
   checkFixed<Op, T, Ch, 15>(rows);
 }
 

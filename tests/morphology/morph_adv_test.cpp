@@ -260,3 +260,43 @@ TEST(MorphAdvState, TempSizeOfThreeChannelState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large images: the flat passes run in bands over the team and the
+// difference is taken on each band as its rows finish (rectangles), or over
+// the team afterwards (other masks). Every team gives the bits of one thread,
+// and one thread gives the reference.
+TYPED_TEST(MorphAdv, TeamsGiveOneThreadsBits) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  fakecore::Scope core;
+  fakecore::setThreadLimit(8);
+  const int w = 67, h = (5 << 16) / (67 * CH * static_cast<int>(sizeof(T))) + 5;
+  const std::vector<T> src = randomPixels<T>(w, h, CH, 41);
+  auto in = image<T>(w, h, CH);
+  put(in, src);
+  const std::vector<std::pair<Mask, ImagePoint>> masks = {
+      {filled(3, 3), {1, 1}}, {filled(7, 5), {6, 0}}, {filled(2, 9), {0, 4}}, {disc(2), {2, 2}}};
+  for (const auto& [m, a] : masks) {
+    MorphAdvState* raw = nullptr;
+    ASSERT_EQ(A::advInitAlloc(&raw, {w, h}, m.bits.data(), {m.w, m.h}, a), StatusOk);
+    AdvPtr st(raw);
+    for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+      const auto want = reference<T, CH>(op, src, w, h, m, a);
+      for (int team : {1, 2, 3, 8}) {
+        fakecore::setTeamSize(team);
+        auto out = image<T>(w, h, CH, 2);
+        ASSERT_EQ(
+            (run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), {w, h}, 1, st.get())),
+            StatusOk);
+        ASSERT_TRUE(out.paddingIntact());
+        ASSERT_TRUE(sameBits(out.pixels(), want))
+            << "op " << op << " mask " << m.w << "x" << m.h << " team " << team;
+      }
+    }
+  }
+}
+
+}  // namespace

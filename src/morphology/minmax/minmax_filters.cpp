@@ -1,38 +1,26 @@
 // The rectangular min/max filters with a replicated border and their
-// work-buffer queries: argument checks, then the rectangle path of
-// minmax_kernels.h.
+// work-buffer queries.
 #include "core/pxl_internal.h"
 
 #include <cstdint>
 
-#include "core/checks.h"
-#include "morphology/minmax/minmax_kernels.h"
+#include "core/threads.h"
+#include "morphology/minmax/minmax_filter.h"
 
 namespace {
 
 using namespace pxl::minmax;
+using pxl::MaxOp;
+using pxl::MinOp;
 
-// 32f one-channel and 8u four-channel images of at most 16384 bytes take the
-// small-image row table.
-template <class T, int Ch>
-constexpr bool kSmallTable = (sizeof(T) == 4 && Ch == 1) || (sizeof(T) == 1 && Ch == 4);
-
+// The exports size one ring per thread of the current thread limit.
 template <class Op, class T, int Ch>
-StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
+StatusCode filterExport(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
                         ImagePoint anchor, uint8_t* pBuffer) {
-  constexpr int es = static_cast<int>(sizeof(T));
-  if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
-  if (pxl::badSize(roi)) return StatusBadSize;
-  if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-  if (anchor.x < 0 || anchor.x >= mask.width || anchor.y < 0 || anchor.y >= mask.height)
-    return StatusBadAnchor;
-  if (pxl::stepTooSmall(srcStep, roi.width, Ch, es)) return StatusBadStep;
-  if (es > 1 && pxl::stepMisaligned(srcStep, es)) return StatusStepNotElementMultiple;
-  if (pxl::stepTooSmall(dstStep, roi.width, Ch, es)) return StatusBadStep;
-  if (es > 1 && pxl::stepMisaligned(dstStep, es)) return StatusStepNotElementMultiple;
-  filterRect<Op, T, Ch>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, pBuffer,
-                        kSmallTable<T, Ch>);
-  return StatusOk;
+  const int rings = roi.width >= 1 && mask.height >= 1
+                        ? filterRings<T, Ch>(roi.width, mask.height, owncvGetMaxNumThreads())
+                        : 1;
+  return filterMinMax<Op, T, Ch>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, pBuffer, rings);
 }
 
 template <class T, int Ch>
@@ -40,10 +28,8 @@ StatusCode filterBufferSize(int roiWidth, RoiSize mask, int* pBufferSize) {
   if (!pBufferSize) return StatusNullPointer;
   if (roiWidth < 1) return StatusBadSize;
   if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-  const int64_t bytes = rectBufferBytes(roiWidth, mask.height, Ch * static_cast<int>(sizeof(T)));
-  if (bytes < 0) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(filterBufferBytes<T, Ch>(roiWidth, mask.height, owncvGetMaxNumThreads()),
+                         pBufferSize);
 }
 
 }  // namespace
@@ -51,7 +37,7 @@ StatusCode filterBufferSize(int roiWidth, RoiSize mask, int* pBufferSize) {
 #define PXL_MINMAX_FILTER(NAME, OP, T, CH)                                                  \
   StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,        \
                   RoiSize maskSize, ImagePoint anchor, uint8_t* pBuffer) {                  \
-    return filterMinMax<OP, T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, anchor, \
+    return filterExport<OP, T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, anchor, \
                                    pBuffer);                                                \
   }
 #define PXL_MINMAX_QUERY(NAME, T, CH)                                 \

@@ -1,6 +1,6 @@
 // Running-extremum kernels of the rectangular min/max filters, shared by the
 // flat morphology and the reconstruction. Everything is a template over the
-// policy Op (MaxOp or MinOp, minmax_simd.h), the element type T (uint8_t,
+// policy Op (MaxOp or MinOp, core/minmax_ops.h), the element type T (uint8_t,
 // uint16_t, float, double; the row kernels take any type with Lanes<T>) and,
 // for row kernels, the channel count Ch (1, 3 or 4, interleaved).
 //
@@ -17,20 +17,16 @@
 //   fixed-width ones are only fast for their own window on rows of at least
 //   twice it. Stateless; any number of threads may run them at once.
 //
-// Column kernels (ColumnKernel<T>): the vertical pass of the rectangle filter.
-//   (const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-//    int channels, RoiSize mask, ImagePoint anchor, RowKernel<T> row,
-//    T** rowPointers)
-//   Call row(source row r, target, roi.width, mask.width, anchor.x) once per
-//   source row in increasing order and write
+// Column kernels (ColumnKernel<T>): the vertical pass of the rectangle filter
+//   over a ColumnCall (below). They call the row kernel once per source row
+//   they need, in increasing order, and write
 //     out[y] = ext of R(r) over r in [max(0, y - anchor.y),
 //                                      min(roi.height - 1, y - anchor.y + mask.height - 1)]
-//   for every destination row y, rows of roi.width*channels elements. Steps
-//   are in bytes (multiples of sizeof(T)). rowPointers is the ring laid out
-//   by carveRing() below (each ring buffer at least one row, 16-byte
-//   aligned). Preconditions: 1 <= mask.height, 0 <= anchor.y < mask.height,
-//   anchor.y <= roi.height - 1; column3/column5 need roi.height >= 2*mask
-//   height with mask.height 3 or 5.
+//   for the destination rows of their steps, rows of roi.width*channels
+//   elements. The ring is laid out by carveRing() below (each ring buffer at
+//   least one row, 16-byte aligned). Preconditions: 1 <= mask.height,
+//   0 <= anchor.y < mask.height, anchor.y <= roi.height - 1; the height 3
+//   and 5 kernels need roi.height >= 2*mask height.
 #pragma once
 
 #include <algorithm>
@@ -38,21 +34,17 @@
 #include <cstdint>
 
 #include "core/align.h"
-#include "core/size_math.h"
 #include "core/checks.h"
+#include "core/size_math.h"
 #include "core/team.h"
-#include "morphology/minmax/minmax_simd.h"
+#include "core/lanes.h"
+#include "core/minmax_ops.h"
 #include "pxlcv.h"
 
 namespace pxl::minmax {
 
 template <class T>
 using RowKernel = void (*)(const T* pSrc, T* pDst, int width, int maskW, int anchorX);
-
-template <class T>
-using ColumnKernel = void (*)(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                              int channels, RoiSize mask, ImagePoint anchor, RowKernel<T> row,
-                              T** rowPointers);
 
 // ---- Row operations ------------------------------------------------------
 
@@ -467,68 +459,127 @@ inline bool streamColumn(int H, int64_t len) {
 }
 }  // namespace detail
 
+// What the caller does with destination rows once the filter has finished
+// them: fn(ctx, y0, y1) for rows [y0, y1), called once per row, from the
+// thread that wrote them, after the filter last reads them. With `reread`
+// (or a callback) the rows are read again soon and are not streamed past
+// the cache.
+struct RowsDone {
+  void (*fn)(void* ctx, int y0, int y1) = nullptr;
+  void* ctx = nullptr;
+  bool reread = false;
+  void operator()(int y0, int y1) const {
+    if (fn != nullptr && y0 < y1) fn(ctx, y0, y1);
+  }
+};
+
+// What a column kernel works on: the frame (images, row kernel, clipped
+// window width and anchor column), the region height, the clipped mask
+// height and anchor row, the ring (carveRing) and the store policy of the
+// whole call.
+template <class T>
+struct ColumnCall {
+  detail::ColumnFrame<T> f;
+  int H, mH, ay;
+  T** list;
+  bool stream;
+  RowsDone done;
+};
+
+// A column kernel computes its steps k0 .. k1 - 1 (columnSteps), the rows
+// above the first step when k0 is 0 and the rows below the last step when
+// k1 is the step count. A step's rows are computed from the row results of
+// that step alone, in the same order whoever computes them, so bands of
+// steps run by different threads give the bits of one call over all steps.
+template <class T>
+using ColumnKernel = void (*)(const ColumnCall<T>& c, int k0, int k1);
+
+// Steps of each column kernel (slot of the column table, region height H,
+// clipped mask height mH): rows for height 1, row pairs for heights 3 and 5,
+// blocks of mH + 1 rows for van Herk.
+inline int smallSteps(int H, int MH) {
+  const int Hp = ((H + 1) & ~1) - 2;
+  return Hp > MH - 1 ? (Hp - (MH - 1) + 1) / 2 : 0;
+}
+inline int vanHerkSteps(int H, int mH) {
+  mH = std::min(mH, H);
+  if (mH == 1) return 0;
+  return H - 2 * mH >= 1 ? (H - 2 * mH - 1) / (mH + 1) + 1 : 0;
+}
+inline int columnSteps(int slot, int H, int mH) {
+  return slot == 1 ? H : slot == 3 || slot == 5 ? smallSteps(H, slot) : vanHerkSteps(H, mH);
+}
+
 // Mask height 1: the row kernel writes straight into the destination rows.
 template <class Op, class T>
-void column1(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int, RoiSize mask,
-             ImagePoint anchor, RowKernel<T> row, T**) {
-  for (int y = 0; y < roi.height; ++y)
-    row(rowAt(pSrc, srcStep, y), rowAt(pDst, dstStep, y), roi.width, mask.width, anchor.x);
+void column1(const ColumnCall<T>& c, int k0, int k1) {
+  for (int y = k0; y < k1; ++y) {
+    c.f.rowResult(y, c.f.out(y));
+    c.done(y, y + 1);
+  }
 }
 
 // Mask height 3 or 5 (MH) on at least 2*MH rows: two output rows per step
 // from a ring of MH + 1 row results; height 5 carries the extremum of the two
 // middle rows from one step to the next in the accumulator row (list entry
-// 2*(MH + 1)).
+// 2*(MH + 1)), which a band that starts later forms from the same two rows.
 template <class Op, class T, int MH>
-void columnSmall(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int channels,
-                 RoiSize mask, ImagePoint anchor, RowKernel<T> row, T** list) {
+void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   static_assert(MH == 3 || MH == 5, "heights 3 and 5");
-  const detail::ColumnFrame<T> f{pSrc,       srcStep,   pDst,
-                                 dstStep,    roi.width, static_cast<int64_t>(roi.width) * channels,
-                                 mask.width, anchor.x,  row};
-  const int H = roi.height, ay = anchor.y, b = MH - 1 - ay;
+  const detail::ColumnFrame<T>& f = c.f;
+  const int H = c.H, ay = c.ay, b = MH - 1 - ay;
   constexpr int ring = MH + 1;
+  T** list = c.list;
   auto buf = [&](int r) { return list[r % ring]; };
   const int64_t len = f.len;
-  f.rowResult(0, buf(0));
-  rowCopyElems(buf(0), f.out(0), len);
-  detail::topRows<Op>(f, MH, b, buf);
-  int done = MH;
-  int y = ay + 1;
-  const int Hp = ((H + 1) & ~1) - 2;
-  int i = MH == 3 ? 2 : 4;
-  const bool stream = detail::streamColumn<T>(H, len);
+  const bool stream = c.stream;
   T* acc = list[2 * ring];
-  if (MH == 5) rowExt<Op>(buf(2), buf(3), acc, len);
-  for (; i < Hp; i += 2, y += 2) {
+  int done = 0;
+  if (k0 == 0) {
+    f.rowResult(0, buf(0));
+    rowCopyElems(buf(0), f.out(0), len);
+    detail::topRows<Op>(f, MH, b, buf);
+    done = MH;
+    if (MH == 5) rowExt<Op>(buf(2), buf(3), acc, len);
+    c.done(0, ay + 1);
+  } else {
+    const int i0 = MH - 1 + 2 * k0;
+    for (done = i0 - (MH - 2); done < i0; ++done) f.rowResult(done, buf(done));
+    if (MH == 5) rowExt<Op>(buf(i0 - 2), buf(i0 - 1), acc, len);
+  }
+  for (int k = k0; k < k1; ++k) {
+    const int i = MH - 1 + 2 * k, y = ay + 1 + 2 * k;
     for (; done <= i + 2; ++done) f.rowResult(done, buf(done));
     if (MH == 3)
       rowPair<Op>(buf(i), buf(i + 1), buf(i - 1), buf(i + 2), f.out(y), f.out(y + 1), len, stream);
     else
       rowPairCarry<Op>(buf(i), buf(i + 1), acc, buf(i - 3), buf(i + 2), f.out(y), f.out(y + 1), len,
                        stream);
+    c.done(y, y + 2);
   }
   if (stream) _mm_sfence();
-  if (y < H) {
+  const int y = ay + 1 + 2 * k1;
+  if (k1 == smallSteps(H, MH) && y < H) {
     for (; done < H; ++done) f.rowResult(done, buf(done));
     detail::bottomRows<Op>(f, H, ay, y, buf);
+    c.done(y, H);
   }
 }
 
 // Any mask height: van Herk down the columns over blocks of mH rows, with a
-// ring of 2*mH row results (R(0) goes straight into out[0]).
+// ring of 2*mH row results (R(0) goes straight into out[0]). A step is one
+// block pair; the pair cut by the bottom and the last rows follow the last
+// step.
 template <class Op, class T>
-void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int channels,
-                   RoiSize mask, ImagePoint anchor, RowKernel<T> row, T** list) {
-  if (mask.height == 1) {
-    column1<Op, T>(pSrc, srcStep, pDst, dstStep, roi, channels, mask, anchor, row, list);
+void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
+  const detail::ColumnFrame<T>& f = c.f;
+  const int H = c.H;
+  if (c.mH == 1) {  // one row high
+    for (int y = 0; y < H; ++y) f.rowResult(y, f.out(y));
+    c.done(0, H);
     return;
   }
-  const detail::ColumnFrame<T> f{pSrc,       srcStep,   pDst,
-                                 dstStep,    roi.width, static_cast<int64_t>(roi.width) * channels,
-                                 mask.width, anchor.x,  row};
-  const int H = roi.height;
-  int mH = mask.height, ay = anchor.y, b = mH - 1 - ay;
+  int mH = c.mH, ay = c.ay, b = mH - 1 - ay;
   if (mH > H) {
     mH = H;
     ay = std::min(ay, H - 1);
@@ -536,21 +587,25 @@ void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   }
   const int64_t len = f.len;
   const int ring = 2 * mH;
+  T** list = c.list;
   auto buf = [&](int r) { return list[(r - 1) % ring]; };
-  // Top rows.
-  f.rowResult(0, f.out(0));
-  detail::topRows<Op>(f, mH, b, buf);
-  for (int yy = mH - b; yy <= ay; ++yy) rowCopyElems(f.out(yy - 1), f.out(yy), len);
-  int done = mH;
-  int y = ay + 1, s = 1;
-  const bool stream = detail::streamColumn<T>(H, len);
+  int done = 1 + k0 * (mH + 1);
+  if (k0 == 0) {
+    f.rowResult(0, f.out(0));
+    detail::topRows<Op>(f, mH, b, buf);
+    for (int yy = mH - b; yy <= ay; ++yy) rowCopyElems(f.out(yy - 1), f.out(yy), len);
+    done = mH;
+    c.done(0, ay + 1);
+  }
+  const bool stream = c.stream;
   // The rows of a block step that may stream: every row for bytes, the first
   // two for floats (the others come from carried partial rows).
   auto put = [&](int k, const T* x1, const T* x2, T* o) {
     rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2));
   };
   // Block pairs A = s .. s+mH-1, B = s+mH .. s+2mH-1.
-  while (s <= H - 2 * mH) {
+  for (int step = k0; step < k1; ++step) {
+    const int s = 1 + step * (mH + 1), y = ay + 1 + step * (mH + 1);
     for (; done <= s + 2 * mH - 1; ++done) f.rowResult(done, buf(done));
     for (int r = s + mH - 2; r >= s + 1; --r) rowExt<Op>(buf(r), buf(r + 1), buf(r), len);
     put(0, buf(s), buf(s + 1), f.out(y));
@@ -560,9 +615,14 @@ void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
       put(1 + j, buf(s + mH), buf(s + j + 1), f.out(y + 1 + j));
     }
     put(mH, buf(s + mH), buf(s + 2 * mH - 1), f.out(y + mH));
-    y += mH + 1;
-    s += mH + 1;
+    c.done(y, y + mH + 1);
   }
+  if (k1 != vanHerkSteps(H, c.mH)) {
+    if (stream) _mm_sfence();
+    return;
+  }
+  int s = 1 + k1 * (mH + 1), y = ay + 1 + k1 * (mH + 1);
+  const int rest = y;
   for (; done < H; ++done) f.rowResult(done, buf(done));
   // The block pair cut by the bottom of the region.
   if (s <= H - mH && y < H) {
@@ -580,23 +640,25 @@ void columnVanHerk(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   }
   if (stream) _mm_sfence();
   if (y < H) detail::bottomRows<Op>(f, H, ay, y, buf);
+  c.done(rest, H);
 }
 
 // ---- Kernel tables and the rectangle path --------------------------------
 
 // The 16-slot row tables: slot w serves window w on rows of at least 2*w
 // pixels; slot 0 is the van Herk kernel, slot 1 the copy. The regular table
-// has the van Herk kernel in the even slots 8 .. 14; the small-image table
-// hands those windows to the next narrower odd kernel and slot 15 serves
-// every window from 15 up.
+// has a fixed-width lane kernel for every window 2 .. 15 (every kernel gives
+// the same result, the lanes are faster than the scalar blocks); the
+// small-image table hands the even windows 8 .. 14 to the next narrower odd
+// kernel and slot 15 serves every window from 15 up.
 template <class Op, class T, int Ch>
 struct RowTables {
   static constexpr RowKernel<T> regular[16] = {
-      rowVanHerk<Op, T, Ch>,  rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
-      rowFixed<Op, T, Ch, 3>, rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
-      rowFixed<Op, T, Ch, 6>, rowFixed<Op, T, Ch, 7>,  rowVanHerk<Op, T, Ch>,
-      rowFixed<Op, T, Ch, 9>, rowVanHerk<Op, T, Ch>,   rowFixed<Op, T, Ch, 11>,
-      rowVanHerk<Op, T, Ch>,  rowFixed<Op, T, Ch, 13>, rowVanHerk<Op, T, Ch>,
+      rowVanHerk<Op, T, Ch>,   rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
+      rowFixed<Op, T, Ch, 3>,  rowFixed<Op, T, Ch, 4>,  rowFixed<Op, T, Ch, 5>,
+      rowFixed<Op, T, Ch, 6>,  rowFixed<Op, T, Ch, 7>,  rowFixed<Op, T, Ch, 8>,
+      rowFixed<Op, T, Ch, 9>,  rowFixed<Op, T, Ch, 10>, rowFixed<Op, T, Ch, 11>,
+      rowFixed<Op, T, Ch, 12>, rowFixed<Op, T, Ch, 13>, rowFixed<Op, T, Ch, 14>,
       rowFixed<Op, T, Ch, 15>};
   static constexpr RowKernel<T> small[16] = {
       rowVanHerk<Op, T, Ch>,   rowCopy<Op, T, Ch>,      rowFixed<Op, T, Ch, 2>,
@@ -636,17 +698,38 @@ inline int columnSlot(int roiH, int maskH) {
   return 0;
 }
 
-// Work-buffer bytes of the rectangle filter for a row of roiW pixels of
-// `rowBytesPerPixel` bytes and a mask maskH rows high (caller's height, not
-// clipped): 2*maskH row buffers of up to row + 31 bytes, 4*maskH pointers
-// (32*maskH bytes) and 32 bytes of alignment. -1 when it exceeds INT_MAX.
-inline int64_t rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel) {
+// Bytes of one thread's ring for a row of roiW pixels of `rowBytesPerPixel`
+// bytes and a mask maskH rows high (caller's height, not clipped): 2*maskH
+// row buffers of up to row + 31 bytes, 4*maskH pointers (32*maskH bytes)
+// and 32 bytes of alignment.
+inline Bytes ringBlockBytes(int roiW, int maskH, int rowBytesPerPixel) {
   const Bytes row = Bytes(roiW) * rowBytesPerPixel;
-  const Bytes total = Bytes(maskH) * 2 * (row + 32) + Bytes(maskH) * 32 + 32;
-  return total.fitsInt() ? total.value() : -1;
+  return Bytes(2) * maskH * (row + 32) + Bytes(32) * maskH + 32;
 }
 
-// Carves the work buffer: the list of 4*maskH row pointers from pBuffer
+// Work-buffer bytes of the rectangle filter under a thread limit: a ring
+// per thread, min(limit x ring, max(ring, 2^28)). The count grows with the
+// ring, so a buffer queried for a width and mask height serves every smaller
+// one; it fits the 32-bit answer whenever one ring does, and above 2^28 bytes
+// it holds as many rings as fit there (at least one).
+inline constexpr int64_t kRingsCap = int64_t{1} << 28;
+inline Bytes rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel, int threadLimit) {
+  const Bytes block = ringBlockBytes(roiW, maskH, rowBytesPerPixel);
+  if (block.overflowed()) return block;
+  const Bytes all = Bytes(std::max(threadLimit, 1)) * block;
+  const Bytes cap = std::max(block.value(), kRingsCap);
+  return !all.overflowed() && all.value() <= cap.value() ? all : cap;
+}
+
+// Rings such a buffer holds, at least one.
+inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit) {
+  const Bytes block = ringBlockBytes(roiW, maskH, rowBytesPerPixel);
+  const Bytes total = rectBufferBytes(roiW, maskH, rowBytesPerPixel, threadLimit);
+  if (!block.fitsInt() || !total.fitsInt()) return 1;
+  return static_cast<int>(std::max<int64_t>(1, total.value() / block.value()));
+}
+
+// Carves one ring block: the list of 4*maskH row pointers from pBuffer
 // rounded up to 8 bytes, then the row area from the next 32-byte boundary
 // after 32*maskH bytes, row buffers `pitch` = row bytes rounded up to 32
 // apart. Entries j and ring + j name row buffer j for j < ring; the entries
@@ -664,14 +747,21 @@ T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
   return list;
 }
 
+// Bytes of image a band should have at least before another thread is
+// worth its start.
+inline constexpr int64_t kBandBytes = 1 << 16;
+
 // The rectangle filter after its argument checks (pointers, sizes, mask,
 // anchor, steps all valid): clips the window to what can meet the region,
 // picks the row kernel (small-image table when `smallTable` and the image is
-// at most 16384 bytes) and the column kernel, carves pBuffer (sized by
-// rectBufferBytes for this width and mask) and runs the column kernel.
+// at most 16384 bytes) and the column kernel, and runs the column kernel's
+// steps, split into bands over a team of at most `rings` threads when the
+// image is large enough, handing finished rows to `done`. pBuffer holds
+// `rings` ring blocks (rectBufferBytes); thread t carves block t.
 template <class Op, class T, int Ch>
 void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
-                ImagePoint anchor, uint8_t* pBuffer, bool smallTable) {
+                ImagePoint anchor, uint8_t* pBuffer, bool smallTable, int rings,
+                RowsDone done = {}) {
   const int callerMaskH = mask.height;
   if (anchor.x >= roi.width) {
     mask.width = mask.width + roi.width - anchor.x - 1;
@@ -689,9 +779,36 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int slot = columnSlot(roi.height, mask.height);
   const ColumnKernel<T> column = ColumnTable<Op, T>::slots[slot];
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
-  T** list =
-      carveRing<T>(pBuffer, callerMaskH, static_cast<int64_t>(roi.width) * Ch * sizeof(T), ring);
-  column(pSrc, srcStep, pDst, dstStep, roi, Ch, mask, anchor, row, list);
+  const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
+  const int64_t len = static_cast<int64_t>(roi.width) * Ch;
+  const detail::ColumnFrame<T> f{pSrc, srcStep,    pDst,     dstStep, roi.width,
+                                 len,  mask.width, anchor.x, row};
+  const bool stream =
+      !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
+  const int steps = columnSteps(slot, roi.height, mask.height);
+  const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
+  if (bands <= 1) {
+    const ColumnCall<T> c{f,
+                          roi.height,
+                          mask.height,
+                          anchor.y,
+                          carveRing<T>(pBuffer, callerMaskH, rowBytes, ring),
+                          stream,
+                          done};
+    column(c, 0, steps);
+    return;
+  }
+  const int64_t block = ringBlockBytes(roi.width, callerMaskH, Ch * sizeof(T)).value();
+  forEachStripe(teamRequest(static_cast<int>(bands)), steps, [&](const Stripe& s) {
+    const ColumnCall<T> c{f,
+                          roi.height,
+                          mask.height,
+                          anchor.y,
+                          carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring),
+                          stream,
+                          done};
+    column(c, s.firstRow, s.firstRow + s.rows);
+  });
 }
 
 // ---- Named kernels called from outside the rectangle filter -----------------

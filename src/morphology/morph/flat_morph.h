@@ -81,13 +81,22 @@ StatusCode replicateBorderInPlace(T* p, int step, RoiSize inner, RoiSize outer, 
   }
 }
 
+// Whether a flat operation with this state hands every destination row to
+// its RowsDone as the row is finished: the rectangle kind with its anchor
+// inside the block.
+inline bool rowsDoneAsFinished(const MorphState* st) {
+  return st->kind == kRectangle && st->anchorX >= 0 && st->anchorX < st->maskW &&
+         st->anchorY >= 0 && st->anchorY < st->maskH;
+}
+
 // Rectangle kind. The filter takes only anchors inside its rectangle; an
 // anchor beyond an edge moves the images instead (every window then lies to
 // one side of its pixel), and the strip whose windows lie wholly beyond the
-// ROI is filled from the nearest computed pixels.
+// ROI is filled from the nearest computed pixels. Finished rows go to `done`
+// only where no strip is filled afterwards (rowsDoneAsFinished).
 template <class T, int CH, class Op>
 StatusCode rectanglePath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
-                         const MorphState* st) {
+                         const MorphState* st, minmax::RowsDone done) {
   int ax = st->anchorX, ay = st->anchorY;
   const int mW = st->maskW, mH = st->maskH;
   RoiSize part = roi;
@@ -114,8 +123,9 @@ StatusCode rectanglePath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSi
     part.height -= top;
     ay = mH - 1;
   }
-  const StatusCode status = rectFilter<T, CH, Op::kIsMax>(pSrc, srcStep, pDst, dstStep, part,
-                                                          {mW, mH}, {ax, ay}, st->pWork);
+  const StatusCode status = rectFilter<T, CH, Op::kIsMax>(
+      pSrc, srcStep, pDst, dstStep, part, {mW, mH}, {ax, ay}, st->pWork, st->rectRings,
+      rowsDoneAsFinished(st) ? done : minmax::RowsDone{nullptr, nullptr, done.reread});
   if (status != StatusOk) return status;
   if (part.width == roi.width && part.height == roi.height) return StatusOk;
   return replicateBorderInPlace<T, CH>(pDst, dstStep, part, roi, top, left);
@@ -190,16 +200,18 @@ void arbitraryPath(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
                          table, mW, mH);
 }
 
+// `done` serves the rectangle kind only: its `reread` keeps the results in
+// the cache, its callback is called where rowsDoneAsFinished says so.
 template <class T, int CH, class Op>
 StatusCode flatMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
-                     const MorphState* st) {
+                     const MorphState* st, minmax::RowsDone done = {}) {
   const StatusCode checked = checkCall<T, CH>(pSrc, srcStep, pDst, dstStep, roi, borderType, st);
   if (checked != StatusOk) return checked;
   if (!stateFits(st, kElementType<T>, CH)) return StatusBadArgument;
   if (roi.width > st->maxRoiWidth) return StatusBadSize;
   switch (st->kind) {
     case kEmpty: return copyImage<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
-    case kRectangle: return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st);
+    case kRectangle: return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st, done);
     case kRowRun:
       rowRunMorph<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi,
                              static_cast<const MorphShape*>(st->pShape), st->pWork);

@@ -1,6 +1,6 @@
 // Opening, closing, top-hat, black-hat and morphological gradient: two flat
-// passes through a temporary image held in the state, then a difference
-// whose negative values become 0.
+// passes through a temporary image held in the state; the differences whose
+// negative values become 0 are taken as the second pass finishes its rows.
 #include "core/pxl_internal.h"
 
 #include <cstdint>
@@ -9,9 +9,10 @@
 
 #include "core/align.h"
 #include "core/checks.h"
-#include "core/image_sub.h"
+#include "core/lanes.h"
 #include "core/scratch.h"
-#include "core/threshold.h"
+#include "core/size_math.h"
+#include "core/team.h"
 #include "morphology/morph/flat_morph.h"
 #include "morphology/morph/morph_state.h"
 
@@ -30,12 +31,14 @@ namespace {
 
 using namespace pxl::morph;
 
-constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max();
-
-// Row bytes of the temporary image, rounded up to 32.
+// Row bytes of the temporary image, rounded up to 32, and the image's bytes.
 template <class T, int CH>
 int64_t tempPitch(int width) {
   return pxl::alignUp(static_cast<int64_t>(width) * CH * sizeof(T), 32);
+}
+template <class T, int CH>
+pxl::Bytes tempBytes(RoiSize roi) {
+  return (pxl::Bytes(roi.width) * (CH * sizeof(T))).roundedUp(32) * roi.height;
 }
 
 void reverseBytes(uint8_t* p, int64_t count) {
@@ -68,11 +71,7 @@ StatusCode advGetSize(RoiSize roi, const uint8_t* pMask, RoiSize maskSize, int* 
       buildState(kElementType<T>, CH, roi.width, pMask, maskSize,
                  {maskSize.width / 2, maskSize.height / 2}, nullptr, &one, BuildMode::Size, true);
   if (status != StatusOk) return status;
-  const int64_t size =
-      roi.height * tempPitch<T, CH>(roi.width) + 2 * static_cast<int64_t>(one) + 96;
-  if (size > kMaxBytes) return StatusBadSize;
-  *pSize = static_cast<int>(size);
-  return StatusOk;
+  return pxl::storeQuery(tempBytes<T, CH>(roi) + pxl::Bytes(2) * one + 96, pSize);
 }
 
 template <class T, int CH>
@@ -80,8 +79,9 @@ StatusCode advInit(MorphAdvState* pState, RoiSize roi, const uint8_t* pMask, Roi
                    ImagePoint anchor) {
   if (roi.height < 1) return StatusBadSize;
   if (!pState) return StatusNullPointer;
-  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
-  if (tempSize > kMaxBytes) return StatusBadSize;
+  const pxl::Bytes temp = tempBytes<T, CH>(roi);
+  if (!temp.fitsInt()) return StatusBadSize;
+  const int64_t tempSize = temp.value();
   constexpr int type = kElementType<T>;
   MorphState* first = reinterpret_cast<MorphState*>(reinterpret_cast<uint8_t*>(pState) + 32);
   StatusCode status = buildState(type, CH, roi.width, pMask, maskSize, anchor, &first, nullptr,
@@ -116,10 +116,11 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
     pxlsFree(first);
     return status;
   }
-  const int64_t tempSize = roi.height * tempPitch<T, CH>(roi.width);
+  const pxl::Bytes tempCount = tempBytes<T, CH>(roi);
+  const int64_t tempSize = tempCount.value();
   uint8_t* temp = nullptr;
   MorphAdvState* header = nullptr;
-  if (tempSize > kMaxBytes) {
+  if (tempCount.overflowed() || tempSize > INT32_MAX) {
     status = StatusBadSize;
   } else {
     temp = pxlsMalloc_8u(static_cast<int>(tempSize));  // a height below 1 gives null
@@ -139,44 +140,50 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
 
 enum class Adv { Open, Close, Tophat, Blackhat, Gradient };
 
-// dst = a - b with negative differences 0, a and b given as the library's
-// subtraction takes them: out of place (b, a), in place (b into a = dst).
-template <class T, int CH>
-StatusCode subtract(const T* b, int bStep, const T* a, int aStep, T* dst, int dstStep, RoiSize r) {
-  if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1)
-      return pxliSub_32f_C1R(b, bStep, a, aStep, dst, dstStep, r);
-    else if constexpr (CH == 3)
-      return pxliSub_32f_C3R(b, bStep, a, aStep, dst, dstStep, r);
-    else
-      return pxliSub_32f_C4R(b, bStep, a, aStep, dst, dstStep, r);
-  } else {
-    if constexpr (CH == 1)
-      return pxliSub_8u_C1RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3)
-      return pxliSub_8u_C3RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
-    else
-      return pxliSub_8u_C4RSfs(b, bStep, a, aStep, dst, dstStep, r, 0);
+// The difference a - b of two images' rows with negative differences 0
+// (floats: computed, then every result but one above 0, NaN and -0
+// included, becomes +0),
+// where a is the destination row (kDstFirst) or the other image's row and b
+// the other: the subtraction the advanced forms end with, done on each band
+// of destination rows as the last flat pass finishes it.
+template <class T, int CH, bool kDstFirst>
+struct DifferenceRows {
+  const T* other;
+  int otherStep;
+  T* dst;
+  int dstStep;
+  int width;
+
+  static T one(T a, T b) {
+    if constexpr (std::is_same_v<T, float>) {
+      const float d = a - b;
+      return d > 0.0f ? d : 0.0f;
+    } else {
+      return a > b ? static_cast<T>(a - b) : T{0};
+    }
   }
-}
-template <class T, int CH>
-StatusCode subtractInPlace(const T* b, int bStep, T* dst, int dstStep, RoiSize r) {
-  if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1)
-      return pxliSub_32f_C1IR(b, bStep, dst, dstStep, r);
-    else if constexpr (CH == 3)
-      return pxliSub_32f_C3IR(b, bStep, dst, dstStep, r);
-    else
-      return pxliSub_32f_C4IR(b, bStep, dst, dstStep, r);
-  } else {
-    if constexpr (CH == 1)
-      return pxliSub_8u_C1IRSfs(b, bStep, dst, dstStep, r, 0);
-    else if constexpr (CH == 3)
-      return pxliSub_8u_C3IRSfs(b, bStep, dst, dstStep, r, 0);
-    else
-      return pxliSub_8u_C4IRSfs(b, bStep, dst, dstStep, r, 0);
+  static void run(void* ctx, int y0, int y1) {
+    using L = pxl::Lanes<T>;
+    const auto* c = static_cast<const DifferenceRows*>(ctx);
+    const int64_t n = static_cast<int64_t>(c->width) * CH;
+    for (int y = y0; y < y1; ++y) {
+      T* d = pxl::rowAt(c->dst, c->dstStep, y);
+      const T* o = pxl::rowAt(c->other, c->otherStep, y);
+      const T* a = kDstFirst ? d : o;
+      const T* b = kDstFirst ? o : d;
+      int64_t i = 0;
+      for (; i + L::kCount <= n; i += L::kCount) {
+        if constexpr (std::is_same_v<T, float>) {
+          const __m128 r = L::sub(L::load(a + i), L::load(b + i));
+          L::store(d + i, L::max(r, L::zero()));  // r > 0 ? r : +0
+        } else {
+          L::store(d + i, L::subs(L::load(a + i), L::load(b + i)));
+        }
+      }
+      for (; i < n; ++i) d[i] = one(a[i], b[i]);
+    }
   }
-}
+};
 
 template <class T, int CH, Adv op>
 StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, int borderType,
@@ -189,78 +196,124 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
   if (!stateFits(s1, kElementType<T>, CH) || !stateFits(s2, kElementType<T>, CH))
     return StatusBadArgument;
   const int64_t P = tempPitch<T, CH>(roi.width);
-  if (roi.width > s1->maxRoiWidth || roi.height * P > pState->tempSize) return StatusBadSize;
+  const pxl::Bytes need = pxl::Bytes(roi.height) * P;
+  if (roi.width > s1->maxRoiWidth || !need.fitsInt() || need.value() > pState->tempSize)
+    return StatusBadSize;
 
   T* temp = reinterpret_cast<T*>(pState->pTemp);
   const int tp = static_cast<int>(P);
   constexpr int B = BorderReplicate;
+  // The first pass's result is read again at once: it stays in the cache.
+  const pxl::minmax::RowsDone keep{nullptr, nullptr, true};
   StatusCode st = StatusOk;
   if constexpr (op == Adv::Open || op == Adv::Close) {
     using First = std::conditional_t<op == Adv::Open, Erode, Dilate>;
     using Second = std::conditional_t<op == Adv::Open, Dilate, Erode>;
-    st = flatMorph<T, CH, First>(pSrc, srcStep, temp, tp, roi, B, s1);
+    st = flatMorph<T, CH, First>(pSrc, srcStep, temp, tp, roi, B, s1, keep);
     if (st == StatusOk) st = flatMorph<T, CH, Second>(temp, tp, pDst, dstStep, roi, B, s2);
     return st;
   } else {
-    if constexpr (op == Adv::Tophat) {
-      st = flatMorph<T, CH, Erode>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Dilate>(pDst, dstStep, temp, tp, roi, B, s2);
-      if (st == StatusOk) st = subtract<T, CH>(temp, tp, pSrc, srcStep, pDst, dstStep, roi);
-    } else if constexpr (op == Adv::Blackhat) {
-      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, temp, tp, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Erode>(temp, tp, pDst, dstStep, roi, B, s2);
-      if (st == StatusOk) st = subtractInPlace<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
-    } else {
-      st = flatMorph<T, CH, Dilate>(pSrc, srcStep, pDst, dstStep, roi, B, s1);
-      if (st == StatusOk) st = flatMorph<T, CH, Erode>(pSrc, srcStep, temp, tp, roi, B, s1);
-      if (st == StatusOk) st = subtractInPlace<T, CH>(temp, tp, pDst, dstStep, roi);
+    // The last pass and its subtraction: top-hat src - open(src), black-hat
+    // close(src) - src, gradient dilate(src) - erode(src).
+    using First = std::conditional_t<op == Adv::Tophat, Erode, Dilate>;
+    using Second = std::conditional_t<op == Adv::Tophat, Dilate, Erode>;
+    const MorphState* second = op == Adv::Gradient ? s1 : s2;
+    const T* secondSrc = op == Adv::Gradient ? pSrc : temp;
+    const int secondStep = op == Adv::Gradient ? srcStep : tp;
+    using SecondOp = std::conditional_t<op == Adv::Gradient, Dilate, Second>;
+    using FirstOp = std::conditional_t<op == Adv::Gradient, Erode, First>;
+    const T* other = op == Adv::Gradient ? temp : pSrc;
+    const int otherStep = op == Adv::Gradient ? tp : srcStep;
+    constexpr bool kDstFirst = op != Adv::Tophat;
+    DifferenceRows<T, CH, kDstFirst> diff{other, otherStep, pDst, dstStep, roi.width};
+    st = flatMorph<T, CH, FirstOp>(pSrc, srcStep, temp, tp, roi, B, s1, keep);
+    if (st != StatusOk) return st;
+    if (rowsDoneAsFinished(second)) {
+      const pxl::minmax::RowsDone done{DifferenceRows<T, CH, kDstFirst>::run, &diff, true};
+      return flatMorph<T, CH, SecondOp>(secondSrc, secondStep, pDst, dstStep, roi, B, second, done);
     }
-    if constexpr (std::is_same_v<T, float>) {
-      if (st == StatusOk)
-        st = pxliThreshold_LT_32f_C1IR(pDst, dstStep, {roi.width * CH, roi.height}, 0.0f);
-    }
-    return st;
+    st = flatMorph<T, CH, SecondOp>(secondSrc, secondStep, pDst, dstStep, roi, B, second, keep);
+    if (st != StatusOk) return st;
+    pxl::forEachStripe(pxl::teamRequest(), roi.height, [&](const pxl::Stripe& s) {
+      DifferenceRows<T, CH, kDstFirst>::run(&diff, s.firstRow, s.firstRow + s.rows);
+    });
+    return StatusOk;
   }
 }
 
 }  // namespace
 
-#define PXL_ADV_STATE(suffix, T, ch)                                                               \
-  StatusCode pxliMorphAdvGetSize_##suffix(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
-                                          int* pSize) {                                            \
-    return advGetSize<T, ch>(roiSize, pMask, maskSize, pSize);                                     \
-  }                                                                                                \
-  StatusCode pxliMorphAdvInit_##suffix(MorphAdvState* pState, RoiSize roiSize,                     \
-                                       const uint8_t* pMask, RoiSize maskSize,                     \
-                                       ImagePoint anchor) {                                        \
-    return advInit<T, ch>(pState, roiSize, pMask, maskSize, anchor);                               \
-  }                                                                                                \
-  StatusCode pxliMorphAdvInitAlloc_##suffix(MorphAdvState** ppState, RoiSize roiSize,              \
-                                            const uint8_t* pMask, RoiSize maskSize,                \
-                                            ImagePoint anchor) {                                   \
-    return advInitAlloc<T, ch>(ppState, roiSize, pMask, maskSize, anchor);                         \
+#define PXL_ADV_GET_SIZE(NAME, T, CH)                                                    \
+  StatusCode NAME(RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, int* pSize) { \
+    return advGetSize<T, CH>(roiSize, pMask, maskSize, pSize);                           \
   }
-#define PXL_ADV_OP(name, op, suffix, T, ch)                                                     \
-  StatusCode name##_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, \
-                             BorderType borderType, MorphAdvState* pState) {                    \
-    return advanced<T, ch, Adv::op>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+#define PXL_ADV_INIT(NAME, T, CH)                                                                 \
+  StatusCode NAME(MorphAdvState* pState, RoiSize roiSize, const uint8_t* pMask, RoiSize maskSize, \
+                  ImagePoint anchor) {                                                            \
+    return advInit<T, CH>(pState, roiSize, pMask, maskSize, anchor);                              \
   }
-#define PXL_ADV_ALL(suffix, T, ch)                             \
-  PXL_ADV_STATE(suffix, T, ch)                                 \
-  PXL_ADV_OP(pxliMorphOpenBorder, Open, suffix, T, ch)         \
-  PXL_ADV_OP(pxliMorphCloseBorder, Close, suffix, T, ch)       \
-  PXL_ADV_OP(pxliMorphTophatBorder, Tophat, suffix, T, ch)     \
-  PXL_ADV_OP(pxliMorphBlackhatBorder, Blackhat, suffix, T, ch) \
-  PXL_ADV_OP(pxliMorphGradientBorder, Gradient, suffix, T, ch)
-PXL_ADV_ALL(8u_C1R, uint8_t, 1)
-PXL_ADV_ALL(8u_C3R, uint8_t, 3)
-PXL_ADV_ALL(8u_C4R, uint8_t, 4)
-PXL_ADV_ALL(32f_C1R, float, 1)
-PXL_ADV_ALL(32f_C3R, float, 3)
-PXL_ADV_ALL(32f_C4R, float, 4)
-#undef PXL_ADV_ALL
+#define PXL_ADV_INIT_ALLOC(NAME, T, CH)                                           \
+  StatusCode NAME(MorphAdvState** ppState, RoiSize roiSize, const uint8_t* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                          \
+    return advInitAlloc<T, CH>(ppState, roiSize, pMask, maskSize, anchor);        \
+  }
+#define PXL_ADV_OP(NAME, OP, T, CH)                                                             \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,            \
+                  BorderType borderType, MorphAdvState* pState) {                               \
+    return advanced<T, CH, Adv::OP>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+  }
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C1R, uint8_t, 1)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C1R, uint8_t, 1)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C1R, uint8_t, 1)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C1R, Open, uint8_t, 1)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C1R, Close, uint8_t, 1)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C1R, Tophat, uint8_t, 1)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C1R, Blackhat, uint8_t, 1)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C1R, Gradient, uint8_t, 1)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C3R, uint8_t, 3)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C3R, uint8_t, 3)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C3R, uint8_t, 3)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C3R, Open, uint8_t, 3)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C3R, Close, uint8_t, 3)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C3R, Tophat, uint8_t, 3)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C3R, Blackhat, uint8_t, 3)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C3R, Gradient, uint8_t, 3)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_8u_C4R, uint8_t, 4)
+PXL_ADV_INIT(pxliMorphAdvInit_8u_C4R, uint8_t, 4)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_8u_C4R, uint8_t, 4)
+PXL_ADV_OP(pxliMorphOpenBorder_8u_C4R, Open, uint8_t, 4)
+PXL_ADV_OP(pxliMorphCloseBorder_8u_C4R, Close, uint8_t, 4)
+PXL_ADV_OP(pxliMorphTophatBorder_8u_C4R, Tophat, uint8_t, 4)
+PXL_ADV_OP(pxliMorphBlackhatBorder_8u_C4R, Blackhat, uint8_t, 4)
+PXL_ADV_OP(pxliMorphGradientBorder_8u_C4R, Gradient, uint8_t, 4)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C1R, float, 1)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C1R, float, 1)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C1R, float, 1)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C1R, Open, float, 1)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C1R, Close, float, 1)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C1R, Tophat, float, 1)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C1R, Blackhat, float, 1)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C1R, Gradient, float, 1)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C3R, float, 3)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C3R, float, 3)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C3R, float, 3)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C3R, Open, float, 3)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C3R, Close, float, 3)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C3R, Tophat, float, 3)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C3R, Blackhat, float, 3)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C3R, Gradient, float, 3)
+PXL_ADV_GET_SIZE(pxliMorphAdvGetSize_32f_C4R, float, 4)
+PXL_ADV_INIT(pxliMorphAdvInit_32f_C4R, float, 4)
+PXL_ADV_INIT_ALLOC(pxliMorphAdvInitAlloc_32f_C4R, float, 4)
+PXL_ADV_OP(pxliMorphOpenBorder_32f_C4R, Open, float, 4)
+PXL_ADV_OP(pxliMorphCloseBorder_32f_C4R, Close, float, 4)
+PXL_ADV_OP(pxliMorphTophatBorder_32f_C4R, Tophat, float, 4)
+PXL_ADV_OP(pxliMorphBlackhatBorder_32f_C4R, Blackhat, float, 4)
+PXL_ADV_OP(pxliMorphGradientBorder_32f_C4R, Gradient, float, 4)
 #undef PXL_ADV_OP
-#undef PXL_ADV_STATE
+#undef PXL_ADV_INIT_ALLOC
+#undef PXL_ADV_INIT
+#undef PXL_ADV_GET_SIZE
 
 StatusCode pxliMorphAdvFree(MorphAdvState* pState) {
   if (!pState) return StatusNullPointer;

@@ -159,17 +159,18 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
   if constexpr (std::is_same_v<T, float>) {
     for (; x + 16 <= hi; x += 16) {
       __m128 a[4];
-      for (auto& r : a) r = _mm_set1_ps(Op::template neutral<float>());
+      for (auto& r : a) r = pxl::Lanes<float>::set1(Op::template neutral<float>());
       for (int j = 0; j < H; ++j) {
         const float* r = srcRow(j) + (x - ax);
         const float* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
-          const __m128 vv = _mm_set1_ps(v[i]);
+          const __m128 vv = pxl::Lanes<float>::set1(v[i]);
           for (int k = 0; k < 4; ++k)
-            a[k] = Op::template vext<float>(a[k], _mm_add_ps(_mm_loadu_ps(r + i + 4 * k), vv));
+            a[k] = Op::template vext<float>(
+                a[k], pxl::Lanes<float>::add(pxl::Lanes<float>::load(r + i + 4 * k), vv));
         }
       }
-      for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst + x + 4 * k, a[k]);
+      for (int k = 0; k < 4; ++k) pxl::Lanes<float>::store(dst + x + 4 * k, a[k]);
     }
   } else {
     using G = GrayOps8u<Op>;
@@ -181,12 +182,12 @@ void grayRow(const T* pSrc, int srcStep, T* dst, int y, RoiSize roi, const Morph
         const int32_t* v = values + static_cast<ptrdiff_t>(j) * W;
         for (int i = 0; i < W; ++i) {
           const __m128i vv = _mm_set1_epi16(static_cast<int16_t>(clampValue(v[i])));
-          const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
+          const __m128i s = pxl::Lanes<uint8_t>::load(r + i);
           a0 = G::ext16(a0, _mm_add_epi16(_mm_unpacklo_epi8(s, zero), vv));
           a1 = G::ext16(a1, _mm_add_epi16(_mm_unpackhi_epi8(s, zero), vv));
         }
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(a0, a1));
+      pxl::Lanes<uint8_t>::store(dst + x, _mm_packus_epi16(a0, a1));
     }
   }
   for (; x < roi.width; ++x) pixel(x);
@@ -207,32 +208,41 @@ StatusCode grayMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 
 }  // namespace
 
-#define PXL_GRAY(suffix, T)                                                                  \
-  StatusCode pxliMorphGrayGetSize_##suffix(RoiSize roiSize, const ValueOf<T>* pMask,         \
-                                           RoiSize maskSize, int* pSize) {                   \
-    return graySize<T>(roiSize, pMask, maskSize, pSize);                                     \
-  }                                                                                          \
-  StatusCode pxliMorphGrayInit_##suffix(MorphGrayState* pState, RoiSize roiSize,             \
-                                        const ValueOf<T>* pMask, RoiSize maskSize,           \
-                                        ImagePoint anchor) {                                 \
-    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                            \
-  }                                                                                          \
-  StatusCode pxliMorphGrayInitAlloc_##suffix(MorphGrayState** ppState, RoiSize roiSize,      \
-                                             const ValueOf<T>* pMask, RoiSize maskSize,      \
-                                             ImagePoint anchor) {                            \
-    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);                      \
-  }                                                                                          \
-  StatusCode pxliMorphGrayFree_##suffix(MorphGrayState* pState) { return grayFree(pState); } \
-  StatusCode pxliGrayDilateBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                           RoiSize roiSize, BorderType borderType,           \
-                                           MorphGrayState* pState) {                         \
-    return grayMorph<T, Dilate>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);  \
-  }                                                                                          \
-  StatusCode pxliGrayErodeBorder_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,  \
-                                          RoiSize roiSize, BorderType borderType,            \
-                                          MorphGrayState* pState) {                          \
-    return grayMorph<T, Erode>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState);   \
+#define PXL_GRAY_GET_SIZE(NAME, T)                                                          \
+  StatusCode NAME(RoiSize roiSize, const ValueOf<T>* pMask, RoiSize maskSize, int* pSize) { \
+    return graySize<T>(roiSize, pMask, maskSize, pSize);                                    \
   }
-PXL_GRAY(8u_C1R, uint8_t)
-PXL_GRAY(32f_C1R, float)
-#undef PXL_GRAY
+#define PXL_GRAY_INIT(NAME, T)                                                      \
+  StatusCode NAME(MorphGrayState* pState, RoiSize roiSize, const ValueOf<T>* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                            \
+    return grayInit<T>(pState, roiSize, pMask, maskSize, anchor);                   \
+  }
+#define PXL_GRAY_INIT_ALLOC(NAME, T)                                                  \
+  StatusCode NAME(MorphGrayState** ppState, RoiSize roiSize, const ValueOf<T>* pMask, \
+                  RoiSize maskSize, ImagePoint anchor) {                              \
+    return grayInitAlloc<T>(ppState, roiSize, pMask, maskSize, anchor);               \
+  }
+#define PXL_GRAY_FREE(NAME) \
+  StatusCode NAME(MorphGrayState* pState) { return grayFree(pState); }
+#define PXL_GRAY_MORPH(NAME, OP, T)                                                     \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,    \
+                  BorderType borderType, MorphGrayState* pState) {                      \
+    return grayMorph<T, OP>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pState); \
+  }
+PXL_GRAY_GET_SIZE(pxliMorphGrayGetSize_8u_C1R, uint8_t)
+PXL_GRAY_INIT(pxliMorphGrayInit_8u_C1R, uint8_t)
+PXL_GRAY_INIT_ALLOC(pxliMorphGrayInitAlloc_8u_C1R, uint8_t)
+PXL_GRAY_FREE(pxliMorphGrayFree_8u_C1R)
+PXL_GRAY_MORPH(pxliGrayDilateBorder_8u_C1R, Dilate, uint8_t)
+PXL_GRAY_MORPH(pxliGrayErodeBorder_8u_C1R, Erode, uint8_t)
+PXL_GRAY_GET_SIZE(pxliMorphGrayGetSize_32f_C1R, float)
+PXL_GRAY_INIT(pxliMorphGrayInit_32f_C1R, float)
+PXL_GRAY_INIT_ALLOC(pxliMorphGrayInitAlloc_32f_C1R, float)
+PXL_GRAY_FREE(pxliMorphGrayFree_32f_C1R)
+PXL_GRAY_MORPH(pxliGrayDilateBorder_32f_C1R, Dilate, float)
+PXL_GRAY_MORPH(pxliGrayErodeBorder_32f_C1R, Erode, float)
+#undef PXL_GRAY_MORPH
+#undef PXL_GRAY_FREE
+#undef PXL_GRAY_INIT_ALLOC
+#undef PXL_GRAY_INIT
+#undef PXL_GRAY_GET_SIZE

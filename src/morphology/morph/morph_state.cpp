@@ -9,7 +9,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/lanes.h"
 #include "core/scratch.h"
+#include "core/threads.h"
 #include "core/vector_copy.h"
 #include "morphology/morph/rect_path.h"
 
@@ -24,8 +26,7 @@ int scanRow(const uint8_t* row, int from, int width, bool member) {
   const __m128i zero = _mm_setzero_si128();
   int c = from;
   for (; c + 16 <= width; c += 16) {
-    const int zeros = _mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c)), zero));
+    const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(row + c), zero));
     const int hits = member ? (~zeros & 0xFFFF) : zeros;
     if (hits != 0) return c + __builtin_ctz(static_cast<unsigned>(hits));
   }
@@ -151,26 +152,25 @@ MorphKind restrictKind(MorphKind kind, int elementType, int channels, int64_t ar
 
 struct Geometry {
   int elementType, channels, roiWidth, W, H;
+  int threadLimit;
   int es() const { return elementType == ElementType32f ? 4 : 1; }
-  int64_t maskBytes() const { return alignUp(static_cast<int64_t>(W) * H, 16); }
-  int64_t rowPitch() const {
-    return alignUp((static_cast<int64_t>(roiWidth) + W) * channels * es(), 16);
-  }
+  Bytes maskBytes() const { return (Bytes(W) * H).roundedUp(16); }
+  Bytes rowPitch() const { return ((Bytes(roiWidth) + W) * channels * es()).roundedUp(16); }
 };
 
-// Bytes of the state of one kind; above 2^31 - 1 means too large.
-int64_t kindBytes(MorphKind kind, const MorphShape& sh, const Geometry& g) {
-  const int64_t A = g.maskBytes();
+// Bytes of the state of one kind.
+Bytes kindBytes(MorphKind kind, const MorphShape& sh, const Geometry& g) {
+  const Bytes A = g.maskBytes();
   switch (kind) {
     case kRectangle:
-      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH) + kFieldBytes +
-             kRectShapeBytes;
+      return A + rectWorkBytes(g.elementType, g.channels, g.roiWidth, sh.maskH, g.threadLimit) +
+             kFieldBytes + kRectShapeBytes;
     case kRowRun:
       return A + rowRunWorkBytes(g.roiWidth, sh.maskH, sh.nlens, g.channels, g.es()) +
-             8 * static_cast<int64_t>(sh.nrows + sh.nlens) + kFieldBytes + kRowRunShapeBytes;
+             Bytes(8) * (Bytes(sh.nrows) + sh.nlens) + kFieldBytes + kRowRunShapeBytes;
     case kEmpty: return A + kFieldBytes;
     case kArbitrary:
-    default: return 33 * A + 2 * static_cast<int64_t>(g.H) * g.rowPitch() + kFieldBytes + 16;
+    default: return Bytes(33) * A + Bytes(2) * g.H * g.rowPitch() + kFieldBytes + 16;
   }
 }
 
@@ -198,7 +198,7 @@ void fillState(MorphState* st, MorphKind kind, const MorphShape& sh, const Geome
                ImagePoint anchor, const uint8_t* mask, int64_t size) {
   uint8_t* base = reinterpret_cast<uint8_t*>(st);
   const int64_t area = static_cast<int64_t>(g.W) * g.H;
-  const int64_t A = g.maskBytes();
+  const int64_t A = g.maskBytes().value();
   *st = MorphState{};
   st->stateSize = static_cast<int32_t>(size);
   st->elementType = g.elementType;
@@ -216,6 +216,7 @@ void fillState(MorphState* st, MorphKind kind, const MorphShape& sh, const Geome
       st->maskH = sh.maskH;
       st->anchorX = sh.anchorX;
       st->anchorY = sh.anchorY;
+      st->rectRings = rectRings(g.elementType, g.channels, g.roiWidth, sh.maskH, g.threadLimit);
       break;
     }
     case kRowRun: {
@@ -257,7 +258,7 @@ void fillState(MorphState* st, MorphKind kind, const MorphShape& sh, const Geome
       st->anchorY = anchor.y;
       st->rightExtent = g.W - anchor.x - 1;
       st->bottomExtent = g.H - anchor.y - 1;
-      st->rowPitch = static_cast<int32_t>(g.rowPitch());
+      st->rowPitch = static_cast<int32_t>(g.rowPitch().value());
       break;
     }
   }
@@ -272,10 +273,9 @@ void fillState(MorphState* st, MorphKind kind, const MorphShape& sh, const Geome
 
 }  // namespace
 
-int64_t rowRunWorkBytes(int roiWidth, int maskH, int nlens, int channels, int elemSize) {
-  return (static_cast<int64_t>(maskH) * nlens + 1) *
-             (static_cast<int64_t>(roiWidth) * channels * elemSize + 32) +
-         40 * static_cast<int64_t>(maskH) + 40;
+Bytes rowRunWorkBytes(int roiWidth, int maskH, int nlens, int channels, int elemSize) {
+  return (Bytes(maskH) * nlens + 1) * (Bytes(roiWidth) * channels * elemSize + 32) +
+         Bytes(40) * maskH + 40;
 }
 
 StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t* pMask,
@@ -285,9 +285,10 @@ StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t
   if (roiWidth < 1 || maskSize.width < 1 || maskSize.height < 1) return StatusBadSize;
   if (anchor.x < 0 || anchor.x >= maskSize.width || anchor.y < 0 || anchor.y >= maskSize.height)
     return StatusBadAnchor;
-  const Geometry g{elementType, channels, roiWidth, maskSize.width, maskSize.height};
+  const Geometry g{elementType,    channels,        roiWidth,
+                   maskSize.width, maskSize.height, owncvGetMaxNumThreads()};
   // Every kind holds at least the fields and the mask copy.
-  if (g.maskBytes() + kFieldBytes > kMaxBytes) return StatusBadSize;
+  if (!(g.maskBytes() + kFieldBytes).fitsInt()) return StatusBadSize;
 
   const int64_t scratchCount = 6 * static_cast<int64_t>(g.H);
   const int64_t shapeBytes = 16 * static_cast<int64_t>(g.H) + 64;
@@ -318,40 +319,38 @@ StatusCode buildState(int elementType, int channels, int roiWidth, const uint8_t
 
   const Classified c = classify(pMask, g.W, g.H, anchor.x, anchor.y, forceArbitrary, s);
   const MorphKind kind = restrictKind(c.kind, elementType, channels, area);
-  int64_t size = kindBytes(kind, *shape, g);
+  Bytes size = kindBytes(kind, *shape, g);
   if (mode == BuildMode::Size && !forceArbitrary && (kind == kRowRun || kind == kArbitrary)) {
     // Another anchor may make the mask the other of the two kinds: the size
     // serves both.
     MorphShape none{};
-    const int64_t arbitrary = kindBytes(kArbitrary, none, g);
-    if (arbitrary > size) size = arbitrary;
+    size = maxOf(size, kindBytes(kArbitrary, none, g));
     if (c.singleRuns && c.commonStart < c.commonEnd) {
       const Classified r = classify(pMask, g.W, g.H, c.commonStart, c.firstRow, false, s);
       if (restrictKind(r.kind, elementType, channels, area) == kRowRun) {
-        const int64_t rowRun = kindBytes(kRowRun, *shape, g);
-        if (rowRun > size) size = rowRun;
+        size = maxOf(size, kindBytes(kRowRun, *shape, g));
       }
     }
   }
 
   StatusCode status = StatusOk;
-  if (size > kMaxBytes) {
+  if (!size.fitsInt()) {
     status = StatusBadSize;
   } else if (mode == BuildMode::Size) {
     if (!pSize)
       status = StatusNullPointer;
     else
-      *pSize = static_cast<int32_t>(size);
+      *pSize = static_cast<int32_t>(size.value());
   } else if (!ppState || (mode == BuildMode::InPlace && !*ppState)) {
     status = StatusNullPointer;
   } else {
     MorphState* st = *ppState;
     if (mode == BuildMode::Allocate) {
-      st = reinterpret_cast<MorphState*>(pxlsMalloc_8u(static_cast<int>(size)));
+      st = reinterpret_cast<MorphState*>(pxlsMalloc_8u(static_cast<int>(size.value())));
       if (!st) status = StatusNoMemory;
     }
     if (st) {
-      fillState(st, kind, *shape, g, anchor, pMask, size);
+      fillState(st, kind, *shape, g, anchor, pMask, size.value());
       *ppState = st;
     }
   }
@@ -390,27 +389,41 @@ constexpr int k8u = ElementType8u, k32f = ElementType32f;
 
 }  // namespace
 
-#define PXL_MORPH_STATE(suffix, type, ch)                                                         \
-  StatusCode pxliMorphologyGetSize_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize, \
-                                            int* pSize) {                                         \
-    return getSize<type, ch>(roiWidth, pMask, maskSize, pSize);                                   \
-  }                                                                                               \
-  StatusCode pxliMorphologyInit_##suffix(int roiWidth, const uint8_t* pMask, RoiSize maskSize,    \
-                                         ImagePoint anchor, MorphState* pState) {                 \
-    return init<type, ch>(roiWidth, pMask, maskSize, anchor, pState);                             \
-  }                                                                                               \
-  StatusCode pxliMorphologyInitAlloc_##suffix(int roiWidth, const uint8_t* pMask,                 \
-                                              RoiSize maskSize, ImagePoint anchor,                \
-                                              MorphState** ppState) {                             \
-    return initAlloc<type, ch>(roiWidth, pMask, maskSize, anchor, ppState);                       \
+#define PXL_MORPH_GET_SIZE(NAME, TYPE, CH)                                            \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, int* pSize) { \
+    return getSize<TYPE, CH>(roiWidth, pMask, maskSize, pSize);                       \
   }
-PXL_MORPH_STATE(8u_C1R, k8u, 1)
-PXL_MORPH_STATE(8u_C3R, k8u, 3)
-PXL_MORPH_STATE(8u_C4R, k8u, 4)
-PXL_MORPH_STATE(32f_C1R, k32f, 1)
-PXL_MORPH_STATE(32f_C3R, k32f, 3)
-PXL_MORPH_STATE(32f_C4R, k32f, 4)
-#undef PXL_MORPH_STATE
+#define PXL_MORPH_INIT(NAME, TYPE, CH)                                                     \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor, \
+                  MorphState* pState) {                                                    \
+    return init<TYPE, CH>(roiWidth, pMask, maskSize, anchor, pState);                      \
+  }
+#define PXL_MORPH_INIT_ALLOC(NAME, TYPE, CH)                                               \
+  StatusCode NAME(int roiWidth, const uint8_t* pMask, RoiSize maskSize, ImagePoint anchor, \
+                  MorphState** ppState) {                                                  \
+    return initAlloc<TYPE, CH>(roiWidth, pMask, maskSize, anchor, ppState);                \
+  }
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C1R, k8u, 1)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C1R, k8u, 1)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C1R, k8u, 1)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C3R, k8u, 3)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C3R, k8u, 3)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C3R, k8u, 3)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_8u_C4R, k8u, 4)
+PXL_MORPH_INIT(pxliMorphologyInit_8u_C4R, k8u, 4)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_8u_C4R, k8u, 4)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C1R, k32f, 1)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C1R, k32f, 1)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C1R, k32f, 1)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C3R, k32f, 3)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C3R, k32f, 3)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C3R, k32f, 3)
+PXL_MORPH_GET_SIZE(pxliMorphologyGetSize_32f_C4R, k32f, 4)
+PXL_MORPH_INIT(pxliMorphologyInit_32f_C4R, k32f, 4)
+PXL_MORPH_INIT_ALLOC(pxliMorphologyInitAlloc_32f_C4R, k32f, 4)
+#undef PXL_MORPH_INIT_ALLOC
+#undef PXL_MORPH_INIT
+#undef PXL_MORPH_GET_SIZE
 
 StatusCode pxliMorphologyFree(MorphState* pState) {
   if (!pState) return StatusNullPointer;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 namespace pxl::morph {
 
@@ -58,7 +59,8 @@ struct MorphState {
   int32_t channels;                   // 1, 3 or 4
   int32_t maxRoiWidth;                // widest ROI the work buffer serves
   int32_t kind;                       // MorphKind
-  int32_t reserved[2];
+  int32_t rectRings;                  // rectangle: thread rings the work buffer holds
+  int32_t reserved;
 };
 static_assert(sizeof(MorphState) == pxl::morph::kFieldBytes, "state fields");
 
@@ -90,8 +92,7 @@ inline bool stateFits(const MorphState* s, int elementType, int channels) {
   return s->elementType == elementType && s->channels == channels;
 }
 
-// The row-run work buffer for a ROI width, a block height and nlens lengths,
-// in 64-bit arithmetic.
-int64_t rowRunWorkBytes(int roiWidth, int maskH, int nlens, int channels, int elemSize);
+// The row-run work buffer for a ROI width, a block height and nlens lengths.
+Bytes rowRunWorkBytes(int roiWidth, int maskH, int nlens, int channels, int elemSize);
 
 }  // namespace pxl::morph

@@ -6,43 +6,30 @@
 #include <type_traits>
 
 #include "core/pxl_internal.h"
-#include "morphology/minmax/minmax_kernels.h"
+#include "core/size_math.h"
+#include "morphology/minmax/minmax_filter.h"
 
 namespace pxl::morph {
 
-// Bytes of the filter's work buffer for a ROI width and the members' block,
-// the larger of the maximum's and the minimum's (they ask the same); above
-// 2^31 - 1 means too large.
-inline int64_t rectWorkBytes(int elementType, int channels, int roiWidth, int maskH) {
+// Rings of the filter's work buffer for a ROI width and the members' block
+// height under a thread limit, and its bytes.
+inline int rectRings(int elementType, int channels, int roiWidth, int maskH, int threadLimit) {
   const int es = elementType == ElementType32f ? 4 : 1;
-  const int64_t bytes = minmax::rectBufferBytes(roiWidth, maskH, channels * es);
-  return bytes < 0 ? INT64_MAX / 4 : bytes;
+  return minmax::ringCount(roiWidth, maskH, channels * es, threadLimit);
+}
+inline Bytes rectWorkBytes(int elementType, int channels, int roiWidth, int maskH,
+                           int threadLimit) {
+  const int es = elementType == ElementType32f ? 4 : 1;
+  return minmax::rectBufferBytes(roiWidth, maskH, channels * es, threadLimit);
 }
 
+// The filter of each type, channel count and direction on a work buffer of
+// `rings` rings, handing finished rows to `done`.
 template <class T, int CH, bool kMax>
 StatusCode rectFilter(const T* s, int ss, T* d, int ds, RoiSize r, RoiSize m, ImagePoint a,
-                      uint8_t* b) {
-  if constexpr (std::is_same_v<T, float>) {
-    if constexpr (CH == 1)
-      return kMax ? pxliFilterMaxBorderReplicate_32f_C1R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_32f_C1R(s, ss, d, ds, r, m, a, b);
-    else if constexpr (CH == 3)
-      return kMax ? pxliFilterMaxBorderReplicate_32f_C3R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_32f_C3R(s, ss, d, ds, r, m, a, b);
-    else
-      return kMax ? pxliFilterMaxBorderReplicate_32f_C4R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_32f_C4R(s, ss, d, ds, r, m, a, b);
-  } else {
-    if constexpr (CH == 1)
-      return kMax ? pxliFilterMaxBorderReplicate_8u_C1R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_8u_C1R(s, ss, d, ds, r, m, a, b);
-    else if constexpr (CH == 3)
-      return kMax ? pxliFilterMaxBorderReplicate_8u_C3R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_8u_C3R(s, ss, d, ds, r, m, a, b);
-    else
-      return kMax ? pxliFilterMaxBorderReplicate_8u_C4R(s, ss, d, ds, r, m, a, b)
-                  : pxliFilterMinBorderReplicate_8u_C4R(s, ss, d, ds, r, m, a, b);
-  }
+                      uint8_t* b, int rings, minmax::RowsDone done) {
+  using Op = std::conditional_t<kMax, MaxOp, MinOp>;
+  return minmax::filterMinMax<Op, T, CH>(s, ss, d, ds, r, m, a, b, rings, done);
 }
 
 }  // namespace pxl::morph

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/align.h"
+#include "core/size_math.h"
 #include "core/checks.h"
 #include "morphology/minmax/minmax_simd.h"
 
@@ -118,10 +119,7 @@ StatusCode findPeaks(const T* pSrc, int srcStep, RoiSize roi, T threshold, Image
 StatusCode peaksBufferSize(int roiWidth, int* pBufferSize) {
   if (!pBufferSize) return StatusNullPointer;
   if (roiWidth < 1) return StatusBadSize;
-  const int64_t bytes = pxl::alignUp(int64_t{roiWidth} + 2, 4) * 32 + 32;
-  if (bytes > INT32_MAX) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery((pxl::Bytes(roiWidth) + 2).roundedUp(4) * 32 + 32, pBufferSize);
 }
 
 }  // namespace

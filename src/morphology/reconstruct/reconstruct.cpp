@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/checks.h"
+#include "core/size_math.h"
 #include "morphology/reconstruct/reconstruct_schedule.h"
 
 namespace {
@@ -50,19 +51,17 @@ template <class T>
 StatusCode bufferSize(RoiSize roi, int* pSize) {
   if (!pSize) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-  const int64_t w = roi.width, h = roi.height;
-  int64_t bytes = 0;
+  const pxl::Bytes w = roi.width, h = roi.height;
+  pxl::Bytes bytes;
   if constexpr (sizeof(T) == 1)
-    bytes = 4 * w + h + 161;
+    bytes = pxl::Bytes(4) * w + h + 161;
   else if constexpr (sizeof(T) == 2)
-    bytes = 2 * (4 * w + h) + 322;
+    bytes = pxl::Bytes(2) * (pxl::Bytes(4) * w + h) + 322;
   else if constexpr (sizeof(T) == 4)
-    bytes = 16 * w + h + 164;
+    bytes = pxl::Bytes(16) * w + h + 164;
   else
-    bytes = 32 * w + h + 168;
-  if (bytes > INT32_MAX) return StatusBadSize;
-  *pSize = static_cast<int>(bytes);
-  return StatusOk;
+    bytes = pxl::Bytes(32) * w + h + 168;
+  return pxl::storeQuery(bytes, pSize);
 }
 
 }  // namespace

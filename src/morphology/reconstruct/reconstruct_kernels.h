@@ -22,16 +22,13 @@
 
 namespace pxl::recon {
 
-using minmax::MaxNumOp;
-using minmax::MinNumOp;
-
 struct Dilate {
   using Comb = MaxNumOp;
-  using Clip = minmax::MinOp;  // mask < m ? mask : m; a NaN mask keeps m
+  using Clip = MinOp;  // mask < m ? mask : m; a NaN mask keeps m
 };
 struct Erode {
   using Comb = MinNumOp;
-  using Clip = minmax::MaxOp;
+  using Clip = MaxOp;
 };
 
 template <class T>
