@@ -7,6 +7,7 @@
 //   load / loadAligned   kCount elements (aligned: a 16-byte boundary)
 //   loadPartial(p, n)    elements 0..n-1 (0 <= n <= kCount), zero above;
 //                        reads only the n elements, never past them
+//   loadLow / storeLow   the low half, kCount / 2 elements (integers)
 //   store / storeAligned / stream (non-temporal, 16-byte aligned)
 //   storePartial(p, v, n) writes only elements 0..n-1
 //   put<S>(p, v)         the store the policy S (Store, core/align.h) names
@@ -156,6 +157,8 @@ struct IntLanes {
   static void storePartial(T* p, V v, int n) {
     storePartialBytes(p, v, n * static_cast<int>(sizeof(T)));
   }
+  static V loadLow(const T* p) { return loadLowBytes(p); }
+  static void storeLow(T* p, V v) { storeLowBytes(p, v); }
   static void stream(T* p, V v) { put<Store::Streaming>(p, v); }
   template <Store S>
   static void put(T* p, V v) {
@@ -177,6 +180,11 @@ struct Lanes<uint8_t> : IntLanes<uint8_t> {
   static V max(V a, V b) { return _mm_max_epu8(a, b); }
   static V min(V a, V b) { return _mm_min_epu8(a, b); }
 };
+
+// Eight bytes from p, zero-extended to eight 16-bit lanes.
+inline __m128i widenLow8u(const uint8_t* p) {
+  return _mm_unpacklo_epi8(loadLowBytes(p), _mm_setzero_si128());
+}
 
 // Signed bytes: the unsigned extrema of the values moved by 128.
 template <>

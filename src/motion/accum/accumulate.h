@@ -137,7 +137,7 @@ struct Row {
       const __m128 off = maskOff(m + i);
       r = _mm_or_ps(_mm_and_ps(off, a), _mm_andnot_ps(off, r));
     }
-    rows::put<St>(out + i, r);
+    pxl::put<St>(out + i, r);
   }
 };
 
