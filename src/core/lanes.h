@@ -78,8 +78,12 @@ inline void putAs(Store s, P* p, V v) {
     put<Store::Unaligned>(p, v);
 }
 
-// 16 bytes at any address, and the low 8 bytes (the high half zero).
+// 16 bytes at any address (aligned: at a 16-byte boundary), and the low 8
+// bytes (the high half zero).
 inline __m128i loadBytes(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i loadAlignedBytes(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
 inline __m128i loadLowBytes(const void* p) {
   return _mm_loadl_epi64(static_cast<const __m128i*>(p));
 }
@@ -148,7 +152,7 @@ struct IntLanes {
   using V = __m128i;
   static constexpr int kCount = 16 / static_cast<int>(sizeof(T));
   static V load(const T* p) { return loadBytes(p); }
-  static V loadAligned(const T* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+  static V loadAligned(const T* p) { return loadAlignedBytes(p); }
   static V loadPartial(const T* p, int n) {
     return loadPartialBytes(p, n * static_cast<int>(sizeof(T)));
   }
