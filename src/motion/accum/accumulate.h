@@ -10,10 +10,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/lanes.h"
 #include "core/pixel_rows.h"
 #include "motion/motion_checks.h"
 
 namespace pxl::accum {
+
+using L32f = Lanes<float>;
 
 using rows::Store;
 
@@ -49,7 +52,7 @@ template <>
 struct Src<uint16_t> {
   static float one(uint16_t v) { return static_cast<float>(v); }
   static __m128 four(const uint16_t* p) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i v = Lanes<uint16_t>::loadLow(p);
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
   }
 };
@@ -57,7 +60,7 @@ struct Src<uint16_t> {
 template <>
 struct Src<float> {
   static float one(float v) { return v; }
-  static __m128 four(const float* p) { return _mm_loadu_ps(p); }
+  static __m128 four(const float* p) { return L32f::load(p); }
 };
 
 // The formulas, one rounded single-precision operation at a time in the
@@ -127,7 +130,7 @@ struct Row {
   }
   template <Store St>
   void block(int i) const {
-    const __m128 a = _mm_loadu_ps(in + i);
+    const __m128 a = L32f::load(in + i);
     __m128 r;
     if constexpr (F::kSources == 2)
       r = f(a, Src<S>::four(s1 + i), Src<S>::four(s2 + i));
