@@ -68,30 +68,30 @@ struct Src<float> {
 struct Add {
   static constexpr int kSources = 1;
   float operator()(float a, float s) const { return a + s; }
-  __m128 operator()(__m128 a, __m128 s) const { return _mm_add_ps(a, s); }
+  __m128 operator()(__m128 a, __m128 s) const { return L32f::add(a, s); }
 };
 
 struct Square {
   static constexpr int kSources = 1;
   float operator()(float a, float s) const { return a + s * s; }
-  __m128 operator()(__m128 a, __m128 s) const { return _mm_add_ps(a, _mm_mul_ps(s, s)); }
+  __m128 operator()(__m128 a, __m128 s) const { return L32f::add(a, _mm_mul_ps(s, s)); }
 };
 
 struct Product {
   static constexpr int kSources = 2;
   float operator()(float a, float s1, float s2) const { return a + s1 * s2; }
   __m128 operator()(__m128 a, __m128 s1, __m128 s2) const {
-    return _mm_add_ps(a, _mm_mul_ps(s1, s2));
+    return L32f::add(a, _mm_mul_ps(s1, s2));
   }
 };
 
 // (s - a) x alpha + a.
 struct Weighted {
   static constexpr int kSources = 1;
-  explicit Weighted(float alpha) : alpha(alpha), valpha(_mm_set1_ps(alpha)) {}
+  explicit Weighted(float alpha) : alpha(alpha), valpha(L32f::set1(alpha)) {}
   float operator()(float a, float s) const { return (s - a) * alpha + a; }
   __m128 operator()(__m128 a, __m128 s) const {
-    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(s, a), valpha), a);
+    return L32f::add(_mm_mul_ps(L32f::sub(s, a), valpha), a);
   }
   float alpha;
   __m128 valpha;
@@ -138,7 +138,7 @@ struct Row {
       r = f(a, Src<S>::four(s1 + i));
     if constexpr (kMasked) {
       const __m128 off = maskOff(m + i);
-      r = _mm_or_ps(_mm_and_ps(off, a), _mm_andnot_ps(off, r));
+      r = L32f::select(off, a, r);
     }
     pxl::put<St>(out + i, r);
   }
