@@ -21,6 +21,12 @@
 //                        equal (zeros of either sign included).
 //   select(m, a, b)      a where the mask m is all ones, b where it is zero
 //
+// Beside them, untyped forms for rows addressed in bytes or holding mixed
+// elements: loadBytes, loadAlignedBytes, loadLowBytes, storeBytes,
+// storeLowBytes, loadPartialBytes / storePartialBytes (n bytes), put<S>(p, v)
+// for any vector type, putAs(s, p, v) with the policy known at run time, and
+// widenLow8u (eight bytes zero-extended to 16-bit lanes).
+//
 // A kernel that stores non-temporally ends with a store fence (_mm_sfence)
 // before it returns; the lanes leave that to the kernel.
 #pragma once
