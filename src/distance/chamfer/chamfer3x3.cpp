@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/lanes.h"
 #include "distance/chamfer/chamfer_common.h"
 #include "distance/chamfer/chamfer_rows.h"
 

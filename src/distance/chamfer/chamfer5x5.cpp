@@ -15,6 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/lanes.h"
 #include "distance/chamfer/chamfer_common.h"
 #include "distance/chamfer/chamfer_rows.h"
 

@@ -6,6 +6,7 @@
 // last bit; every destination value has one grouping.
 #include <cstddef>
 
+#include "core/lanes.h"
 #include "filter/fused/fused_arith.h"
 #include "filter/fused/fused_whole.h"
 

@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/lanes.h"
 #include "core/saturate.h"
 #include "filter/separable/int_lanes.h"
 

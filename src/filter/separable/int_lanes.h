@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/lanes.h"
 #include "filter/separable/vec32f.h"
 
 namespace pxl::sep {

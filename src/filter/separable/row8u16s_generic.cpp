@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/lanes.h"
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
 #include "filter/separable/row_kernels_int.h"

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/lanes.h"
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
 #include "filter/separable/row_kernels_int.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/lanes.h"
 #include "core/pixel_rows.h"
 #include "motion/motion_checks.h"
 
