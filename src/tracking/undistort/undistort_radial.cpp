@@ -6,6 +6,7 @@
 // caller's rounding mode before the switch, and the caller's SIMD control
 // state is restored before the kernel returns.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <xmmintrin.h>
 
@@ -16,7 +17,7 @@
 
 #include "core/checks.h"
 #include "core/lanes.h"
-#include "tracking/undistort/undistort_frame.h"
+#include "tracking/undistort/undistort_common.h"
 
 namespace {
 
@@ -220,23 +221,19 @@ StatusCode undistort(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize) {
   if (!pSize) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t bytes = pxl::undistortPlaneLength(roiSize.width) * 24 + 32;
-  if (bytes > INT_MAX) return StatusBadSize;
-  *pSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(pxl::Bytes(pxl::undistortPlaneLength(roiSize.width)) * 24 + 32, pSize);
 }
 
-#define PXL_UNDISTORT(T, suffix, CH)                                                               \
-  StatusCode pxliUndistortRadial_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,        \
-                                          RoiSize roiSize, float fx, float fy, float cx, float cy, \
-                                          float k1, float k2, uint8_t* pBuffer) {                  \
-    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2,         \
-                            pBuffer);                                                              \
+#define PXL_UNDISTORT(NAME, T, CH)                                                             \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, float fx, \
+                  float fy, float cx, float cy, float k1, float k2, uint8_t* pBuffer) {        \
+    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2,     \
+                            pBuffer);                                                          \
   }
 
-PXL_UNDISTORT(uint8_t, 8u_C1R, 1)
-PXL_UNDISTORT(uint8_t, 8u_C3R, 3)
-PXL_UNDISTORT(uint16_t, 16u_C1R, 1)
-PXL_UNDISTORT(uint16_t, 16u_C3R, 3)
-PXL_UNDISTORT(float, 32f_C1R, 1)
-PXL_UNDISTORT(float, 32f_C3R, 3)
+PXL_UNDISTORT(pxliUndistortRadial_8u_C1R, uint8_t, 1)
+PXL_UNDISTORT(pxliUndistortRadial_8u_C3R, uint8_t, 3)
+PXL_UNDISTORT(pxliUndistortRadial_16u_C1R, uint16_t, 1)
+PXL_UNDISTORT(pxliUndistortRadial_16u_C3R, uint16_t, 3)
+PXL_UNDISTORT(pxliUndistortRadial_32f_C1R, float, 1)
+PXL_UNDISTORT(pxliUndistortRadial_32f_C3R, float, 3)
