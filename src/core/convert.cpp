@@ -1,28 +1,23 @@
 #include "core/convert.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "core/any_address.h"
+#include "core/lanes.h"
 
 namespace {
 
 // Eight words widened with zeros and converted as signed 32-bit integers,
 // which every 16-bit unsigned value is.
-inline void convert8(const uint8_t* src, uint8_t* dst, bool alignedDst) {
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+template <pxl::Store S>
+inline void convert8(const uint8_t* src, uint8_t* dst) {
+  const __m128i w = pxl::loadBytes(src);
   const __m128i z = _mm_setzero_si128();
   const __m128 lo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, z));
   const __m128 hi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, z));
-  float* d = reinterpret_cast<float*>(dst);
-  if (alignedDst) {
-    _mm_store_ps(d, lo);
-    _mm_store_ps(d + 4, hi);
-  } else {
-    _mm_storeu_ps(d, lo);
-    _mm_storeu_ps(d + 4, hi);
-  }
+  auto* d = reinterpret_cast<float*>(dst);
+  pxl::put<S>(d, lo);
+  pxl::put<S>(d + 4, hi);
 }
 
 inline void convert1(const uint8_t* src, uint8_t* dst) {
@@ -38,11 +33,14 @@ void ownpxlsCnvrt_16u32f(const uint16_t* pSrc, float* pDst, int len) {
   for (; i < len && (reinterpret_cast<uintptr_t>(dst + 4 * i) & 12) != 0; ++i)
     convert1(src + 2 * i, dst + 4 * i);
   const bool alignedDst = (reinterpret_cast<uintptr_t>(dst + 4 * i) & 15) == 0;
-  for (; i + 8 <= len; i += 8) convert8(src + 2 * i, dst + 4 * i, alignedDst);
+  if (alignedDst)
+    for (; i + 8 <= len; i += 8) convert8<pxl::Store::Aligned>(src + 2 * i, dst + 4 * i);
+  else
+    for (; i + 8 <= len; i += 8) convert8<pxl::Store::Unaligned>(src + 2 * i, dst + 4 * i);
   if (i + 4 <= len) {
-    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * i));
-    _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * i),
-                  _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128())));
+    const __m128i w = pxl::loadLowBytes(src + 2 * i);
+    pxl::put<pxl::Store::Unaligned>(reinterpret_cast<float*>(dst + 4 * i),
+                                    _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128())));
     i += 4;
   }
   for (; i < len; ++i) convert1(src + 2 * i, dst + 4 * i);

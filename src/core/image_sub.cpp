@@ -1,19 +1,21 @@
 #include "core/image_sub.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "core/align.h"
 #include "core/any_address.h"
 #include "core/checks.h"
 #include "core/image_copy.h"
+#include "core/lanes.h"
 #include "core/saturate.h"
 #include "core/team.h"
 
 namespace {
 
 using pxl::rowAt;
+using L8 = pxl::Lanes<uint8_t>;
+using L16 = pxl::Lanes<uint16_t>;
+using L32f = pxl::Lanes<float>;
 
 // ---- 8-bit row kernels ------------------------------------------------------
 // Each operation maps (subtrahend, minuend) to the result byte, once for a
@@ -24,7 +26,7 @@ using pxl::rowAt;
 struct SubSat {
   static constexpr int kBlock = 32, kMinLen = 47;
   uint8_t operator()(uint8_t a, uint8_t b) const { return b > a ? uint8_t(b - a) : 0; }
-  __m128i operator()(__m128i a, __m128i b) const { return _mm_subs_epu8(b, a); }
+  __m128i operator()(__m128i a, __m128i b) const { return L8::subs(b, a); }
 };
 
 // 255 where the minuend is above the subtrahend, else 0.
@@ -32,7 +34,7 @@ struct SubBound {
   static constexpr int kBlock = 32, kMinLen = 47;
   uint8_t operator()(uint8_t a, uint8_t b) const { return b > a ? 255 : 0; }
   __m128i operator()(__m128i a, __m128i b) const {
-    const __m128i zero = _mm_cmpeq_epi8(_mm_subs_epu8(b, a), _mm_setzero_si128());
+    const __m128i zero = _mm_cmpeq_epi8(L8::subs(b, a), _mm_setzero_si128());
     return _mm_xor_si128(zero, _mm_set1_epi8(-1));
   }
 };
@@ -46,7 +48,7 @@ struct SubShiftLeft {
     return pxl::saturate<uint8_t>(v);
   }
   __m128i operator()(__m128i a, __m128i b) const {
-    const __m128i d = _mm_subs_epu8(b, a), z = _mm_setzero_si128();
+    const __m128i d = L8::subs(b, a), z = _mm_setzero_si128();
     const __m128i lo = _mm_sll_epi16(_mm_unpacklo_epi8(d, z), count);
     const __m128i hi = _mm_sll_epi16(_mm_unpackhi_epi8(d, z), count);
     return _mm_packus_epi16(lo, hi);
@@ -74,8 +76,8 @@ struct SubShiftRight {
   }
   __m128i operator()(__m128i a, __m128i b) const {
     const __m128i z = _mm_setzero_si128();
-    const __m128i lo = _mm_subs_epu16(_mm_unpacklo_epi8(b, z), _mm_unpacklo_epi8(a, z));
-    const __m128i hi = _mm_subs_epu16(_mm_unpackhi_epi8(b, z), _mm_unpackhi_epi8(a, z));
+    const __m128i lo = L16::subs(_mm_unpacklo_epi8(b, z), _mm_unpacklo_epi8(a, z));
+    const __m128i hi = L16::subs(_mm_unpackhi_epi8(b, z), _mm_unpackhi_epi8(a, z));
     return _mm_packus_epi16(lanes(lo), lanes(hi));
   }
   int s, bias;
@@ -92,9 +94,7 @@ void subRow8u(const uint8_t* sub, const uint8_t* min, uint8_t* dst, int len, con
     for (; i < head; ++i) dst[i] = op(sub[i], min[i]);
     for (; i + Op::kBlock <= len; i += Op::kBlock) {
       for (int k = 0; k < Op::kBlock; k += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + i + k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(min + i + k));
-        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + k), op(a, b));
+        L8::storeAligned(dst + i + k, op(L8::load(sub + i + k), L8::load(min + i + k)));
       }
     }
   }
@@ -126,21 +126,13 @@ template <Store kStore, bool kPrefetch>
 int subBlocks32f(const uint8_t* sub, const uint8_t* min, uint8_t* dst, int blocks) {
   for (int b = 0; b < blocks; ++b, sub += 32, min += 32, dst += 32) {
     if (kPrefetch) _mm_prefetch(reinterpret_cast<const char*>(sub + 64), _MM_HINT_T0);
-    const __m128 r0 = _mm_sub_ps(_mm_loadu_ps(reinterpret_cast<const float*>(min)),
-                                 _mm_loadu_ps(reinterpret_cast<const float*>(sub)));
-    const __m128 r1 = _mm_sub_ps(_mm_loadu_ps(reinterpret_cast<const float*>(min + 16)),
-                                 _mm_loadu_ps(reinterpret_cast<const float*>(sub + 16)));
-    float* d = reinterpret_cast<float*>(dst);
-    if (kStore == Store::Streaming) {
-      _mm_stream_ps(d, r0);
-      _mm_stream_ps(d + 4, r1);
-    } else if (kStore == Store::Aligned) {
-      _mm_store_ps(d, r0);
-      _mm_store_ps(d + 4, r1);
-    } else {
-      _mm_storeu_ps(d, r0);
-      _mm_storeu_ps(d + 4, r1);
-    }
+    const auto* m = reinterpret_cast<const float*>(min);
+    const auto* s = reinterpret_cast<const float*>(sub);
+    const __m128 r0 = L32f::sub(L32f::load(m), L32f::load(s));
+    const __m128 r1 = L32f::sub(L32f::load(m + 4), L32f::load(s + 4));
+    auto* d = reinterpret_cast<float*>(dst);
+    L32f::put<kStore>(d, r0);
+    L32f::put<kStore>(d + 4, r1);
   }
   if (kStore == Store::Streaming) _mm_sfence();
   return blocks * 8;

@@ -7,6 +7,7 @@
 //   load / loadAligned   kCount elements (aligned: a 16-byte boundary)
 //   loadPartial(p, n)    elements 0..n-1 (0 <= n <= kCount), zero above;
 //                        reads only the n elements, never past them
+//   loadLow / storeLow   the low half, kCount / 2 elements (integers)
 //   store / storeAligned / stream (non-temporal, 16-byte aligned)
 //   storePartial(p, v, n) writes only elements 0..n-1
 //   put<S>(p, v)         the store the policy S (Store, core/align.h) names
@@ -19,6 +20,12 @@
 //                        so b is the result when either is NaN or both are
 //                        equal (zeros of either sign included).
 //   select(m, a, b)      a where the mask m is all ones, b where it is zero
+//
+// Beside them, untyped forms for rows addressed in bytes or holding mixed
+// elements: loadBytes, loadAlignedBytes, loadLowBytes, storeBytes,
+// storeLowBytes, loadPartialBytes / storePartialBytes (n bytes), put<S>(p, v)
+// for any vector type, putAs(s, p, v) with the policy known at run time, and
+// widenLow8u (eight bytes zero-extended to 16-bit lanes).
 //
 // A kernel that stores non-temporally ends with a store fence (_mm_sfence)
 // before it returns; the lanes leave that to the kernel.
@@ -77,8 +84,12 @@ inline void putAs(Store s, P* p, V v) {
     put<Store::Unaligned>(p, v);
 }
 
-// 16 bytes at any address, and the low 8 bytes (the high half zero).
+// 16 bytes at any address (aligned: at a 16-byte boundary), and the low 8
+// bytes (the high half zero).
 inline __m128i loadBytes(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline __m128i loadAlignedBytes(const void* p) {
+  return _mm_load_si128(static_cast<const __m128i*>(p));
+}
 inline __m128i loadLowBytes(const void* p) {
   return _mm_loadl_epi64(static_cast<const __m128i*>(p));
 }
@@ -147,7 +158,7 @@ struct IntLanes {
   using V = __m128i;
   static constexpr int kCount = 16 / static_cast<int>(sizeof(T));
   static V load(const T* p) { return loadBytes(p); }
-  static V loadAligned(const T* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+  static V loadAligned(const T* p) { return loadAlignedBytes(p); }
   static V loadPartial(const T* p, int n) {
     return loadPartialBytes(p, n * static_cast<int>(sizeof(T)));
   }
@@ -156,6 +167,8 @@ struct IntLanes {
   static void storePartial(T* p, V v, int n) {
     storePartialBytes(p, v, n * static_cast<int>(sizeof(T)));
   }
+  static V loadLow(const T* p) { return loadLowBytes(p); }
+  static void storeLow(T* p, V v) { storeLowBytes(p, v); }
   static void stream(T* p, V v) { put<Store::Streaming>(p, v); }
   template <Store S>
   static void put(T* p, V v) {
@@ -177,6 +190,11 @@ struct Lanes<uint8_t> : IntLanes<uint8_t> {
   static V max(V a, V b) { return _mm_max_epu8(a, b); }
   static V min(V a, V b) { return _mm_min_epu8(a, b); }
 };
+
+// Eight bytes from p, zero-extended to eight 16-bit lanes.
+inline __m128i widenLow8u(const uint8_t* p) {
+  return _mm_unpacklo_epi8(loadLowBytes(p), _mm_setzero_si128());
+}
 
 // Signed bytes: the unsigned extrema of the values moved by 128.
 template <>

@@ -1,100 +1,67 @@
 #include "core/min_max_every.h"
 
-#include <emmintrin.h>
-
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+
+#include "core/lanes.h"
+#include "core/minmax_ops.h"
 
 namespace {
 
+using pxl::Lanes;
+using pxl::Store;
+
 inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-// Per element type: the vector minimum and maximum with the element rule
-// (first operand only when strictly smaller / larger), the shortest vector
-// that enters the block loop, and the destination alignment that allows
-// peeling single elements up to a 16-byte boundary.
+// Per element type: the shortest vector that enters the block loop, and the
+// destination alignment that allows peeling single elements up to a 16-byte
+// boundary. The lane-wise extrema are the policies' (the first operand only
+// when strictly smaller / larger; for floats minps / maxps, NaN and signed
+// zeros included).
 template <class T>
-struct Lanes;
-
+struct Walk;
 template <>
-struct Lanes<uint8_t> {
+struct Walk<uint8_t> {
   static constexpr size_t kThreshold = 47, kUnit = 2;
-  static __m128i min(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
-  static __m128i max(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
 };
-
-// Unsigned 16-bit: max = (a - b saturated at 0) + b, min = a - (a - b
-// saturated at 0); exact with unsigned saturating arithmetic.
 template <>
-struct Lanes<uint16_t> {
+struct Walk<uint16_t> {
   static constexpr size_t kThreshold = 23, kUnit = 2;
-  static __m128i min(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
-  static __m128i max(__m128i a, __m128i b) { return _mm_add_epi16(_mm_subs_epu16(a, b), b); }
 };
-
-// minps / maxps return their second operand unless the first is strictly
-// smaller / larger: the element rule, NaN and signed zeros included.
 template <>
-struct Lanes<float> {
+struct Walk<float> {
   static constexpr size_t kThreshold = 11, kUnit = 4;
-  static __m128i min(__m128i a, __m128i b) {
-    return _mm_castps_si128(_mm_min_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b)));
-  }
-  static __m128i max(__m128i a, __m128i b) {
-    return _mm_castps_si128(_mm_max_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b)));
-  }
 };
-
 template <>
-struct Lanes<double> {
+struct Walk<double> {
   static constexpr size_t kThreshold = 5, kUnit = 8;
-  static __m128i min(__m128i a, __m128i b) {
-    return _mm_castpd_si128(_mm_min_pd(_mm_castsi128_pd(a), _mm_castsi128_pd(b)));
-  }
-  static __m128i max(__m128i a, __m128i b) {
-    return _mm_castpd_si128(_mm_max_pd(_mm_castsi128_pd(a), _mm_castsi128_pd(b)));
-  }
 };
 
-template <class T, bool IsMax>
+// Elements need not be naturally aligned: single elements go through
+// memcpy, blocks through unaligned loads.
+template <class T, class Op>
 struct Every {
-  static T one(T a, T b) {
-    if constexpr (IsMax)
-      return a > b ? a : b;
-    else
-      return a < b ? a : b;
-  }
-  static __m128i vec(__m128i a, __m128i b) {
-    return IsMax ? Lanes<T>::max(a, b) : Lanes<T>::min(a, b);
-  }
+  using L = Lanes<T>;
 
-  // Element i through byte pointers: elements need not be naturally aligned.
-  static void single(const uint8_t* a, const uint8_t* b, uint8_t* d, size_t i) {
+  static void single(const T* a, const T* b, T* d, size_t i) {
     T x, y;
-    std::memcpy(&x, a + i * sizeof(T), sizeof(T));
-    std::memcpy(&y, b + i * sizeof(T), sizeof(T));
-    const T r = one(x, y);
-    std::memcpy(d + i * sizeof(T), &r, sizeof(T));
+    std::memcpy(&x, a + i, sizeof(T));
+    std::memcpy(&y, b + i, sizeof(T));
+    const T r = Op::ext(x, y);
+    std::memcpy(d + i, &r, sizeof(T));
   }
 
   // 32 bytes of each operand per pass, both read before the result is stored.
-  template <bool AlignedStore>
-  static size_t blocks(const uint8_t* a, const uint8_t* b, uint8_t* d, size_t i, size_t n) {
-    constexpr size_t kPer = 32 / sizeof(T);
-    for (; i + kPer <= n; i += kPer) {
-      const size_t o = i * sizeof(T);
-      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o));
-      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o + 16));
-      const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o));
-      const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o + 16));
-      const __m128i r0 = vec(a0, b0), r1 = vec(a1, b1);
-      if constexpr (AlignedStore) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(d + o), r0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(d + o + 16), r1);
-      } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o), r0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o + 16), r1);
-      }
+  template <Store S>
+  static size_t blocks(const T* a, const T* b, T* d, size_t i, size_t n) {
+    constexpr size_t k = L::kCount;
+    for (; i + 2 * k <= n; i += 2 * k) {
+      const auto a0 = L::load(a + i), a1 = L::load(a + i + k);
+      const auto b0 = L::load(b + i), b1 = L::load(b + i + k);
+      const auto r0 = Op::template vext<T>(a0, b0), r1 = Op::template vext<T>(a1, b1);
+      L::template put<S>(d + i, r0);
+      L::template put<S>(d + i + k, r1);
     }
     return i;
   }
@@ -102,28 +69,28 @@ struct Every {
   // Short vectors element by element; longer ones peel single elements to a
   // 16-byte destination boundary when the destination's alignment allows it,
   // run the block loop, and finish singly.
-  static void run(const T* pa, const T* pb, T* pd, size_t n) {
-    const uint8_t* a = reinterpret_cast<const uint8_t*>(pa);
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(pb);
-    uint8_t* d = reinterpret_cast<uint8_t*>(pd);
+  static void run(const T* a, const T* b, T* d, size_t n) {
     size_t i = 0;
-    if (n >= Lanes<T>::kThreshold) {
-      if (addr(d) % Lanes<T>::kUnit == 0) {
-        for (; i < n && (addr(d + i * sizeof(T)) & 15) != 0; ++i) single(a, b, d, i);
-        i = blocks<true>(a, b, d, i, n);
+    if (n >= Walk<T>::kThreshold) {
+      if (addr(d) % Walk<T>::kUnit == 0) {
+        for (; i < n && (addr(d + i) & 15) != 0; ++i) single(a, b, d, i);
+        i = blocks<Store::Aligned>(a, b, d, i, n);
       } else {
-        i = blocks<false>(a, b, d, i, n);
+        i = blocks<Store::Unaligned>(a, b, d, i, n);
       }
     }
     for (; i < n; ++i) single(a, b, d, i);
   }
 };
 
+template <bool IsMax>
+using OpOf = std::conditional_t<IsMax, pxl::MaxOp, pxl::MinOp>;
+
 template <class T, bool IsMax>
 StatusCode threeOperand(const T* pSrc1, const T* pSrc2, T* pDst, uint32_t len) {
   if (!pSrc1 || !pSrc2 || !pDst) return StatusNullPointer;
   if (len == 0) return StatusBadSize;
-  Every<T, IsMax>::run(pSrc1, pSrc2, pDst, len);
+  Every<T, OpOf<IsMax>>::run(pSrc1, pSrc2, pDst, len);
   return StatusOk;
 }
 
@@ -131,7 +98,7 @@ template <class T, bool IsMax>
 StatusCode inPlace(const T* pSrc, T* pSrcDst, int len) {
   if (!pSrc || !pSrcDst) return StatusNullPointer;
   if (len < 1) return StatusBadSize;
-  Every<T, IsMax>::run(pSrc, pSrcDst, pSrcDst, static_cast<size_t>(len));
+  Every<T, OpOf<IsMax>>::run(pSrc, pSrcDst, pSrcDst, static_cast<size_t>(len));
   return StatusOk;
 }
 
@@ -188,7 +155,7 @@ StatusCode pxlsMaxEvery_32f_I(const float* pSrc, float* pSrcDst, int len) {
 // The only form that accepts a length of 0 (as success, touching nothing).
 StatusCode pxlsMinEvery_64f_I(const double* pSrc, double* pSrcDst, uint32_t len) {
   if (!pSrc || !pSrcDst) return StatusNullPointer;
-  Every<double, false>::run(pSrc, pSrcDst, pSrcDst, len);
+  Every<double, pxl::MinOp>::run(pSrc, pSrcDst, pSrcDst, len);
   return StatusOk;
 }
 StatusCode pxlsMaxEvery_64f_I(const double* pSrc, double* pSrcDst, uint32_t len) {

@@ -1,10 +1,9 @@
 #include "core/mul_const.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "core/any_address.h"
+#include "core/lanes.h"
 #include "core/saturate.h"
 #include "core/vector_copy.h"
 
@@ -15,7 +14,8 @@ namespace {
 // long enough for blocks), whole vectors, then scalar steps.
 template <class T, class Op>
 void inPlace(T* data, int len, const Op& op, int prefetchFrom = INT32_MAX) {
-  constexpr int kLanes = 16 / sizeof(T);
+  using L = pxl::Lanes<T>;
+  constexpr int kLanes = L::kCount;
   auto* p = reinterpret_cast<uint8_t*>(data);
   const auto one = [&](int i) {
     pxl::storeAt<T>(p + sizeof(T) * i, op(pxl::loadAt<T>(p + sizeof(T) * i)));
@@ -28,9 +28,9 @@ void inPlace(T* data, int len, const Op& op, int prefetchFrom = INT32_MAX) {
         one(i);
     const bool prefetch = len - i > prefetchFrom;
     for (; i + kLanes <= len; i += kLanes) {
-      uint8_t* q = p + sizeof(T) * i;
-      if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(q + 64), _MM_HINT_NTA);
-      op.store(q, op(op.load(q)));
+      T* q = data + i;
+      if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(q) + 64, _MM_HINT_NTA);
+      L::store(q, op(L::load(q)));
     }
   }
   for (; i < len; ++i) one(i);
@@ -40,11 +40,7 @@ void inPlace(T* data, int len, const Op& op, int prefetchFrom = INT32_MAX) {
 // The exact 32-bit product p = x * value; each kernel maps p to its result.
 
 struct Mul16 {
-  explicit Mul16(int16_t value) : value(value), vv(_mm_set1_epi16(value)) {}
-  static __m128i load(const uint8_t* q) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  }
-  static void store(uint8_t* q, __m128i r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), r); }
+  explicit Mul16(int16_t value) : value(value), vv(pxl::Lanes<int16_t>::set1(value)) {}
   // Products of eight lanes as two vectors of four 32-bit lanes.
   void products(__m128i x, __m128i& p0, __m128i& p1) const {
     const __m128i lo = _mm_mullo_epi16(x, vv), hi = _mm_mulhi_epi16(x, vv);
@@ -139,9 +135,7 @@ void ownsMulC_16s_I_Bound(int16_t value, int16_t* p, int len) { inPlace(p, len, 
 // ---- single precision -------------------------------------------------------
 
 struct MulFloat {
-  explicit MulFloat(float value) : value(value), vv(_mm_set1_ps(value)) {}
-  static __m128 load(const uint8_t* q) { return _mm_loadu_ps(reinterpret_cast<const float*>(q)); }
-  static void store(uint8_t* q, __m128 r) { _mm_storeu_ps(reinterpret_cast<float*>(q), r); }
+  explicit MulFloat(float value) : value(value), vv(pxl::Lanes<float>::set1(value)) {}
   float operator()(float x) const { return x * value; }
   __m128 operator()(__m128 x) const { return _mm_mul_ps(x, vv); }
   float value;

@@ -6,40 +6,16 @@
 // result.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "core/align.h"
+#include "core/lanes.h"
 #include "core/pxl_internal.h"
 #include "core/team.h"
 
 namespace pxl::rows {
 
 using pxl::Store;
-
-template <Store S>
-inline void put(void* p, __m128i v) {
-  auto* q = static_cast<__m128i*>(p);
-  if constexpr (S == Store::Streaming)
-    _mm_stream_si128(q, v);
-  else if constexpr (S == Store::Aligned)
-    _mm_store_si128(q, v);
-  else
-    _mm_storeu_si128(q, v);
-}
-
-template <Store S>
-inline void put(float* p, __m128 v) {
-  if constexpr (S == Store::Streaming)
-    _mm_stream_ps(p, v);
-  else if constexpr (S == Store::Aligned)
-    _mm_store_ps(p, v);
-  else
-    _mm_storeu_ps(p, v);
-}
-
-inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
 // One row of `len` elements. Op provides
 //   using Dst = <destination element>;  static constexpr int kLanes;

@@ -1,11 +1,10 @@
 #include "core/threshold.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "core/any_address.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/team.h"
 #include "pxlcore.h"
 
@@ -19,35 +18,19 @@ constexpr int kLess = 0, kGreater = 4;
 // unsigned x > t is a non-zero saturating difference x - t.
 template <class T>
 struct Replace {
-  using Vec = __m128i;
-  static constexpr int kLanes = 16 / sizeof(T);
-  Replace(T t, T v, bool greater) : t(t), v(v), greater(greater), vt(splat(t)), vv(splat(v)) {}
-  static Vec splat(T x) {
-    if constexpr (sizeof(T) == 1)
-      return _mm_set1_epi8(static_cast<char>(x));
-    else
-      return _mm_set1_epi16(static_cast<short>(x));
-  }
-  static Vec subs(Vec a, Vec b) {
-    if constexpr (sizeof(T) == 1)
-      return _mm_subs_epu8(a, b);
-    else
-      return _mm_subs_epu16(a, b);
-  }
+  using L = pxl::Lanes<T>;
+  using Vec = typename L::V;
+  Replace(T t, T v, bool greater) : t(t), v(v), greater(greater), vt(L::set1(t)), vv(L::set1(v)) {}
   static Vec isZero(Vec a) {
     if constexpr (sizeof(T) == 1)
-      return _mm_cmpeq_epi8(a, _mm_setzero_si128());
+      return _mm_cmpeq_epi8(a, L::zero());
     else
-      return _mm_cmpeq_epi16(a, _mm_setzero_si128());
+      return _mm_cmpeq_epi16(a, L::zero());
   }
   T operator()(T x) const { return (greater ? x > t : x < t) ? v : x; }
   Vec operator()(Vec x) const {
-    const Vec keep = isZero(greater ? subs(x, vt) : subs(vt, x));
-    return _mm_or_si128(_mm_and_si128(keep, x), _mm_andnot_si128(keep, vv));
+    return L::select(isZero(greater ? L::subs(x, vt) : L::subs(vt, x)), x, vv);
   }
-  static Vec load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
-  static void store(uint8_t* p, Vec r) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), r); }
-  static void stream(uint8_t* p, Vec r) { _mm_stream_si128(reinterpret_cast<Vec*>(p), r); }
   T t, v;
   bool greater;
   Vec vt, vv;
@@ -57,14 +40,11 @@ struct Replace {
 // keeps x < t, anything else (NaN pixels and NaN thresholds included) becomes
 // t. maxps(x, t) is exactly x > t ? x : t, minps(x, t) is x < t ? x : t.
 struct Clamp {
-  using Vec = __m128;
-  static constexpr int kLanes = 4;
-  Clamp(float t, bool greater) : t(t), greater(greater), vt(_mm_set1_ps(t)) {}
+  using L = pxl::Lanes<float>;
+  using Vec = L::V;
+  Clamp(float t, bool greater) : t(t), greater(greater), vt(L::set1(t)) {}
   float operator()(float x) const { return (greater ? x < t : x > t) ? x : t; }
-  Vec operator()(Vec x) const { return greater ? _mm_min_ps(x, vt) : _mm_max_ps(x, vt); }
-  static Vec load(const uint8_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
-  static void store(uint8_t* p, Vec r) { _mm_storeu_ps(reinterpret_cast<float*>(p), r); }
-  static void stream(uint8_t* p, Vec r) { _mm_stream_ps(reinterpret_cast<float*>(p), r); }
+  Vec operator()(Vec x) const { return greater ? L::min(x, vt) : L::max(x, vt); }
   float t;
   bool greater;
   Vec vt;
@@ -79,7 +59,8 @@ bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 
 template <class T, class Op>
 void thresholdRow(const uint8_t* src, uint8_t* dst, int width, const Op& op, bool alignDst,
                   bool streaming) {
-  constexpr int kSize = sizeof(T), kLanes = Op::kLanes;
+  using L = pxl::Lanes<T>;
+  constexpr int kSize = sizeof(T), kLanes = L::kCount;
   int x = 0;
   const auto one = [&](int i) {
     pxl::storeAt<T>(dst + kSize * i, op(pxl::loadAt<T>(src + kSize * i)));
@@ -91,20 +72,21 @@ void thresholdRow(const uint8_t* src, uint8_t* dst, int width, const Op& op, boo
         one(x);
     const bool stream = streaming && aligned16(src + kSize * x) && aligned16(dst + kSize * x);
     for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
-      const uint8_t* s = src + kSize * x;
-      uint8_t* d = dst + kSize * x;
-      const auto r0 = op(Op::load(s)), r1 = op(Op::load(s + 16));
+      const auto* s = reinterpret_cast<const T*>(src + kSize * x);
+      auto* d = reinterpret_cast<T*>(dst + kSize * x);
+      const auto r0 = op(L::load(s)), r1 = op(L::load(s + kLanes));
       if (stream) {
-        Op::stream(d, r0);
-        Op::stream(d + 16, r1);
+        L::stream(d, r0);
+        L::stream(d + kLanes, r1);
       } else {
-        Op::store(d, r0);
-        Op::store(d + 16, r1);
+        L::store(d, r0);
+        L::store(d + kLanes, r1);
       }
     }
   }
   if (x + kLanes <= width) {
-    Op::store(dst + kSize * x, op(Op::load(src + kSize * x)));
+    L::store(reinterpret_cast<T*>(dst + kSize * x),
+             op(L::load(reinterpret_cast<const T*>(src + kSize * x))));
     x += kLanes;
   }
   for (; x < width; ++x) one(x);

@@ -7,10 +7,14 @@
 #include <cstring>
 
 #include "core/any_address.h"
+#include "core/lanes.h"
 #include "core/team.h"
 #include "core/vector_copy.h"
 
 namespace {
+
+using L32f = pxl::Lanes<float>;
+using L32s = pxl::Lanes<int32_t>;
 
 // ---- the vector split -------------------------------------------------------
 
@@ -53,7 +57,7 @@ inline int rootBlock16(const uint8_t* src, uint8_t* dst) {
   __m128 x[4], r[4];
   int special = 0;
   for (int k = 0; k < 4; ++k) {
-    x[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + 16 * k));
+    x[k] = L32f::load(reinterpret_cast<const float*>(src + 16 * k));
     const __m128 y = _mm_rsqrt_ps(x[k]);
     const __m128 s = _mm_mul_ps(x[k], y);
     const __m128 t = _mm_mul_ps(y, s);
@@ -69,7 +73,7 @@ inline int rootBlock16(const uint8_t* src, uint8_t* dst) {
       negative |= negatives(x[k]);
     }
   }
-  for (int k = 0; k < 4; ++k) _mm_storeu_ps(reinterpret_cast<float*>(dst + 16 * k), r[k]);
+  for (int k = 0; k < 4; ++k) L32f::store(reinterpret_cast<float*>(dst + 16 * k), r[k]);
   return negative;
 }
 
@@ -87,8 +91,8 @@ inline int rootBlock16(const uint8_t* src, uint8_t* dst) {
   for (int group : {8, 4}) {
     if (i + group > len) continue;
     for (int k = 0; k < group; k += 4) {
-      const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(src + 4 * (i + k)));
-      _mm_storeu_ps(reinterpret_cast<float*>(dst + 4 * (i + k)), exactRoot(x));
+      const __m128 x = L32f::load(reinterpret_cast<const float*>(src + 4 * (i + k)));
+      L32f::store(reinterpret_cast<float*>(dst + 4 * (i + k)), exactRoot(x));
       negative |= negatives(x);
     }
     i += group;
@@ -210,9 +214,8 @@ inline void rootPartial(const Root& root, const uint8_t* src, uint8_t* dst, int 
   alignas(16) int32_t in[8] = {};
   alignas(16) int16_t out[8];
   std::memcpy(in, src, 4 * static_cast<size_t>(n));
-  const __m128i r = rootGroup8(root, _mm_load_si128(reinterpret_cast<const __m128i*>(in)),
-                               _mm_load_si128(reinterpret_cast<const __m128i*>(in + 4)), signs);
-  _mm_store_si128(reinterpret_cast<__m128i*>(out), r);
+  const __m128i r = rootGroup8(root, L32s::loadAligned(in), L32s::loadAligned(in + 4), signs);
+  pxl::Lanes<int16_t>::storeAligned(out, r);
   std::memcpy(dst, out, 2 * static_cast<size_t>(n));
 }
 
@@ -231,9 +234,8 @@ int rootRow32s16s(const Root& root, const int32_t* pSrc, int16_t* pDst, int len)
     rootPartial(root, src, dst, i, signs);
   }
   for (; i + 8 <= len; i += 8) {
-    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
-    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), rootGroup8(root, x0, x1, signs));
+    const __m128i x0 = pxl::loadBytes(src + 4 * i), x1 = pxl::loadBytes(src + 4 * i + 16);
+    pxl::storeBytes(dst + 2 * i, rootGroup8(root, x0, x1, signs));
   }
   if (i < len) rootPartial(root, src + 4 * i, dst + 2 * i, len - i, signs);
   return _mm_movemask_ps(_mm_castsi128_ps(signs));

@@ -257,6 +257,29 @@ TYPED_TEST(LanesTest, WholeLoadsAndStores) {
   }
 }
 
+// The low half of an integer vector: kCount / 2 elements in, the high half
+// zero; out, nothing beyond them written. Bytes widened to 16-bit lanes.
+TYPED_TEST(LanesTest, LowHalfMoves) {
+  using T = TypeParam;
+  if constexpr (std::is_integral_v<T>) {
+    using L = Lanes<T>;
+    constexpr int h = kN<T> / 2;
+    const auto vals = interestingValues<T>();
+    GuardedBuffer buf(h * sizeof(T));
+    auto* p = reinterpret_cast<T*>(buf.data());
+    std::vector<T> want(kN<T>, T(0));
+    for (int i = 0; i < h; ++i) want[i] = p[i] = vals[(3 * i + 1) % vals.size()];
+    expectLanes<T>(L::loadLow(p), want, false, "loadLow");
+    std::memset(p, 0, h * sizeof(T));
+    L::storeLow(p, fromArray(want.data()));
+    ASSERT_EQ(std::memcmp(p, want.data(), h * sizeof(T)), 0);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      const auto w = toVector<uint16_t>(pxl::widenLow8u(p));
+      for (int i = 0; i < h; ++i) ASSERT_EQ(w[i], p[i]) << i;
+    }
+  }
+}
+
 // Partial moves of n = 0..kCount elements with the guard page right after
 // the last element and right before the first: a byte read or written
 // beyond the n elements faults.

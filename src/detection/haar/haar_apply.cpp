@@ -14,10 +14,13 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/scratch.h"
 #include "detection/haar/haar_state.h"
 
 namespace {
+
+using L32f = pxl::Lanes<float>;
 
 using namespace pxl;
 using namespace pxl::haar;
@@ -60,7 +63,7 @@ struct Quad {
   using F = __m128;
   static constexpr int kLanes = 4;
   static F set(float v) { return _mm_set1_ps(v); }
-  static F load(const float* p) { return _mm_loadu_ps(p); }
+  static F load(const float* p) { return L32f::load(p); }
   static F add(F a, F b) { return _mm_add_ps(a, b); }
   static F sub(F a, F b) { return _mm_sub_ps(a, b); }
   static F mul(F a, F b) { return _mm_mul_ps(a, b); }
@@ -73,9 +76,7 @@ struct Quad {
     return _mm_add_ps(_mm_sub_ps(_mm_sub_ps(load(p + c.br), load(p + c.bl)), load(p + c.tr)),
                       load(p + c.tl));
   }
-  static __m128i loadi(const int32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  }
+  static __m128i loadi(const int32_t* p) { return pxl::Lanes<int32_t>::load(p); }
   static F rect(const int32_t* p, const Corners& c) {
     const __m128i r = _mm_sub_epi32(_mm_sub_epi32(loadi(p + c.br), loadi(p + c.bl)),
                                     _mm_sub_epi32(loadi(p + c.tr), loadi(p + c.tl)));

@@ -6,20 +6,20 @@
 // carried sums fix the rounding.
 #include "core/pxl_internal.h"
 
-#include <tmmintrin.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "core/lanes.h"
 #include "distance/chamfer/chamfer_common.h"
 #include "distance/chamfer/chamfer_rows.h"
 
 namespace {
 
 using namespace pxl::chamfer;
+using F = pxl::Lanes<float>;
 
 // How the two costs relate, decided once per call.
 template <class C>
@@ -54,10 +54,10 @@ void fromRowAbove(const uint8_t* s, T* d, const T* u, int W, int32_t a, int32_t 
   }
   put(0, std::min(u[0] + a, u[1] + b));
   int x = 1;
-  for (; x + L::n <= W - 1; x += L::n) {
-    const __m128i side = L::adds(load(u + x), c.a);
-    const __m128i diag = L::adds(L::min(load(u + x - 1), load(u + x + 1)), c.b);
-    store(d + x, _mm_andnot_si128(L::zeros(s + x), L::min(side, diag)));
+  for (; x + L::kCount <= W - 1; x += L::kCount) {
+    const __m128i side = L::adds(L::load(u + x), c.a);
+    const __m128i diag = L::adds(L::min(L::load(u + x - 1), L::load(u + x + 1)), c.b);
+    L::store(d + x, _mm_andnot_si128(L::zeros(s + x), L::min(side, diag)));
   }
   for (; x < W - 1; ++x) put(x, std::min({u[x] + a, u[x - 1] + b, u[x + 1] + b}));
   put(W - 1, std::min(u[W - 1] + a, u[W - 2] + b));
@@ -74,10 +74,10 @@ void fromRowBelow(T* d, const T* l, int W, int32_t a, int32_t b, const RunCosts<
   }
   low(0, std::min(l[0] + a, l[1] + b));
   int x = 1;
-  for (; x + L::n <= W - 1; x += L::n) {
-    const __m128i side = L::adds(load(l + x), c.a);
-    const __m128i diag = L::adds(L::min(load(l + x - 1), load(l + x + 1)), c.b);
-    store(d + x, L::min(load(d + x), L::min(side, diag)));
+  for (; x + L::kCount <= W - 1; x += L::kCount) {
+    const __m128i side = L::adds(L::load(l + x), c.a);
+    const __m128i diag = L::adds(L::min(L::load(l + x - 1), L::load(l + x + 1)), c.b);
+    L::store(d + x, L::min(L::load(d + x), L::min(side, diag)));
   }
   for (; x < W - 1; ++x) low(x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
   low(W - 1, std::min(l[W - 1] + a, l[W - 2] + b));
@@ -190,13 +190,12 @@ void forwardRowDiag32f(const Row32f& r, const Groups32f& g) {
   const int W = r.W;
   int x = 0;
   for (; x < std::min(4, W - 1); ++x) r.diagPixel(x);
-  const __m128 a = _mm_set1_ps(r.a), b = _mm_set1_ps(r.b);
-  __m128 left = _mm_set1_ps(x > 0 ? r.d[x - 1] : 0.0f);
+  const __m128 a = F::set1(r.a), b = F::set1(r.b);
+  __m128 left = F::set1(x > 0 ? r.d[x - 1] : 0.0f);
   for (; x + 4 <= W - 1; x += 4) {
-    const __m128 side = g.add(_mm_loadu_ps(r.u + x), a);
-    const __m128 diag =
-        _mm_min_ps(g.add(_mm_loadu_ps(r.u + x - 1), b), g.add(_mm_loadu_ps(r.u + x + 1), b));
-    g.group(r.s + x, r.d + x, _mm_min_ps(side, diag), left);
+    const __m128 side = g.add(F::load(r.u + x), a);
+    const __m128 diag = F::min(g.add(F::load(r.u + x - 1), b), g.add(F::load(r.u + x + 1), b));
+    g.group(r.s + x, r.d + x, F::min(side, diag), left);
   }
   for (; x < W; ++x) r.diagPixel(x);
 }
@@ -205,9 +204,9 @@ void forwardRowSide32f(const Row32f& r, const Groups32f& g) {
   const int W = r.W;
   int x = 0;
   for (; x < std::min(4, W); ++x) r.sidePixel(x);
-  const __m128 a = _mm_set1_ps(r.a);
-  __m128 left = _mm_set1_ps(r.d[x - 1]);
-  for (; x + 4 <= W; x += 4) g.group(r.s + x, r.d + x, g.add(_mm_loadu_ps(r.u + x), a), left);
+  const __m128 a = F::set1(r.a);
+  __m128 left = F::set1(r.d[x - 1]);
+  for (; x + 4 <= W; x += 4) g.group(r.s + x, r.d + x, g.add(F::load(r.u + x), a), left);
   for (; x < W; ++x) r.sidePixel(x);
 }
 
@@ -238,7 +237,7 @@ void backward32f(const Planes<float>& im, const Mode3<float>& m) {
       d[x] = v;
     }
   }
-  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(b);
+  const __m128 av = F::set1(a), bv = F::set1(b);
   auto low = [](float* d, int x, float v) { d[x] = std::min(d[x], v); };
   for (int y = H - 2; y >= 0; --y) {
     float* d = im.d(y);
@@ -250,10 +249,9 @@ void backward32f(const Planes<float>& im, const Mode3<float>& m) {
     low(d, 0, std::min(l[0] + a, l[1] + b));
     int x = 1;
     for (; x + 4 <= W - 1; x += 4) {
-      const __m128 side = _mm_add_ps(_mm_loadu_ps(l + x), av);
-      const __m128 diag = _mm_min_ps(_mm_add_ps(_mm_loadu_ps(l + x - 1), bv),
-                                     _mm_add_ps(_mm_loadu_ps(l + x + 1), bv));
-      _mm_storeu_ps(d + x, _mm_min_ps(_mm_loadu_ps(d + x), _mm_min_ps(side, diag)));
+      const __m128 side = F::add(F::load(l + x), av);
+      const __m128 diag = F::min(F::add(F::load(l + x - 1), bv), F::add(F::load(l + x + 1), bv));
+      F::store(d + x, F::min(F::load(d + x), F::min(side, diag)));
     }
     for (; x < W - 1; ++x) low(d, x, std::min({l[x] + a, l[x - 1] + b, l[x + 1] + b}));
     low(d, W - 1, std::min(l[W - 1] + a, l[W - 2] + b));

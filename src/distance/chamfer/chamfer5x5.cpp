@@ -15,12 +15,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/lanes.h"
 #include "distance/chamfer/chamfer_common.h"
 #include "distance/chamfer/chamfer_rows.h"
 
 namespace {
 
 using namespace pxl::chamfer;
+using F = pxl::Lanes<float>;
 
 // Which cost a step of a neighbour set takes.
 enum Cost { kSide, kStraight2, kDiag, kDiag2, kKnight, kCostCount };
@@ -241,10 +243,10 @@ void regularInt(Engine<T>& e) {
   const int n = countOf(kRegular) - 1;
   // The candidates of rows y + 2 dir and y + dir for the block at x.
   auto block = [&](const T* r1, const T* r2, int x) {
-    const __m128i side = L::adds(load(r1 + x), rc.a);
-    const __m128i diag = L::adds(L::min(load(r1 + x - 1), load(r1 + x + 1)), rc.b);
-    const __m128i knight = L::adds(L::min(L::min(load(r1 + x - 2), load(r1 + x + 2)),
-                                          L::min(load(r2 + x - 1), load(r2 + x + 1))),
+    const __m128i side = L::adds(L::load(r1 + x), rc.a);
+    const __m128i diag = L::adds(L::min(L::load(r1 + x - 1), L::load(r1 + x + 1)), rc.b);
+    const __m128i knight = L::adds(L::min(L::min(L::load(r1 + x - 2), L::load(r1 + x + 2)),
+                                          L::min(L::load(r2 + x - 1), L::load(r2 + x + 1))),
                                    c);
     return L::min(side, L::min(diag, knight));
   };
@@ -259,8 +261,8 @@ void regularInt(Engine<T>& e) {
     int x = 0;
     if (y >= 2) {
       for (; x < 2; ++x) put(x);
-      for (; x + L::n <= W - 2; x += L::n)
-        store(d + x, _mm_andnot_si128(L::zeros(s + x), block(e.im.d(y - 1), e.im.d(y - 2), x)));
+      for (; x + L::kCount <= W - 2; x += L::kCount)
+        L::store(d + x, _mm_andnot_si128(L::zeros(s + x), block(e.im.d(y - 1), e.im.d(y - 2), x)));
     }
     for (; x < W; ++x) put(x);
     runRight(d, W, a, rc);
@@ -274,8 +276,8 @@ void regularInt(Engine<T>& e) {
     int x = 0;
     if (y + 2 < H) {
       for (; x < 2; ++x) low(x);
-      for (; x + L::n <= W - 2; x += L::n)
-        store(d + x, L::min(load(d + x), block(e.im.d(y + 1), e.im.d(y + 2), x)));
+      for (; x + L::kCount <= W - 2; x += L::kCount)
+        L::store(d + x, L::min(L::load(d + x), block(e.im.d(y + 1), e.im.d(y + 2), x)));
     }
     for (; x < W; ++x) low(x);
     runLeft(d, W, a, rc);
@@ -289,23 +291,22 @@ void regularInt(Engine<T>& e) {
 // (Groups32f, chamfer_rows.h).
 void groupForward5(Engine<float>& e, const Groups32f& g, int y) {
   const int W = e.im.width;
-  const __m128 a = _mm_set1_ps(e.cost[kSide]), b = _mm_set1_ps(e.cost[kDiag]),
-               c = _mm_set1_ps(e.cost[kKnight]);
+  const __m128 a = F::set1(e.cost[kSide]), b = F::set1(e.cost[kDiag]), c = F::set1(e.cost[kKnight]);
   const uint8_t* s = e.im.s(y);
   float* d = e.im.d(y);
   const float* u1 = e.im.d(y - 1);
   const float* u2 = e.im.d(y - 2);
-  auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
+  auto at = [](const float* r, int x) { return F::load(r + x); };
   int x = 0;
   for (; x <= std::min(3, W - 3); ++x)
     e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
-  __m128 left = _mm_set1_ps(d[x - 1]);
+  __m128 left = F::set1(d[x - 1]);
   for (; x + 3 <= W - 3; x += 4) {
     const __m128 side = g.add(at(u1, x), a);
-    const __m128 diag = _mm_min_ps(g.add(at(u1, x - 1), b), g.add(at(u1, x + 1), b));
-    const __m128 knight = _mm_min_ps(_mm_min_ps(g.add(at(u1, x - 2), c), g.add(at(u1, x + 2), c)),
-                                     _mm_min_ps(g.add(at(u2, x - 1), c), g.add(at(u2, x + 1), c)));
-    g.group(s + x, d + x, _mm_min_ps(side, _mm_min_ps(diag, knight)), left);
+    const __m128 diag = F::min(g.add(at(u1, x - 1), b), g.add(at(u1, x + 1), b));
+    const __m128 knight = F::min(F::min(g.add(at(u1, x - 2), c), g.add(at(u1, x + 2), c)),
+                                 F::min(g.add(at(u2, x - 1), c), g.add(at(u2, x + 1), c)));
+    g.group(s + x, d + x, F::min(side, F::min(diag, knight)), left);
   }
   for (; x < W; ++x) e.assignPixel(x, y, kRegular, countOf(kRegular), NoDiagRule{});
 }
@@ -317,10 +318,9 @@ void groupForward5(Engine<float>& e, const Groups32f& g, int y) {
 void regularBackward32f(Engine<float>& e) {
   const int W = e.im.width, H = e.im.height;
   const float a = e.cost[kSide];
-  const __m128 av = _mm_set1_ps(a), bv = _mm_set1_ps(e.cost[kDiag]),
-               cv = _mm_set1_ps(e.cost[kKnight]);
+  const __m128 av = F::set1(a), bv = F::set1(e.cost[kDiag]), cv = F::set1(e.cost[kKnight]);
   const int n = countOf(kRegular) - 1;
-  auto at = [](const float* r, int x) { return _mm_loadu_ps(r + x); };
+  auto at = [](const float* r, int x) { return F::load(r + x); };
   for (int y = H - 1; y >= 0; --y) {
     float* d = e.im.d(y);
     auto low = [&](int x) {
@@ -332,13 +332,11 @@ void regularBackward32f(Engine<float>& e) {
       const float* l2 = e.im.d(y + 2);
       for (; x < 2; ++x) low(x);
       for (; x + 4 <= W - 2; x += 4) {
-        const __m128 side = _mm_add_ps(at(l1, x), av);
-        const __m128 diag =
-            _mm_min_ps(_mm_add_ps(at(l1, x - 1), bv), _mm_add_ps(at(l1, x + 1), bv));
-        const __m128 knight =
-            _mm_min_ps(_mm_min_ps(_mm_add_ps(at(l1, x - 2), cv), _mm_add_ps(at(l1, x + 2), cv)),
-                       _mm_min_ps(_mm_add_ps(at(l2, x - 1), cv), _mm_add_ps(at(l2, x + 1), cv)));
-        _mm_storeu_ps(d + x, _mm_min_ps(at(d, x), _mm_min_ps(side, _mm_min_ps(diag, knight))));
+        const __m128 side = F::add(at(l1, x), av);
+        const __m128 diag = F::min(F::add(at(l1, x - 1), bv), F::add(at(l1, x + 1), bv));
+        const __m128 knight = F::min(F::min(F::add(at(l1, x - 2), cv), F::add(at(l1, x + 2), cv)),
+                                     F::min(F::add(at(l2, x - 1), cv), F::add(at(l2, x + 1), cv)));
+        F::store(d + x, F::min(at(d, x), F::min(side, F::min(diag, knight))));
       }
     }
     for (; x < W; ++x) low(x);
@@ -386,27 +384,15 @@ struct BandRule {
 // Vector lanes of one output type for the general rows: saturating
 // integers (chamfer_rows.h) or floats with sums capped at the largest float.
 template <class T>
-struct GeneralLanes {
-  using L = Lanes<T>;
+struct GeneralLanes : Lanes<T> {
   using V = __m128i;
-  static constexpr int n = L::n;
-  static V set1(int32_t v) { return L::set1(v); }
-  static V load(const T* p) { return pxl::chamfer::load(p); }
-  static void store(T* p, V v) { pxl::chamfer::store(p, v); }
-  static V add(V a, V b) { return L::adds(a, b); }
-  static V min(V a, V b) { return L::min(a, b); }
-  static V clearZeros(const uint8_t* s, V v) { return _mm_andnot_si128(L::zeros(s), v); }
+  static V add(V a, V b) { return Lanes<T>::adds(a, b); }
+  static V clearZeros(const uint8_t* s, V v) { return _mm_andnot_si128(Lanes<T>::zeros(s), v); }
 };
 
 template <>
-struct GeneralLanes<float> {
-  using V = __m128;
-  static constexpr int n = 4;
-  static V set1(float v) { return _mm_set1_ps(v); }
-  static V load(const float* p) { return _mm_loadu_ps(p); }
-  static void store(float* p, V v) { _mm_storeu_ps(p, v); }
-  static V add(V a, V b) { return _mm_min_ps(_mm_add_ps(a, b), _mm_set1_ps(FLT_MAX)); }
-  static V min(V a, V b) { return _mm_min_ps(a, b); }
+struct GeneralLanes<float> : F {
+  static V add(V a, V b) { return F::min(F::add(a, b), F::set1(FLT_MAX)); }
   static V clearZeros(const uint8_t* s, V v) {
     int32_t w;
     std::memcpy(&w, s, 4);
@@ -480,7 +466,7 @@ void generalRoute(Engine<T>& e, const Metrics5<ValueOf<T>>& m) {
     int x = 0;
     if (y >= 2) {
       for (; x < 2; ++x) put(x);
-      for (; x + G::n <= W - 2; x += G::n)
+      for (; x + G::kCount <= W - 2; x += G::kCount)
         G::store(d + x, G::clearZeros(s + x, generalBlock(e.im.d(y - 1), e.im.d(y - 2), x, c)));
     }
     for (; x < W; ++x) put(x);
@@ -498,7 +484,7 @@ void generalRoute(Engine<T>& e, const Metrics5<ValueOf<T>>& m) {
     };
     int x = 0;
     for (; x < 2; ++x) low(x);
-    for (; x + G::n <= W - 2; x += G::n)
+    for (; x + G::kCount <= W - 2; x += G::kCount)
       G::store(d + x, G::min(G::load(d + x), generalBlock(e.im.d(y + 1), e.im.d(y + 2), x, c)));
     for (; x < W; ++x) low(x);
     generalRun(d, W - 1, -1, W, a1, a2);

@@ -5,13 +5,12 @@
 
 #include "core/pxl_internal.h"
 
-#include <tmmintrin.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
 
+#include "core/lanes.h"
 #include "distance/chamfer/chamfer_common.h"
 
 namespace pxl::chamfer {
@@ -22,60 +21,43 @@ namespace pxl::chamfer {
 // 8 (16u) pixels use saturating vector sums; the pixels after the last
 // whole block are scalar.
 
+// The chamfer's lanes: the shared ones of the output type, costs given as
+// 32-bit values, the mask of zero source pixels and the moves along a row.
 template <class T>
 struct Lanes;
 
 template <>
-struct Lanes<uint8_t> {
-  static constexpr int n = 16;
-  static __m128i set1(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
-  static __m128i adds(__m128i a, __m128i b) { return _mm_adds_epu8(a, b); }
-  static __m128i min(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+struct Lanes<uint8_t> : pxl::Lanes<uint8_t> {
+  static V set1(int32_t v) { return pxl::Lanes<uint8_t>::set1(static_cast<uint8_t>(v)); }
   // All ones in the lanes of zero source pixels.
-  static __m128i zeros(const uint8_t* s) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
-                          _mm_setzero_si128());
-  }
+  static V zeros(const uint8_t* s) { return _mm_cmpeq_epi8(load(s), zero()); }
   // Lanes moved k places up (towards higher x) or down, `fill` moved in.
   template <int k>
-  static __m128i up(__m128i v, __m128i fill) {
+  static V up(V v, V fill) {
     return _mm_alignr_epi8(v, fill, 16 - k);
   }
   template <int k>
-  static __m128i down(__m128i v, __m128i fill) {
+  static V down(V v, V fill) {
     return _mm_alignr_epi8(fill, v, k);
   }
 };
 
 template <>
-struct Lanes<uint16_t> {
-  static constexpr int n = 8;
-  static __m128i set1(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-  static __m128i adds(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
-  static __m128i min(__m128i a, __m128i b) { return _mm_subs_epu16(a, _mm_subs_epu16(a, b)); }
-  static __m128i zeros(const uint8_t* s) {
-    const __m128i m =
-        _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
+struct Lanes<uint16_t> : pxl::Lanes<uint16_t> {
+  static V set1(int32_t v) { return pxl::Lanes<uint16_t>::set1(static_cast<uint16_t>(v)); }
+  static V zeros(const uint8_t* s) {
+    const V m = _mm_cmpeq_epi8(pxl::Lanes<uint8_t>::loadLow(s), zero());
     return _mm_unpacklo_epi8(m, m);
   }
   template <int k>
-  static __m128i up(__m128i v, __m128i fill) {
+  static V up(V v, V fill) {
     return _mm_alignr_epi8(v, fill, 16 - 2 * k);
   }
   template <int k>
-  static __m128i down(__m128i v, __m128i fill) {
+  static V down(V v, V fill) {
     return _mm_alignr_epi8(fill, v, 2 * k);
   }
 };
-
-template <class T>
-inline __m128i load(const T* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-template <class T>
-inline void store(T* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
 
 // Saturated step costs of one call: the side cost doubled per scan step,
 // and the runs from the pixel beyond a block, forward and backward.
@@ -89,13 +71,13 @@ struct RunCosts {
     a = L::set1(sa);
     b = L::set1(sb);
     for (int k = 0; k < 4; ++k) step[k] = L::set1(std::min<int64_t>(int64_t{sa} << k, kMax));
-    alignas(16) T f[L::n], r[L::n];
-    for (int i = 0; i < L::n; ++i) {
+    alignas(16) T f[L::kCount], r[L::kCount];
+    for (int i = 0; i < L::kCount; ++i) {
       f[i] = static_cast<T>(std::min<int64_t>(int64_t{sa} * (i + 1), kMax));
-      r[i] = static_cast<T>(std::min<int64_t>(int64_t{sa} * (L::n - i), kMax));
+      r[i] = static_cast<T>(std::min<int64_t>(int64_t{sa} * (L::kCount - i), kMax));
     }
-    carryF = load(f);
-    carryB = load(r);
+    carryF = L::load(f);
+    carryB = L::load(r);
   }
 };
 
@@ -115,7 +97,7 @@ __m128i scan(__m128i v, const RunCosts<T>& c) {
   v = L::min(v, L::adds(moved<Up, 1>(v, c), c.step[0]));
   v = L::min(v, L::adds(moved<Up, 2>(v, c), c.step[1]));
   v = L::min(v, L::adds(moved<Up, 4>(v, c), c.step[2]));
-  if constexpr (L::n == 16) v = L::min(v, L::adds(moved<Up, 8>(v, c), c.step[3]));
+  if constexpr (L::kCount == 16) v = L::min(v, L::adds(moved<Up, 8>(v, c), c.step[3]));
   return v;
 }
 
@@ -125,10 +107,10 @@ inline void runRight(T* d, int W, int32_t a, const RunCosts<T>& c) {
   using L = Lanes<T>;
   int x = 0;
   int32_t carry = ceilingOf<T>();
-  for (; x + L::n <= W; x += L::n) {
-    const __m128i v = scan<true>(load(d + x), c);
-    store(d + x, L::min(v, L::adds(L::set1(carry), c.carryF)));
-    carry = d[x + L::n - 1];
+  for (; x + L::kCount <= W; x += L::kCount) {
+    const __m128i v = scan<true>(L::load(d + x), c);
+    L::store(d + x, L::min(v, L::adds(L::set1(carry), c.carryF)));
+    carry = d[x + L::kCount - 1];
   }
   for (x = std::max(x, 1); x < W; ++x) d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x - 1] + a));
 }
@@ -139,10 +121,10 @@ inline void runLeft(T* d, int W, int32_t a, const RunCosts<T>& c) {
   using L = Lanes<T>;
   int x = W;
   int32_t carry = ceilingOf<T>();
-  for (; x >= L::n; x -= L::n) {
-    const __m128i v = scan<false>(load(d + x - L::n), c);
-    store(d + x - L::n, L::min(v, L::adds(L::set1(carry), c.carryB)));
-    carry = d[x - L::n];
+  for (; x >= L::kCount; x -= L::kCount) {
+    const __m128i v = scan<false>(L::load(d + x - L::kCount), c);
+    L::store(d + x - L::kCount, L::min(v, L::adds(L::set1(carry), c.carryB)));
+    carry = d[x - L::kCount];
   }
   for (x = std::min(x, W - 1) - 1; x >= 0; --x)
     d[x] = static_cast<T>(std::min<int32_t>(d[x], d[x + 1] + a));
@@ -161,6 +143,7 @@ inline void runLeft32f(float* d, int W, float a) {
 // the run from the pixel left of the group; each run is one addition of a
 // carried multiple of a: k1 = a, k2 = k1 + a, k3 = k2 + a, k4 = k3 + a.
 struct Groups32f {
+  using F = pxl::Lanes<float>;
   __m128 table[16];  // by the group's pattern of zero pixels (bit i: pixel i)
   __m128 carry;      // k1..k4
   __m128 ceiling;
@@ -174,12 +157,12 @@ struct Groups32f {
         if (p & (1 << i)) zero = i;
         row[i] = zero >= 0 ? k[i - zero] : FLT_MAX;
       }
-      table[p] = _mm_load_ps(row);
+      table[p] = F::loadAligned(row);
     }
     carry = _mm_setr_ps(k[1], k[2], k[3], k[4]);
-    ceiling = _mm_set1_ps(FLT_MAX);
+    ceiling = F::set1(FLT_MAX);
   }
-  __m128 add(__m128 v, __m128 c) const { return _mm_min_ps(_mm_add_ps(v, c), ceiling); }
+  __m128 add(__m128 v, __m128 c) const { return F::min(F::add(v, c), ceiling); }
   static int pattern(const uint8_t* s) {
     int32_t w;
     std::memcpy(&w, s, 4);
@@ -188,8 +171,8 @@ struct Groups32f {
   // One group; `left` holds the value left of it in every lane and comes
   // back holding the group's last value.
   void group(const uint8_t* s, float* d, __m128 up, __m128& left) const {
-    const __m128 g = _mm_min_ps(_mm_min_ps(up, add(left, carry)), table[pattern(s)]);
-    _mm_storeu_ps(d, g);
+    const __m128 g = F::min(F::min(up, add(left, carry)), table[pattern(s)]);
+    F::store(d, g);
     left = _mm_shuffle_ps(g, g, 0xFF);
   }
 };

@@ -6,9 +6,12 @@
 
 #include <xmmintrin.h>
 
+#include "core/lanes.h"
 #include "core/vector_copy.h"
 
 namespace {
+
+using L32f = pxl::Lanes<float>;
 
 inline __m128 angles(__m128 y, __m128 x) {
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -39,14 +42,14 @@ StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX, float* pD
   if (len < 1) return StatusBadSize;
   const int body = len & ~3;
   for (int i = 0; i < body; i += 4)
-    _mm_storeu_ps(pDst + i, angles(_mm_loadu_ps(pSrcY + i), _mm_loadu_ps(pSrcX + i)));
+    L32f::store(pDst + i, angles(L32f::load(pSrcY + i), L32f::load(pSrcX + i)));
   const int rest = len - body;
   if (rest > 0) {
     // The last elements through the same four lanes, the others holding 1.
     alignas(16) float y[4] = {1.0f, 1.0f, 1.0f, 1.0f}, x[4] = {1.0f, 1.0f, 1.0f, 1.0f}, a[4];
     pxlsCopy_32f(pSrcY + body, y, rest);
     pxlsCopy_32f(pSrcX + body, x, rest);
-    _mm_store_ps(a, angles(_mm_load_ps(y), _mm_load_ps(x)));
+    L32f::storeAligned(a, angles(L32f::loadAligned(y), L32f::loadAligned(x)));
     pxlsCopy_32f(a, pDst + body, rest);
   }
   return StatusOk;

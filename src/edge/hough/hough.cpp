@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 
 namespace {
 
@@ -172,11 +173,9 @@ class Hough {
       const __m128 ys = _mm_set1_ps(static_cast<float>(y) * static_cast<float>(s));
       int32_t i = 0;
       for (; i + 4 <= n; i += 4) {
-        const __m128 x4 =
-            _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i)));
+        const __m128 x4 = _mm_cvtepi32_ps(pxl::loadBytes(xs + i));
         const __m128i v = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(x4, cf), ys));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bins),
-                        _mm_srai_epi32(_mm_add_epi32(v, half), 10));
+        pxl::put<pxl::Store::Aligned>(bins, _mm_srai_epi32(_mm_add_epi32(v, half), 10));
         for (int j = 0; j < 4; ++j) count(k, r, bins[j] + g_.rhoOffset);
       }
       for (; i < n; ++i) {

@@ -9,9 +9,13 @@
 #include <cstdint>
 
 #include "core/border_index.h"
+#include "core/lanes.h"
 #include "filter/fused/fused_kernels.h"
 
 namespace pxl::fused {
+
+using L16 = Lanes<int16_t>;
+using L32f = Lanes<float>;
 
 // The border types a fused path is compiled for, numbered as the types.
 enum class Form { Const = 0, Repl = 1, Wrap = 2, Mirr = 3 };
@@ -54,10 +58,10 @@ inline void forEachBandRow(Row** ppRows, int64_t rowsRead, Fn rowFn) {
 struct F4 {
   __m128 v;
   F4(__m128 x) : v(x) {}
-  explicit F4(float x) : v(_mm_set1_ps(x)) {}
+  explicit F4(float x) : v(L32f::set1(x)) {}
 };
-inline F4 operator+(F4 a, F4 b) { return _mm_add_ps(a.v, b.v); }
-inline F4 operator-(F4 a, F4 b) { return _mm_sub_ps(a.v, b.v); }
+inline F4 operator+(F4 a, F4 b) { return L32f::add(a.v, b.v); }
+inline F4 operator-(F4 a, F4 b) { return L32f::sub(a.v, b.v); }
 inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
 
 // Eight 16-bit lanes with wrap-around arithmetic (products keep the low 16
@@ -65,10 +69,10 @@ inline F4 operator*(F4 a, F4 b) { return _mm_mul_ps(a.v, b.v); }
 struct I16x8 {
   __m128i v;
   I16x8(__m128i x) : v(x) {}
-  explicit I16x8(int x) : v(_mm_set1_epi16(static_cast<int16_t>(x))) {}
+  explicit I16x8(int x) : v(L16::set1(static_cast<int16_t>(x))) {}
 };
-inline I16x8 operator+(I16x8 a, I16x8 b) { return _mm_add_epi16(a.v, b.v); }
-inline I16x8 operator-(I16x8 a, I16x8 b) { return _mm_sub_epi16(a.v, b.v); }
+inline I16x8 operator+(I16x8 a, I16x8 b) { return L16::add(a.v, b.v); }
+inline I16x8 operator-(I16x8 a, I16x8 b) { return L16::sub(a.v, b.v); }
 inline I16x8 operator*(I16x8 a, I16x8 b) { return _mm_mullo_epi16(a.v, b.v); }
 
 // The row value of (l, c, r) and the destination value of the filtered rows

@@ -6,6 +6,7 @@
 // last bit; every destination value has one grouping.
 #include <cstddef>
 
+#include "core/lanes.h"
 #include "filter/fused/fused_arith.h"
 #include "filter/fused/fused_whole.h"
 
@@ -38,14 +39,15 @@ inline void row(const float* s, int64_t n, float left, float right, const float*
                 float* B, float* d) {
   const int64_t blocks = n & ~int64_t{3};
   __m128 prev = _mm_set_ps(left, 0.0f, 0.0f, 0.0f);
-  __m128 cur = _mm_loadu_ps(s);
+  __m128 cur = L32f::load(s);
   for (int64_t x = 0; x < blocks; x += 4) {
     // The last block takes only pixel m of the next group.
-    const __m128 next = x + 4 < blocks ? _mm_loadu_ps(s + x + 4) : _mm_load_ss(s + blocks);
+    const __m128 next = x + 4 < blocks ? L32f::load(s + x + 4) : _mm_load_ss(s + blocks);
     const __m128 r = blockRow<K>(F4(leftOf(prev, cur)), F4(cur), F4(rightOf(cur, next))).v;
-    _mm_store_ps(B + x, r);
+    L32f::storeAligned(B + x, r);
     if constexpr (kOut)
-      _mm_storeu_ps(d + x, column<K>(F4(_mm_load_ps(t + x)), F4(_mm_load_ps(m + x)), F4(r)).v);
+      L32f::store(d + x,
+                  column<K>(F4(L32f::loadAligned(t + x)), F4(L32f::loadAligned(m + x)), F4(r)).v);
     prev = cur;
     cur = next;
   }

@@ -10,16 +10,12 @@
 #include <cstddef>
 
 #include "core/align.h"
+#include "core/lanes.h"
 #include "filter/fused/fused_arith.h"
 #include "filter/fused/fused_whole.h"
 
 namespace pxl::fused {
 namespace {
-
-inline __m128i widen8(const uint8_t* p) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                           _mm_setzero_si128());
-}
 
 // Filters source row s into B; with kOut also writes destination row d from
 // the buffers t (above), m (middle) and B.
@@ -28,24 +24,17 @@ inline void row(const uint8_t* s, int64_t n, uint8_t left, uint8_t right, const 
                 const int16_t* m, int16_t* B, int16_t* d) {
   const int64_t blocks = n & ~int64_t{7};
   __m128i prev = _mm_insert_epi16(_mm_setzero_si128(), left, 7);
-  __m128i cur = widen8(s);
+  __m128i cur = widenLow8u(s);
   for (int64_t x = 0; x < blocks; x += 8) {
     // The last block takes only pixel m of the next group.
-    const __m128i next = x + 8 < blocks ? widen8(s + x + 8) : _mm_cvtsi32_si128(s[blocks]);
+    const __m128i next = x + 8 < blocks ? widenLow8u(s + x + 8) : _mm_cvtsi32_si128(s[blocks]);
     const __m128i l = _mm_alignr_epi8(cur, prev, 14), r = _mm_alignr_epi8(next, cur, 2);
     const __m128i rf = blockRow<K>(I16x8(l), I16x8(cur), I16x8(r)).v;
-    _mm_store_si128(reinterpret_cast<__m128i*>(B + x), rf);
-    if constexpr (kOut) {
-      const __m128i* tv = reinterpret_cast<const __m128i*>(t + x);
-      const __m128i* mv = reinterpret_cast<const __m128i*>(m + x);
-      const __m128i v =
-          column<K>(I16x8(_mm_load_si128(tv)), I16x8(_mm_load_si128(mv)), I16x8(rf)).v;
-      __m128i* dv = reinterpret_cast<__m128i*>(d + x);
-      if constexpr (S == Store::Streaming)
-        _mm_stream_si128(dv, v);
-      else
-        _mm_storeu_si128(dv, v);
-    }
+    L16::storeAligned(B + x, rf);
+    if constexpr (kOut)
+      L16::put<S>(
+          d + x,
+          column<K>(I16x8(L16::loadAligned(t + x)), I16x8(L16::loadAligned(m + x)), I16x8(rf)).v);
     prev = cur;
     cur = next;
   }

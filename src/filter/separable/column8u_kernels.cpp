@@ -11,17 +11,20 @@
 #include <type_traits>
 
 #include "core/align.h"
+#include "core/lanes.h"
 #include "core/saturate.h"
 
 namespace {
+
+using L16 = pxl::Lanes<int16_t>;
 
 // Eight 16-bit lanes with wrap-around arithmetic.
 struct V8 {
   __m128i v;
 };
-inline V8 operator+(V8 a, V8 b) { return {_mm_add_epi16(a.v, b.v)}; }
-inline V8 operator-(V8 a, V8 b) { return {_mm_sub_epi16(a.v, b.v)}; }
-inline V8 neg(V8 a) { return {_mm_sub_epi16(_mm_setzero_si128(), a.v)}; }
+inline V8 operator+(V8 a, V8 b) { return {L16::add(a.v, b.v)}; }
+inline V8 operator-(V8 a, V8 b) { return {L16::sub(a.v, b.v)}; }
+inline V8 neg(V8 a) { return {L16::sub(L16::zero(), a.v)}; }
 inline int neg(int a) { return -a; }
 template <int c>
 inline V8 times(V8 a) {
@@ -135,24 +138,11 @@ struct Avr5 {
 
 using pxl::Store;
 
-template <Store S>
-inline void put16(void* p, __m128i v) {
-  auto* q = static_cast<__m128i*>(p);
-  if constexpr (S == Store::Streaming)
-    _mm_stream_si128(q, v);
-  else if constexpr (S == Store::Aligned)
-    _mm_store_si128(q, v);
-  else
-    _mm_storeu_si128(q, v);
-}
-
 // The rows of one output row, already offset to the parts they are read at.
 template <class K>
 struct Rows {
   const int16_t* r[K::m];
-  V8 at(int i, ptrdiff_t x) const {
-    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(r[i] + x))};
-  }
+  V8 at(int i, ptrdiff_t x) const { return {L16::load(r[i] + x)}; }
   template <class T>
   T sum(ptrdiff_t x) const {
     T v[K::m] = {};
@@ -176,8 +166,8 @@ struct To16s {
   template <Store S, class K>
   void vec(const Rows<K>& rows, ptrdiff_t x, int16_t* d) const {
     V8 s = rows.template sum<V8>(x);
-    if constexpr (Add) s = s + V8{_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))};
-    put16<S>(d, s.v);
+    if constexpr (Add) s = s + V8{L16::load(d)};
+    pxl::put<S>(d, s.v);
   }
   template <class K>
   void one(const Rows<K>& rows, ptrdiff_t x, int16_t* d) const {
@@ -203,7 +193,7 @@ struct To8s {
   template <Store S, class K>
   void vec(const Rows<K>& rows, ptrdiff_t x, int8_t* d) const {
     const __m128i a = round8(rows.template sum<V8>(x)), b = round8(rows.template sum<V8>(x + 8));
-    put16<S>(d, _mm_packs_epi16(a, b));
+    pxl::put<S>(d, _mm_packs_epi16(a, b));
   }
   template <class K>
   void one(const Rows<K>& rows, ptrdiff_t x, int8_t* d) const {
@@ -225,7 +215,8 @@ struct ToBox8u {
   }
   template <Store S, class K>
   void vec(const Rows<K>& rows, ptrdiff_t x, uint8_t* d) const {
-    put16<S>(d, _mm_packus_epi16(avg(rows.template sum<V8>(x)), avg(rows.template sum<V8>(x + 8))));
+    pxl::put<S>(d,
+                _mm_packus_epi16(avg(rows.template sum<V8>(x)), avg(rows.template sum<V8>(x + 8))));
   }
   template <class K>
   void one(const Rows<K>& rows, ptrdiff_t x, uint8_t* d) const {

@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/lanes.h"
 #include "core/saturate.h"
 #include "filter/separable/int_lanes.h"
 
@@ -25,22 +26,14 @@ using namespace pxl::sep;
 
 // Four or eight int32 results saturated into D and stored.
 template <class D>
-inline void put(D* d, __m128i a, __m128i b, int count) {
+inline void packStore(D* d, __m128i a, __m128i b, int count) {
   const __m128i w = _mm_packs_epi32(a, b);
   if constexpr (sizeof(D) == 2) {
-    if (count == 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), w);
-    else
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), w);
+    pxl::Lanes<D>::storePartial(d, w, count);
   } else {
     const __m128i n =
         std::numeric_limits<D>::is_signed ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
-    if (count == 8) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), n);
-    } else {
-      const int32_t four = _mm_cvtsi128_si32(n);
-      std::memcpy(d, &four, 4);
-    }
+    pxl::Lanes<D>::storePartial(d, n, count);
   }
 }
 
@@ -49,15 +42,15 @@ struct Taps {
   int k;
   float inv;
   std::vector<float> ck;  // tap x 1/divisor
-  struct Lanes {
+  struct Splat {
     __m128 v;
   };
-  std::vector<Lanes> ckv;  // the same in four lanes
+  std::vector<Splat> ckv;  // the same in four lanes
   Taps(const int16_t* kernel, int size, int divisor)
       : kn(kernel), k(size), inv(1.0f / static_cast<float>(divisor)), ck(size), ckv(size) {
     for (int i = 0; i < size; ++i) {
       ck[i] = static_cast<float>(kernel[i]) * inv;
-      ckv[i].v = _mm_set1_ps(ck[i]);
+      ckv[i].v = L32f::set1(ck[i]);
     }
   }
   template <class T>
@@ -135,11 +128,11 @@ void columnRow(const int16_t* const* r, D* d, int64_t W, int64_t vecCols, const 
                const Tail& tail) {
   int64_t x = 0;
   for (; x + 8 <= vecCols; x += 8)
-    put(d + x, roundTo32(vec.template operator()<__m128>(r, x)),
-        roundTo32(vec.template operator()<__m128>(r, x + 4)), 8);
+    packStore(d + x, roundTo32(vec.template operator()<__m128>(r, x)),
+              roundTo32(vec.template operator()<__m128>(r, x + 4)), 8);
   for (; x + 4 <= vecCols; x += 4) {
     const __m128i a = roundTo32(vec.template operator()<__m128>(r, x));
-    put(d + x, a, a, 4);
+    packStore(d + x, a, a, 4);
   }
   using L = std::numeric_limits<D>;
   for (; x < W; ++x)
@@ -219,7 +212,7 @@ struct LowTaps {
   __m128i eight(const int16_t* const* r, int64_t x) const {
     __m128i sum = _mm_setzero_si128();
     for (int i = 0; i < k; ++i)
-      sum = _mm_add_epi16(sum, _mm_mullo_epi16(load8x16(r[i] + x), _mm_set1_epi16(kn[i])));
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(L16::load(r[i] + x), _mm_set1_epi16(kn[i])));
     return scaleLow(sum, vs);
   }
   uint32_t sum32(const int16_t* const* r, int64_t x) const {
@@ -230,7 +223,7 @@ struct LowTaps {
   // Columns [0, vecCols) in the 16-bit form, the others in the 32-bit form.
   void row(const int16_t* const* r, int16_t* d, int64_t W, int64_t vecCols) const {
     int64_t x = 0;
-    for (; x < vecCols; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), eight(r, x));
+    for (; x < vecCols; x += 8) pxl::storeBytes(d + x, eight(r, x));
     for (; x < W; ++x) d[x] = lowScalar(sum32(r, x), s16);
   }
 };
@@ -262,12 +255,12 @@ StatusCode lowFast5(const int16_t* const* ppSrc, int16_t* pDst, int dstStep, Roi
     int16_t* d = outRow(pDst, dstStep, y);
     int64_t x = 0;
     for (; x + 8 <= W; x += 8) {
-      auto at = [&](int i) { return load8x16(r[i] + x); };
+      auto at = [&](int i) { return L16::load(r[i] + x); };
       const __m128i s =
           _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_add_epi16(at(0), at(4)), k0),
                                       _mm_mullo_epi16(_mm_add_epi16(at(1), at(3)), k1)),
                         _mm_mullo_epi16(at(2), k2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_srai_epi16(s, 4));
+      pxl::storeBytes(d + x, _mm_srai_epi16(s, 4));
     }
     for (; x < W; ++x) {
       const uint32_t s =

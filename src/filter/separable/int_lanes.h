@@ -10,9 +10,12 @@
 
 #include <cstdint>
 
+#include "core/lanes.h"
 #include "filter/separable/vec32f.h"
 
 namespace pxl::sep {
+
+using L16 = Lanes<int16_t>;
 
 // Samples as floats: one (T = float) or four neighbours (T = __m128).
 template <class T>
@@ -20,7 +23,7 @@ inline T ldi(const int16_t* p) {
   if constexpr (sizeof(T) == sizeof(float)) {
     return static_cast<float>(*p);
   } else {
-    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i x = L16::loadLow(p);
     return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16));
   }
 }
@@ -28,7 +31,7 @@ inline T ldi(const int16_t* p) {
 // Clamped into [lo, hi]: above hi gives hi, any other value below lo gives lo.
 inline float clampTo(float v, float lo, float hi) { return v > hi ? hi : (v < lo ? lo : v); }
 inline __m128 clampTo(__m128 v, float lo, float hi) {
-  return _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(hi)), _mm_set1_ps(lo));
+  return L32f::max(L32f::min(v, L32f::set1(hi)), L32f::set1(lo));
 }
 
 // Rounded in the current rounding mode, limited to int16.
@@ -66,10 +69,6 @@ inline int16_t lowVector(int32_t sum32, int16_t s16) {
 inline int16_t lowScalar(uint32_t sum32, int16_t s16) {
   const uint32_t prod = sum32 * static_cast<uint32_t>(static_cast<int32_t>(s16));
   return static_cast<int16_t>(static_cast<int32_t>(prod) >> 14);
-}
-
-inline __m128i load8x16(const int16_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 }  // namespace pxl::sep

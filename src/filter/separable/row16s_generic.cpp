@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/lanes.h"
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
 #include "filter/separable/row_kernels_int.h"
@@ -27,7 +28,7 @@ void roundedRun(const int16_t* p, int16_t* d, int64_t from, int64_t to, const Fo
   for (; i + 8 <= to; i += 8) {
     const __m128i a = roundTo32(form.template operator()<__m128>(p + i));
     const __m128i b = roundTo32(form.template operator()<__m128>(p + i + 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packs_epi32(a, b));
+    pxl::storeBytes(d + i, _mm_packs_epi32(a, b));
   }
   for (; i < to; ++i) d[i] = roundTo16(form.template operator()<float>(p + i));
 }
@@ -69,7 +70,7 @@ struct ExactScaled {
     } else {
       __m128i sum = _mm_setzero_si128();
       for (int j = 0; j < K; ++j) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + j));
+        const __m128i v = pxl::loadLowBytes(w + j);
         const __m128i t = _mm_set1_epi32(static_cast<uint16_t>(kn[j]));
         sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_setzero_si128()), t));
       }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/lanes.h"
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
 #include "filter/separable/row_kernels_int.h"
@@ -47,9 +48,7 @@ struct Sums8u {
   void eight(const uint8_t* w, int16_t* out) const {
     const __m128i zero = _mm_setzero_si128();
     __m128i lo = zero, hi = zero;
-    auto bytes = [&](int j) {
-      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + Ch * j)), zero);
-    };
+    auto bytes = [&](int j) { return _mm_unpacklo_epi8(pxl::loadLowBytes(w + Ch * j), zero); };
     int j = 0;
     for (; j + 1 < k; j += 2) {
       const __m128i a = bytes(j), b = bytes(j + 1);
@@ -64,7 +63,7 @@ struct Sums8u {
     const __m128 r = _mm_set1_ps(rcp);
     const __m128i a = roundTo32(_mm_mul_ps(_mm_cvtepi32_ps(lo), r));
     const __m128i b = roundTo32(_mm_mul_ps(_mm_cvtepi32_ps(hi), r));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(a, b));
+    pxl::storeBytes(out, _mm_packs_epi32(a, b));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/align.h"
+#include "core/lanes.h"
 #include "filter/fill_border.h"
 
 namespace {
@@ -59,7 +60,7 @@ template <class K>
 inline __m128i evenOutputs(const uint8_t* q) {
   __m128i s = _mm_setzero_si128();
   for (int j = 0; j < K::k; j += 2) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + j));
+    const __m128i b = pxl::Lanes<uint8_t>::load(q + j);
     s = _mm_add_epi16(s,
                       _mm_maddubs_epi16(b, tapPair(K::taps[j], j + 1 < K::k ? K::taps[j + 1] : 0)));
   }
@@ -71,15 +72,14 @@ inline __m128i evenOutputs(const uint8_t* q) {
 template <class K>
 inline void putSixteen(const uint8_t* q, int16_t* out, ptrdiff_t half) {
   const __m128i even = evenOutputs<K>(q), odd = evenOutputs<K>(q + 1);
-  auto* o = reinterpret_cast<__m128i*>(out);
-  _mm_storeu_si128(o, _mm_unpacklo_epi16(even, odd));
-  _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(even, odd));
+  using L16 = pxl::Lanes<int16_t>;
+  L16::store(out, _mm_unpacklo_epi16(even, odd));
+  L16::store(out + 8, _mm_unpackhi_epi16(even, odd));
   if constexpr (K::twoPart) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-    auto* ob = reinterpret_cast<__m128i*>(out + half);
-    _mm_storeu_si128(ob, _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 3));
-    _mm_storeu_si128(ob + 1, _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 3));
+    const __m128i c = pxl::Lanes<uint8_t>::load(q + 1);
+    L16::store(out + half, _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 3));
+    L16::store(out + half + 8, _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 3));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/lanes.h"
 #include "filter/separable/int_lanes.h"
 #include "filter/separable/row_driver_int.h"
 #include "filter/separable/row_kernels_int.h"
@@ -34,7 +35,7 @@ struct LowSums {
   __m128i eight(const int16_t* w) const {
     __m128i sum = _mm_setzero_si128();
     for (int j = 0; j < k; ++j)
-      sum = _mm_add_epi16(sum, _mm_mullo_epi16(load8x16(w + Ch * j), _mm_set1_epi16(kn[j])));
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(L16::load(w + Ch * j), _mm_set1_epi16(kn[j])));
     return scaleLow(sum, _mm_set1_epi16(s16));
   }
 };
@@ -48,8 +49,7 @@ StatusCode lowRows(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, void
   auto inner = [&](const int16_t* p, int16_t* d, int n) {
     const int64_t values = static_cast<int64_t>(n) * Ch;
     int64_t m = 0;
-    for (; m + 8 <= values; m += 8)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + m), sums.eight(p + m));
+    for (; m + 8 <= values; m += 8) pxl::storeBytes(d + m, sums.eight(p + m));
     for (; m < values; ++m) d[m] = sums.vector(p + m);
   };
   return forEachIntRow<Ch>(pSrc, srcStep, ppDst, pScratch, roi, k, a, borderType, border, edge,
@@ -87,11 +87,11 @@ struct ReplShift {
   }
   // Eight short sums for outputs x .. x+7, all windows inside the row.
   __m128i eight(const int16_t* q) const {
-    const __m128i outer = _mm_add_epi16(load8x16(q - 2), load8x16(q + 2));
-    const __m128i inner = _mm_add_epi16(load8x16(q - 1), load8x16(q + 1));
+    const __m128i outer = _mm_add_epi16(L16::load(q - 2), L16::load(q + 2));
+    const __m128i inner = _mm_add_epi16(L16::load(q - 1), L16::load(q + 1));
     const __m128i s =
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(outer, v0), _mm_mullo_epi16(inner, v1)),
-                      _mm_mullo_epi16(load8x16(q), v2));
+                      _mm_mullo_epi16(L16::load(q), v2));
     return _mm_srai_epi16(s, 4);
   }
   StatusCode rows(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RoiSize roi) const {
@@ -102,8 +102,7 @@ struct ReplShift {
       const int16_t* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
       int x = 0;
       for (; x < 8 && x < 8 * blocks; ++x) d[x] = shortSum(p, W, x);
-      for (; x + 8 <= 8 * blocks; x += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), eight(p + x));
+      for (; x + 8 <= 8 * blocks; x += 8) pxl::storeBytes(d + x, eight(p + x));
       for (; x < W; ++x) d[x] = exactSum(p, W, x);
     }
     return StatusOk;

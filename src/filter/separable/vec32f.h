@@ -5,13 +5,14 @@
 // a vector lane and the scalar form round alike.
 #pragma once
 
-#include <xmmintrin.h>
-
 #include <cstdint>
 
 #include "core/align.h"
+#include "core/lanes.h"
 
 namespace pxl::sep {
+
+using L32f = Lanes<float>;
 
 // N vectors side by side: 4N neighbouring outputs computed as N independent
 // chains of the same operations. Each output keeps its order of additions;
@@ -28,10 +29,10 @@ struct Vecs {
   static Vecs ld(const float* p) {
     Vecs r;
 #pragma GCC unroll 8
-    for (int i = 0; i < N; ++i) r.v[i] = _mm_loadu_ps(p + 4 * i);
+    for (int i = 0; i < N; ++i) r.v[i] = L32f::load(p + 4 * i);
     return r;
   }
-  static Vecs bc(float v) { return all(_mm_set1_ps(v)); }
+  static Vecs bc(float v) { return all(L32f::set1(v)); }
 };
 
 template <int N>
@@ -64,7 +65,7 @@ inline float ld<float>(const float* p) {
 }
 template <>
 inline __m128 ld<__m128>(const float* p) {
-  return _mm_loadu_ps(p);
+  return L32f::load(p);
 }
 
 // A constant in every lane.
@@ -78,7 +79,7 @@ inline float bc<float>(float v) {
 }
 template <>
 inline __m128 bc<__m128>(float v) {
-  return _mm_set1_ps(v);
+  return L32f::set1(v);
 }
 
 // A vector of four lanes repeated across a vector form.
@@ -97,14 +98,7 @@ using pxl::alignUp;
 using pxl::alignUpPtr;
 using pxl::Store;
 
-inline void store4(float* p, __m128 v, Store s) {
-  if (s == Store::Streaming)
-    _mm_stream_ps(p, v);
-  else if (s == Store::Aligned)
-    _mm_store_ps(p, v);
-  else
-    _mm_storeu_ps(p, v);
-}
+inline void store4(float* p, __m128 v, Store s) { putAs(s, p, v); }
 
 template <int N>
 inline void store4(float* p, const Vecs<N>& v, Store s) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/lanes.h"
 #include "core/pixel_rows.h"
 #include "motion/motion_checks.h"
 
@@ -25,19 +26,9 @@ template <class U>
 struct AbsUnsigned {
   using T = U;
   static T one(T a, T b) { return a > b ? T(a - b) : T(b - a); }
-  static __m128i subs(__m128i a, __m128i b) {
-    if constexpr (sizeof(T) == 1)
-      return _mm_subs_epu8(a, b);
-    else
-      return _mm_subs_epu16(a, b);
-  }
-  static __m128i vec(__m128i a, __m128i b) { return _mm_or_si128(subs(a, b), subs(b, a)); }
-  static __m128i splat(T v) {
-    if constexpr (sizeof(T) == 1)
-      return _mm_set1_epi8(static_cast<char>(v));
-    else
-      return _mm_set1_epi16(static_cast<short>(v));
-  }
+  using L = pxl::Lanes<U>;
+  static __m128i vec(__m128i a, __m128i b) { return _mm_or_si128(L::subs(a, b), L::subs(b, a)); }
+  static __m128i splat(T v) { return L::set1(v); }
 };
 using Abs8u = AbsUnsigned<uint8_t>;
 using Abs16u = AbsUnsigned<uint16_t>;
@@ -56,10 +47,10 @@ struct Abs32f {
     return r;
   }
   static __m128i vec(__m128i a, __m128i b) {
-    const __m128 d = _mm_sub_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b));
+    const __m128 d = pxl::Lanes<float>::sub(_mm_castsi128_ps(a), _mm_castsi128_ps(b));
     return _mm_and_si128(_mm_castps_si128(d), _mm_set1_epi32(0x7FFFFFFF));
   }
-  static __m128i splat(T v) { return _mm_castps_si128(_mm_set1_ps(v)); }
+  static __m128i splat(T v) { return _mm_castps_si128(pxl::Lanes<float>::set1(v)); }
 };
 
 template <class F>
@@ -72,7 +63,7 @@ struct TwoSources {
   void one(int i) const { d[i] = F::one(a[i], b[i]); }
   template <Store S>
   void block(int i) const {
-    pxl::rows::put<S>(d + i, F::vec(pxl::rows::load16(a + i), pxl::rows::load16(b + i)));
+    pxl::put<S>(d + i, F::vec(pxl::loadBytes(a + i), pxl::loadBytes(b + i)));
   }
 };
 
@@ -87,7 +78,7 @@ struct WithConstant {
   void one(int i) const { d[i] = F::one(a[i], c); }
   template <Store S>
   void block(int i) const {
-    pxl::rows::put<S>(d + i, F::vec(pxl::rows::load16(a + i), vc));
+    pxl::put<S>(d + i, F::vec(pxl::loadBytes(a + i), vc));
   }
 };
 

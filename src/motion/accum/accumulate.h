@@ -10,10 +10,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/lanes.h"
 #include "core/pixel_rows.h"
 #include "motion/motion_checks.h"
 
 namespace pxl::accum {
+
+using L32f = Lanes<float>;
 
 using rows::Store;
 
@@ -49,7 +52,7 @@ template <>
 struct Src<uint16_t> {
   static float one(uint16_t v) { return static_cast<float>(v); }
   static __m128 four(const uint16_t* p) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i v = Lanes<uint16_t>::loadLow(p);
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
   }
 };
@@ -57,7 +60,7 @@ struct Src<uint16_t> {
 template <>
 struct Src<float> {
   static float one(float v) { return v; }
-  static __m128 four(const float* p) { return _mm_loadu_ps(p); }
+  static __m128 four(const float* p) { return L32f::load(p); }
 };
 
 // The formulas, one rounded single-precision operation at a time in the
@@ -65,30 +68,30 @@ struct Src<float> {
 struct Add {
   static constexpr int kSources = 1;
   float operator()(float a, float s) const { return a + s; }
-  __m128 operator()(__m128 a, __m128 s) const { return _mm_add_ps(a, s); }
+  __m128 operator()(__m128 a, __m128 s) const { return L32f::add(a, s); }
 };
 
 struct Square {
   static constexpr int kSources = 1;
   float operator()(float a, float s) const { return a + s * s; }
-  __m128 operator()(__m128 a, __m128 s) const { return _mm_add_ps(a, _mm_mul_ps(s, s)); }
+  __m128 operator()(__m128 a, __m128 s) const { return L32f::add(a, _mm_mul_ps(s, s)); }
 };
 
 struct Product {
   static constexpr int kSources = 2;
   float operator()(float a, float s1, float s2) const { return a + s1 * s2; }
   __m128 operator()(__m128 a, __m128 s1, __m128 s2) const {
-    return _mm_add_ps(a, _mm_mul_ps(s1, s2));
+    return L32f::add(a, _mm_mul_ps(s1, s2));
   }
 };
 
 // (s - a) x alpha + a.
 struct Weighted {
   static constexpr int kSources = 1;
-  explicit Weighted(float alpha) : alpha(alpha), valpha(_mm_set1_ps(alpha)) {}
+  explicit Weighted(float alpha) : alpha(alpha), valpha(L32f::set1(alpha)) {}
   float operator()(float a, float s) const { return (s - a) * alpha + a; }
   __m128 operator()(__m128 a, __m128 s) const {
-    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(s, a), valpha), a);
+    return L32f::add(_mm_mul_ps(L32f::sub(s, a), valpha), a);
   }
   float alpha;
   __m128 valpha;
@@ -127,7 +130,7 @@ struct Row {
   }
   template <Store St>
   void block(int i) const {
-    const __m128 a = _mm_loadu_ps(in + i);
+    const __m128 a = L32f::load(in + i);
     __m128 r;
     if constexpr (F::kSources == 2)
       r = f(a, Src<S>::four(s1 + i), Src<S>::four(s2 + i));
@@ -135,9 +138,9 @@ struct Row {
       r = f(a, Src<S>::four(s1 + i));
     if constexpr (kMasked) {
       const __m128 off = maskOff(m + i);
-      r = _mm_or_ps(_mm_and_ps(off, a), _mm_andnot_ps(off, r));
+      r = L32f::select(off, a, r);
     }
-    rows::put<St>(out + i, r);
+    pxl::put<St>(out + i, r);
   }
 };
 

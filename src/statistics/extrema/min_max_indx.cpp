@@ -3,6 +3,7 @@
 // tracking only values in its inner loop; the bands are folded in row order;
 // phase 2 then scans just the two recorded rows for the first column.
 #include "core/pxl_internal.h"
+#include "core/lanes.h"
 
 #include <tmmintrin.h>
 
@@ -33,8 +34,8 @@ struct Domain<uint8_t> {
   using Value = int32_t;
   static constexpr Value kLow = 0, kHigh = 255;
   static __m128i toDomain(__m128i v) { return v; }
-  static __m128i vmin(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
-  static __m128i vmax(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+  static __m128i vmin(__m128i a, __m128i b) { return pxl::Lanes<uint8_t>::min(a, b); }
+  static __m128i vmax(__m128i a, __m128i b) { return pxl::Lanes<uint8_t>::max(a, b); }
   static __m128i fill(Value v) { return _mm_set1_epi8(static_cast<char>(v)); }
   static Value lane(const uint8_t* v, int i) { return v[i]; }
   static Value value(const uint8_t& x) { return x; }
@@ -45,8 +46,8 @@ struct Domain<int8_t> {
   using Value = int32_t;
   static constexpr Value kLow = -128, kHigh = 127;
   static __m128i toDomain(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi8(-128)); }
-  static __m128i vmin(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
-  static __m128i vmax(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+  static __m128i vmin(__m128i a, __m128i b) { return pxl::Lanes<uint8_t>::min(a, b); }
+  static __m128i vmax(__m128i a, __m128i b) { return pxl::Lanes<uint8_t>::max(a, b); }
   static __m128i fill(Value v) { return _mm_set1_epi8(static_cast<char>(v + 128)); }
   static Value lane(const uint8_t* v, int i) { return v[i] - 128; }
   static Value value(const int8_t& x) { return x; }
@@ -57,8 +58,8 @@ struct Domain<uint16_t> {
   using Value = int32_t;
   static constexpr Value kLow = 0, kHigh = 65535;
   static __m128i toDomain(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(-32768)); }
-  static __m128i vmin(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
-  static __m128i vmax(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
+  static __m128i vmin(__m128i a, __m128i b) { return pxl::Lanes<int16_t>::min(a, b); }
+  static __m128i vmax(__m128i a, __m128i b) { return pxl::Lanes<int16_t>::max(a, b); }
   static __m128i fill(Value v) { return _mm_set1_epi16(static_cast<short>(v - 32768)); }
   static Value lane(const uint8_t* v, int i) {
     int16_t w;
@@ -134,8 +135,8 @@ RowExtremes<T> rowExtremes(const T* row, const uint8_t* mask, int width, int c) 
   RowExtremes<T> r{D::kHigh, D::kLow, !Masked || _mm_movemask_epi8(anySelected) != 0};
   if (x > 0) {
     alignas(16) uint8_t lo[16], hi[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lo), vmin);
-    _mm_store_si128(reinterpret_cast<__m128i*>(hi), vmax);
+    pxl::put<pxl::Store::Aligned>(lo, vmin);
+    pxl::put<pxl::Store::Aligned>(hi, vmax);
     for (int i = 0; i < N; ++i) {
       const ValueOf<T> a = D::lane(lo, i), b = D::lane(hi, i);
       if (a < r.min) r.min = a;

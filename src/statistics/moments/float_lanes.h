@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "statistics/samples/simd_gather.h"
+#include "core/lanes.h"
 
 namespace pxl::stats {
 
 // (lane 0 + lane 2) + (lane 1 + lane 3) in single precision.
 inline float reduceLanes(__m128 a) {
   alignas(16) float l[4];
-  _mm_store_ps(l, a);
+  L32f::storeAligned(l, a);
   return (l[0] + l[2]) + (l[1] + l[3]);
 }
 
@@ -32,8 +33,7 @@ inline __m128 load4(const float* row, int64_t x, int c) {
 struct Unselected8 {
   __m128 lo, hi;
   explicit Unselected8(const uint8_t* m) {
-    const __m128i off =
-        _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)), _mm_setzero_si128());
+    const __m128i off = _mm_cmpeq_epi8(loadLowBytes(m), _mm_setzero_si128());
     const __m128i words = _mm_unpacklo_epi8(off, off);
     lo = _mm_castsi128_ps(_mm_unpacklo_epi16(words, words));
     hi = _mm_castsi128_ps(_mm_unpackhi_epi16(words, words));
@@ -48,8 +48,8 @@ inline __m128 swapHalves(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 
 struct SumSq4 {
   __m128 s = _mm_setzero_ps(), q = _mm_setzero_ps();
   void add(__m128 v) {
-    s = _mm_add_ps(s, v);
-    q = _mm_add_ps(q, _mm_mul_ps(v, v));
+    s = L32f::add(s, v);
+    q = L32f::add(q, _mm_mul_ps(v, v));
   }
   void add1(float v) {
     s = addLane0(s, v);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "statistics/samples/simd_gather.h"
+#include "core/lanes.h"
 
 namespace pxl::stats {
 
@@ -29,7 +30,7 @@ inline __m128i widenAdd64(__m128i acc64, __m128i lanes32) {
 
 inline int64_t lanes64(__m128i v) {
   alignas(16) int64_t a[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(a), v);
+  put<Store::Aligned>(a, v);
   return a[0] + a[1];
 }
 

@@ -3,6 +3,7 @@
 // single-precision lanes over each band, the channel-of-interest float sum
 // adds every selected value to a double in pixel order.
 #include "core/pxl_internal.h"
+#include "core/lanes.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -41,15 +42,15 @@ MaskedSum floatBandC1(const float* src, int step, const uint8_t* mask, int maskS
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
       const Unselected8 off(m + x);
-      p = _mm_add_ps(p, _mm_andnot_ps(off.lo, _mm_loadu_ps(r + x)));
-      p = _mm_add_ps(p, _mm_andnot_ps(off.hi, _mm_loadu_ps(r + x + 4)));
+      p = L32f::add(p, _mm_andnot_ps(off.lo, L32f::load(r + x)));
+      p = L32f::add(p, _mm_andnot_ps(off.hi, L32f::load(r + x + 4)));
     }
     for (; x < w; ++x)
       if (m[x]) p = addLane0(p, r[x]);
     n += selectedIn(m, w);
   }
   alignas(16) float l[4];
-  _mm_store_ps(l, p);
+  L32f::storeAligned(l, p);
   return {(static_cast<double>(l[0]) + l[2]) + (static_cast<double>(l[1]) + l[3]), n};
 }
 

@@ -6,6 +6,7 @@
 // orders, and float results with a small deviation against the mean are
 // refined by a second pass over the deviations from the mean.
 #include "core/pxl_internal.h"
+#include "core/lanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -104,10 +105,10 @@ FloatSums sumSqPairsC1(const float* src, int step, int64_t w, int64_t h) {
   auto pair = [&](const float* r0, const float* r1) {
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      a.add(_mm_loadu_ps(r0 + x));
-      a.add(_mm_loadu_ps(r1 + x));
-      a.add(_mm_loadu_ps(r0 + x + 4));
-      a.add(_mm_loadu_ps(r1 + x + 4));
+      a.add(L32f::load(r0 + x));
+      a.add(L32f::load(r1 + x));
+      a.add(L32f::load(r0 + x + 4));
+      a.add(L32f::load(r1 + x + 4));
     }
     for (; x < w; ++x) {
       a.add1(r0[x]);
@@ -116,7 +117,7 @@ FloatSums sumSqPairsC1(const float* src, int step, int64_t w, int64_t h) {
   };
   auto lone = [&](const float* r) {
     int64_t x = 0;
-    for (; x + 4 <= w; x += 4) a.add(_mm_loadu_ps(r + x));
+    for (; x + 4 <= w; x += 4) a.add(L32f::load(r + x));
     for (; x < w; ++x) a.add1(r[x]);
   };
   forRowPairs(src, step, h, pair, lone, [&] {
@@ -139,7 +140,7 @@ FloatSums sumSqAlignedC1(const float* src, int step, int64_t w, int64_t h) {
     const float* r = rowAt(src, step, y);
     int64_t x = 0;
     for (; x < head; ++x) a.add1(r[x]);
-    for (; x < head + body; x += 4) a.add(_mm_load_ps(r + x));
+    for (; x < head + body; x += 4) a.add(L32f::loadAligned(r + x));
     for (; x < w; ++x) a.add1(r[x]);
     t.take(a);
   }
@@ -262,7 +263,7 @@ FloatSums sumSqMasked(const float* src, int step, const uint8_t* mask, int maskS
 // ---- Second pass: squared deviations from a single-precision mean ---------
 
 inline __m128 dev2(__m128 v, __m128 m) {
-  const __m128 d = _mm_sub_ps(v, m);
+  const __m128 d = L32f::sub(v, m);
   return _mm_mul_ps(d, d);
 }
 inline float dev2(float v, float m) {
@@ -279,12 +280,12 @@ double deviationsC1(const float* src, int step, int64_t w, int64_t h, float mean
     const float* r = rowAt(src, step, y);
     int64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      a = _mm_add_ps(a, dev2(_mm_loadu_ps(r + x), m));
-      b = _mm_add_ps(b, dev2(_mm_loadu_ps(r + x + 4), m));
+      a = L32f::add(a, dev2(L32f::load(r + x), m));
+      b = L32f::add(b, dev2(L32f::load(r + x + 4), m));
     }
     for (; x < w; ++x) a = addLane0(a, dev2(r[x], mean));
   }
-  return reduceLanes(_mm_add_ps(a, b));
+  return reduceLanes(L32f::add(a, b));
 }
 
 // Channel of interest: A takes row r of every pair and a lone last row, B
@@ -302,11 +303,11 @@ double deviationsC3(const float* src, int step, int64_t w, int64_t h, int c, flo
     int64_t x = 0;
     for (; x + 4 <= w; x += 4) {
       const __m128 g = load4<3>(r, x, c);
-      a = _mm_add_ps(a, dev2(swap && paired ? swapHalves(g) : g, m));
+      a = L32f::add(a, dev2(swap && paired ? swapHalves(g) : g, m));
     }
     for (; x < w; ++x) a = addLane0(a, dev2(r[3 * x + c], mean));
   }
-  return reduceLanes(_mm_add_ps(acc[0], acc[1]));
+  return reduceLanes(L32f::add(acc[0], acc[1]));
 }
 
 // Masked: one accumulator, eight pixels per step (one channel: pixels 0-3
@@ -325,8 +326,8 @@ double deviationsMasked(const float* src, int step, const uint8_t* mask, int mas
       const Unselected8 off(mk + x);
       const __m128 d0 = _mm_andnot_ps(off.lo, dev2(load4<C>(r, x, c), m));
       const __m128 d1 = _mm_andnot_ps(off.hi, dev2(load4<C>(r, x + 4, c), m));
-      a = _mm_add_ps(a, C == 1 ? d0 : d1);
-      a = _mm_add_ps(a, C == 1 ? d1 : d0);
+      a = L32f::add(a, C == 1 ? d0 : d1);
+      a = L32f::add(a, C == 1 ? d1 : d0);
     }
     for (; x < w; ++x)
       if (mk[x]) a = addLane0(a, dev2(r[x * C + c], mean));

@@ -14,8 +14,14 @@
 #include <type_traits>
 
 #include "statistics/norms/norm_kernels.h"
+#include "core/lanes.h"
 
 namespace pxl::norms::simd {
+
+using L8 = Lanes<uint8_t>;
+using L16 = Lanes<int16_t>;
+using L16u = Lanes<uint16_t>;
+using L32f = Lanes<float>;
 
 // ---- Channel-of-interest gather tables -----------------------------------
 
@@ -57,16 +63,16 @@ inline const auto& gatherTableOf() {
 
 template <int V>
 inline __m128i gather(const void* p, const GatherTable<V>& t, int c) {
-  const __m128i* q = static_cast<const __m128i*>(p);
-  auto sel = [&](int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t.sel[c][k])); };
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), sel(0)),
-                                   _mm_and_si128(_mm_loadu_si128(q + 1), sel(1))),
-                      _mm_and_si128(_mm_loadu_si128(q + 2), sel(2)));
+  const auto* q = static_cast<const uint8_t*>(p);
+  auto sel = [&](int k) { return loadAlignedBytes(t.sel[c][k]); };
+  return _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(loadBytes(q), sel(0)), _mm_and_si128(loadBytes(q + 16), sel(1))),
+      _mm_and_si128(loadBytes(q + 32), sel(2)));
 }
 
 template <int V>
 inline __m128i shuffleMask(__m128i maskBytes, const GatherTable<V>& t, int c) {
-  return _mm_shuffle_epi8(maskBytes, _mm_load_si128(reinterpret_cast<const __m128i*>(t.ctrl[c])));
+  return _mm_shuffle_epi8(maskBytes, loadAlignedBytes(t.ctrl[c]));
 }
 
 // ---- Integer blocks: measured value v and reference e, unselected cleared --
@@ -84,11 +90,11 @@ inline IntBlock<T> loadInt(const RowView<T, Ch, O>& r, int x) {
   constexpr bool kByte = sizeof(T) == 1;
   constexpr bool kSigned = std::is_same_v<T, int8_t>;
   const auto& table = gatherTableOf<T>();
-  const __m128i* mp = reinterpret_cast<const __m128i*>(r.m + x);
-  __m128i a, b = _mm_setzero_si128(), m = kByte ? _mm_loadu_si128(mp) : _mm_loadl_epi64(mp);
+  const uint8_t* mp = r.m + x;
+  __m128i a, b = _mm_setzero_si128(), m = kByte ? loadBytes(mp) : loadLowBytes(mp);
   if constexpr (Ch == 1) {
-    a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.a + x));
-    if constexpr (O != Of::Image) b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.b + x));
+    a = loadBytes(r.a + x);
+    if constexpr (O != Of::Image) b = loadBytes(r.b + x);
   } else {
     a = gather(r.a + 3 * x, table, r.c);
     if constexpr (O != Of::Image) b = gather(r.b + 3 * x, table, r.c);
@@ -97,8 +103,8 @@ inline IntBlock<T> loadInt(const RowView<T, Ch, O>& r, int x) {
   const __m128i z = _mm_setzero_si128();
   const __m128i off = kByte ? _mm_cmpeq_epi8(m, z) : _mm_cmpeq_epi16(_mm_unpacklo_epi8(m, m), z);
   auto absDiff = [](__m128i p, __m128i q) {
-    return kByte ? _mm_or_si128(_mm_subs_epu8(p, q), _mm_subs_epu8(q, p))
-                 : _mm_or_si128(_mm_subs_epu16(p, q), _mm_subs_epu16(q, p));
+    return kByte ? _mm_or_si128(L8::subs(p, q), L8::subs(q, p))
+                 : _mm_or_si128(L16u::subs(p, q), L16u::subs(q, p));
   };
   IntBlock<T> out{kSigned ? _mm_abs_epi8(a) : a, kSigned ? _mm_abs_epi8(b) : b};
   if constexpr (O != Of::Image) {
@@ -127,18 +133,18 @@ inline __m128i widen32(__m128i v) {
 }
 
 inline uint32_t maxU8(__m128i v) {
-  v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
-  v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
-  v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
-  v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+  v = L8::max(v, _mm_srli_si128(v, 8));
+  v = L8::max(v, _mm_srli_si128(v, 4));
+  v = L8::max(v, _mm_srli_si128(v, 2));
+  v = L8::max(v, _mm_srli_si128(v, 1));
   return static_cast<uint32_t>(_mm_cvtsi128_si32(v) & 0xFF);
 }
 
 // Maximum of 16-bit lanes held biased by 0x8000 for the signed maximum.
 inline uint32_t maxBiased16(__m128i v) {
-  v = _mm_max_epi16(v, _mm_srli_si128(v, 8));
-  v = _mm_max_epi16(v, _mm_srli_si128(v, 4));
-  v = _mm_max_epi16(v, _mm_srli_si128(v, 2));
+  v = L16::max(v, _mm_srli_si128(v, 8));
+  v = L16::max(v, _mm_srli_si128(v, 4));
+  v = L16::max(v, _mm_srli_si128(v, 2));
   return static_cast<uint32_t>((_mm_cvtsi128_si32(v) ^ 0x8000) & 0xFFFF);
 }
 
@@ -157,9 +163,9 @@ struct IntAcc {
     const __m128i z = _mm_setzero_si128();
     if constexpr (N == Norm::Inf) {
       if constexpr (V == 16) {
-        run = _mm_max_epu8(run, v);
+        run = L8::max(run, v);
       } else {
-        run = _mm_max_epi16(run, _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000))));
+        run = L16::max(run, _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000))));
       }
       return;
     } else if constexpr (N == Norm::L1 && V == 16) {
@@ -245,13 +251,13 @@ inline void widen4(__m128 s, __m128d& t) {
 }
 inline void widen2(__m128 s, __m128d& t) { t = _mm_add_pd(t, _mm_cvtps_pd(s)); }
 // s0 + s2 and s1 + s3 in the low two lanes.
-inline __m128 halves(__m128 s) { return _mm_add_ps(s, _mm_movehl_ps(s, s)); }
+inline __m128 halves(__m128 s) { return L32f::add(s, _mm_movehl_ps(s, s)); }
 
 inline __m128 squares4(const uint16_t* a, const uint16_t* b, const uint8_t* m, bool diff) {
-  __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+  __m128i v = loadLowBytes(a);
   if (diff) {
-    const __m128i vb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
-    v = _mm_or_si128(_mm_subs_epu16(v, vb), _mm_subs_epu16(vb, v));
+    const __m128i vb = loadLowBytes(b);
+    v = _mm_or_si128(L16u::subs(v, vb), L16u::subs(vb, v));
   }
   int32_t mb;
   std::memcpy(&mb, m, 4);
@@ -281,8 +287,8 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
           __m128 lane = _mm_setzero_ps();
           for (int i = 0; i < block; i += 8) {
             const Squares q = squares(loadInt(row, x + i).v);
-            lane = i == 0 ? q.lo : _mm_add_ps(lane, q.lo);
-            lane = _mm_add_ps(lane, q.hi);
+            lane = i == 0 ? q.lo : L32f::add(lane, q.lo);
+            lane = L32f::add(lane, q.hi);
           }
           widen4(lane, vn);
         }
@@ -296,7 +302,7 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
         const IntBlock<uint16_t> b0 = loadInt(row, x), b1 = loadInt(row, x + 8);
         auto fold = [](__m128i v0, __m128i v1, __m128d& t) {
           const Squares q0 = squares(v0), q1 = squares(v1);
-          widen2(halves(_mm_add_ps(_mm_add_ps(q0.lo, q0.hi), _mm_add_ps(q1.lo, q1.hi))), t);
+          widen2(halves(L32f::add(L32f::add(q0.lo, q0.hi), L32f::add(q1.lo, q1.hi))), t);
         };
         fold(b0.v, b1.v, vn);
         fold(b0.e, b1.e, vd);
@@ -311,12 +317,12 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
         // Lane j: gathered positions j and j + 4.
         const Squares q = squares(b.v);
         if constexpr (G == Groups16::Pairs8) {
-          widen4(_mm_add_ps(q.lo, q.hi), vn);
+          widen4(L32f::add(q.lo, q.hi), vn);
         } else {
-          widen2(halves(_mm_add_ps(q.lo, q.hi)), vn);
+          widen2(halves(L32f::add(q.lo, q.hi)), vn);
           if constexpr (kRel) {
             const Squares qe = squares(b.e);
-            widen2(halves(_mm_add_ps(qe.lo, qe.hi)), vd);
+            widen2(halves(L32f::add(qe.lo, qe.hi)), vd);
           }
         }
       }
@@ -342,7 +348,7 @@ Partial l2Band16u(const Images<uint16_t>& im, int firstRow, int rows) {
 
 // Channel c of four interleaved pixels, in pixel order.
 inline __m128 gather32f(const float* p, int c) {
-  const __m128 v0 = _mm_loadu_ps(p), v1 = _mm_loadu_ps(p + 4), v2 = _mm_loadu_ps(p + 8);
+  const __m128 v0 = L32f::load(p), v1 = L32f::load(p + 4), v2 = L32f::load(p + 8);
   if (c == 0) {
     const __m128 t = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(1, 1, 2, 2));
     return _mm_shuffle_ps(v0, t, _MM_SHUFFLE(2, 0, 3, 0));
@@ -367,8 +373,8 @@ inline FloatBlock load32f(const RowView<float, Ch, O>& r, int x) {
   const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   __m128 a, b = _mm_setzero_ps();
   if constexpr (Ch == 1) {
-    a = _mm_loadu_ps(r.a + x);
-    if constexpr (O != Of::Image) b = _mm_loadu_ps(r.b + x);
+    a = L32f::load(r.a + x);
+    if constexpr (O != Of::Image) b = L32f::load(r.b + x);
   } else {
     a = gather32f(r.a + 3 * x, r.c);
     if constexpr (O != Of::Image) b = gather32f(r.b + 3 * x, r.c);
@@ -380,7 +386,7 @@ inline FloatBlock load32f(const RowView<float, Ch, O>& r, int x) {
   m = _mm_unpacklo_epi16(m, m);
   const __m128 off = _mm_castsi128_ps(_mm_cmpeq_epi32(m, _mm_setzero_si128()));
   FloatBlock out;
-  out.v = _mm_and_ps(O == Of::Image ? a : _mm_sub_ps(a, b), absMask);
+  out.v = _mm_and_ps(O == Of::Image ? a : L32f::sub(a, b), absMask);
   out.e = _mm_and_ps(b, absMask);
   out.v = _mm_andnot_ps(off, out.v);
   out.e = _mm_andnot_ps(off, out.e);
@@ -399,24 +405,24 @@ Partial infBand32f(const Images<float>& im, int firstRow, int rows) {
     int x = 0;
     for (; w - x >= 4; x += 4) {
       const FloatBlock b = load32f(row, x);
-      mn = _mm_max_ps(mn, b.v);
-      if constexpr (O == Of::Rel) md = _mm_max_ps(md, b.e);
+      mn = L32f::max(mn, b.v);
+      if constexpr (O == Of::Rel) md = L32f::max(md, b.e);
     }
     if (x < w) {
       alignas(16) float ln[4], ld[4];
-      _mm_store_ps(ln, mn);
-      _mm_store_ps(ld, md);
+      L32f::storeAligned(ln, mn);
+      L32f::storeAligned(ld, md);
       for (; x < w; ++x) {
         ln[0] = maxps(ln[0], row.value(x));
         if constexpr (O == Of::Rel) ld[0] = maxps(ld[0], row.reference(x));
       }
-      mn = _mm_load_ps(ln);
-      md = _mm_load_ps(ld);
+      mn = L32f::loadAligned(ln);
+      md = L32f::loadAligned(ld);
     }
   }
   alignas(16) float ln[4], ld[4];
-  _mm_store_ps(ln, mn);
-  _mm_store_ps(ld, md);
+  L32f::storeAligned(ln, mn);
+  L32f::storeAligned(ld, md);
   return {joinLanes(ln), joinLanes(ld)};
 }
 
@@ -444,39 +450,39 @@ Partial sumBand32f(const Images<float>& im, int firstRow, int rows) {
     if constexpr (R == Route::Split8) {
       __m128 bn = _mm_setzero_ps();
       for (; w - x >= 8; x += 8) {
-        sn = _mm_add_ps(sn, term(load32f(row, x).v));
-        bn = _mm_add_ps(bn, term(load32f(row, x + 4).v));
+        sn = L32f::add(sn, term(load32f(row, x).v));
+        bn = L32f::add(bn, term(load32f(row, x + 4).v));
       }
-      if constexpr (N == Norm::L1) sn = _mm_add_ps(sn, bn);
+      if constexpr (N == Norm::L1) sn = L32f::add(sn, bn);
       if (w - x >= 4) {
-        sn = _mm_add_ps(sn, term(load32f(row, x).v));
+        sn = L32f::add(sn, term(load32f(row, x).v));
         x += 4;
       }
       if (x < w) {
         alignas(16) float s[4];
-        _mm_store_ps(s, sn);
+        L32f::storeAligned(s, sn);
         for (; x < w; ++x) {
           const float v = row.value(x);
           s[0] += N == Norm::L2 ? v * v : v;
         }
-        sn = _mm_load_ps(s);
+        sn = L32f::loadAligned(s);
       }
-      if constexpr (N == Norm::L2) sn = _mm_add_ps(sn, bn);
+      if constexpr (N == Norm::L2) sn = L32f::add(sn, bn);
     } else {
       const int whole = R == Route::Groups8 ? w & ~7 : w & ~3;
       for (; x < whole; x += 4) {
         const FloatBlock b = load32f(row, x);
         if constexpr (R == Route::Rotated4) {
-          sn = _mm_add_ps(sn, rotateLanes(term(b.v), im.channel));
+          sn = L32f::add(sn, rotateLanes(term(b.v), im.channel));
         } else {
-          sn = _mm_add_ps(sn, term(b.v));
-          if constexpr (kRel) sd = _mm_add_ps(sd, term(b.e));
+          sn = L32f::add(sn, term(b.v));
+          if constexpr (kRel) sd = L32f::add(sd, term(b.e));
         }
       }
       if (x < w) {
         alignas(16) float s[4], t[4];
-        _mm_store_ps(s, sn);
-        _mm_store_ps(t, sd);
+        L32f::storeAligned(s, sn);
+        L32f::storeAligned(t, sd);
         for (; x < w; ++x) {
           const float v = row.value(x);
           s[0] += N == Norm::L2 ? v * v : v;
@@ -485,8 +491,8 @@ Partial sumBand32f(const Images<float>& im, int firstRow, int rows) {
             t[0] += N == Norm::L2 ? e * e : e;
           }
         }
-        sn = _mm_load_ps(s);
-        sd = _mm_load_ps(t);
+        sn = L32f::loadAligned(s);
+        sd = L32f::loadAligned(t);
       }
     }
     tn = _mm_add_pd(tn, _mm_cvtps_pd(halves(sn)));

@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/lanes.h"
+
 namespace pxl::stats {
+
+using L32f = Lanes<float>;
 
 // Pixels of E-byte samples in one 16-byte vector.
 template <int E>
@@ -43,12 +47,11 @@ inline __m128i loadSamples(const void* row, int64_t x, int c) {
   const uint8_t* p = static_cast<const uint8_t*>(row) + x * C * E;
   if constexpr (C == 1) {
     (void)c;
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return loadBytes(p);
   } else {
     const auto& g = kGatherC3<E>.mask[c];
     auto part = [&](int b) {
-      return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b)),
-                              _mm_load_si128(reinterpret_cast<const __m128i*>(g[b])));
+      return _mm_shuffle_epi8(loadBytes(p + 16 * b), loadAlignedBytes(g[b]));
     };
     return _mm_or_si128(_mm_or_si128(part(0), part(1)), part(2));
   }
@@ -60,9 +63,9 @@ template <int E>
 inline __m128i unselectedLanes(const uint8_t* m) {
   const __m128i zero = _mm_setzero_si128();
   if constexpr (E == 1) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)), zero);
+    return _mm_cmpeq_epi8(loadBytes(m), zero);
   } else if constexpr (E == 2) {
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m));
+    const __m128i b = loadLowBytes(m);
     return _mm_cmpeq_epi16(_mm_unpacklo_epi8(b, b), zero);
   } else {
     int32_t four;
@@ -79,12 +82,11 @@ inline int64_t selectedIn(const uint8_t* m, int64_t n) {
   __m128i acc = zero;
   int64_t x = 0;
   for (; x + 16 <= n; x += 16) {
-    const __m128i off =
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), zero);
+    const __m128i off = _mm_cmpeq_epi8(loadBytes(m + x), zero);
     acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_andnot_si128(off, one), zero));
   }
   alignas(16) int64_t lanes[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+  put<Store::Aligned>(lanes, acc);
   int64_t count = lanes[0] + lanes[1];
   for (; x < n; ++x) count += m[x] != 0;
   return count;
@@ -92,7 +94,7 @@ inline int64_t selectedIn(const uint8_t* m, int64_t n) {
 
 // a where the lane is selected, b where it is not.
 inline __m128i pick(__m128i unselected, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_andnot_si128(unselected, a), _mm_and_si128(unselected, b));
+  return Lanes<uint8_t>::select(unselected, b, a);
 }
 
 }  // namespace pxl::stats

@@ -14,9 +14,12 @@
 
 #include "core/align.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/threads.h"
 
 namespace {
+
+using L32f = pxl::Lanes<float>;
 
 constexpr int64_t kPlaneSlack = 224;  // alignment of the five planes
 
@@ -150,10 +153,10 @@ struct Planes {
 inline void productRow(const float* ix, const float* iy, float* xx, float* xy, float* yy, int w) {
   int x = 0;
   for (; x + 4 <= w; x += 4) {
-    const __m128 a = _mm_load_ps(ix + x), b = _mm_load_ps(iy + x);
-    _mm_store_ps(xx + x, _mm_mul_ps(a, a));
-    _mm_store_ps(xy + x, _mm_mul_ps(a, b));
-    _mm_store_ps(yy + x, _mm_mul_ps(b, b));
+    const __m128 a = L32f::loadAligned(ix + x), b = L32f::loadAligned(iy + x);
+    L32f::storeAligned(xx + x, _mm_mul_ps(a, a));
+    L32f::storeAligned(xy + x, _mm_mul_ps(a, b));
+    L32f::storeAligned(yy + x, _mm_mul_ps(b, b));
   }
   for (; x < w; ++x) {
     xx[x] = ix[x] * ix[x];
@@ -166,18 +169,18 @@ inline void productRow(const int16_t* ix, const int16_t* iy, float* xx, float* x
                        int w) {
   int x = 0;
   for (; x + 8 <= w; x += 8) {
-    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ix + x));
-    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(iy + x));
+    const __m128i a = pxl::Lanes<int16_t>::loadAligned(ix + x);
+    const __m128i b = pxl::Lanes<int16_t>::loadAligned(iy + x);
     const __m128 a0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(a, a), 16));
     const __m128 a1 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(a, a), 16));
     const __m128 b0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(b, b), 16));
     const __m128 b1 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(b, b), 16));
-    _mm_store_ps(xx + x, _mm_mul_ps(a0, a0));
-    _mm_store_ps(xx + x + 4, _mm_mul_ps(a1, a1));
-    _mm_store_ps(xy + x, _mm_mul_ps(a0, b0));
-    _mm_store_ps(xy + x + 4, _mm_mul_ps(a1, b1));
-    _mm_store_ps(yy + x, _mm_mul_ps(b0, b0));
-    _mm_store_ps(yy + x + 4, _mm_mul_ps(b1, b1));
+    L32f::storeAligned(xx + x, _mm_mul_ps(a0, a0));
+    L32f::storeAligned(xx + x + 4, _mm_mul_ps(a1, a1));
+    L32f::storeAligned(xy + x, _mm_mul_ps(a0, b0));
+    L32f::storeAligned(xy + x + 4, _mm_mul_ps(a1, b1));
+    L32f::storeAligned(yy + x, _mm_mul_ps(b0, b0));
+    L32f::storeAligned(yy + x + 4, _mm_mul_ps(b1, b1));
   }
   for (; x < w; ++x) {
     const float a = ix[x], b = iy[x];
@@ -232,8 +235,9 @@ inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float
   alignas(16) float lanes[6][4];
   int x = 0;
   for (; x + 4 <= w; x += 4) {
-    const __m128 a = _mm_mul_ps(vs, _mm_load_ps(sxx + x)), b = _mm_mul_ps(vs, _mm_load_ps(syy + x));
-    const __m128 c = _mm_mul_ps(vs, _mm_load_ps(sxy + x));
+    const __m128 a = _mm_mul_ps(vs, L32f::loadAligned(sxx + x)),
+                 b = _mm_mul_ps(vs, L32f::loadAligned(syy + x));
+    const __m128 c = _mm_mul_ps(vs, L32f::loadAligned(sxy + x));
     const __m128 t = _mm_mul_ps(hundredth, _mm_max_ps(b, a));
     const __m128 amb = _mm_sub_ps(a, b), apb = _mm_add_ps(a, b);
     const __m128 d =
@@ -253,12 +257,12 @@ inline void eigenRow(const float* sxx, const float* sxy, const float* syy, float
       const __m128 v = _mm_or_ps(_mm_and_ps(axis, axisValue), _mm_andnot_ps(axis, general));
       return _mm_andnot_ps(flat, v);
     };
-    _mm_store_ps(lanes[0], _mm_andnot_ps(flat, l1));
-    _mm_store_ps(lanes[1], _mm_andnot_ps(flat, l2));
-    _mm_store_ps(lanes[2], pick(xFirst, _mm_div_ps(cs, n1)));
-    _mm_store_ps(lanes[3], pick(yFirst, _mm_div_ps(e1, n1)));
-    _mm_store_ps(lanes[4], pick(yFirst, _mm_div_ps(cs, n2)));
-    _mm_store_ps(lanes[5], pick(xFirst, _mm_div_ps(e2, n2)));
+    L32f::storeAligned(lanes[0], _mm_andnot_ps(flat, l1));
+    L32f::storeAligned(lanes[1], _mm_andnot_ps(flat, l2));
+    L32f::storeAligned(lanes[2], pick(xFirst, _mm_div_ps(cs, n1)));
+    L32f::storeAligned(lanes[3], pick(yFirst, _mm_div_ps(e1, n1)));
+    L32f::storeAligned(lanes[4], pick(yFirst, _mm_div_ps(cs, n2)));
+    L32f::storeAligned(lanes[5], pick(xFirst, _mm_div_ps(e2, n2)));
     for (int l = 0; l < 4; ++l)
       for (int k = 0; k < 6; ++k) out[6 * (x + l) + k] = lanes[k][l];
   }
@@ -270,11 +274,12 @@ inline void minEigenRow(const float* sxx, const float* sxy, const float* syy, fl
   const __m128 four = _mm_set1_ps(4.0f), hs = _mm_set1_ps(halfScale);
   int x = 0;
   for (; x + 4 <= w; x += 4) {
-    const __m128 a = _mm_load_ps(sxx + x), c = _mm_load_ps(sxy + x), b = _mm_load_ps(syy + x);
+    const __m128 a = L32f::loadAligned(sxx + x), c = L32f::loadAligned(sxy + x),
+                 b = L32f::loadAligned(syy + x);
     const __m128 diff = _mm_sub_ps(a, b);
     const __m128 root =
         _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(diff, diff), _mm_mul_ps(_mm_mul_ps(c, c), four)));
-    _mm_storeu_ps(out + x, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, b), root), hs));
+    L32f::store(out + x, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, b), root), hs));
   }
   for (; x < w; ++x) {
     const float diff = sxx[x] - syy[x];

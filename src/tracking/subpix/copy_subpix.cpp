@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "tracking/subpix/rect_subpix.h"
 #include "tracking/subpix/subpix_weights.h"
 
@@ -116,7 +117,6 @@ template <class D, bool Q>
 void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
   int c = 0;
   if (ip.R <= INT32_MAX) {
-    const __m128i zero = _mm_setzero_si128();
     auto pairW = [](int32_t a, int32_t b) {
       return _mm_set1_epi32(static_cast<int32_t>(
           (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
@@ -131,22 +131,20 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
       return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
     };
     for (; c + 8 <= n; c += 8) {
-      auto ld = [&](const uint8_t* p) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-      };
+      const auto ld = pxl::widenLow8u;
       const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
       const __m128i lo = half(a0, a1, b0, b1);
       const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1),
                               _mm_unpackhi_epi64(b0, b0), _mm_unpackhi_epi64(b1, b1));
       if constexpr (std::is_same_v<D, uint8_t>) {
         const __m128i p = _mm_packs_epi32(lo, hi);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(p, p));
+        pxl::storeLowBytes(d + c, _mm_packus_epi16(p, p));
       } else {
         const __m128i low16 =
             _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
         const __m128i v =
             _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
+        pxl::storeBytes(d + c, v);
       }
     }
   }

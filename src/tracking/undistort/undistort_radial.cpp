@@ -16,9 +16,12 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "tracking/undistort/undistort_common.h"
 
 namespace {
+
+using L32f = pxl::Lanes<float>;
 
 struct Constants {
   float ifx2, ify2, ncx, ncy, cx, k1, k2, k2x2, lastX, lastY;
@@ -97,11 +100,11 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
     if constexpr (F == Form::BufferFloat) {
       int i = 0;
       for (; i + 4 <= w; i += 4) {
-        const __m128 f =
-            _mm_add_ps(_mm_mul_ps(vb, _mm_load_ps(pxx + i)), _mm_add_ps(_mm_load_ps(pa + i), vc));
+        const __m128 f = _mm_add_ps(_mm_mul_ps(vb, L32f::loadAligned(pxx + i)),
+                                    _mm_add_ps(L32f::loadAligned(pa + i), vc));
         const __m128 x = _mm_add_ps(_mm_set1_ps(float(i)), kLanes);
-        _mm_store_ps(pxs + i, _mm_add_ps(_mm_mul_ps(_mm_load_ps(pdx + i), f), x));
-        _mm_store_ps(pys + i, _mm_add_ps(_mm_mul_ps(vdy, f), vy));
+        L32f::storeAligned(pxs + i, _mm_add_ps(_mm_mul_ps(L32f::loadAligned(pdx + i), f), x));
+        L32f::storeAligned(pys + i, _mm_add_ps(_mm_mul_ps(vdy, f), vy));
       }
       for (; i < w; ++i) {
         const float f = b * pxx[i] + (pa[i] + c);
@@ -109,11 +112,11 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
         pys[i] = dy * f + y;
       }
       for (i = 0; i + 4 <= w; i += 4) {
-        const __m128 xs = _mm_load_ps(pxs + i), ys = _mm_load_ps(pys + i);
+        const __m128 xs = L32f::loadAligned(pxs + i), ys = L32f::loadAligned(pys + i);
         const __m128 in = _mm_and_ps(
             _mm_and_ps(_mm_cmple_ps(_mm_setzero_ps(), xs), _mm_cmple_ps(_mm_setzero_ps(), ys)),
             _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
-        _mm_store_ps(reinterpret_cast<float*>(pin + i), in);
+        L32f::storeAligned(reinterpret_cast<float*>(pin + i), in);
       }
       for (; i < w; ++i) pin[i] = inside(pxs[i], pys[i], k) ? ~0u : 0u;
       const int grouped = w & ~3;
@@ -137,9 +140,9 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
         xx = _mm_mul_ps(_mm_mul_ps(vifx2, dx), dx);
         a = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(vk2, xx), vk1), xx);
       } else {
-        dx = _mm_load_ps(pdx + i);
-        xx = _mm_load_ps(pxx + i);
-        a = _mm_load_ps(pa + i);
+        dx = L32f::loadAligned(pdx + i);
+        xx = L32f::loadAligned(pxx + i);
+        a = L32f::loadAligned(pa + i);
       }
       const __m128 f = _mm_add_ps(a, _mm_add_ps(_mm_mul_ps(vb, xx), vc));
       const __m128 xs = _mm_add_ps(_mm_mul_ps(dx, f), x), ys = _mm_add_ps(_mm_mul_ps(vdy, f), vy);
@@ -148,8 +151,8 @@ void undistortKernel(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
           _mm_and_ps(_mm_cmplt_ps(xs, vLastX), _mm_cmplt_ps(ys, vLastY)));
       int mask = _mm_movemask_ps(in);
       if (!mask) continue;
-      _mm_store_ps(gx, xs);
-      _mm_store_ps(gy, ys);
+      L32f::storeAligned(gx, xs);
+      L32f::storeAligned(gy, ys);
       for (int l = 0; l < 4; ++l, mask >>= 1) {
         if (!(mask & 1)) continue;
         const int64_t ix = static_cast<int64_t>(gx[l]), iy = static_cast<int64_t>(gy[l]);
