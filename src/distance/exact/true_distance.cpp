@@ -6,7 +6,7 @@
 // library serves; a square root ends the computation. The row pass is split
 // by rows over a thread team for large images.
 #include "core/align.h"
-#include "core/any_address.h"
+#include "core/lanes.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -54,20 +54,14 @@ inline __m128i below4(__m128i u) {
   return _mm_add_epi32(_mm_sub_epi32(u, _mm_set1_epi32(-1)),
                        _mm_cmpeq_epi32(u, _mm_set1_epi32(kNone)));
 }
-inline __m128i min4(__m128i a, __m128i b) {
-  const __m128i aBigger = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(aBigger, b), _mm_andnot_si128(aBigger, a));
-}
 // All ones in the lanes whose source byte is 0, for the four bytes at s.
 inline __m128i zeroLanes4(const uint8_t* s) {
-  const __m128i b = _mm_cvtsi32_si128(pxl::loadAt<int32_t>(s));
+  const __m128i b = pxl::loadPartialBytes(s, 4);
   const __m128i z = _mm_cmpeq_epi8(b, _mm_setzero_si128());
   return _mm_unpacklo_epi16(_mm_unpacklo_epi8(z, z), _mm_unpacklo_epi8(z, z));
 }
-inline __m128i load4(const Aliased32* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void store4(Aliased32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load4(const Aliased32* p) { return pxl::loadBytes(p); }
+inline void store4(Aliased32* p, __m128i v) { pxl::storeBytes(p, v); }
 
 void columnPass(const uint8_t* pSrc, int srcStep, uint8_t* g, int64_t gStep, int h, int x0,
                 int x1) {
@@ -91,7 +85,8 @@ void columnPass(const uint8_t* pSrc, int srcStep, uint8_t* g, int64_t gStep, int
   for (int y = h - 2; y >= 0; --y) {
     const Aliased32* l = grow(y + 1);
     Aliased32* d = grow(y);
-    for (int x = x0; x < x4; x += 4) store4(d + x, min4(load4(d + x), below4(load4(l + x))));
+    for (int x = x0; x < x4; x += 4)
+      store4(d + x, pxl::Lanes<int32_t>::min(load4(d + x), below4(load4(l + x))));
     for (int x = x4; x < x1; ++x) d[x] = std::min(d[x], below(l[x]));
   }
 }
@@ -183,14 +178,14 @@ bool nearRow(const Aliased32* g, int w, const RowTables& t) {
   const int16_t* mid = pad + r;
   int x = 0;
   for (; x + 8 <= w; x += 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+    __m128i v = pxl::Lanes<int16_t>::load(mid + x);
     for (int k = 1; k <= r; ++k) {
       const __m128i kk = _mm_set1_epi16(static_cast<int16_t>(k * k));
-      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - k));
-      const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + k));
+      const __m128i l = pxl::Lanes<int16_t>::load(mid + x - k);
+      const __m128i h = pxl::Lanes<int16_t>::load(mid + x + k);
       v = _mm_min_epi16(v, _mm_min_epi16(_mm_adds_epi16(l, kk), _mm_adds_epi16(h, kk)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+    pxl::Lanes<int16_t>::store(out + x, v);
   }
   for (; x < w; ++x) {
     int32_t v = mid[x];

@@ -3,7 +3,7 @@
 // hysteresis growth from the seeds over an explicit point stack; the
 // destination doubles as the visited mark.
 #include "core/align.h"
-#include "core/any_address.h"
+#include "core/lanes.h"
 #include "core/pxl_internal.h"
 
 #include <tmmintrin.h>
@@ -63,14 +63,12 @@ struct Form<int16_t> {
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-      const __m128i ax = _mm_abs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dx + x)));
-      const __m128i ay = _mm_abs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dy + x)));
+      const __m128i ax = _mm_abs_epi16(pxl::Lanes<int16_t>::load(dx + x));
+      const __m128i ay = _mm_abs_epi16(pxl::Lanes<int16_t>::load(dy + x));
       const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ax, zero), _mm_unpacklo_epi16(ay, zero));
       const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ax, zero), _mm_unpackhi_epi16(ay, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                       _mm_and_si128(lo, _mm_cmpgt_epi32(lo, lowInt)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
-                       _mm_and_si128(hi, _mm_cmpgt_epi32(hi, lowInt)));
+      pxl::Lanes<int32_t>::store(out + x, _mm_and_si128(lo, _mm_cmpgt_epi32(lo, lowInt)));
+      pxl::Lanes<int32_t>::store(out + x + 4, _mm_and_si128(hi, _mm_cmpgt_epi32(hi, lowInt)));
     }
     return x;
   }
@@ -81,8 +79,8 @@ struct Form<int16_t> {
                       __m128i differ[4]) {
     const __m128i zero = _mm_setzero_si128();
     for (int k = 0; k < 2; ++k) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dx + 8 * k));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dy + 8 * k));
+      const __m128i a = pxl::Lanes<int16_t>::load(dx + 8 * k);
+      const __m128i b = pxl::Lanes<int16_t>::load(dy + 8 * k);
       const __m128i aa = _mm_abs_epi16(a), ab = _mm_abs_epi16(b);
       const __m128i d = _mm_srai_epi16(_mm_xor_si128(a, b), 15);
       ax[2 * k] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(aa, zero));
@@ -117,9 +115,9 @@ struct Form<float> {
     const __m128 low4 = _mm_set1_ps(low);
     int x = 0;
     for (; x + 4 <= w; x += 4) {
-      const __m128 m = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(dx + x), mask),
-                                  _mm_and_ps(_mm_loadu_ps(dy + x), mask));
-      _mm_storeu_ps(out + x, _mm_and_ps(m, _mm_cmpge_ps(m, low4)));
+      const __m128 m = _mm_add_ps(_mm_and_ps(pxl::Lanes<float>::load(dx + x), mask),
+                                  _mm_and_ps(pxl::Lanes<float>::load(dy + x), mask));
+      pxl::Lanes<float>::store(out + x, _mm_and_ps(m, _mm_cmpge_ps(m, low4)));
     }
     return x;
   }
@@ -128,7 +126,7 @@ struct Form<float> {
                       __m128i differ[4]) {
     const __m128 mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     for (int k = 0; k < 4; ++k) {
-      const __m128 a = _mm_loadu_ps(dx + 4 * k), b = _mm_loadu_ps(dy + 4 * k);
+      const __m128 a = pxl::Lanes<float>::load(dx + 4 * k), b = pxl::Lanes<float>::load(dy + 4 * k);
       ax[k] = _mm_and_ps(a, mask);
       ay[k] = _mm_and_ps(b, mask);
       differ[k] = _mm_srai_epi32(_mm_castps_si128(_mm_xor_ps(a, b)), 31);
@@ -140,12 +138,7 @@ struct Form<float> {
 // Kept magnitudes are +0 or at least low >= 0, never NaN: as 32-bit lanes
 // they order the same as integers, whatever the element type, so one set of
 // integer comparisons serves both forms.
-inline __m128i loadMag(const int32_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline __m128i loadMag(const float* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i loadMag(const void* p) { return pxl::loadBytes(p); }
 
 // Suppression of sixteen pixels: their map bytes (0, 128, or 255 for a
 // seed) and destination bytes (255 on a seed, else 0). up, mid and down
@@ -157,8 +150,8 @@ void suppress16(const D* dx, const D* dy, const Mag* up, const Mag* mid, const M
   for (int k = 0; k < 4; ++k) m[k] = loadMag(mid + 4 * k);
   const __m128i any = _mm_or_si128(_mm_or_si128(m[0], m[1]), _mm_or_si128(m[2], m[3]));
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(map), _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_setzero_si128());
+    pxl::storeBytes(map, _mm_setzero_si128());
+    pxl::storeBytes(dst, _mm_setzero_si128());
     return;
   }
   __m128 ax[4], ay[4];
@@ -173,10 +166,9 @@ void suppress16(const D* dx, const D* dy, const Mag* up, const Mag* mid, const M
         _mm_andnot_si128(c3, _mm_castps_si128(_mm_cmplt_ps(ay[k], _mm_mul_ps(ax[k], tan22))));
     const __m128i diagonal = _mm_andnot_si128(_mm_or_si128(c3, c1), _mm_set1_epi32(-1));
     const __m128i c2 = _mm_and_si128(diagonal, differ[k]);
-    const __m128i c4 = _mm_andnot_si128(differ[k], diagonal);
+    using L = pxl::Lanes<int32_t>;
     auto pick = [&](__m128i v3, __m128i v1, __m128i v2, __m128i v4) {
-      return _mm_or_si128(_mm_or_si128(_mm_and_si128(c3, v3), _mm_and_si128(c1, v1)),
-                          _mm_or_si128(_mm_and_si128(c2, v2), _mm_and_si128(c4, v4)));
+      return L::select(c3, v3, L::select(c1, v1, L::select(c2, v2, v4)));
     };
     const __m128i before =
         pick(loadMag(up + o), loadMag(mid + o - 1), loadMag(up + o + 1), loadMag(up + o - 1));
@@ -194,8 +186,8 @@ void suppress16(const D* dx, const D* dy, const Mag* up, const Mag* mid, const M
       _mm_packs_epi16(_mm_packs_epi32(seed[0], seed[1]), _mm_packs_epi32(seed[2], seed[3]));
   const __m128i bytes =
       _mm_or_si128(_mm_and_si128(keep8, _mm_set1_epi8(static_cast<char>(kCandidate))), seed8);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(map), bytes);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), seed8);
+  pxl::storeBytes(map, bytes);
+  pxl::storeBytes(dst, seed8);
 }
 
 // The point stack: (row, column) pairs of 16- or 32-bit coordinates. Its
@@ -413,7 +405,7 @@ class Canny {
       uint8_t* map = mapRow(y) + 1;
       for (int x = 0; x < w_; ++x) {
         if (x + 16 <= w_) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + x));
+          const __m128i v = pxl::loadBytes(map + x);
           if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) == 0) {
             x += 15;
             continue;
@@ -434,7 +426,7 @@ class Canny {
     const uint8_t* e = dstRow(from);
     for (int x = 0; x < w_; ++x) {
       if (x + 16 <= w_) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + x));
+        const __m128i v = pxl::loadBytes(e + x);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) {
           x += 15;
           continue;
