@@ -342,6 +342,19 @@ TEST(Canny, WideImagesUseWideCoordinates) {
   EXPECT_EQ(c.run(2.0f, 10.0f), c.reference(2.0f, 10.0f));
 }
 
+// 32-bit stack coordinates on teams: a wide image and a tall narrow one,
+// cut into bands.
+TEST(Canny, WideAndTallImagesOnTeams) {
+  fakecore::Scope scope;
+  for (auto [w, h] : {std::pair{65540, 40}, {3, 70000}}) {
+    Case<int16_t> c(w, h);
+    fillRange(c.dx, 7, -12, 12);
+    fillRange(c.dy, 8, -12, 12);
+    const std::vector<uint8_t> want = c.reference(2.0f, 10.0f);
+    for (int team : {2, 3}) ASSERT_EQ(onTeam(c, team, 2.0f, 10.0f), want) << w << "x" << h;
+  }
+}
+
 TEST(Canny, ChecksInOrderWriteNothing) {
   Case<int16_t> c(8, 4);
   const int16_t* dx = c.dx.data();
