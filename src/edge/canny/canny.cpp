@@ -1,7 +1,10 @@
 // Canny edges from derivative images: kept L1 magnitudes in a ring of four
-// rows, non-maximum suppression into a candidate map with a zero border, and
-// hysteresis growth from the seeds over an explicit point stack; the
-// destination doubles as the visited mark.
+// rows, non-maximum suppression sixteen pixels at a time into a candidate
+// map with a zero border, and hysteresis growth from the seeds over an
+// explicit point stack. Large images are cut into row bands for a team;
+// since the edge map is a set (the seeds and the candidates joined to them),
+// growth within the bands and a join across their cuts give the same map
+// for every team.
 #include "core/align.h"
 #include "core/lanes.h"
 #include "core/pxl_internal.h"
@@ -241,7 +244,6 @@ class Canny {
     map_ = pxl::alignUpPtr(buffer, 32);
     ring0_ = reinterpret_cast<Mag*>(pxl::alignUpPtr(map_ + cells, 32) + 12);
     stack_ = reinterpret_cast<uint8_t*>(ring0_ + 4 * (static_cast<int64_t>(w_) + 2));
-    room_ = cells;
   }
 
   template <class C>
@@ -494,7 +496,6 @@ class Canny {
   uint8_t* map_;
   Mag* ring0_;
   uint8_t* stack_;
-  int64_t room_;
 };
 
 template <class D>
