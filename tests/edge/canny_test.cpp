@@ -109,6 +109,10 @@ TEST(Canny, WorkedCases) {
   EXPECT_EQ(edges<int16_t>(1, 1, P{{-32768, -32768}}, 0, 65535), V{255});
   EXPECT_EQ(edges<float>(1, 1, P{{1e30, 0}}, 0, inf), V{0});
   EXPECT_EQ(edges<float>(2, 2, P(4, {0, 0}), 0, 0), V(4, 0));
+  // A NaN low keeps no magnitude, in every column of a row.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(edges<int16_t>(11, 1, P(11, {9, 0}), nan, 5), V(11, 0));
+  EXPECT_EQ(edges<float>(11, 1, P(11, {9, 0}), nan, 5), V(11, 0));
 }
 
 // Random derivatives in a narrow range (many ties and every class), every

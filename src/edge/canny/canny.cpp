@@ -59,10 +59,12 @@ struct Form<int16_t> {
 
   // Kept magnitudes of columns 0 .. 8 floor(w / 8) - 1, eight at a time: the
   // absolute values as unsigned 16-bit lanes (|-32768| = 32768), summed in 32
-  // bits, against low truncated toward zero. Returns the columns done.
+  // bits, against low truncated toward zero (low >= 0 here: the checks
+  // refuse a negative one). Returns the columns done.
   static int keptRow(const int16_t* dx, const int16_t* dy, Mag* out, int w, float low) {
+    // A NaN low keeps nothing, as the one-at-a-time rule has it.
     const __m128i lowInt =
-        _mm_set1_epi32(low >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(low));
+        _mm_set1_epi32(!(low < 2147483647.0f) ? INT32_MAX : static_cast<int32_t>(low));
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 8 <= w; x += 8) {
