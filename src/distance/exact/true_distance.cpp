@@ -264,7 +264,7 @@ void rowsOf(const Job& j, const pxl::Stripe& s) {
 }
 
 // Columns go to the team in groups of kColumnGroup, so that no two threads
-// write parts of one 16-byte block.
+// write parts of one 16-byte block; a thread may have none.
 constexpr int kColumnGroup = 16;
 
 void run(const Job& j) {
@@ -279,14 +279,19 @@ void run(const Job& j) {
     rowsOf(j, pxl::stripeOf(0, 1, j.h));
     return;
   }
+  // One region for both passes: each thread takes its share of the column
+  // groups, the team waits until every column is done, then each thread
+  // takes its rows. No more threads than rows, so every thread has rows, runs
+  // this kernel and meets the barrier.
   const int groups = (j.w + kColumnGroup - 1) / kColumnGroup;
-  pxl::forEachStripe(pxl::teamRequest(std::min(limit, groups)), groups, [&](const pxl::Stripe& s) {
-    columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, s.firstRow * kColumnGroup,
-               std::min(j.w, (s.firstRow + s.rows) * kColumnGroup));
+  pxl::forEachStripe(pxl::teamRequest(std::min(limit, j.h)), j.h, [&](const pxl::Stripe& s) {
+    const pxl::Stripe c = pxl::stripeOf(s.thread, s.team, groups);
+    if (c.rows > 0)
+      columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, c.firstRow * kColumnGroup,
+                 std::min(j.w, (c.firstRow + c.rows) * kColumnGroup));
+#pragma omp barrier
+    rowsOf(j, s);
   });
-  // No more threads than rows: a thread without rows would only wait.
-  pxl::forEachStripe(pxl::teamRequest(std::min(limit, j.h)), j.h,
-                     [&](const pxl::Stripe& s) { rowsOf(j, s); });
 }
 
 StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dstStep, RoiSize roi,
