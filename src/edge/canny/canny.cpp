@@ -12,6 +12,7 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -216,14 +217,16 @@ struct PointStack {
 // in the calling thread.
 constexpr int kBandRows = 16;
 constexpr int64_t kTeamPixels = int64_t{1} << 17;
+constexpr int kBandsPerThread = 4;
 
 // The edge map is the set of seeds and of the candidates joined to a seed by
 // 8-connected candidates, whatever the order of the work. So the image is
 // cut into row bands: each band computes its magnitudes (with the rows just
 // above and below it) and suppresses its rows, then grows its own seeds
 // within its rows, and last the calling thread joins the bands across every
-// cut and grows what the joins reach. A band's ring of magnitudes lies in
-// the point stack's region, which is free until the growth starts.
+// cut and grows what the joins reach. The ring of magnitudes of every band
+// but the first lies in the band's own share of the point stack's region
+// (see chunkRows).
 template <class D>
 class Canny {
   using F = Form<D>;
@@ -257,13 +260,21 @@ class Canny {
       band<C>(0, h_, ring0_);
       return;
     }
-    int team = 1;
+    // A few bands per thread, taken in turn: a thread that loses its core
+    // for a while holds up one small band, not a whole share of the image.
+    // Where the bands are cut does not change the map.
+    int bands = 1;
+    std::atomic<int> next{0};
     pxl::forEachStripe(pxl::teamRequest(cap), h_, [&](const pxl::Stripe& s) {
-      if (s.thread == s.team - 1) team = s.team;
-      const int y1 = s.firstRow + s.rows;
-      band<C>(s.firstRow, y1, s.thread == 0 ? ring0_ : ringAtEnd<C>(y1));
+      const int count = std::min(h_ / kBandRows, kBandsPerThread * s.team);
+      if (s.thread == 0) bands = count;
+      for (int b = next.fetch_add(1); b < count; b = next.fetch_add(1)) {
+        const pxl::Stripe rows = pxl::stripeOf(b, count, h_);
+        const int y1 = rows.firstRow + rows.rows;
+        band<C>(rows.firstRow, y1, b == 0 ? ring0_ : ringAtEnd<C>(y1));
+      }
     });
-    joinBands<C>(team);
+    joinBands<C>(bands);
   }
 
  private:
@@ -287,7 +298,7 @@ class Canny {
   // Rows are suppressed and grown in chunks of about 64 KiB of map, so that
   // growth finds the map and the destination still in the cache. A band's
   // chunks but the last hold chunkRows() rows, the last up to twice that.
-  // A band of a team but the first keeps its ring at the end of its share
+  // A band but the first keeps its ring at the end of its share
   // of the stack: the growth of every chunk but the last stays clear of it
   // (a chunk's rows of points are at least a ring), and the last grows only
   // once every row of the band is suppressed.
@@ -474,14 +485,14 @@ class Canny {
     dstRow(r)[c] = 255;
   }
 
-  // The cuts between the bands of a team: every edge pixel on one side of a
-  // cut passes growth to the candidates next to it on the other side; the
-  // whole stack then grows what the joins reach, over every row.
+  // The cuts between the bands: every edge pixel on one side of a cut passes
+  // growth to the candidates next to it on the other side; the whole stack
+  // then grows what the joins reach, over every row.
   template <class C>
-  void joinBands(int team) const {
+  void joinBands(int bands) const {
     PointStack<C> stack = stackOf<C>(0, h_);
-    for (int t = 1; t < team; ++t) {
-      const int cut = pxl::stripeOf(t, team, h_).firstRow;
+    for (int b = 1; b < bands; ++b) {
+      const int cut = pxl::stripeOf(b, bands, h_).firstRow;
       if (cut <= 0 || cut >= h_) continue;
       across(stack, cut - 1, cut);
       across(stack, cut, cut - 1);
