@@ -1,7 +1,8 @@
-// Edges and lines: Canny on 1920x1080 and 4096x4096 derivative images (it
-// never forks), Hough lines of a 1024x1024 edge image, the colour gradient
-// on 1920x1080, and the fast arctangent on 16 Mi elements. The copy
-// yardstick of each is the bytes it reads.
+// Edges and lines: Canny (16s and 32f) on 1920x1080 and 4096x4096
+// derivative images, one thread and the team, Hough lines of a 1024x1024
+// edge image, the colour gradient on 1920x1080, and the fast arctangent on
+// 16 Mi elements. The copy yardstick of each is the bytes it moves.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -11,37 +12,82 @@
 
 namespace {
 
-// Derivatives of a few discs on a faint noise: realistic candidate counts.
+// The derivatives a Canny caller has: 3x3 Sobel derivatives (replicate
+// border) of a blurred scene, discs and rectangles of several grey levels
+// on a faint noise, smoothed by two 5x5 box passes.
 void derivatives(int w, int h, std::vector<int16_t>& dx, std::vector<int16_t>& dy) {
-  dx.assign(size_t(w) * h, 0);
-  dy.assign(size_t(w) * h, 0);
-  std::mt19937 gen(5);
+  std::vector<float> img(size_t(w) * h), tmp(img.size());
+  std::mt19937 gen(7);
+  for (auto& p : img) p = float(gen() % 16);
+  const int shapes = 60 * (w / 640 + 1) * (h / 480 + 1);
+  for (int k = 0; k < shapes; ++k) {
+    const int cx = int(gen() % w), cy = int(gen() % h), r = 10 + int(gen() % 120);
+    const float v = float(gen() % 200);
+    const bool disc = gen() & 1;
+    for (int y = std::max(0, cy - r); y < std::min(h, cy + r); ++y)
+      for (int x = std::max(0, cx - r); x < std::min(w, cx + r); ++x)
+        if (!disc || (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+          img[size_t(y) * w + x] = v + float(gen() % 16);
+  }
+  auto clampX = [w](int x) { return std::clamp(x, 0, w - 1); };
+  auto clampY = [h](int y) { return std::clamp(y, 0, h - 1); };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float s = 0;
+        for (int i = -2; i <= 2; ++i) s += img[size_t(y) * w + clampX(x + i)];
+        tmp[size_t(y) * w + x] = s / 5;
+      }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float s = 0;
+        for (int j = -2; j <= 2; ++j) s += tmp[size_t(clampY(y + j)) * w + x];
+        img[size_t(y) * w + x] = s / 5;
+      }
+  }
+  dx.resize(img.size());
+  dy.resize(img.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const size_t i = size_t(y) * w + x;
-      const double cx = x % 256 - 128.0, cy = y % 256 - 128.0, r = std::hypot(cx, cy);
-      const double edge = std::exp(-(r - 80.0) * (r - 80.0) / 8.0) * 600.0;
-      dx[i] = static_cast<int16_t>(edge * cx / (r + 1) + int(gen() % 41) - 20);
-      dy[i] = static_cast<int16_t>(edge * cy / (r + 1) + int(gen() % 41) - 20);
+      auto p = [&](int i, int j) { return int(img[size_t(clampY(y + j)) * w + clampX(x + i)]); };
+      dx[size_t(y) * w + x] = static_cast<int16_t>(p(1, -1) + 2 * p(1, 0) + p(1, 1) - p(-1, -1) -
+                                                   2 * p(-1, 0) - p(-1, 1));
+      dy[size_t(y) * w + x] = static_cast<int16_t>(p(-1, 1) + 2 * p(0, 1) + p(1, 1) - p(-1, -1) -
+                                                   2 * p(0, -1) - p(1, -1));
     }
 }
 
-void BM_Canny16s(benchmark::State& state) {
-  const int w = state.range(0), h = state.range(1);
-  std::vector<int16_t> dx, dy;
-  derivatives(w, h, dx, dy);
+// Args: w, h, threads (1: one thread, 0: the team). Thresholds 50 and 150.
+template <class D, class Fn>
+void canny(benchmark::State& state, Fn fn) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  pxlbench::ThreadScope threads(int(state.range(2)));
+  std::vector<int16_t> dx16, dy16;
+  derivatives(w, h, dx16, dy16);
+  const std::vector<D> dx(dx16.begin(), dx16.end()), dy(dy16.begin(), dy16.end());
   std::vector<uint8_t> dst(size_t(w) * h);
   int size = 0;
   pxliCannyGetSize({w, h}, &size);
   std::vector<uint8_t> buf(size);
+  const int step = w * int(sizeof(D));
   for (auto _ : state) {
-    pxliCanny_16s8u_C1R(dx.data(), 2 * w, dy.data(), 2 * w, dst.data(), w, {w, h}, 60.0f, 200.0f,
-                        buf.data());
+    fn(dx.data(), step, dy.data(), step, dst.data(), w, RoiSize{w, h}, 50.0f, 150.0f, buf.data());
     benchmark::ClobberMemory();
   }
-  pxlbench::setThroughput(state, int64_t(w) * h, int64_t(w) * h * 5);
+  pxlbench::setThroughput(state, int64_t(w) * h, int64_t(w) * h * (2 * int(sizeof(D)) + 1));
 }
-BENCHMARK(BM_Canny16s)->Args({1920, 1080})->Args({4096, 4096})->ArgNames({"w", "h"})->UseRealTime();
+
+void cannyArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
+    for (int threads : {1, 0}) b->Args({w, h, threads});
+  b->ArgNames({"w", "h", "threads"})->UseRealTime();
+}
+
+void BM_Canny16s(benchmark::State& state) { canny<int16_t>(state, pxliCanny_16s8u_C1R); }
+BENCHMARK(BM_Canny16s)->Apply(cannyArgs);
+
+void BM_Canny32f(benchmark::State& state) { canny<float>(state, pxliCanny_32f8u_C1R); }
+BENCHMARK(BM_Canny32f)->Apply(cannyArgs);
 
 void BM_HoughLine(benchmark::State& state) {
   const int w = 1024, h = 1024;

@@ -247,11 +247,23 @@ TEST(TrueDistance, NoZeroPixel) {
   }
 }
 
-// The row pass on teams of every size, above and below its threshold,
-// the same result whatever the team and whatever the buffer held.
+// Both passes on teams of every size, above and below their threshold (the
+// column pass shares the columns out in groups of 16, so narrow widths and
+// widths on both sides of a group are here), the same result whatever the
+// team and whatever the buffer held.
 TEST(TrueDistance, TeamsAgree) {
   fakecore::Scope scope;
-  for (auto [w, h] : {std::pair{256, 64}, {256, 63}, {255, 64}, {300, 70}, {37, 300}}) {
+  for (auto [w, h] : {std::pair{256, 64},
+                      {256, 63},
+                      {255, 64},
+                      {300, 70},
+                      {37, 300},
+                      {1, 40},
+                      {5, 33},
+                      {16, 20},
+                      {17, 41},
+                      {33, 9},
+                      {70, 18}}) {
     const Binary b = randomBinary(w, h, 0.002, static_cast<uint32_t>(w * 1000 + h));
     fakecore::setThreadLimit(1);
     const auto f1 = exact32f(b);

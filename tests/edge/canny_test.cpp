@@ -1,15 +1,19 @@
 // Canny against the plain reference: worked cases, random derivatives of
 // every width 1..70 and short heights in guarded images with a garbage work
 // buffer of exactly the queried size, Sobel derivatives of a drawn shape,
-// the threshold rules of both types, the query's figures and the checks.
+// the threshold rules of both types, the query's figures and the checks;
+// large images on teams of several sizes, with edge chains that cross the
+// cuts between the bands and chunks many times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_edge.h"
@@ -105,6 +109,10 @@ TEST(Canny, WorkedCases) {
   EXPECT_EQ(edges<int16_t>(1, 1, P{{-32768, -32768}}, 0, 65535), V{255});
   EXPECT_EQ(edges<float>(1, 1, P{{1e30, 0}}, 0, inf), V{0});
   EXPECT_EQ(edges<float>(2, 2, P(4, {0, 0}), 0, 0), V(4, 0));
+  // A NaN low keeps no magnitude, in every column of a row.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(edges<int16_t>(11, 1, P(11, {9, 0}), nan, 5), V(11, 0));
+  EXPECT_EQ(edges<float>(11, 1, P(11, {9, 0}), nan, 5), V(11, 0));
 }
 
 // Random derivatives in a narrow range (many ties and every class), every
@@ -163,6 +171,155 @@ TEST(Canny, SobelDerivativesOfADisc) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+// 3x3 Sobel derivatives (replicate border) of an 8-bit picture.
+template <class D>
+void sobelOf(const std::vector<uint8_t>& img, int w, int h, Case<D>& c) {
+  auto p = [&](int x, int y) {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    return int{img[static_cast<size_t>(y) * w + x]};
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      c.dx.at(x, y) = static_cast<D>(p(x + 1, y - 1) + 2 * p(x + 1, y) + p(x + 1, y + 1) -
+                                     p(x - 1, y - 1) - 2 * p(x - 1, y) - p(x - 1, y + 1));
+      c.dy.at(x, y) = static_cast<D>(p(x - 1, y + 1) + 2 * p(x, y + 1) + p(x + 1, y + 1) -
+                                     p(x - 1, y - 1) - 2 * p(x, y - 1) - p(x + 1, y - 1));
+    }
+}
+
+// Pictures whose edges run far: a square spiral of a 3-pixel wide bright
+// path (its two walls wind around the centre, crossing every row cut many
+// times), and narrow zig-zag stripes.
+std::vector<uint8_t> spiral(int w, int h) {
+  std::vector<uint8_t> img(static_cast<size_t>(w) * h, 20);
+  int x0 = 2, y0 = 2, x1 = w - 3, y1 = h - 3;
+  auto line = [&](int ax, int ay, int bx, int by) {
+    for (int y = std::min(ay, by); y <= std::max(ay, by); ++y)
+      for (int x = std::min(ax, bx); x <= std::max(ax, bx); ++x)
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i)
+            if (x + i < w && y + j < h) img[static_cast<size_t>(y + j) * w + x + i] = 200;
+  };
+  while (x1 - x0 > 8 && y1 - y0 > 8) {
+    line(x0, y0, x1, y0);
+    line(x1, y0, x1, y1);
+    line(x1, y1, x0 + 6, y1);
+    line(x0 + 6, y1, x0 + 6, y0 + 6);
+    x0 += 6;
+    y0 += 6;
+    x1 -= 6;
+    y1 -= 6;
+  }
+  return img;
+}
+std::vector<uint8_t> zigzag(int w, int h) {
+  std::vector<uint8_t> img(static_cast<size_t>(w) * h, 30);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int t = y % 40 < 20 ? y % 40 : 40 - y % 40;  // a diagonal back and forth
+      if ((x + t) % 24 < 3) img[static_cast<size_t>(y) * w + x] = 220;
+    }
+  return img;
+}
+
+// One run on a team of `team` threads (thread limit and team alike).
+template <class D>
+std::vector<uint8_t> onTeam(Case<D>& c, int team, float lo, float hi) {
+  fakecore::setThreadLimit(team);
+  fakecore::setTeamSize(team);
+  pxltest::fillGarbage(c.buf.data(), c.buf.size(), static_cast<uint32_t>(team * 7 + 1));
+  return c.run(lo, hi);
+}
+
+// Large images, so that the rows are cut into bands of a team and into
+// chunks: the same map as the reference on teams 1, 2, 3 and 8, for
+// Sobel derivatives of long winding edges (one seed far along a chain
+// that crosses every cut), random derivatives (clusters of ties across the
+// cuts), every candidate a seed, no seed at all and equal thresholds.
+template <class D>
+void teamSweep() {
+  fakecore::Scope scope;
+  struct Shape {
+    int w, h;
+    int kind;  // 0 spiral, 1 zig-zag, 2 random
+  };
+  const Shape shapes[] = {
+      {400, 340, 0}, {2000, 600, 0}, {300, 1000, 1}, {517, 263, 2}, {1030, 260, 1}};
+  for (const Shape& sh : shapes)
+    for (int seedRow : {3, sh.h - 4}) {
+      Case<D> c(sh.w, sh.h);
+      if (sh.kind == 2) {
+        fillRange(c.dx, 11, -12, 12);
+        fillRange(c.dy, 12, -12, 12);
+      } else {
+        sobelOf(sh.kind == 0 ? spiral(sh.w, sh.h) : zigzag(sh.w, sh.h), sh.w, sh.h, c);
+        // One strong pixel, the strongest of a row near the top or the
+        // bottom made three times as strong: everything else on the chains
+        // is weak, so growth must travel the whole way, up or down.
+        int best = 0;
+        for (int x = 0; x < sh.w; ++x)
+          if (std::fabs(double(c.dx.at(x, seedRow))) + std::fabs(double(c.dy.at(x, seedRow))) >
+              std::fabs(double(c.dx.at(best, seedRow))) + std::fabs(double(c.dy.at(best, seedRow))))
+            best = x;
+        c.dx.at(best, seedRow) = static_cast<D>(c.dx.at(best, seedRow) * 3);
+        c.dy.at(best, seedRow) = static_cast<D>(c.dy.at(best, seedRow) * 3);
+      }
+      const std::vector<std::pair<float, float>> thresholds =
+          sh.kind == 2 ? std::vector<std::pair<float, float>>{{3, 15}, {0, 0}, {9, 9}, {0, 30}}
+                       : std::vector<std::pair<float, float>>{
+                             {100, 2000}, {50, 150}, {0, 0}, {500, 500}, {100, 1e6f}};
+      for (auto [lo, hi] : thresholds) {
+        const std::vector<uint8_t> want = c.reference(lo, hi);
+        for (int team : {1, 2, 3, 8})
+          ASSERT_EQ(onTeam(c, team, lo, hi), want)
+              << sh.w << "x" << sh.h << " kind " << sh.kind << " seed row " << seedRow << " lo "
+              << lo << " hi " << hi << " team " << team;
+      }
+    }
+}
+TEST(Canny, TeamsAgree16s) { teamSweep<int16_t>(); }
+TEST(Canny, TeamsAgree32f) { teamSweep<float>(); }
+
+// Narrow and short images at the size where the work is shared out and
+// just below it, every SIMD tail width: the same as the reference on
+// teams 1 and 3.
+TEST(Canny, NarrowImagesAtTheTeamGate) {
+  fakecore::Scope scope;
+  uint32_t seed = 40;
+  for (int w : {1, 3, 15, 16, 17, 31, 33, 47, 64, 70})
+    for (int h : {131072 / w - 1, 131072 / w + 40}) {
+      Case<int16_t> c(w, h);
+      fillRange(c.dx, seed++, -40, 40);
+      fillRange(c.dy, seed++, -40, 40);
+      const std::vector<uint8_t> want = c.reference(10, 45);
+      for (int team : {1, 3}) ASSERT_EQ(onTeam(c, team, 10, 45), want) << w << "x" << h;
+    }
+}
+
+// 32f derivatives with infinities and NaN: a NaN magnitude is never kept,
+// an infinite one is and is a seed below an infinite high only; the same
+// map on every team.
+TEST(Canny, InfinityAndNaNOnTeams) {
+  fakecore::Scope scope;
+  const int w = 450, h = 300;
+  Case<float> c(w, h);
+  fillRange(c.dx, 21, -60, 60);
+  fillRange(c.dy, 22, -60, 60);
+  std::mt19937 gen(5);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int k = 0; k < 3000; ++k) {
+    const int x = static_cast<int>(gen() % w), y = static_cast<int>(gen() % h);
+    const float v = k % 3 == 0 ? nan : (k % 3 == 1 ? inf : -inf);
+    (k % 2 ? c.dx : c.dy).at(x, y) = v;
+  }
+  for (auto [lo, hi] : {std::pair{20.0f, 80.0f}, {0.0f, inf}, {inf, inf}}) {
+    const std::vector<uint8_t> want = c.reference(lo, hi);
+    for (int team : {1, 2, 3, 8}) ASSERT_EQ(onTeam(c, team, lo, hi), want) << lo << " " << hi;
+  }
+}
+
 TEST(Canny, QueryFigures) {
   struct Case {
     RoiSize roi;
@@ -187,6 +344,19 @@ TEST(Canny, WideImagesUseWideCoordinates) {
   fillRange(c.dx, 5, -12, 12);
   fillRange(c.dy, 6, -12, 12);
   EXPECT_EQ(c.run(2.0f, 10.0f), c.reference(2.0f, 10.0f));
+}
+
+// 32-bit stack coordinates on teams: a wide image and a tall narrow one,
+// cut into bands.
+TEST(Canny, WideAndTallImagesOnTeams) {
+  fakecore::Scope scope;
+  for (auto [w, h] : {std::pair{65540, 40}, {3, 70000}}) {
+    Case<int16_t> c(w, h);
+    fillRange(c.dx, 7, -12, 12);
+    fillRange(c.dy, 8, -12, 12);
+    const std::vector<uint8_t> want = c.reference(2.0f, 10.0f);
+    for (int team : {2, 3}) ASSERT_EQ(onTeam(c, team, 2.0f, 10.0f), want) << w << "x" << h;
+  }
 }
 
 TEST(Canny, ChecksInOrderWriteNothing) {

@@ -6,6 +6,7 @@
 // library serves; a square root ends the computation. The row pass is split
 // by rows over a thread team for large images.
 #include "core/align.h"
+#include "core/lanes.h"
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -44,24 +45,49 @@ StatusCode storeSize(int64_t bytes, int* pSize) {
 
 // Column pass: g(x, y) = rows from y to the nearest zero pixel of column x,
 // kNone when the column has none. Row by row, down then up, so every row is
-// read whole.
-void columnPass(const uint8_t* pSrc, int srcStep, uint8_t* g, int64_t gStep, int w, int h) {
+// read whole; columns x0 .. x1 - 1 only, so that a team can share the image
+// out by columns (every column is independent of the others).
+inline int32_t below(int32_t u) { return u == kNone ? kNone : u + 1; }
+
+// Four columns at a time: u + 1, or kNone kept, is u + 1 + (u == kNone ? -1 : 0).
+inline __m128i below4(__m128i u) {
+  return _mm_add_epi32(_mm_sub_epi32(u, _mm_set1_epi32(-1)),
+                       _mm_cmpeq_epi32(u, _mm_set1_epi32(kNone)));
+}
+// All ones in the lanes whose source byte is 0, for the four bytes at s.
+inline __m128i zeroLanes4(const uint8_t* s) {
+  const __m128i b = pxl::loadPartialBytes(s, 4);
+  const __m128i z = _mm_cmpeq_epi8(b, _mm_setzero_si128());
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(z, z), _mm_unpacklo_epi8(z, z));
+}
+inline __m128i load4(const Aliased32* p) { return pxl::loadBytes(p); }
+inline void store4(Aliased32* p, __m128i v) { pxl::storeBytes(p, v); }
+
+void columnPass(const uint8_t* pSrc, int srcStep, uint8_t* g, int64_t gStep, int h, int x0,
+                int x1) {
   auto grow = [&](int y) { return reinterpret_cast<Aliased32*>(g + gStep * y); };
+  const int x4 = x0 + (x1 - x0) / 4 * 4;
   {
     const uint8_t* s = pSrc;
     Aliased32* d = grow(0);
-    for (int x = 0; x < w; ++x) d[x] = s[x] == 0 ? 0 : kNone;
+    for (int x = x0; x < x4; x += 4)
+      store4(d + x, _mm_andnot_si128(zeroLanes4(s + x), _mm_set1_epi32(kNone)));
+    for (int x = x4; x < x1; ++x) d[x] = s[x] == 0 ? 0 : kNone;
   }
   for (int y = 1; y < h; ++y) {
     const uint8_t* s = rowAt(pSrc, srcStep, y);
     const Aliased32* u = grow(y - 1);
     Aliased32* d = grow(y);
-    for (int x = 0; x < w; ++x) d[x] = s[x] == 0 ? 0 : std::min(u[x], kNone - 1) + 1;
+    for (int x = x0; x < x4; x += 4)
+      store4(d + x, _mm_andnot_si128(zeroLanes4(s + x), below4(load4(u + x))));
+    for (int x = x4; x < x1; ++x) d[x] = s[x] == 0 ? 0 : below(u[x]);
   }
   for (int y = h - 2; y >= 0; --y) {
     const Aliased32* l = grow(y + 1);
     Aliased32* d = grow(y);
-    for (int x = 0; x < w; ++x) d[x] = std::min(d[x], std::min(l[x], kNone - 1) + 1);
+    for (int x = x0; x < x4; x += 4)
+      store4(d + x, pxl::Lanes<int32_t>::min(load4(d + x), below4(load4(l + x))));
+    for (int x = x4; x < x1; ++x) d[x] = std::min(d[x], below(l[x]));
   }
 }
 
@@ -152,14 +178,14 @@ bool nearRow(const Aliased32* g, int w, const RowTables& t) {
   const int16_t* mid = pad + r;
   int x = 0;
   for (; x + 8 <= w; x += 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
+    __m128i v = pxl::Lanes<int16_t>::load(mid + x);
     for (int k = 1; k <= r; ++k) {
       const __m128i kk = _mm_set1_epi16(static_cast<int16_t>(k * k));
-      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x - k));
-      const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x + k));
+      const __m128i l = pxl::Lanes<int16_t>::load(mid + x - k);
+      const __m128i h = pxl::Lanes<int16_t>::load(mid + x + k);
       v = _mm_min_epi16(v, _mm_min_epi16(_mm_adds_epi16(l, kk), _mm_adds_epi16(h, kk)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+    pxl::Lanes<int16_t>::store(out + x, v);
   }
   for (; x < w; ++x) {
     int32_t v = mid[x];
@@ -237,6 +263,10 @@ void rowsOf(const Job& j, const pxl::Stripe& s) {
   }
 }
 
+// Columns go to the team in groups of kColumnGroup, so that no two threads
+// write parts of one 16-byte block; a thread may have none.
+constexpr int kColumnGroup = 16;
+
 void run(const Job& j) {
   double* halfInverse = reinterpret_cast<double*>(j.tables);
   halfInverse[0] = 0;
@@ -245,12 +275,23 @@ void run(const Job& j) {
   const bool fork =
       limit > 1 && (runomp() != 0 || (static_cast<int64_t>(limit) * j.h >= 256 && j.w >= 256));
   if (!fork) {
+    columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, 0, j.w);
     rowsOf(j, pxl::stripeOf(0, 1, j.h));
     return;
   }
-  // No more threads than rows: a thread without rows would only wait.
-  pxl::forEachStripe(pxl::teamRequest(std::min(limit, j.h)), j.h,
-                     [&](const pxl::Stripe& s) { rowsOf(j, s); });
+  // One region for both passes: each thread takes its share of the column
+  // groups, the team waits until every column is done, then each thread
+  // takes its rows. No more threads than rows, so every thread has rows, runs
+  // this kernel and meets the barrier.
+  const int groups = (j.w + kColumnGroup - 1) / kColumnGroup;
+  pxl::forEachStripe(pxl::teamRequest(std::min(limit, j.h)), j.h, [&](const pxl::Stripe& s) {
+    const pxl::Stripe c = pxl::stripeOf(s.thread, s.team, groups);
+    if (c.rows > 0)
+      columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, c.firstRow * kColumnGroup,
+                 std::min(j.w, (c.firstRow + c.rows) * kColumnGroup));
+#pragma omp barrier
+    rowsOf(j, s);
+  });
 }
 
 StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dstStep, RoiSize roi,
@@ -289,7 +330,6 @@ StatusCode pxliTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep,
   if (st != StatusOk) return st;
   const int w = roiSize.width, h = roiSize.height;
   uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
-  columnPass(pSrc, srcStep, dst, dstStep, w, h);
   run(Job{pSrc, srcStep, dst, dstStep, w, h, dst, dstStep, pxl::alignUpPtr(pBuffer, 16),
           rowTableBytes(pxl::alignUp(w, 4)), false, 0});
   return StatusOk;
@@ -303,7 +343,6 @@ StatusCode pxliTrueDistanceTransform_8u16u_C1RSfs(const uint8_t* pSrc, int srcSt
   const int w = roiSize.width, h = roiSize.height;
   uint8_t* base = pxl::alignUpPtr(pBuffer, 16);
   const int64_t gStep = 4 * pxl::alignUp(w, 8);
-  columnPass(pSrc, srcStep, base, gStep, w, h);
   run(Job{pSrc, srcStep, reinterpret_cast<uint8_t*>(pDst), dstStep, w, h, base, gStep,
           base + gStep * h, rowTableBytes(pxl::alignUp(w, 8)), true, scaleFactor});
   return StatusOk;
