@@ -22,11 +22,16 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/team.h"
 
 namespace {
 
+using pxl::loadBytes;
 using pxl::rowAt;
+using L32 = pxl::Lanes<int32_t>;
+using LF = pxl::Lanes<float>;
+using LD = pxl::Lanes<double>;
 
 // ---- Scalar cell rules (heads, tails and rows too wide for 32-bit lanes) --
 
@@ -80,27 +85,19 @@ struct CellMath<double> {
 
 // ---- Vector pieces --------------------------------------------------------
 
-inline __m128i loadBytes(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline __m128i loadCells(const int32_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
 // Four cells from their 32-bit row prefixes and the cells above. The lanes
 // hold the exact prefix (float and double cells are only made this way when
 // no prefix of the row reaches 2^31) or, for 32-bit cells, the prefix modulo
 // 2^32, which is all a 32-bit cell keeps.
 inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(p, loadCells(above)));
+  L32::store(out, L32::add(p, L32::load(above)));
 }
 inline void storeUp(float* out, const float* above, __m128i p) {
-  _mm_storeu_ps(out, _mm_add_ps(_mm_cvtepi32_ps(p), _mm_loadu_ps(above)));
+  LF::store(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
 }
 inline void storeUp(double* out, const double* above, __m128i p) {
-  _mm_storeu_pd(out, _mm_add_pd(_mm_cvtepi32_pd(p), _mm_loadu_pd(above)));
-  _mm_storeu_pd(out + 2,
-                _mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), _mm_loadu_pd(above + 2)));
+  LD::store(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
+  LD::store(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
 // Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
@@ -388,9 +385,9 @@ struct TiltRow {
 inline void tiltCells(TiltRow<int32_t> r, int j, __m128i pair, bool squares) {
   const __m128i terms =
       squares ? _mm_madd_epi16(pair, pair) : _mm_madd_epi16(pair, _mm_set1_epi16(1));
-  const __m128i v = _mm_sub_epi32(_mm_add_epi32(loadCells(r.p1 + j - 1), loadCells(r.p1 + j + 1)),
-                                  loadCells(r.p2 + j));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(r.t + j), _mm_add_epi32(v, terms));
+  const __m128i v =
+      L32::sub(L32::add(L32::load(r.p1 + j - 1), L32::load(r.p1 + j + 1)), L32::load(r.p2 + j));
+  L32::store(r.t + j, L32::add(v, terms));
 }
 
 // Float cells: ((((P1(j-1) - P2(j)) + P1(j+1)) + s(j-1)) + s(j)) in double,
@@ -402,8 +399,8 @@ inline __m128 tiltTwo(__m128d left, __m128d below, __m128d right, __m128d a, __m
   return _mm_cvtpd_ps(_mm_add_pd(v, b));
 }
 inline void tiltCells(TiltRow<float> r, int j, __m128i pair, bool) {
-  const __m128 left = _mm_loadu_ps(r.p1 + j - 1), right = _mm_loadu_ps(r.p1 + j + 1);
-  const __m128 below = _mm_loadu_ps(r.p2 + j);
+  const __m128 left = LF::load(r.p1 + j - 1), right = LF::load(r.p1 + j + 1);
+  const __m128 below = LF::load(r.p2 + j);
   const __m128i a = _mm_and_si128(pair, _mm_set1_epi32(0xFFFF)), b = _mm_srli_epi32(pair, 16);
   auto high = [](__m128 f) { return _mm_movehl_ps(f, f); };
   auto highI = [](__m128i i) { return _mm_unpackhi_epi64(i, i); };
@@ -412,7 +409,7 @@ inline void tiltCells(TiltRow<float> r, int j, __m128i pair, bool) {
   const __m128 hi =
       tiltTwo(_mm_cvtps_pd(high(left)), _mm_cvtps_pd(high(below)), _mm_cvtps_pd(high(right)),
               _mm_cvtepi32_pd(highI(a)), _mm_cvtepi32_pd(highI(b)));
-  _mm_storeu_ps(r.t + j, _mm_movelh_ps(lo, hi));
+  LF::store(r.t + j, _mm_movelh_ps(lo, hi));
 }
 
 // Double squared cells: ((S + Q1(j-1)) - Q2(j)) + Q1(j+1), S the exact sum
@@ -422,10 +419,10 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i pair, bool) {
   for (int k = 0; k < 2; ++k) {
     const int c = j + 2 * k;
     __m128d v = _mm_cvtepi32_pd(k ? _mm_srli_si128(terms, 8) : terms);
-    v = _mm_add_pd(v, _mm_loadu_pd(r.p1 + c - 1));
-    v = _mm_sub_pd(v, _mm_loadu_pd(r.p2 + c));
-    v = _mm_add_pd(v, _mm_loadu_pd(r.p1 + c + 1));
-    _mm_storeu_pd(r.t + c, v);
+    v = LD::add(v, LD::load(r.p1 + c - 1));
+    v = LD::sub(v, LD::load(r.p2 + c));
+    v = LD::add(v, LD::load(r.p1 + c + 1));
+    LD::store(r.t + c, v);
   }
 }
 
