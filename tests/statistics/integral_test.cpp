@@ -4,6 +4,7 @@
 // argument checks. Sources and outputs live in guarded buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -461,6 +462,37 @@ TEST(IntegralForms, SameCellsWhateverTheTeam) {
       Src s(sz.w, sz.h, 5, 300 + sz.w + team);
       expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding, true, false);
     }
+}
+
+// Float tilted cells are made in 32-bit lanes while the offset and the two
+// rows above are whole numbers within 2^29, in double after. Frames of 255
+// whose cells pass 2^29 part-way down (from 0, from just below the limit,
+// from the negative limit up) and offsets that are not whole (the double
+// road from the start) give the recurrences' cells on both sides.
+TEST(IntegralForms, TiltedFloatCellsOnBothSidesOfTheWholeNumberRoad) {
+  const float limit = 536870912.0f;  // 2^29
+  const struct {
+    int w, h;
+    float val;
+  } cases[] = {{600, 4000, 0.0f}, {600, 4000, -limit},      {64, 300, limit - 1000.0f},
+               {64, 300, limit},  {64, 300, limit + 64.0f}, {97, 200, 0.5f},
+               {97, 200, -0.0f},  {33, 50, 1.0e9f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " val " << c.val);
+    Src s(c.w, c.h, 1, 1, 255, 255);
+    Offsets o = kExact;
+    o.f = c.val;
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, o, false, true);
+  }
+  // Cells that pass 2^31 near the bottom, where 32-bit lanes could not hold
+  // them: only the move to the double road keeps them right.
+  const int w = 1100, h = 8000;
+  Src s(w, h, 0, 1, 255, 255);
+  const auto want = pxlref::tiltedRoad<float>(s.pixel(), w, h, kId, 0.0f);
+  auto d = outImage<float>(w + 2, h + 2, 0);
+  ASSERT_EQ(pxliTiltedIntegral_8u32f_C1R(s.img.data(), w, d.data(), d.step(), {w, h}, 0.0f), 0);
+  EXPECT_GT(*std::max_element(want.begin(), want.end()), 2147483648.0f);
+  EXPECT_TRUE(sameCells(d, want, w + 2, h + 2));
 }
 
 }  // namespace

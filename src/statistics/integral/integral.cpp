@@ -17,6 +17,7 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -442,35 +443,100 @@ template <class Cell>
 TiltRow<Cell> tiltRowOf(Cell* dst, int dstStep, int y) {
   return {rowAt(dst, dstStep, y + 2), rowAt(dst, dstStep, y + 1), rowAt(dst, dstStep, y)};
 }
-inline TiltRow<int> tiltRowOf(std::nullptr_t, int, int) { return {}; }
+inline TiltRow<std::nullptr_t> tiltRowOf(std::nullptr_t, int, int) { return {}; }
 
 template <class Cell>
 void fillRows01(Cell* dst, int dstStep, int w, Cell val) {
   for (int r = 0; r < 2; ++r) std::fill_n(rowAt(dst, dstStep, r), w + 2, val);
 }
 
+// Float tilted cells on whole numbers. While the offset is a whole number
+// and every cell of the two rows above is a whole number of magnitude at
+// most 2^29, a cell's double evaluation is exact: its terms are whole
+// numbers and no partial result reaches 2^31 in magnitude, far inside the
+// 2^53 of a double. The double result is then the whole number
+// E = P1(j-1) + P1(j+1) - P2(j) + s(j-1) + s(j), whichever way it is
+// grouped, and the cell is E rounded to float. In 32-bit lanes E is exact
+// as well (|P1(j-1) + P1(j+1)| <= 2^30, |E| <= 3 x 2^29 + 510 < 2^31), and
+// converting it to float rounds as converting the double does (to nearest,
+// ties to even): the same cell. A whole number rounded to float is whole,
+// so a row whose cells all stay within 2^29 lets the next row take this
+// road too; after the first row beyond it the rows go the double road.
+constexpr int32_t kWholeLimit = 1 << 29;
+
+bool wholeWithinLimit(float v) {
+  return std::floor(v) == v && v >= -static_cast<float>(kWholeLimit) &&
+         v <= static_cast<float>(kWholeLimit);
+}
+
+// Four float cells of rule 2 by E in 32-bit lanes; returns E.
+inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pair) {
+  const __m128i left = _mm_cvttps_epi32(LF::load(r.p1 + j - 1));
+  const __m128i right = _mm_cvttps_epi32(LF::load(r.p1 + j + 1));
+  const __m128i below = _mm_cvttps_epi32(LF::load(r.p2 + j));
+  const __m128i e =
+      L32::add(L32::sub(L32::add(left, right), below), _mm_madd_epi16(pair, _mm_set1_epi16(1)));
+  LF::store(r.t + j, _mm_cvtepi32_ps(e));
+  return e;
+}
+
+// One tilted output row (and its squared row), rule-2 cells from 16-pixel
+// blocks, the rest one at a time. With whole set (float cells whose two
+// rows above are whole and within 2^29) the float cells go by E; the
+// result says whether the new row is whole and within 2^29 as well.
+template <class Cell, class Sq>
+bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool whole) {
+  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
+  const auto id = [](int v) { return static_cast<int64_t>(v); };
+  const auto square = [](int v) { return static_cast<int64_t>(v * v); };
+  int j = 1;
+  __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
+  for (; j + 16 <= w; j += 16) {
+    __m128i pairs[4];
+    pixelPairs(s + j, pairs);
+    if constexpr (std::is_same_v<Cell, float>) {
+      if (whole) {
+        const __m128i bias = L32::set1(kWholeLimit);
+        for (int k = 0; k < 4; ++k)
+          spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, pairs[k]), bias));
+      } else {
+        for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, pairs[k], false);
+      }
+    } else {
+      for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, pairs[k], false);
+    }
+    if constexpr (kSq)
+      for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, pairs[k], true);
+  }
+  const int vectorEnd = j;
+  tiltTail(s, r, j, w, id);
+  if constexpr (kSq) tiltTail(s, rq, j, w, square);
+  if constexpr (std::is_same_v<Cell, float>) {
+    if (!whole) return false;
+    // Every E of the blocks in [-2^29, 2^29), and the cells made one at a
+    // time within 2^29.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) != 0xFFFF)
+      return false;
+    if (!wholeWithinLimit(r.t[0])) return false;
+    for (int c = vectorEnd; c <= w + 1; ++c)
+      if (!wholeWithinLimit(r.t[c])) return false;
+    return true;
+  }
+  return false;
+}
+
 template <class Cell, class Sq>
 void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
                     int h, Cell val) {
-  constexpr bool kSq = !std::is_void_v<Sq>;
-  const auto id = [](int v) { return static_cast<int64_t>(v); };
-  const auto square = [](int v) { return static_cast<int64_t>(v * v); };
   fillRows01(dst, dstStep, w, val);
-  if constexpr (kSq) fillRows01(sq.p, sq.step, w, sq.val);
+  if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
+  bool wholeAbove2 = false, wholeAbove1 = false;
+  if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
   for (int y = 0; y < h; ++y) {
-    const uint8_t* s = rowAt(src, srcStep, y);
-    const auto r = tiltRowOf(dst, dstStep, y);
-    const auto rq = tiltRowOf(sq.p, sq.step, y);
-    int j = 1;
-    for (; j + 16 <= w; j += 16) {
-      __m128i pairs[4];
-      pixelPairs(s + j, pairs);
-      for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, pairs[k], false);
-      if constexpr (kSq)
-        for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, pairs[k], true);
-    }
-    tiltTail(s, r, j, w, id);
-    if constexpr (kSq) tiltTail(s, rq, j, w, square);
+    const bool whole = tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y),
+                                 tiltRowOf(sq.p, sq.step, y), w, wholeAbove2 && wholeAbove1);
+    wholeAbove2 = wholeAbove1;
+    wholeAbove1 = whole;
   }
 }
 
