@@ -172,52 +172,35 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
-// One row's view of the outputs: the row being made and the row above it.
-template <class Cell, class Sq>
-struct UpRow {
-  Cell* out;
-  const Cell* above;
-  std::conditional_t<std::is_void_v<Sq>, int, Sq>* sqOut;
-  const std::conditional_t<std::is_void_v<Sq>, int, Sq>* sqAbove;
-};
-
-// Cells [a, b) of one upright output row (1 <= a < b <= w + 1), cell j
-// taking pixel j - 1 into its prefix; p and q are the prefixes of the pixels
-// before cell a. With vectors false every cell goes one at a time with the
-// exact 64-bit prefix.
-template <class Cell, class Sq>
-void uprightCells(const uint8_t* s, UpRow<Cell, Sq> r, int a, int b, int64_t p, int64_t q,
-                  bool vectors) {
-  constexpr bool kSq = !std::is_void_v<Sq>;
-  int j = a;
+// n cells of one output row, cell i taking pixel px[i] (or its square) into
+// its prefix, above them the cells above; p is the prefix of the pixels
+// before the first cell. With vectors false every cell goes one at a time
+// with the exact 64-bit prefix. The sums and the squares of a row are made
+// in two such passes over the row's pixels (still in the first-level
+// cache for the second): one loop of both needs more registers than there
+// are and runs slower.
+template <bool Squares, class Cell>
+void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
+  int i = 0;
   if (vectors) {
-    __m128i cp = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(p)));
-    __m128i cq = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(q)));
-    for (; j + 16 <= b; j += 16) {
-      const __m128i px = loadBytes(s + j - 1);
+    __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+    for (; i + 16 <= n; i += 16) {
       __m128i v[4];
-      blockSums(px, v);
-      cp = addCarry(v, cp);
-      for (int k = 0; k < 4; ++k) storeUp(r.out + j + 4 * k, r.above + j + 4 * k, v[k]);
-      if constexpr (kSq) {
-        blockSquares(px, v);
-        cq = addCarry(v, cq);
-        for (int k = 0; k < 4; ++k) storeUp(r.sqOut + j + 4 * k, r.sqAbove + j + 4 * k, v[k]);
-      }
+      if constexpr (Squares)
+        blockSquares(loadBytes(px + i), v);
+      else
+        blockSums(loadBytes(px + i), v);
+      carry = addCarry(v, carry);
+      for (int k = 0; k < 4; ++k) storeUp(out + i + 4 * k, above + i + 4 * k, v[k]);
     }
-    // The lanes hold the exact prefixes here, or (32-bit cells) the prefix
+    // The lanes hold the exact prefix here, or (32-bit cells) the prefix
     // modulo 2^32, all that those cells keep.
-    p = static_cast<uint32_t>(_mm_cvtsi128_si32(cp));
-    q = static_cast<uint32_t>(_mm_cvtsi128_si32(cq));
+    p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
-  for (; j < b; ++j) {
-    const int v = s[j - 1];
-    p += v;
-    r.out[j] = CellMath<Cell>::up(p, r.above[j]);
-    if constexpr (kSq) {
-      q += v * v;
-      r.sqOut[j] = CellMath<Sq>::up(q, r.sqAbove[j]);
-    }
+  for (; i < n; ++i) {
+    const int v = px[i];
+    p += Squares ? v * v : v;
+    out[i] = CellMath<Cell>::up(p, above[i]);
   }
 }
 
@@ -257,10 +240,10 @@ uint32_t takeCarry(const T* cell) {
 }
 
 // First pass for one source row: the prefixes at every strip start but the
-// first, from 16-pixel block sums.
-template <class Cell, class Sq>
-void stripCarries(const uint8_t* s, const Strips& st, UpRow<Cell, Sq> r) {
-  constexpr bool kSq = !std::is_void_v<Sq>;
+// first, from 16-pixel block sums, parked in the strip's first cell of the
+// row it makes (out, and sqOut for the squares).
+template <bool kSq, class Cell, class SqCell>
+void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) {
   const __m128i zero = _mm_setzero_si128();
   __m128i sums = zero, squares = zero;
   int x = 0;
@@ -277,22 +260,24 @@ void stripCarries(const uint8_t* s, const Strips& st, UpRow<Cell, Sq> r) {
     }
     const uint64_t p = static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
                        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    putCarry(r.out + st.start[k], static_cast<uint32_t>(p));
+    putCarry(out + st.start[k], static_cast<uint32_t>(p));
     if constexpr (kSq) {
       __m128i t = _mm_add_epi32(squares, _mm_shuffle_epi32(squares, 0x4E));
       t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
-      putCarry(r.sqOut + st.start[k], static_cast<uint32_t>(_mm_cvtsi128_si32(t)));
+      putCarry(sqOut + st.start[k], static_cast<uint32_t>(_mm_cvtsi128_si32(t)));
     }
   }
 }
 
 // Below this many pixels an upright image is made in the calling thread;
-// each strip holds at least kStripPixels columns.
+// each strip of a team holds at least kStripPixels columns.
 constexpr int64_t kSplitPixels = int64_t{1} << 18;
 constexpr int kStripPixels = 128;
 
 template <class Cell, class Sq>
 struct Upright {
+  static constexpr bool kSq = !std::is_void_v<Sq>;
+  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
   const uint8_t* src;
   int srcStep;
   Cell* dst;
@@ -302,32 +287,33 @@ struct Upright {
   Cell val;
   bool vectors;
 
-  UpRow<Cell, Sq> rowView(int64_t y) const {
-    UpRow<Cell, Sq> r{rowAt(dst, dstStep, y + 1), rowAt(dst, dstStep, y), nullptr, nullptr};
-    if constexpr (!std::is_void_v<Sq>) {
-      r.sqOut = rowAt(sq.p, sq.step, y + 1);
-      r.sqAbove = rowAt(sq.p, sq.step, y);
-    }
-    return r;
+  Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
+  SqCell* sqRow(int64_t r) const {
+    if constexpr (kSq)
+      return rowAt(sq.p, sq.step, r);
+    else
+      return nullptr;
   }
 
   // Strip k of every row, top down, row 0 and (first strip) column 0 too.
   void strip(const Strips& st, int k) const {
     const int a = st.start[k], b = st.start[k + 1];
-    for (int j = k ? a : 0; j < b; ++j) dst[j] = val;
-    if constexpr (!std::is_void_v<Sq>)
-      for (int j = k ? a : 0; j < b; ++j) sq.p[j] = sq.val;
+    std::fill(dst + (k ? a : 0), dst + b, val);
+    if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
     for (int y = 0; y < h; ++y) {
-      const UpRow<Cell, Sq> r = rowView(y);
+      Cell* out = sumRow(y + 1);
+      SqCell* sqOut = sqRow(y + 1);
       int64_t p = 0, q = 0;
       if (k) {
-        p = takeCarry(r.out + a);
-        if constexpr (!std::is_void_v<Sq>) q = takeCarry(r.sqOut + a);
+        p = takeCarry(out + a);
+        if constexpr (kSq) q = takeCarry(sqOut + a);
       } else {
-        r.out[0] = val;
-        if constexpr (!std::is_void_v<Sq>) r.sqOut[0] = sq.val;
+        out[0] = val;
+        if constexpr (kSq) sqOut[0] = sq.val;
       }
-      uprightCells<Cell, Sq>(rowAt(src, srcStep, y), r, a, b, p, q, vectors);
+      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
+      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
+      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
     }
   }
 
@@ -343,7 +329,7 @@ struct Upright {
     const Strips st = stripsOf(w, count);
     pxl::forEachStripe(count, h, [&](const pxl::Stripe& s) {
       for (int y = s.firstRow; y < s.firstRow + s.rows; ++y)
-        stripCarries<Cell, Sq>(rowAt(src, srcStep, y), st, rowView(y));
+        stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
     });
     pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
       for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k);
