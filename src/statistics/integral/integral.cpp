@@ -347,10 +347,11 @@ void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq
 
 // ---- Tilted images --------------------------------------------------------
 
-// The source terms of 16 tilted cells j .. j+15 of rule 2: pixels j-1+i and
-// j+i side by side in the 16-bit halves of 32-bit lanes, four cells a vector.
+// The source terms of 16 tilted cells j .. j+15 of rule 2 (s points at
+// pixel j), four cells a vector: pixels j-1+i and j+i side by side in the
+// 16-bit halves of 32-bit lanes.
 inline void pixelPairs(const uint8_t* s, __m128i pairs[4]) {
-  const __m128i zero = _mm_setzero_si128();
+  const __m128i zero = L32::zero();
   const __m128i left = loadBytes(s - 1), here = loadBytes(s);
   const __m128i l0 = _mm_unpacklo_epi8(left, zero), l1 = _mm_unpackhi_epi8(left, zero);
   const __m128i h0 = _mm_unpacklo_epi8(here, zero), h1 = _mm_unpackhi_epi8(here, zero);
@@ -358,6 +359,22 @@ inline void pixelPairs(const uint8_t* s, __m128i pairs[4]) {
   pairs[1] = _mm_unpackhi_epi16(l0, h0);
   pairs[2] = _mm_unpacklo_epi16(l1, h1);
   pairs[3] = _mm_unpackhi_epi16(l1, h1);
+}
+// Their sums s(j-1+i) + s(j+i) in 32-bit lanes.
+inline void pairSums(const uint8_t* s, __m128i sums[4]) {
+  const __m128i zero = L32::zero(), ones = _mm_set1_epi8(1);
+  const __m128i left = loadBytes(s - 1), here = loadBytes(s);
+  const __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(left, here), ones);
+  const __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(left, here), ones);
+  sums[0] = _mm_unpacklo_epi16(lo, zero);
+  sums[1] = _mm_unpackhi_epi16(lo, zero);
+  sums[2] = _mm_unpacklo_epi16(hi, zero);
+  sums[3] = _mm_unpackhi_epi16(hi, zero);
+}
+// ... and of their squares.
+inline void pairSquares(const uint8_t* s, __m128i squares[4]) {
+  pixelPairs(s, squares);
+  for (int k = 0; k < 4; ++k) squares[k] = _mm_madd_epi16(squares[k], squares[k]);
 }
 
 // One tilted output row: t from p1 (row above), p2 (two rows above).
@@ -368,10 +385,9 @@ struct TiltRow {
   const Cell* p2;
 };
 
-// Four cells of rule 2 from their pixel pairs.
-inline void tiltCells(TiltRow<int32_t> r, int j, __m128i pair, bool squares) {
-  const __m128i terms =
-      squares ? _mm_madd_epi16(pair, pair) : _mm_madd_epi16(pair, _mm_set1_epi16(1));
+// Four 32-bit cells of rule 2 from their source terms (pair sums, or sums
+// of squares).
+inline void tiltCells(TiltRow<int32_t> r, int j, __m128i terms) {
   const __m128i v =
       L32::sub(L32::add(L32::load(r.p1 + j - 1), L32::load(r.p1 + j + 1)), L32::load(r.p2 + j));
   L32::store(r.t + j, L32::add(v, terms));
@@ -385,7 +401,7 @@ inline __m128 tiltTwo(__m128d left, __m128d below, __m128d right, __m128d a, __m
   v = _mm_add_pd(v, a);
   return _mm_cvtpd_ps(_mm_add_pd(v, b));
 }
-inline void tiltCells(TiltRow<float> r, int j, __m128i pair, bool) {
+inline void tiltCells(TiltRow<float> r, int j, __m128i pair) {
   const __m128 left = LF::load(r.p1 + j - 1), right = LF::load(r.p1 + j + 1);
   const __m128 below = LF::load(r.p2 + j);
   const __m128i a = _mm_and_si128(pair, _mm_set1_epi32(0xFFFF)), b = _mm_srli_epi32(pair, 16);
@@ -401,8 +417,7 @@ inline void tiltCells(TiltRow<float> r, int j, __m128i pair, bool) {
 
 // Double squared cells: ((S + Q1(j-1)) - Q2(j)) + Q1(j+1), S the exact sum
 // of the two squares.
-inline void tiltCells(TiltRow<double> r, int j, __m128i pair, bool) {
-  const __m128i terms = _mm_madd_epi16(pair, pair);
+inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
   for (int k = 0; k < 2; ++k) {
     const int c = j + 2 * k;
     __m128d v = _mm_cvtepi32_pd(k ? _mm_srli_si128(terms, 8) : terms);
@@ -456,12 +471,11 @@ bool wholeWithinLimit(float v) {
 }
 
 // Four float cells of rule 2 by E in 32-bit lanes; returns E.
-inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pair) {
+inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
   const __m128i left = _mm_cvttps_epi32(LF::load(r.p1 + j - 1));
   const __m128i right = _mm_cvttps_epi32(LF::load(r.p1 + j + 1));
   const __m128i below = _mm_cvttps_epi32(LF::load(r.p2 + j));
-  const __m128i e =
-      L32::add(L32::sub(L32::add(left, right), below), _mm_madd_epi16(pair, _mm_set1_epi16(1)));
+  const __m128i e = L32::add(L32::sub(L32::add(left, right), below), pairSum);
   LF::store(r.t + j, _mm_cvtepi32_ps(e));
   return e;
 }
@@ -478,21 +492,31 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool wh
   int j = 1;
   __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
   for (; j + 16 <= w; j += 16) {
-    __m128i pairs[4];
-    pixelPairs(s + j, pairs);
+    __m128i terms[4];
     if constexpr (std::is_same_v<Cell, float>) {
       if (whole) {
+        pairSums(s + j, terms);
         const __m128i bias = L32::set1(kWholeLimit);
         for (int k = 0; k < 4; ++k)
-          spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, pairs[k]), bias));
+          spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
       } else {
-        for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, pairs[k], false);
+        pixelPairs(s + j, terms);
+        for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
       }
     } else {
-      for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, pairs[k], false);
+      pairSums(s + j, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
     }
-    if constexpr (kSq)
-      for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, pairs[k], true);
+  }
+  // The squares in a pass of their own: one loop of both outputs needs
+  // more registers than there are.
+  if constexpr (kSq) {
+    int i = 1;
+    for (; i + 16 <= w; i += 16) {
+      __m128i terms[4];
+      pairSquares(s + i, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(rq, i + 4 * k, terms[k]);
+    }
   }
   const int vectorEnd = j;
   tiltTail(s, r, j, w, id);
