@@ -108,7 +108,7 @@ inline void storeUp(double* out, const double* above, __m128i p) {
 inline void blockSums(__m128i b, __m128i v[4]) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i odd = _mm_srli_epi16(b, 8);
-  __m128i p = _mm_add_epi16(_mm_and_si128(b, _mm_set1_epi16(0xFF)), odd);
+  __m128i p = _mm_maddubs_epi16(b, _mm_set1_epi8(1));
   p = _mm_add_epi16(p, _mm_slli_si128(p, 2));
   p = _mm_add_epi16(p, _mm_slli_si128(p, 4));
   p = _mm_add_epi16(p, _mm_slli_si128(p, 8));
