@@ -101,6 +101,27 @@ inline void storeUp(double* out, const double* above, __m128i p) {
   LD::store(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
+// The same for two rows at once: out0 from the cells above, out1 from out0
+// as just made (the same cells, still in registers).
+inline void storeUp2(int32_t* out0, int32_t* out1, const int32_t* above, __m128i p0, __m128i p1) {
+  const __m128i a = L32::add(p0, L32::load(above));
+  L32::store(out0, a);
+  L32::store(out1, L32::add(p1, a));
+}
+inline void storeUp2(float* out0, float* out1, const float* above, __m128i p0, __m128i p1) {
+  const __m128 a = LF::add(_mm_cvtepi32_ps(p0), LF::load(above));
+  LF::store(out0, a);
+  LF::store(out1, LF::add(_mm_cvtepi32_ps(p1), a));
+}
+inline void storeUp2(double* out0, double* out1, const double* above, __m128i p0, __m128i p1) {
+  for (int h = 0; h < 2; ++h) {
+    const __m128i q0 = h ? _mm_srli_si128(p0, 8) : p0, q1 = h ? _mm_srli_si128(p1, 8) : p1;
+    const __m128d a = LD::add(_mm_cvtepi32_pd(q0), LD::load(above + 2 * h));
+    LD::store(out0 + 2 * h, a);
+    LD::store(out1 + 2 * h, LD::add(_mm_cvtepi32_pd(q1), a));
+  }
+}
+
 // Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
 // (lane i of vector k: pixels 0 .. 4k + i). Pair sums are summed up in
 // 16-bit lanes (at most 16 x 255), which gives the prefixes at the odd
@@ -204,6 +225,37 @@ void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_
   }
 }
 
+// Two rows of cells at once (px0, out0 the upper row), for half the loads
+// of the cells above; the cells and their operations are those of two
+// calls of uprightCells, the second with out0 above it.
+template <bool Squares, class Cell>
+void uprightCells2(const uint8_t* px0, const uint8_t* px1, Cell* out0, Cell* out1,
+                   const Cell* above, int n, int64_t p0, int64_t p1, bool vectors) {
+  int i = 0;
+  if (vectors) {
+    __m128i c0 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p0)));
+    __m128i c1 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p1)));
+    for (; i + 16 <= n; i += 16) {
+      __m128i v0[4], v1[4];
+      if constexpr (Squares) {
+        blockSquares(loadBytes(px0 + i), v0);
+        blockSquares(loadBytes(px1 + i), v1);
+      } else {
+        blockSums(loadBytes(px0 + i), v0);
+        blockSums(loadBytes(px1 + i), v1);
+      }
+      c0 = addCarry(v0, c0);
+      c1 = addCarry(v1, c1);
+      for (int k = 0; k < 4; ++k)
+        storeUp2(out0 + i + 4 * k, out1 + i + 4 * k, above + i + 4 * k, v0[k], v1[k]);
+    }
+    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(c0));
+    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(c1));
+  }
+  uprightCells<Squares>(px0 + i, out0 + i, above + i, n - i, p0, false);
+  uprightCells<Squares>(px1 + i, out1 + i, out0 + i, n - i, p1, false);
+}
+
 // Column strips of an upright image: strip k makes cells [start[k],
 // start[k + 1]) of every row. Every strip but the first starts right after a
 // whole number of 16-pixel blocks, so the prefixes before it come from
@@ -300,20 +352,38 @@ struct Upright {
     const int a = st.start[k], b = st.start[k + 1];
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
-    for (int y = 0; y < h; ++y) {
-      Cell* out = sumRow(y + 1);
-      SqCell* sqOut = sqRow(y + 1);
-      int64_t p = 0, q = 0;
-      if (k) {
-        p = takeCarry(out + a);
-        if constexpr (kSq) q = takeCarry(sqOut + a);
-      } else {
-        out[0] = val;
-        if constexpr (kSq) sqOut[0] = sq.val;
+    // Rows in pairs, the last one alone when h is odd. A strip's first
+    // cells hold the prefixes before it until they are made.
+    for (int y = 0; y < h; y += 2) {
+      const int rows = std::min(2, h - y);
+      int64_t p[2] = {0, 0}, q[2] = {0, 0};
+      for (int r = 0; r < rows; ++r) {
+        Cell* out = sumRow(y + 1 + r);
+        SqCell* sqOut = sqRow(y + 1 + r);
+        if (k) {
+          p[r] = takeCarry(out + a);
+          if constexpr (kSq) q[r] = takeCarry(sqOut + a);
+        } else {
+          out[0] = val;
+          if constexpr (kSq) sqOut[0] = sq.val;
+        }
       }
-      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
-      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
-      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
+      const uint8_t* px0 = rowAt(src, srcStep, y) + a - 1;
+      if (rows == 1) {
+        uprightCells<false>(px0, sumRow(y + 1) + a, sumRow(y) + a, b - a, p[0], vectors);
+        if constexpr (kSq)
+          uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
+        continue;
+      }
+      const uint8_t* px1 = rowAt(src, srcStep, y + 1) + a - 1;
+      uprightCells2<false>(px0, px1, sumRow(y + 1) + a, sumRow(y + 2) + a, sumRow(y) + a, b - a,
+                           p[0], p[1], vectors);
+      // The squares one row at a time: two rows of them at once need more
+      // registers than there are.
+      if constexpr (kSq) {
+        uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
+        uprightCells<true>(px1, sqRow(y + 2) + a, sqRow(y + 1) + a, b - a, q[1], vectors);
+      }
     }
   }
 
