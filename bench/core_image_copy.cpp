@@ -102,7 +102,28 @@ void BM_ImageCopy(benchmark::State& state) {
                           static_cast<int64_t>(f.rowBytes()) * f.h);
 }
 
-BENCHMARK(BM_ImageCopy)->Name("BM_pxliCopy")->Apply(frames)->UseManualTime();
+BENCHMARK(BM_ImageCopy)->Name("BM_pxliCopyVsMemcpy")->Apply(frames)->UseManualTime();
+
+// Each side alone, for comparing trees with the same benchmark; run them
+// with --benchmark_enable_random_interleaving=true on a shared machine.
+template <bool Library>
+void BM_ImageCopyAlone(benchmark::State& state) {
+  const Frame f = frameOf(state);
+  const int kind = static_cast<int>(state.range(2));
+  Buffers& buffers = sharedBuffers(static_cast<size_t>(Frame{4096, 4096, 4}.step()) * 4096);
+  for (auto _ : state) {
+    if constexpr (Library)
+      copyWithLibrary(f, kind, buffers.src.data(), buffers.dst.data());
+    else
+      copyWithMemcpy(f, buffers.src.data(), buffers.dst.data());
+    benchmark::DoNotOptimize(buffers.dst.data());
+    benchmark::ClobberMemory();
+  }
+  pxlbench::setThroughput(state, static_cast<int64_t>(f.w) * f.h,
+                          static_cast<int64_t>(f.rowBytes()) * f.h);
+}
+BENCHMARK(BM_ImageCopyAlone<true>)->Name("BM_pxliCopy")->Apply(frames);
+BENCHMARK(BM_ImageCopyAlone<false>)->Name("BM_memcpyRows")->Apply(frames);
 
 void BM_ImageSet(benchmark::State& state) {
   const Frame f{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1};
