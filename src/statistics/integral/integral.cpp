@@ -1,9 +1,10 @@
 // Upright, squared and 45-degree integral images of 8u images. Each output
-// row is made in one pass over one source row and the row(s) above it; the
-// squared forms make both outputs in that same pass. The cell types decide
-// the arithmetic: 32-bit sums wrap modulo 2^32, single precision sums round
-// the exact row prefix once and add the cell above, double squared sums hold
-// exact integers, tilted float cells are evaluated in double and rounded once.
+// row is made from one source row and the row(s) above it, the squared
+// forms making both output rows while that source row is in the cache. The
+// cell types decide the arithmetic: 32-bit sums wrap modulo 2^32, single
+// precision sums round the exact row prefix once and add the cell above,
+// double squared sums hold exact integers, tilted float cells are evaluated
+// in double and rounded once (in 32-bit lanes where that is exact, below).
 //
 // Large upright images are split into column strips over the team. A cell
 // is one operation on the exact row prefix before it and the cell above, so
