@@ -38,26 +38,60 @@ BENCHMARK(BM_CopyBaseline<uint8_t, 1>)->Name("BM_Copy_8u_C1")->Apply(statSizes);
 BENCHMARK(BM_CopyBaseline<float, 1>)->Name("BM_Copy_32f_C1")->Apply(statSizes);
 BENCHMARK(BM_CopyBaseline<uint8_t, 3>)->Name("BM_Copy_8u_C3")->Apply(statSizes);
 
+// The ten integral forms on one frame: sums in d (32-bit or float cells),
+// squares in q (32-bit or double cells), steps for the widest cells.
+struct IntegralFrame {
+  int w, h;
+  std::vector<uint8_t> src;
+  std::vector<int32_t> d;
+  std::vector<double> q;
+  IntegralFrame(int w_, int h_)
+      : w(w_),
+        h(h_),
+        src(pattern<uint8_t>(static_cast<size_t>(w_) * h_)),
+        d(static_cast<size_t>(w_ + 2) * (h_ + 2)),
+        q(d.size()) {}
+  float* f() { return reinterpret_cast<float*>(d.data()); }
+  int32_t* q32() { return reinterpret_cast<int32_t*>(q.data()); }
+};
+
 template <int Which>
 void BM_Integral(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   pxlbench::ThreadScope threads(static_cast<int>(state.range(2)));
-  const auto src = pattern<uint8_t>(static_cast<size_t>(w) * h);
-  std::vector<int32_t> d(static_cast<size_t>(w + 2) * (h + 2));
-  std::vector<double> q(d.size());
+  IntegralFrame fr(w, h);
+  const uint8_t* s = fr.src.data();
+  const RoiSize roi{w, h};
+  const int u = 4 * (w + 1), uq = 8 * (w + 1), t = 4 * (w + 2), tq = 8 * (w + 2);
   for (auto _ : state) {
-    if (Which == 0) pxliIntegral_8u32s_C1R(src.data(), w, d.data(), 4 * (w + 1), {w, h}, 0);
-    if (Which == 1)
-      pxliSqrIntegral_8u32f64f_C1R(src.data(), w, reinterpret_cast<float*>(d.data()), 4 * (w + 1),
-                                   q.data(), 8 * (w + 1), {w, h}, 0, 0);
-    if (Which == 2) pxliTiltedIntegral_8u32s_C1R(src.data(), w, d.data(), 4 * (w + 2), {w, h}, 0);
+    switch (Which) {
+      case 0: pxliIntegral_8u32s_C1R(s, w, fr.d.data(), u, roi, 0); break;
+      case 1: pxliIntegral_8u32f_C1R(s, w, fr.f(), u, roi, 0); break;
+      case 2: pxliSqrIntegral_8u32s_C1R(s, w, fr.d.data(), u, fr.q32(), u, roi, 0, 0); break;
+      case 3: pxliSqrIntegral_8u32s64f_C1R(s, w, fr.d.data(), u, fr.q.data(), uq, roi, 0, 0); break;
+      case 4: pxliSqrIntegral_8u32f64f_C1R(s, w, fr.f(), u, fr.q.data(), uq, roi, 0, 0); break;
+      case 5: pxliTiltedIntegral_8u32s_C1R(s, w, fr.d.data(), t, roi, 0); break;
+      case 6: pxliTiltedIntegral_8u32f_C1R(s, w, fr.f(), t, roi, 0); break;
+      case 7: pxliTiltedSqrIntegral_8u32s_C1R(s, w, fr.d.data(), t, fr.q32(), t, roi, 0, 0); break;
+      case 8:
+        pxliTiltedSqrIntegral_8u32s64f_C1R(s, w, fr.d.data(), t, fr.q.data(), tq, roi, 0, 0);
+        break;
+      default: pxliTiltedSqrIntegral_8u32f64f_C1R(s, w, fr.f(), t, fr.q.data(), tq, roi, 0, 0);
+    }
     benchmark::ClobberMemory();
   }
   pxlbench::setThroughput(state, static_cast<int64_t>(w) * h, static_cast<int64_t>(w) * h);
 }
 BENCHMARK(BM_Integral<0>)->Name("BM_pxliIntegral_8u32s_C1R")->Apply(statSizes);
-BENCHMARK(BM_Integral<1>)->Name("BM_pxliSqrIntegral_8u32f64f_C1R")->Apply(statSizes);
-BENCHMARK(BM_Integral<2>)->Name("BM_pxliTiltedIntegral_8u32s_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<1>)->Name("BM_pxliIntegral_8u32f_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<2>)->Name("BM_pxliSqrIntegral_8u32s_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<3>)->Name("BM_pxliSqrIntegral_8u32s64f_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<4>)->Name("BM_pxliSqrIntegral_8u32f64f_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<5>)->Name("BM_pxliTiltedIntegral_8u32s_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<6>)->Name("BM_pxliTiltedIntegral_8u32f_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<7>)->Name("BM_pxliTiltedSqrIntegral_8u32s_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<8>)->Name("BM_pxliTiltedSqrIntegral_8u32s64f_C1R")->Apply(statSizes);
+BENCHMARK(BM_Integral<9>)->Name("BM_pxliTiltedSqrIntegral_8u32f64f_C1R")->Apply(statSizes);
 
 template <class T, int Which>
 void BM_MeanStdDev(benchmark::State& state) {

@@ -12,16 +12,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/lanes.h"
+
 namespace pxl::blk {
 
 inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 inline bool aligned16(const void* p) { return (addr(p) & 15) == 0; }
 
-inline __m128i ld(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i lda(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void st(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline void sta(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
-inline void stnt(uint8_t* p, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i ld(const uint8_t* p) { return loadBytes(p); }
+inline __m128i lda(const uint8_t* p) { return Lanes<uint8_t>::loadAligned(p); }
+inline void st(uint8_t* p, __m128i v) { storeBytes(p, v); }
+inline void sta(uint8_t* p, __m128i v) { put<Store::Aligned>(p, v); }
+inline void stnt(uint8_t* p, __m128i v) { put<Store::Streaming>(p, v); }
 
 // n < 64. Every source byte is loaded before any store, in at most two
 // (possibly overlapping) pieces per size class, so a short copy costs a few

@@ -68,24 +68,26 @@ void owniCopy8uas(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, 
     rowLen = total;
     rows = 1;
   }
-  enum class Path { Short, Ordinary, Stream } path = Path::Ordinary;
-  if (rowLen < 64) {
-    path = Path::Short;
-  } else if (total >= kStreamTotalMin) {
-    const int64_t size = probe();
-    if (size >= 0 && total >= (size >> 1)) path = Path::Stream;
-  }
+  // The road is chosen once per call; each row loop then calls one mover.
   const size_t n = static_cast<size_t>(rowLen);
-  for (int64_t r = 0; r < rows; ++r) {
-    const uint8_t* s = pSrc + static_cast<ptrdiff_t>(srcStep) * r;
-    uint8_t* d = pDst + static_cast<ptrdiff_t>(dstStep) * r;
-    switch (path) {
-      case Path::Short: copyShort(s, d, n); break;
-      case Path::Ordinary: copyRow(s, d, n); break;
-      case Path::Stream: streamRow(s, d, n); break;
+  const auto eachRow = [&](auto move) {
+    for (int64_t r = 0; r < rows; ++r)
+      move(pSrc + static_cast<ptrdiff_t>(srcStep) * r, pDst + static_cast<ptrdiff_t>(dstStep) * r,
+           n);
+  };
+  if (rowLen < 64) {
+    eachRow(copyShort);
+    return;
+  }
+  if (total >= kStreamTotalMin) {
+    const int64_t size = probe();
+    if (size >= 0 && total >= (size >> 1)) {
+      eachRow(streamRow);
+      _mm_sfence();
+      return;
     }
   }
-  if (path == Path::Stream) _mm_sfence();
+  eachRow(copyRow);
 }
 
 void owniSet_8u_C1(const uint8_t* pPattern, uint8_t* pDst, size_t len, int nonTemporal) {

@@ -4,11 +4,13 @@
 // argument checks. Sources and outputs live in guarded buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "core/pxl_internal.h"
+#include "support/fake_core.h"
 #include "support/guarded_buffer.h"
 #include "support/random_image.h"
 #include "support/ref_integral.h"
@@ -297,6 +299,202 @@ TEST(IntegralChecks, StatusesInOrderAndNothingWritten) {
   for (double v : q) EXPECT_EQ(v, 7);
   // Rows without gaps are accepted.
   EXPECT_EQ(pxliIntegral_8u32s_C1R(s.data(), 4, d.data(), 20, roi, 0), 0);
+}
+
+// ---- Every form against the recurrences in each type's arithmetic --------
+
+// The offsets of one run: large float and double offsets make every float
+// and double addition round, so a changed order of operations shows.
+struct Offsets {
+  int32_t i, iq;
+  float f;
+  double d;
+};
+constexpr Offsets kExact{-17, 9, 0.5f, 0.25};
+constexpr Offsets kRounding{2000000000, -123456789, 3.0e7f, 1.0e17 + 24};
+
+template <class T>
+::testing::AssertionResult sameCells(const GuardedImage<T>& got, const std::vector<T>& want,
+                                     int cols, int rows) {
+  for (int r = 0; r < rows; ++r)
+    for (int j = 0; j < cols; ++j) {
+      const T g = got.get(j, r), e = want[static_cast<size_t>(r) * cols + j];
+      if (std::memcmp(&g, &e, sizeof(T)) != 0)
+        return ::testing::AssertionFailure() << "cell " << r << "," << j << ": " << g << " want "
+                                             << e << " (" << cols << "x" << rows << ")";
+    }
+  if (!got.paddingIntact()) return ::testing::AssertionFailure() << "padding written";
+  return ::testing::AssertionSuccess();
+}
+
+// One form: run(sum image, squared image) makes the outputs (the squared
+// one ignored by plain forms, sq = nullptr), each compared with its cells.
+template <class Cell, class Sq, class Run>
+void expectForm(const char* name, int cols, int rows, const std::vector<Cell>& sum,
+                const std::vector<Sq>* sq, Run run) {
+  auto d = outImage<Cell>(cols, rows, cols % 3);
+  auto q = outImage<Sq>(cols, rows, cols % 5 + 1);
+  ASSERT_EQ(run(d, q), 0) << name;
+  ASSERT_TRUE(sameCells(d, sum, cols, rows)) << name << " sums";
+  if (sq) ASSERT_TRUE(sameCells(q, *sq, cols, rows)) << name << " squares";
+}
+
+// The five forms of one layout; Up is one of the two layout tags below.
+struct UpForms {
+  static constexpr int kExtra = 1;
+  template <class Cell, class Pix, class F>
+  static std::vector<Cell> cells(Pix pixel, int w, int h, F f, Cell val) {
+    return pxlref::uprightRoad<Cell>(pixel, w, h, f, val);
+  }
+  static constexpr auto s32 = pxliIntegral_8u32s_C1R;
+  static constexpr auto s32f = pxliIntegral_8u32f_C1R;
+  static constexpr auto sq32 = pxliSqrIntegral_8u32s_C1R;
+  static constexpr auto sq32s64f = pxliSqrIntegral_8u32s64f_C1R;
+  static constexpr auto sq32f64f = pxliSqrIntegral_8u32f64f_C1R;
+};
+struct TiltForms {
+  static constexpr int kExtra = 2;
+  template <class Cell, class Pix, class F>
+  static std::vector<Cell> cells(Pix pixel, int w, int h, F f, Cell val) {
+    return pxlref::tiltedRoad<Cell>(pixel, w, h, f, val);
+  }
+  static constexpr auto s32 = pxliTiltedIntegral_8u32s_C1R;
+  static constexpr auto s32f = pxliTiltedIntegral_8u32f_C1R;
+  static constexpr auto sq32 = pxliTiltedSqrIntegral_8u32s_C1R;
+  static constexpr auto sq32s64f = pxliTiltedSqrIntegral_8u32s64f_C1R;
+  static constexpr auto sq32f64f = pxliTiltedSqrIntegral_8u32f64f_C1R;
+};
+
+template <class L, class Pix>
+void expectLayout(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offsets o) {
+  const int c = w + L::kExtra, r = h + L::kExtra;
+  const RoiSize roi{w, h};
+  const auto s32 = L::template cells<int32_t>(pixel, w, h, kId, o.i);
+  const auto q32 = L::template cells<int32_t>(pixel, w, h, kSq, o.iq);
+  const auto s32f = L::template cells<float>(pixel, w, h, kId, o.f);
+  const auto q64 = L::template cells<double>(pixel, w, h, kSq, o.d);
+  using I = GuardedImage<int32_t>;
+  using F = GuardedImage<float>;
+  using D = GuardedImage<double>;
+  expectForm("8u32s", c, r, s32, static_cast<const std::vector<int32_t>*>(nullptr),
+             [&](I& d, I&) { return L::s32(src, srcStep, d.data(), d.step(), roi, o.i); });
+  expectForm("8u32f", c, r, s32f, static_cast<const std::vector<int32_t>*>(nullptr),
+             [&](F& d, I&) { return L::s32f(src, srcStep, d.data(), d.step(), roi, o.f); });
+  expectForm("sqr 8u32s", c, r, s32, &q32, [&](I& d, I& q) {
+    return L::sq32(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.iq);
+  });
+  expectForm("sqr 8u32s64f", c, r, s32, &q64, [&](I& d, D& q) {
+    return L::sq32s64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.d);
+  });
+  expectForm("sqr 8u32f64f", c, r, s32f, &q64, [&](F& d, D& q) {
+    return L::sq32f64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.f, o.d);
+  });
+}
+
+// Runs the ten forms on one source and compares each output with the
+// recurrences; upright = false skips the upright forms, tilted = false the
+// tilted ones.
+template <class Pix>
+void expectAllForms(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offsets o,
+                    bool upright = true, bool tilted = true) {
+  if (upright) expectLayout<UpForms>(src, srcStep, pixel, w, h, o);
+  if (tilted) expectLayout<TiltForms>(src, srcStep, pixel, w, h, o);
+}
+
+// Widths across the 16-pixel blocks, odd steps, exact and rounding offsets,
+// random pixels and pixels of 255.
+TEST(IntegralForms, EveryWidthMatchesTheRecurrences) {
+  for (int w = 1; w <= 70; ++w)
+    for (int h : {1, 2, 17}) {
+      Src s(w, h, 2 * (w % 4) + 1, 7000 + 31 * w + h);
+      SCOPED_TRACE(testing::Message() << w << "x" << h);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, w % 2 ? kExact : kRounding);
+      Src full(w, h, 1, 1, 255, 255);
+      expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kRounding);
+    }
+}
+
+// Frames whose float sums pass 2^24 by far, so every float cell below the
+// first rows rounds, and whose tilted sums pass 2^31 (the 32-bit cells wrap).
+TEST(IntegralForms, LargeSumsRoundAndWrapAsTheRecurrences) {
+  const struct {
+    int w, h, lo, hi;
+  } cases[] = {{1100, 900, 255, 255}, {997, 613, 0, 255}, {3000, 40, 200, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    Src s(c.w, c.h, 3, 50 + c.w, c.lo, c.hi);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kExact);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kRounding);
+  }
+}
+
+// Row prefixes of up to 2^31 - 1 are made in 32-bit lanes: float sums of up
+// to 8,421,504 pixels of 255 in a row, double squares of up to 33,025. One
+// pixel more and the row is summed in 64 bits; both sides give the exact
+// prefix.
+TEST(IntegralForms, RowPrefixesAtTheLaneLimits) {
+  for (int w : {33025, 33026}) {
+    SCOPED_TRACE(w);
+    Src s(w, 3, 0, 1, 255, 255);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, 3, kExact, true, false);
+  }
+  for (int w : {8421504, 8421505}) {
+    SCOPED_TRACE(w);
+    GuardedImage<uint8_t> s(w, 1);
+    std::memset(s.data(), 255, static_cast<size_t>(w));
+    auto d = outImage<float>(w + 1, 2, 0);
+    ASSERT_EQ(pxliIntegral_8u32f_C1R(s.data(), w, d.data(), d.step(), {w, 1}, 1.0f), 0);
+    for (int j = 0; j <= w; ++j) {
+      const float want = static_cast<float>(int64_t{255} * j) + 1.0f;
+      ASSERT_EQ(d.get(j, 1), want) << j;
+    }
+  }
+}
+
+// Upright frames large enough to be split into column strips: every team
+// gives the recurrences' cells (so the same bits), widths on and off the
+// 16-pixel blocks, strips narrower than a row of blocks.
+TEST(IntegralForms, SameCellsWhateverTheTeam) {
+  const struct { int w, h; } sizes[] = {{700, 420}, {1001, 300}, {2053, 131}, {263, 1100}};
+  for (const auto& sz : sizes)
+    for (int team : {1, 2, 3, 8}) {
+      fakecore::Scope scope;
+      fakecore::setTeamSize(team);
+      SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h << " team " << team);
+      Src s(sz.w, sz.h, 5, 300 + sz.w + team);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding, true, false);
+    }
+}
+
+// Float tilted cells are made in 32-bit lanes while the offset and the two
+// rows above are whole numbers within 2^29, in double after. Frames of 255
+// whose cells pass 2^29 part-way down (from 0, from just below the limit,
+// from the negative limit up) and offsets that are not whole (the double
+// road from the start) give the recurrences' cells on both sides.
+TEST(IntegralForms, TiltedFloatCellsOnBothSidesOfTheWholeNumberRoad) {
+  const float limit = 536870912.0f;  // 2^29
+  const struct {
+    int w, h;
+    float val;
+  } cases[] = {{600, 4000, 0.0f}, {600, 4000, -limit},      {64, 300, limit - 1000.0f},
+               {64, 300, limit},  {64, 300, limit + 64.0f}, {97, 200, 0.5f},
+               {97, 200, -0.0f},  {33, 50, 1.0e9f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " val " << c.val);
+    Src s(c.w, c.h, 1, 1, 255, 255);
+    Offsets o = kExact;
+    o.f = c.val;
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, o, false, true);
+  }
+  // Cells that pass 2^31 near the bottom, where 32-bit lanes could not hold
+  // them: only the move to the double road keeps them right.
+  const int w = 1100, h = 8000;
+  Src s(w, h, 0, 1, 255, 255);
+  const auto want = pxlref::tiltedRoad<float>(s.pixel(), w, h, kId, 0.0f);
+  auto d = outImage<float>(w + 2, h + 2, 0);
+  ASSERT_EQ(pxliTiltedIntegral_8u32f_C1R(s.img.data(), w, d.data(), d.step(), {w, h}, 0.0f), 0);
+  EXPECT_GT(*std::max_element(want.begin(), want.end()), 2147483648.0f);
+  EXPECT_TRUE(sameCells(d, want, w + 2, h + 2));
 }
 
 }  // namespace

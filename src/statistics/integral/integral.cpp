@@ -1,21 +1,41 @@
 // Upright, squared and 45-degree integral images of 8u images. Each output
-// row is made in one pass over one source row and the row(s) above it. The
+// row is made from one source row and the row(s) above it, the squared
+// forms making both output rows while that source row is in the cache. The
 // cell types decide the arithmetic: 32-bit sums wrap modulo 2^32, single
 // precision sums round the exact row prefix once and add the cell above,
-// double squared sums hold exact integers.
+// double squared sums hold exact integers, tilted float cells are evaluated
+// in double and rounded once (in 32-bit lanes where that is exact, below).
+//
+// Large upright images are split into column strips over the team. A cell
+// is one operation on the exact row prefix before it and the cell above, so
+// a strip needs only the prefix of the pixels left of it in every row: a
+// first pass over the rows finds those prefixes, the second makes each strip
+// from the top down. Whatever the split, every cell sees the same two
+// operands and the same operation, so the output does not depend on the team.
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
+#include "core/team.h"
 
 namespace {
 
+using pxl::loadBytes;
 using pxl::rowAt;
+using L32 = pxl::Lanes<int32_t>;
+using LF = pxl::Lanes<float>;
+using LD = pxl::Lanes<double>;
+
+// ---- Scalar cell rules (heads, tails and rows too wide for 32-bit lanes) --
 
 // One output cell type: how a row prefix (an exact integer) joins the cell
 // above it, and how a tilted cell is combined from its neighbours.
@@ -65,6 +85,93 @@ struct CellMath<double> {
   }
 };
 
+// ---- Vector pieces --------------------------------------------------------
+
+// Four cells from their 32-bit row prefixes and the cells above. The lanes
+// hold the exact prefix (float and double cells are only made this way when
+// no prefix of the row reaches 2^31) or, for 32-bit cells, the prefix modulo
+// 2^32, which is all a 32-bit cell keeps.
+inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
+  L32::store(out, L32::add(p, L32::load(above)));
+}
+inline void storeUp(float* out, const float* above, __m128i p) {
+  LF::store(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
+}
+inline void storeUp(double* out, const double* above, __m128i p) {
+  LD::store(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
+  LD::store(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
+}
+
+// The same for two rows at once: out0 from the cells above, out1 from out0
+// as just made (the same cells, still in registers).
+inline void storeUp2(int32_t* out0, int32_t* out1, const int32_t* above, __m128i p0, __m128i p1) {
+  const __m128i a = L32::add(p0, L32::load(above));
+  L32::store(out0, a);
+  L32::store(out1, L32::add(p1, a));
+}
+inline void storeUp2(float* out0, float* out1, const float* above, __m128i p0, __m128i p1) {
+  const __m128 a = LF::add(_mm_cvtepi32_ps(p0), LF::load(above));
+  LF::store(out0, a);
+  LF::store(out1, LF::add(_mm_cvtepi32_ps(p1), a));
+}
+inline void storeUp2(double* out0, double* out1, const double* above, __m128i p0, __m128i p1) {
+  for (int h = 0; h < 2; ++h) {
+    const __m128i q0 = h ? _mm_srli_si128(p0, 8) : p0, q1 = h ? _mm_srli_si128(p1, 8) : p1;
+    const __m128d a = LD::add(_mm_cvtepi32_pd(q0), LD::load(above + 2 * h));
+    LD::store(out0 + 2 * h, a);
+    LD::store(out1 + 2 * h, LD::add(_mm_cvtepi32_pd(q1), a));
+  }
+}
+
+// Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
+// (lane i of vector k: pixels 0 .. 4k + i). Pair sums are summed up in
+// 16-bit lanes (at most 16 x 255), which gives the prefixes at the odd
+// pixels; the even ones are those less their odd pixel.
+inline void blockSums(__m128i b, __m128i v[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i odd = _mm_srli_epi16(b, 8);
+  __m128i p = _mm_maddubs_epi16(b, _mm_set1_epi8(1));
+  p = _mm_add_epi16(p, _mm_slli_si128(p, 2));
+  p = _mm_add_epi16(p, _mm_slli_si128(p, 4));
+  p = _mm_add_epi16(p, _mm_slli_si128(p, 8));
+  const __m128i even = _mm_sub_epi16(p, odd);
+  const __m128i lo = _mm_unpacklo_epi16(even, p), hi = _mm_unpackhi_epi16(even, p);
+  v[0] = _mm_unpacklo_epi16(lo, zero);
+  v[1] = _mm_unpackhi_epi16(lo, zero);
+  v[2] = _mm_unpacklo_epi16(hi, zero);
+  v[3] = _mm_unpackhi_epi16(hi, zero);
+}
+
+// The same for squared pixels (at most 16 x 255^2 in a lane): the products
+// of adjacent 16-bit pixel pairs give pair sums of squares, summed up to the
+// odd pixels; the even prefixes leave out their odd square.
+inline void blockSquares(__m128i b, __m128i v[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i oddOnly = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+  __m128i before = zero;
+  for (int half = 0; half < 2; ++half) {
+    const __m128i px = half ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+    __m128i p = _mm_madd_epi16(px, px);
+    const __m128i odd = _mm_madd_epi16(_mm_and_si128(px, oddOnly), px);
+    p = _mm_add_epi32(p, _mm_slli_si128(p, 4));
+    p = _mm_add_epi32(p, _mm_slli_si128(p, 8));
+    p = _mm_add_epi32(p, before);
+    const __m128i even = _mm_sub_epi32(p, odd);
+    v[2 * half] = _mm_unpacklo_epi32(even, p);
+    v[2 * half + 1] = _mm_unpackhi_epi32(even, p);
+    before = _mm_shuffle_epi32(p, 0xFF);
+  }
+}
+
+// Adds the prefix of the pixels before the block to its four vectors, and
+// returns the prefix after it (the last lane, broadcast).
+inline __m128i addCarry(__m128i v[4], __m128i carry) {
+  for (int k = 0; k < 4; ++k) v[k] = _mm_add_epi32(v[k], carry);
+  return _mm_shuffle_epi32(v[3], 0xFF);
+}
+
+// ---- Upright images -------------------------------------------------------
+
 // An optional second output of squared pixels; Sq = void means none.
 template <class Sq>
 struct SqrOut {
@@ -73,122 +180,448 @@ struct SqrOut {
   Sq val;
 };
 template <>
-struct SqrOut<void> {};
+struct SqrOut<void> {
+  std::nullptr_t p = nullptr;
+  int step = 0;
+};
 
-// Four cells from their exact 32-bit row prefixes and the cells above.
-inline void storeCells(int32_t* out, const int32_t* above, __m128i p) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_add_epi32(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above))));
-}
-inline void storeCells(float* out, const float* above, __m128i p) {
-  _mm_storeu_ps(out, _mm_add_ps(_mm_cvtepi32_ps(p), _mm_loadu_ps(above)));
-}
-inline void storeCells(double* out, const double* above, __m128i p) {
-  _mm_storeu_pd(out, _mm_add_pd(_mm_cvtepi32_pd(p), _mm_loadu_pd(above)));
-  _mm_storeu_pd(out + 2,
-                _mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), _mm_loadu_pd(above + 2)));
+// The pixels of a row whose prefixes 32-bit lanes hold exactly: rows up to
+// this many pixels take the vector road. Sums of 32-bit cells wrap by
+// definition, so for them any row does.
+template <class T, bool Squares>
+constexpr int64_t laneExactPixels() {
+  if constexpr (std::is_same_v<T, int32_t> || std::is_void_v<T>) return INT64_MAX;
+  return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
-// Running prefixes of four 32-bit lanes: lane i gains lanes 0..i-1.
-inline __m128i prefix4(__m128i v) {
-  v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
-  return _mm_add_epi32(v, _mm_slli_si128(v, 8));
-}
-
-// One upright output row: cells 1..w of row y+1 from source row y (its
-// pixels, or their squares) and row y. Sixteen pixels per step keep their
-// prefixes in 32-bit lanes, which is exact when the row's total fits (and
-// is the required modulo-2^32 sum for 32-bit cells); otherwise the row
-// goes one pixel at a time with a 64-bit prefix.
-template <class Cell, bool Squares>
-void uprightRow(const uint8_t* s, const Cell* above, Cell* out, int w) {
-  constexpr int64_t kMaxPixel = Squares ? 255 * 255 : 255;
-  const bool lanesExact = std::is_same_v<Cell, int32_t> || kMaxPixel * w <= INT32_MAX;
-  int x = 0;
-  int64_t p = 0;
-  auto one = [&] {
-    p += Squares ? s[x] * s[x] : s[x];
-    out[x + 1] = CellMath<Cell>::up(p, above[x + 1]);
-  };
-  if (lanesExact) {
-    // Single pixels up to the first output cell on a 16-byte boundary, so
-    // the vector stores do not straddle cache lines.
-    const auto mis = reinterpret_cast<uintptr_t>(out + 1) & 15u;
-    const int head = std::min<int>(w, static_cast<int>((16 - mis) % 16 / sizeof(Cell)));
-    for (; x < head; ++x) one();
-    const __m128i zero = _mm_setzero_si128();
-    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(p)));
-    auto lanes = [&](__m128i v32) {  // prefix of four values, plus the carry in
-      const __m128i r = _mm_add_epi32(prefix4(v32), carry);
-      carry = _mm_shuffle_epi32(r, 0xFF);
-      return r;
-    };
-    for (; x + 16 <= w; x += 16) {
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-      __m128i lo = _mm_unpacklo_epi8(b, zero), hi = _mm_unpackhi_epi8(b, zero);
-      if constexpr (Squares) {
-        lo = _mm_mullo_epi16(lo, lo);  // 255^2 still fits an unsigned word
-        hi = _mm_mullo_epi16(hi, hi);
-      }
-      storeCells(out + x + 1, above + x + 1, lanes(_mm_unpacklo_epi16(lo, zero)));
-      storeCells(out + x + 5, above + x + 5, lanes(_mm_unpackhi_epi16(lo, zero)));
-      storeCells(out + x + 9, above + x + 9, lanes(_mm_unpacklo_epi16(hi, zero)));
-      storeCells(out + x + 13, above + x + 13, lanes(_mm_unpackhi_epi16(hi, zero)));
+// n cells of one output row, cell i taking pixel px[i] (or its square) into
+// its prefix, above them the cells above; p is the prefix of the pixels
+// before the first cell. With vectors false every cell goes one at a time
+// with the exact 64-bit prefix. The sums and the squares of a row are made
+// in two such passes over the row's pixels (still in the first-level
+// cache for the second): one loop of both needs more registers than there
+// are and runs slower.
+template <bool Squares, class Cell>
+void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
+  int i = 0;
+  if (vectors) {
+    __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+    for (; i + 16 <= n; i += 16) {
+      __m128i v[4];
+      if constexpr (Squares)
+        blockSquares(loadBytes(px + i), v);
+      else
+        blockSums(loadBytes(px + i), v);
+      carry = addCarry(v, carry);
+      for (int k = 0; k < 4; ++k) storeUp(out + i + 4 * k, above + i + 4 * k, v[k]);
     }
+    // The lanes hold the exact prefix here, or (32-bit cells) the prefix
+    // modulo 2^32, all that those cells keep.
     p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
-  for (; x < w; ++x) one();
+  for (; i < n; ++i) {
+    const int v = px[i];
+    p += Squares ? v * v : v;
+    out[i] = CellMath<Cell>::up(p, above[i]);
+  }
 }
+
+// Two rows of cells at once (px0, out0 the upper row), for half the loads
+// of the cells above; the cells and their operations are those of two
+// calls of uprightCells, the second with out0 above it.
+template <bool Squares, class Cell>
+void uprightCells2(const uint8_t* px0, const uint8_t* px1, Cell* out0, Cell* out1,
+                   const Cell* above, int n, int64_t p0, int64_t p1, bool vectors) {
+  int i = 0;
+  if (vectors) {
+    __m128i c0 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p0)));
+    __m128i c1 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p1)));
+    for (; i + 16 <= n; i += 16) {
+      __m128i v0[4], v1[4];
+      if constexpr (Squares) {
+        blockSquares(loadBytes(px0 + i), v0);
+        blockSquares(loadBytes(px1 + i), v1);
+      } else {
+        blockSums(loadBytes(px0 + i), v0);
+        blockSums(loadBytes(px1 + i), v1);
+      }
+      c0 = addCarry(v0, c0);
+      c1 = addCarry(v1, c1);
+      for (int k = 0; k < 4; ++k)
+        storeUp2(out0 + i + 4 * k, out1 + i + 4 * k, above + i + 4 * k, v0[k], v1[k]);
+    }
+    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(c0));
+    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(c1));
+  }
+  uprightCells<Squares>(px0 + i, out0 + i, above + i, n - i, p0, false);
+  uprightCells<Squares>(px1 + i, out1 + i, out0 + i, n - i, p1, false);
+}
+
+// Column strips of an upright image: strip k makes cells [start[k],
+// start[k + 1]) of every row. Every strip but the first starts right after a
+// whole number of 16-pixel blocks, so the prefixes before it come from
+// whole blocks.
+struct Strips {
+  static constexpr int kMax = 64;
+  int count = 1;
+  int start[kMax + 1];
+};
+
+Strips stripsOf(int w, int count) {
+  Strips st;
+  st.count = count;
+  const int blocks = w / 16;
+  for (int k = 0; k < count; ++k)
+    st.start[k] = 1 + 16 * static_cast<int>(static_cast<int64_t>(blocks) * k / count);
+  st.start[count] = w + 1;
+  return st;
+}
+
+// Until its strip makes it, a strip's first cell of each row holds the
+// prefixes of that row's pixels before the strip (32 bits of each, exact on
+// the vector road), put there by the first pass. The strip reads them just
+// before it writes the cell.
+template <class T>
+void putCarry(T* cell, uint32_t v) {
+  std::memcpy(cell, &v, sizeof v);
+}
+template <class T>
+uint32_t takeCarry(const T* cell) {
+  uint32_t v;
+  std::memcpy(&v, cell, sizeof v);
+  return v;
+}
+
+// First pass for one source row: the prefixes at every strip start but the
+// first, from 16-pixel block sums, parked in the strip's first cell of the
+// row it makes (out, and sqOut for the squares).
+template <bool kSq, class Cell, class SqCell>
+void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sums = zero, squares = zero;
+  int x = 0;
+  for (int k = 1; k < st.count; ++k) {
+    const int end = st.start[k] - 1;
+    for (; x < end; x += 16) {
+      const __m128i px = loadBytes(s + x);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(px, zero));
+      if constexpr (kSq) {
+        const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        squares =
+            _mm_add_epi32(squares, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
+      }
+    }
+    const uint64_t p = static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+                       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    putCarry(out + st.start[k], static_cast<uint32_t>(p));
+    if constexpr (kSq) {
+      __m128i t = _mm_add_epi32(squares, _mm_shuffle_epi32(squares, 0x4E));
+      t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
+      putCarry(sqOut + st.start[k], static_cast<uint32_t>(_mm_cvtsi128_si32(t)));
+    }
+  }
+}
+
+// Below this many pixels an upright image is made in the calling thread;
+// each strip of a team holds at least kStripPixels columns.
+constexpr int64_t kSplitPixels = int64_t{1} << 18;
+constexpr int kStripPixels = 128;
+
+template <class Cell, class Sq>
+struct Upright {
+  static constexpr bool kSq = !std::is_void_v<Sq>;
+  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
+  const uint8_t* src;
+  int srcStep;
+  Cell* dst;
+  int dstStep;
+  SqrOut<Sq> sq;
+  int w, h;
+  Cell val;
+  bool vectors;
+
+  Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
+  SqCell* sqRow(int64_t r) const {
+    if constexpr (kSq)
+      return rowAt(sq.p, sq.step, r);
+    else
+      return nullptr;
+  }
+
+  // Strip k of every row, top down, row 0 and (first strip) column 0 too.
+  void strip(const Strips& st, int k) const {
+    const int a = st.start[k], b = st.start[k + 1];
+    std::fill(dst + (k ? a : 0), dst + b, val);
+    if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
+    // Rows in pairs, the last one alone when h is odd. A strip's first
+    // cells hold the prefixes before it until they are made.
+    for (int y = 0; y < h; y += 2) {
+      const int rows = std::min(2, h - y);
+      int64_t p[2] = {0, 0}, q[2] = {0, 0};
+      for (int r = 0; r < rows; ++r) {
+        Cell* out = sumRow(y + 1 + r);
+        SqCell* sqOut = sqRow(y + 1 + r);
+        if (k) {
+          p[r] = takeCarry(out + a);
+          if constexpr (kSq) q[r] = takeCarry(sqOut + a);
+        } else {
+          out[0] = val;
+          if constexpr (kSq) sqOut[0] = sq.val;
+        }
+      }
+      const uint8_t* px0 = rowAt(src, srcStep, y) + a - 1;
+      if (rows == 1) {
+        uprightCells<false>(px0, sumRow(y + 1) + a, sumRow(y) + a, b - a, p[0], vectors);
+        if constexpr (kSq)
+          uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
+        continue;
+      }
+      const uint8_t* px1 = rowAt(src, srcStep, y + 1) + a - 1;
+      uprightCells2<false>(px0, px1, sumRow(y + 1) + a, sumRow(y + 2) + a, sumRow(y) + a, b - a,
+                           p[0], p[1], vectors);
+      // The squares one row at a time: two rows of them at once need more
+      // registers than there are.
+      if constexpr (kSq) {
+        uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
+        uprightCells<true>(px1, sqRow(y + 2) + a, sqRow(y + 1) + a, b - a, q[1], vectors);
+      }
+    }
+  }
+
+  void run() const {
+    const int64_t pixels = static_cast<int64_t>(w) * h;
+    int count = 1;
+    if (vectors && pixels >= kSplitPixels)
+      count = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
+    if (count < 2) {
+      strip(stripsOf(w, 1), 0);
+      return;
+    }
+    const Strips st = stripsOf(w, count);
+    pxl::forEachStripe(count, h, [&](const pxl::Stripe& s) {
+      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y)
+        stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
+    });
+    pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
+      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k);
+    });
+  }
+};
 
 template <class Cell, class Sq>
 void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
                      int h, Cell val) {
   constexpr bool kSq = !std::is_void_v<Sq>;
-  for (int j = 0; j <= w; ++j) dst[j] = val;
-  if constexpr (kSq)
-    for (int j = 0; j <= w; ++j) sq.p[j] = sq.val;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* s = rowAt(src, srcStep, y);
-    Cell* out = rowAt(dst, dstStep, y + 1);
-    out[0] = val;
-    uprightRow<Cell, false>(s, rowAt(dst, dstStep, y), out, w);
-    if constexpr (kSq) {
-      Sq* sqOut = rowAt(sq.p, sq.step, y + 1);
-      sqOut[0] = sq.val;
-      uprightRow<Sq, true>(s, rowAt(sq.p, sq.step, y), sqOut, w);
-    }
+  const bool vectors = w <= laneExactPixels<Cell, false>() && w <= laneExactPixels<Sq, kSq>();
+  Upright<Cell, Sq>{src, srcStep, dst, dstStep, sq, w, h, val, vectors}.run();
+}
+
+// ---- Tilted images --------------------------------------------------------
+
+// The source terms of 16 tilted cells j .. j+15 of rule 2 (s points at
+// pixel j), four cells a vector: pixels j-1+i and j+i side by side in the
+// 16-bit halves of 32-bit lanes.
+inline void pixelPairs(const uint8_t* s, __m128i pairs[4]) {
+  const __m128i zero = L32::zero();
+  const __m128i left = loadBytes(s - 1), here = loadBytes(s);
+  const __m128i l0 = _mm_unpacklo_epi8(left, zero), l1 = _mm_unpackhi_epi8(left, zero);
+  const __m128i h0 = _mm_unpacklo_epi8(here, zero), h1 = _mm_unpackhi_epi8(here, zero);
+  pairs[0] = _mm_unpacklo_epi16(l0, h0);
+  pairs[1] = _mm_unpackhi_epi16(l0, h0);
+  pairs[2] = _mm_unpacklo_epi16(l1, h1);
+  pairs[3] = _mm_unpackhi_epi16(l1, h1);
+}
+// Their sums s(j-1+i) + s(j+i) in 32-bit lanes.
+inline void pairSums(const uint8_t* s, __m128i sums[4]) {
+  const __m128i zero = L32::zero(), ones = _mm_set1_epi8(1);
+  const __m128i left = loadBytes(s - 1), here = loadBytes(s);
+  const __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(left, here), ones);
+  const __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(left, here), ones);
+  sums[0] = _mm_unpacklo_epi16(lo, zero);
+  sums[1] = _mm_unpackhi_epi16(lo, zero);
+  sums[2] = _mm_unpacklo_epi16(hi, zero);
+  sums[3] = _mm_unpackhi_epi16(hi, zero);
+}
+// ... and of their squares.
+inline void pairSquares(const uint8_t* s, __m128i squares[4]) {
+  pixelPairs(s, squares);
+  for (int k = 0; k < 4; ++k) squares[k] = _mm_madd_epi16(squares[k], squares[k]);
+}
+
+// One tilted output row: t from p1 (row above), p2 (two rows above).
+template <class Cell>
+struct TiltRow {
+  Cell* t;
+  const Cell* p1;
+  const Cell* p2;
+};
+
+// Four 32-bit cells of rule 2 from their source terms (pair sums, or sums
+// of squares).
+inline void tiltCells(TiltRow<int32_t> r, int j, __m128i terms) {
+  const __m128i v =
+      L32::sub(L32::add(L32::load(r.p1 + j - 1), L32::load(r.p1 + j + 1)), L32::load(r.p2 + j));
+  L32::store(r.t + j, L32::add(v, terms));
+}
+
+// Float cells: ((((P1(j-1) - P2(j)) + P1(j+1)) + s(j-1)) + s(j)) in double,
+// rounded once, two cells a step.
+inline __m128 tiltTwo(__m128d left, __m128d below, __m128d right, __m128d a, __m128d b) {
+  __m128d v = _mm_sub_pd(left, below);
+  v = _mm_add_pd(v, right);
+  v = _mm_add_pd(v, a);
+  return _mm_cvtpd_ps(_mm_add_pd(v, b));
+}
+inline void tiltCells(TiltRow<float> r, int j, __m128i pair) {
+  const __m128 left = LF::load(r.p1 + j - 1), right = LF::load(r.p1 + j + 1);
+  const __m128 below = LF::load(r.p2 + j);
+  const __m128i a = _mm_and_si128(pair, _mm_set1_epi32(0xFFFF)), b = _mm_srli_epi32(pair, 16);
+  auto high = [](__m128 f) { return _mm_movehl_ps(f, f); };
+  auto highI = [](__m128i i) { return _mm_unpackhi_epi64(i, i); };
+  const __m128 lo = tiltTwo(_mm_cvtps_pd(left), _mm_cvtps_pd(below), _mm_cvtps_pd(right),
+                            _mm_cvtepi32_pd(a), _mm_cvtepi32_pd(b));
+  const __m128 hi =
+      tiltTwo(_mm_cvtps_pd(high(left)), _mm_cvtps_pd(high(below)), _mm_cvtps_pd(high(right)),
+              _mm_cvtepi32_pd(highI(a)), _mm_cvtepi32_pd(highI(b)));
+  LF::store(r.t + j, _mm_movelh_ps(lo, hi));
+}
+
+// Double squared cells: ((S + Q1(j-1)) - Q2(j)) + Q1(j+1), S the exact sum
+// of the two squares.
+inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
+  for (int k = 0; k < 2; ++k) {
+    const int c = j + 2 * k;
+    __m128d v = _mm_cvtepi32_pd(k ? _mm_srli_si128(terms, 8) : terms);
+    v = LD::add(v, LD::load(r.p1 + c - 1));
+    v = LD::sub(v, LD::load(r.p2 + c));
+    v = LD::add(v, LD::load(r.p1 + c + 1));
+    LD::store(r.t + c, v);
   }
 }
 
-// One tilted output row from the two rows above it and one source row, with
-// the pixel values mapped by f (the value itself or its square).
+// Rules 1, 3 and 4 and the rule-2 cells from j on, one cell at a time.
 template <class Cell, class F>
-void tiltedRow(const uint8_t* s, const Cell* p2, const Cell* p1, Cell* t, int w, F f) {
+void tiltTail(const uint8_t* s, TiltRow<Cell> r, int j, int w, F f) {
   using M = CellMath<Cell>;
-  t[0] = p1[1];
-  for (int j = 1; j < w; ++j) t[j] = M::tilt(p1[j - 1], p1[j + 1], p2[j], f(s[j - 1]), f(s[j]));
-  t[w] = M::tiltLast(p1[w - 1], p1[w + 1], p2[w], f(s[w - 1]));
-  t[w + 1] = p1[w];
+  r.t[0] = r.p1[1];
+  for (; j < w; ++j) r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
+  r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
+  r.t[w + 1] = r.p1[w];
 }
+
+// Row y + 2 of a tilted output and the two rows above it; a missing
+// squared output gives an empty view.
+template <class Cell>
+TiltRow<Cell> tiltRowOf(Cell* dst, int dstStep, int y) {
+  return {rowAt(dst, dstStep, y + 2), rowAt(dst, dstStep, y + 1), rowAt(dst, dstStep, y)};
+}
+inline TiltRow<std::nullptr_t> tiltRowOf(std::nullptr_t, int, int) { return {}; }
 
 template <class Cell>
-void tiltedPlane(const uint8_t* src, int srcStep, Cell* dst, int dstStep, int w, int h, Cell val,
-                 bool squares) {
-  for (int r = 0; r < 2; ++r) {
-    Cell* row = rowAt(dst, dstStep, r);
-    for (int j = 0; j < w + 2; ++j) row[j] = val;
+void fillRows01(Cell* dst, int dstStep, int w, Cell val) {
+  for (int r = 0; r < 2; ++r) std::fill_n(rowAt(dst, dstStep, r), w + 2, val);
+}
+
+// Float tilted cells on whole numbers. While the offset is a whole number
+// and every cell of the two rows above is a whole number of magnitude at
+// most 2^29, a cell's double evaluation is exact: its terms are whole
+// numbers and no partial result reaches 2^31 in magnitude, far inside the
+// 2^53 of a double. The double result is then the whole number
+// E = P1(j-1) + P1(j+1) - P2(j) + s(j-1) + s(j), whichever way it is
+// grouped, and the cell is E rounded to float. In 32-bit lanes E is exact
+// as well (|P1(j-1) + P1(j+1)| <= 2^30, |E| <= 3 x 2^29 + 510 < 2^31), and
+// converting it to float rounds as converting the double does (to nearest,
+// ties to even): the same cell. A whole number rounded to float is whole,
+// so a row whose cells all stay within 2^29 lets the next row take this
+// road too; after the first row beyond it the rows go the double road.
+constexpr int32_t kWholeLimit = 1 << 29;
+
+bool wholeWithinLimit(float v) {
+  return std::floor(v) == v && v >= -static_cast<float>(kWholeLimit) &&
+         v <= static_cast<float>(kWholeLimit);
+}
+
+// Four float cells of rule 2 by E in 32-bit lanes; returns E.
+inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
+  const __m128i left = _mm_cvttps_epi32(LF::load(r.p1 + j - 1));
+  const __m128i right = _mm_cvttps_epi32(LF::load(r.p1 + j + 1));
+  const __m128i below = _mm_cvttps_epi32(LF::load(r.p2 + j));
+  const __m128i e = L32::add(L32::sub(L32::add(left, right), below), pairSum);
+  LF::store(r.t + j, _mm_cvtepi32_ps(e));
+  return e;
+}
+
+// One tilted output row (and its squared row), rule-2 cells from 16-pixel
+// blocks, the rest one at a time. With whole set (float cells whose two
+// rows above are whole and within 2^29) the float cells go by E; the
+// result says whether the new row is whole and within 2^29 as well.
+template <class Cell, class Sq>
+bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool whole) {
+  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
+  const auto id = [](int v) { return static_cast<int64_t>(v); };
+  const auto square = [](int v) { return static_cast<int64_t>(v * v); };
+  int j = 1;
+  __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
+  for (; j + 16 <= w; j += 16) {
+    __m128i terms[4];
+    if constexpr (std::is_same_v<Cell, float>) {
+      if (whole) {
+        pairSums(s + j, terms);
+        const __m128i bias = L32::set1(kWholeLimit);
+        for (int k = 0; k < 4; ++k)
+          spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
+      } else {
+        pixelPairs(s + j, terms);
+        for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
+      }
+    } else {
+      pairSums(s + j, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
+    }
   }
+  // The squares in a pass of their own: one loop of both outputs needs
+  // more registers than there are.
+  if constexpr (kSq) {
+    int i = 1;
+    for (; i + 16 <= w; i += 16) {
+      __m128i terms[4];
+      pairSquares(s + i, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(rq, i + 4 * k, terms[k]);
+    }
+  }
+  const int vectorEnd = j;
+  tiltTail(s, r, j, w, id);
+  if constexpr (kSq) tiltTail(s, rq, j, w, square);
+  if constexpr (std::is_same_v<Cell, float>) {
+    if (!whole) return false;
+    // Every E of the blocks in [-2^29, 2^29), and the cells made one at a
+    // time within 2^29.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) != 0xFFFF)
+      return false;
+    if (!wholeWithinLimit(r.t[0])) return false;
+    for (int c = vectorEnd; c <= w + 1; ++c)
+      if (!wholeWithinLimit(r.t[c])) return false;
+    return true;
+  }
+  return false;
+}
+
+template <class Cell, class Sq>
+void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
+                    int h, Cell val) {
+  fillRows01(dst, dstStep, w, val);
+  if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
+  bool wholeAbove2 = false, wholeAbove1 = false;
+  if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
   for (int y = 0; y < h; ++y) {
-    const uint8_t* s = rowAt(src, srcStep, y);
-    const Cell* p2 = rowAt(dst, dstStep, y);
-    const Cell* p1 = rowAt(dst, dstStep, y + 1);
-    Cell* t = rowAt(dst, dstStep, y + 2);
-    if (squares)
-      tiltedRow(s, p2, p1, t, w, [](int v) { return static_cast<int64_t>(v * v); });
-    else
-      tiltedRow(s, p2, p1, t, w, [](int v) { return static_cast<int64_t>(v); });
+    const bool whole = tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y),
+                                 tiltRowOf(sq.p, sq.step, y), w, wholeAbove2 && wholeAbove1);
+    wholeAbove2 = wholeAbove1;
+    wholeAbove1 = whole;
   }
 }
+
+// ---- Entries --------------------------------------------------------------
 
 // The checks every form shares, in their order. sqrElem is 0 without a
 // squared output; extra is 1 (upright) or 2 (tilted) cells per row.
@@ -224,20 +657,19 @@ StatusCode sqrIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, 
 }
 
 template <class Cell>
-StatusCode tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, RoiSize roi,
-                          Cell val) {
+StatusCode tilted(const uint8_t* src, int srcStep, Cell* dst, int dstStep, RoiSize roi, Cell val) {
   if (StatusCode st = checkIntegral(src, srcStep, dst, dstStep, nullptr, 0, 0, roi, 2)) return st;
-  tiltedPlane(src, srcStep, dst, dstStep, roi.width, roi.height, val, false);
+  tiltedIntegral<Cell, void>(src, srcStep, dst, dstStep, {}, roi.width, roi.height, val);
   return StatusOk;
 }
 
 template <class Cell, class Sq>
-StatusCode tiltedSqrIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq* sqr,
-                             int sqrStep, RoiSize roi, Cell val, Sq valSqr) {
+StatusCode tiltedSqr(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq* sqr, int sqrStep,
+                     RoiSize roi, Cell val, Sq valSqr) {
   if (StatusCode st = checkIntegral(src, srcStep, dst, dstStep, sqr, sqrStep, sizeof(Sq), roi, 2))
     return st;
-  tiltedPlane(src, srcStep, dst, dstStep, roi.width, roi.height, val, false);
-  tiltedPlane(src, srcStep, sqr, sqrStep, roi.width, roi.height, valSqr, true);
+  tiltedIntegral<Cell, Sq>(src, srcStep, dst, dstStep, {sqr, sqrStep, valSqr}, roi.width,
+                           roi.height, val);
   return StatusOk;
 }
 
@@ -268,24 +700,24 @@ StatusCode pxliSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float*
 }
 StatusCode pxliTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
                                         int dstStep, RoiSize roiSize, int32_t val) {
-  return tiltedIntegral(pSrc, srcStep, pDst, dstStep, roiSize, val);
+  return tilted(pSrc, srcStep, pDst, dstStep, roiSize, val);
 }
 StatusCode pxliTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
                                         RoiSize roiSize, float val) {
-  return tiltedIntegral(pSrc, srcStep, pDst, dstStep, roiSize, val);
+  return tilted(pSrc, srcStep, pDst, dstStep, roiSize, val);
 }
 StatusCode pxliTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
                                            int dstStep, int32_t* pSqr, int sqrStep, RoiSize roiSize,
                                            int32_t val, int32_t valSqr) {
-  return tiltedSqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
+  return tiltedSqr(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
 StatusCode pxliTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
                                               int dstStep, double* pSqr, int sqrStep,
                                               RoiSize roiSize, int32_t val, double valSqr) {
-  return tiltedSqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
+  return tiltedSqr(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }
 StatusCode pxliTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
                                               int dstStep, double* pSqr, int sqrStep,
                                               RoiSize roiSize, float val, double valSqr) {
-  return tiltedSqrIntegral(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
+  return tiltedSqr(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, val, valSqr);
 }

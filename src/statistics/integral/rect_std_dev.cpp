@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/team.h"
 #include "core/threads.h"
 
@@ -94,10 +95,11 @@ inline __m128 stdDevF4(__m128 s, __m128 q, __m128 area) {
   return _mm_sqrt_ps(var);
 }
 
-inline __m128 load4(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 load4(const float* p) { return pxl::Lanes<float>::load(p); }
 // Four double corners rounded to single precision.
 inline __m128 load4Rounded(const double* p) {
-  return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(p)), _mm_cvtpd_ps(_mm_loadu_pd(p + 2)));
+  using LD = pxl::Lanes<double>;
+  return _mm_movelh_ps(_mm_cvtpd_ps(LD::load(p)), _mm_cvtpd_ps(LD::load(p + 2)));
 }
 
 // S of four pixels: float corners as ((TL - TR) - BL) + BR; 32-bit corners
@@ -107,9 +109,7 @@ inline __m128 groupSum(const Corners<float>& c, int64_t j) {
                     load4(c.br + j));
 }
 inline __m128 groupSum(const Corners<int32_t>& c, int64_t j) {
-  auto ld = [j](const int32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
-  };
+  auto ld = [j](const int32_t* p) { return pxl::Lanes<int32_t>::load(p + j); };
   const __m128i s =
       _mm_sub_epi32(_mm_sub_epi32(ld(c.br), ld(c.tr)), _mm_sub_epi32(ld(c.bl), ld(c.tl)));
   return _mm_cvtepi32_ps(s);
@@ -138,7 +138,7 @@ void uprightBandF(const Cell* src, int srcStep, const double* sqr, int sqrStep, 
           _mm_add_ps(_mm_sub_ps(_mm_sub_ps(load4Rounded(q.tl + j), load4Rounded(q.tr + j)),
                                 load4Rounded(q.bl + j)),
                      load4Rounded(q.br + j));
-      _mm_storeu_ps(out + j, stdDevF4(groupSum(c, j), qs, area4));
+      pxl::Lanes<float>::store(out + j, stdDevF4(groupSum(c, j), qs, area4));
     }
     for (; j < width; ++j) {
       const float qtl = static_cast<float>(q.tl[j]), qtr = static_cast<float>(q.tr[j]);
