@@ -18,13 +18,32 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/pxl_internal.h"
+
 namespace pxl {
 
-constexpr int kBeforeInMemory = 0x40;  // pixels below 0 are in memory
-constexpr int kAfterInMemory = 0x80;   // pixels from n on are in memory
+// A border word: the type in its low four bits, the public BorderInMem*
+// flags above them.
+constexpr int kBorderTypeBits = 15;
+constexpr int kRowsInMemory = BorderInMemTop | BorderInMemBottom;
+constexpr int kColumnsInMemory = BorderInMemLeft | BorderInMemRight;
+constexpr int kAllInMemory = kRowsInMemory | kColumnsInMemory;
 
-// Sides of a column in memory, from a border type's top / bottom flags.
-constexpr int columnInMemory(int borderType) { return (borderType & 0x30) << 2; }
+// The border type of a word, without its flags.
+constexpr int borderTypeOf(int borderWord) { return borderWord & kBorderTypeBits; }
+
+// A word whose type is beyond the mirrors (5..15) acts as the constant
+// border; its flags stay.
+constexpr int constantIfUnknown(int borderWord) {
+  return borderTypeOf(borderWord) > BorderMirrorRepeat ? borderWord & ~kBorderTypeBits : borderWord;
+}
+
+constexpr int kBeforeInMemory = BorderInMemLeft;  // pixels below 0 are in memory
+constexpr int kAfterInMemory = BorderInMemRight;  // pixels from n on are in memory
+
+// Sides of a column in memory, from a border word's top / bottom flags,
+// shifted onto the before / after flags of a line.
+constexpr int columnInMemory(int borderWord) { return (borderWord & kRowsInMemory) << 2; }
 
 constexpr int64_t floorMod(int64_t x, int64_t p) {
   const int64_t m = x % p;
@@ -54,7 +73,7 @@ constexpr int64_t borderIndex(int64_t x, int64_t n, int type, int inMemory) {
 // line's pixels lie `stride` elements apart.
 template <class T>
 T borderPixel(const T* p, int64_t x, int64_t n, int borderType, T value, ptrdiff_t stride = 1) {
-  const int type = borderType & 15;
+  const int type = borderTypeOf(borderType);
   const int inMemory = borderType & (kBeforeInMemory | kAfterInMemory);
   if (type == 0 && !(x >= 0 && x < n) && !(inMemory & (x < 0 ? kBeforeInMemory : kAfterInMemory)))
     return value;

@@ -33,7 +33,7 @@ inline T borderPixel(const T* p, int x, int W, int borderType, T value) {
 // elements apart (edge pixel i at e[S * i]).
 template <int S = 1, class T>
 int fillBorder(const T* p, T* e, int W, int k, int a, int borderType, T value) {
-  if ((borderType & 15) > 4) return 0;
+  if (pxl::borderTypeOf(borderType) > BorderMirrorRepeat) return 0;
   const int R = k - 1 - a;
   if (W >= k) {
     // Left border from e[a-1] down, so each pixel is written once in order.
@@ -56,7 +56,7 @@ int fillBorder(const T* p, T* e, int W, int k, int a, int borderType, T value) {
 // only under type 0); flag bits are not honoured.
 template <class T>
 int fillBorderC3(const T* p, T* e, int W, int k, int a, int borderType, const T* values) {
-  const int type = borderType & 15;
+  const int type = pxl::borderTypeOf(borderType);
   int r = 0;
   for (int c = 0; c < 3; ++c)
     r = fillBorder<3>(p + c, e + c, W, k, a, type, type == 0 ? values[c] : T{});

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "core/pxl_internal.h"
+#include "core/border_index.h"
 #include "core/team.h"
 
 namespace pxl::border {
@@ -37,8 +38,8 @@ void runBands(int threadLimit, RoiSize roi, int borderType, uint8_t* pBuffer, in
       bandTeamRequest(threadLimit, roi.height, rowsPerBand), roi.height,
       [&](const pxl::Stripe& s) {
         int code = borderType;
-        if (s.thread > 0) code |= 0x10;
-        if (s.thread < s.team - 1) code |= 0x20;
+        if (s.thread > 0) code |= BorderInMemTop;
+        if (s.thread < s.team - 1) code |= BorderInMemBottom;
         band(s.firstRow, s.rows, code, pBuffer + (bufSize / s.team) * s.thread);
       },
       2);

@@ -8,6 +8,7 @@
 
 #include "core/checks.h"
 #include "core/pxl_internal.h"
+#include "core/border_index.h"
 #include "core/threads.h"
 #include "filter/border/band_threading.h"
 #include "filter/border/buffer_size.h"
@@ -42,10 +43,10 @@ StatusCode checkCommon(const S* pSrc, int srcStep, const D* pDst, int dstStep, R
   if (rule == StepRule::BothFloat && (srcStep % 4 != 0 || dstStep % 4 != 0))
     return StatusStepNotElementMultiple;
   if (rule == StepRule::EvenDst && dstStep % 2 != 0) return StatusStepNotElementMultiple;
-  const int type = borderType & 15;
+  const int type = pxl::borderTypeOf(borderType);
   if (type > 4 && type != BorderInMemory) return StatusBadArgument;
-  if ((borderType & 0xFFF0) != 0 && (borderType & 0xF0) == 0) return StatusBadArgument;
-  if (type == BorderInMemory) borderType = 0xF0;
+  if ((borderType & 0xFFF0) != 0 && (borderType & pxl::kAllInMemory) == 0) return StatusBadArgument;
+  if (type == BorderInMemory) borderType = pxl::kAllInMemory;
   return StatusOk;
 }
 

@@ -140,8 +140,8 @@ pxl::BandRows bandRows(const T* pSrc, int srcStep, RoiSize roi, int borderType, 
   const int64_t first =
       (reinterpret_cast<const uint8_t*>(pSrc) - reinterpret_cast<const uint8_t*>(pSrcImage)) /
       srcStep;
-  return pxl::BandRows{roi.height, borderType & 15, pxl::columnInMemory(borderType), first,
-                       imageSize.height};
+  return pxl::BandRows{roi.height, pxl::borderTypeOf(borderType), pxl::columnInMemory(borderType),
+                       first, imageSize.height};
 }
 
 }  // namespace pxl::border

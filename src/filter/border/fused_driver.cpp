@@ -1,3 +1,4 @@
+#include "core/border_index.h"
 #include "filter/border/fused_driver.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ StatusCode driveFused(const typename F::Src* pSrc, int srcStep, typename F::Dst*
                       int fusedSlot, const typename F::Src* pSrcImage, RoiSize imageSize) {
   using Row = typename F::Row;
   const int W = roi.width, H = roi.height;
-  const int hBorder = borderType & 0xCF;
+  const int hBorder = borderType & (pxl::kBorderTypeBits | pxl::kColumnsInMemory);
   const int cacheFlag = bandCacheFlag(roi, F::kCacheShift);
   // The rows around the band by the ring's rule. Rows in memory that belong
   // to a neighbouring band of the same call (seams, not rows the caller

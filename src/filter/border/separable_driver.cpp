@@ -1,3 +1,4 @@
+#include "core/border_index.h"
 #include "filter/border/separable_driver.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ struct GenericBand {
   void run() {
     const int a = m / 2;
     xAnchor = n / 2;
-    hBorder = borderType & 0xCF;
+    hBorder = borderType & (pxl::kBorderTypeBits | pxl::kColumnsInMemory);
     cacheFlag = bandCacheFlag(roi, F::kCacheShift);
     const int64_t rowPipe = F::rowPipe(roi, n);
     const int64_t colPipe = F::colPipe(roi, m);

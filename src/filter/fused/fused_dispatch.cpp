@@ -5,6 +5,7 @@
 // the sums it has inside the kernel, whatever the band cut.
 #include <cstdint>
 
+#include "core/border_index.h"
 #include "filter/fused/fused_narrow.h"
 #include "filter/fused/fused_whole.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // A low nibble above 4 takes the constant kernel.
 inline int formSlot(int borderType) {
-  const int slot = borderType & 15;
+  const int slot = pxl::borderTypeOf(borderType);
   return slot > 4 ? 0 : slot;
 }
 

@@ -68,7 +68,7 @@ class GaussFilter {
         r_(k / 2),
         m_(roi.height < k ? roi.height : k),
         value_(borderValue) {
-    const int base = borderType & ~0x30;
+    const int base = borderType & ~pxl::kRowsInMemory;
     // One image row: every vertical border but the constant is that row.
     const int vType = (imageHeight == 1 && base != 0) ? 1 : base;
     rowType_ = (W_ == 1 && base != 0) ? 1 : base;
@@ -173,7 +173,7 @@ StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* 
   if (pxl::stepMisaligned(srcStep, 4) || pxl::stepMisaligned(dstStep, 4))
     return StatusStepNotElementMultiple;
   if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
-  const int base = borderType & ~0x30;
+  const int base = borderType & ~pxl::kRowsInMemory;
   if (base < 0 || base > 4) return StatusBadArgument;
   // A zero 2 sigma^2 (sigma 0, or so small that its square underflows) would
   // make every tap 0 / 0.

@@ -1,3 +1,4 @@
+#include "core/border_index.h"
 #include "filter/separable/fixed_row_32f.h"
 
 #include "filter/separable/row_driver_32f.h"
@@ -47,7 +48,7 @@ PXL_ORDER(Avr5EndB, ((S(0) + S(2)) + S(4)) + (S(1) + S(3)))
 
 // A border word as the kernels read it: a low nibble above 4 is the constant
 // border (flags kept).
-int fixedBorder(int borderType) { return (borderType & 15) > 4 ? borderType & ~15 : borderType; }
+int fixedBorder(int borderType) { return pxl::constantIfUnknown(borderType); }
 
 // Both paths of one fixed kernel: `shortFn` for rows of at most `limit`
 // pixels, `wholeFn` for wider rows; `fix` may then rewrite outputs of a wide
@@ -92,8 +93,8 @@ void fixedRow(const float* pSrc, float** ppDst, void* pBuffer, int srcStep, RoiS
 // without it; out[W-2] with mirror and 0x80.
 struct Avr5EndFix {
   void operator()(float* d, const float* e, int r, int W, int border) const {
-    const int type = border & 15;
-    const bool right = border & 0x80;
+    const int type = pxl::borderTypeOf(border);
+    const bool right = border & BorderInMemRight;
     // Right outputs W-2 and W-1 use the edge windows e[r], e[r + 1].
     if ((type == 0 && right) || (type == 4 && !right))
       d[W - 1] = Avr5EndA().operator()<float>(e + r + 1);

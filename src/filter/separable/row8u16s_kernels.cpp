@@ -2,6 +2,7 @@
 // whole-image kernel chosen once per call by border type, sixteen outputs per
 // vector step with no border tests in the loop; narrower rows are filtered
 // one output at a time over the edge row of FillBorder.
+#include "core/border_index.h"
 #include "filter/separable/row8u16s_kernels.h"
 
 #include <tmmintrin.h>
@@ -127,7 +128,7 @@ void wholeRows(const uint8_t* pSrc, int16_t** ppDst, intptr_t count, intptr_t ro
                intptr_t halfOffset, uint8_t v, int borderType) {
   constexpr int a = K::k / 2;
   const ptrdiff_t W = count + a;
-  const bool memLeft = borderType & 0x40, memRight = borderType & 0x80;
+  const bool memLeft = borderType & BorderInMemLeft, memRight = borderType & BorderInMemRight;
   const ptrdiff_t half = halfOffset / 2;
   for (intptr_t y = 0; y < rows; ++y, pSrc += W + srcGap) {
     const uint8_t* p = pSrc;
@@ -165,7 +166,7 @@ void narrowRows(const uint8_t* pSrc, int16_t** ppDst, uint8_t* edge, int srcStep
                 int borderType, uint8_t v) {
   constexpr int k = K::k, a = k / 2, R = k - 1 - a;
   // Unknown types act as constant here, as on the whole-image path.
-  if ((borderType & 15) > 4) borderType &= ~15;
+  borderType = pxl::constantIfUnknown(borderType);
   const ptrdiff_t half = pxl::alignUp(W, 8);
   for (int y = 0; y < H; ++y) {
     const uint8_t* p = pSrc + static_cast<ptrdiff_t>(srcStep) * y;
@@ -185,7 +186,7 @@ StatusCode dispatch(const WholeRows (&byBorder)[5], const uint8_t* pSrc, int16_t
   constexpr int a = K::k / 2;
   const int W = roi.width;
   if (W - a >= 16) {
-    const int type = borderType & 15;
+    const int type = pxl::borderTypeOf(borderType);
     const intptr_t halfOffset = 2 * pxl::alignUp(W, 8);
     byBorder[type <= 4 ? type : 0](pSrc, ppDst, W - a, roi.height,
                                    static_cast<intptr_t>(srcStep) - W, halfOffset, v, borderType);

@@ -1,3 +1,4 @@
+#include "core/border_index.h"
 #include "filter/separable/row_kernels_32f.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ bool fitsCache(int64_t bytesPerPixel, int W, int H) {
 }
 
 // A border word outside 0..4 is filtered as the constant border.
-int borderSlot(int borderType) { return (borderType & 15) > 4 ? borderType & ~15 : borderType; }
+int borderSlot(int borderType) { return pxl::constantIfUnknown(borderType); }
 
 // Window pixel j of the output at s, channels St floats apart.
 template <class T, int St>
