@@ -84,11 +84,21 @@ inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_R
 // lists are constants.
 #define PXL_WS_INLINE [[gnu::always_inline]] inline
 
-// One row y of the image with its neighbour rows.
+// One row y of the image with its neighbour rows. A kernel builds one on its
+// own stack for every row and keeps every pointer, cost and the width in
+// it: label, pending and direction bytes are written through char-sized
+// pointers, which would otherwise force the compiler to reload each field
+// from the shared Flood after every store.
 template <class L, Conn C>
 class Row {
  public:
-  Row(const Flood<L>& f, int y) : f_(f), y_(y), w_(f.width) {
+  PXL_WS_INLINE Row(const Flood<L>& f, int y)
+      : off_(f.offsets),
+        flags_(f.rowFlags),
+        y_(y),
+        w_(f.width),
+        side_(f.sideCost),
+        diag_(f.diagCost) {
     const ptrdiff_t s = f.stride;
     for (int i = 0; i < 3; ++i) {
       const int r = y - 1 + i;
@@ -100,7 +110,7 @@ class Row {
     src_ = f.src + static_cast<ptrdiff_t>(f.srcStep) * y;
   }
 
-  void load() {
+  PXL_WS_INLINE void load() {
     int32_t* k = k_[1];
     for (int x = 0; x < w_; ++x) {
       if (m_[x] != 0) {
@@ -113,10 +123,10 @@ class Row {
   }
 
   // Label from the left along the row, then improvements from the right.
-  void start() {
+  PXL_WS_INLINE void start() {
     load();
     int32_t* k = k_[1];
-    const int64_t step = f_.sideCost + 1;
+    const int64_t step = side_ + 1;
     for (int x = 1; x < w_; ++x) {
       if (d_[x] == 0) continue;
       m_[x] = m_[x - 1];
@@ -137,7 +147,7 @@ class Row {
   // The two sweeps; true when a RELAX step changed a pixel. The plan is a
   // compile-time constant, so every candidate list unrolls.
   template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly>
-  bool sweep() {
+  PXL_WS_INLINE bool sweep() {
     bool changed = false;
     const int w = w_;
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
@@ -151,20 +161,19 @@ class Row {
   }
 
   // Row end of the counting kernels.
-  void finish(bool changed, int32_t& count) {
-    uint8_t* flags = f_.rowFlags;
+  PXL_WS_INLINE void finish(bool changed, int32_t& count) {
     if (changed) {
-      raise(flags + y_ - 1);
-      raise(flags + y_ + 1);
+      raise(flags_ + y_ - 1);
+      raise(flags_ + y_ + 1);
       ++count;
     }
-    __atomic_store_n(flags + y_, uint8_t{0}, __ATOMIC_RELAXED);
+    __atomic_store_n(flags_ + y_, uint8_t{0}, __ATOMIC_RELAXED);
   }
 
  private:
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
-  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
+  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? side_ : diag_; }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
@@ -175,7 +184,7 @@ class Row {
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
     Cand lo = q.value < p.value ? q : p;
     const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
-    if (d <= f_.sideCost) lo.value -= kFmmSub[d];
+    if (d <= side_) lo.value -= kFmmSub[d];
     return lo;
   }
 
@@ -201,7 +210,7 @@ class Row {
   }
 
   PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
-    m_[x] = m_[x + f_.offsets[c.code]];
+    m_[x] = m_[x + off_[c.code]];
     k_[1][x] = key;
     d_[x] = static_cast<uint8_t>(c.code);
   }
@@ -223,7 +232,7 @@ class Row {
     if (key < k_[1][x]) {
       take(x, c, key);
     } else {
-      const L label = m_[x + f_.offsets[d_[x]]];
+      const L label = m_[x + off_[d_[x]]];
       if (label == m_[x]) {
         p_[1][x] = 0;
         return false;
@@ -253,13 +262,14 @@ class Row {
     p_[1][x] = 0;
   }
 
-  const Flood<L>& f_;
-  int y_, w_;
   int32_t* k_[3];
   uint8_t* p_[3];
   L* m_;
   uint8_t* d_;
   const uint8_t* src_;
+  const ptrdiff_t* off_;
+  uint8_t* flags_;
+  int y_, w_, side_, diag_;
 };
 
 // Rows of a run in their order; one-row runs follow `forward`.
@@ -283,7 +293,8 @@ inline bool runForward(int from, int to, int direction) {
 
 template <class L, Conn C>
 void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
-  Row<L, C>(f, row).start();
+  Row<L, C> r(f, row);
+  r.start();
 }
 
 template <class L, Conn C>
