@@ -11,6 +11,8 @@
 #include <climits>
 #include <type_traits>
 
+#include "core/lanes.h"
+
 namespace pxl::ws {
 
 // Nearest integer to 64 - (d + sqrt(8192 - d^2)) / 2.
@@ -152,11 +154,21 @@ class Row {
     const int w = w_;
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
     if (visited(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
-    for (int x = 1; x < w - 1; ++x)
-      if (visited(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
+    if constexpr (PendingOnly) {
+      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
+        changed |= apply<L2R>(x, pick<R, K, 1>(x));
+    } else {
+      for (int x = 1; x < w - 1; ++x)
+        if (visited(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
+    }
     if (w >= 2 && visited(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
-    for (int x = w - 2; x >= 0; --x)
-      if (visited(x)) changed |= apply<R2L>(x, pick<R, K, 3>(x));
+    if constexpr (PendingOnly) {
+      for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
+        changed |= apply<R2L>(x, pick<R, K, 3>(x));
+    } else {
+      for (int x = w - 2; x >= 0; --x)
+        if (visited(x)) changed |= apply<R2L>(x, pick<R, K, 3>(x));
+    }
     return changed;
   }
 
@@ -171,6 +183,35 @@ class Row {
   }
 
  private:
+  // The first pending pixel in x .. end-1, or end. The byte at x may have
+  // been stored a moment ago (x-1 changed), so it is read alone: a block
+  // load over a fresh byte store would wait for the store. The rest of the
+  // row goes 16 bytes at a time, reading only bytes of the row.
+  PXL_WS_INLINE int nextPending(int x, int end) const {
+    const uint8_t* p = p_[1];
+    if (x >= end || p[x] != 0) return x;
+    for (++x; x + 16 <= end; x += 16) {
+      const unsigned zero = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(p + x), _mm_setzero_si128())));
+      if (zero != 0xFFFF) return x + __builtin_ctz(~zero);
+    }
+    while (x < end && p[x] == 0) ++x;
+    return x;
+  }
+
+  // The last pending pixel in 0 .. x, or -1: nextPending's mirror.
+  PXL_WS_INLINE int prevPending(int x) const {
+    const uint8_t* p = p_[1];
+    if (x < 0 || p[x] != 0) return x;
+    for (--x; x >= 15; x -= 16) {
+      const unsigned zero = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(p + x - 15), _mm_setzero_si128())));
+      if (zero != 0xFFFF) return x - 15 + (31 - __builtin_clz(~zero & 0xFFFF));
+    }
+    while (x >= 0 && p[x] == 0) --x;
+    return x;
+  }
+
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
   PXL_WS_INLINE int cost(int code) const { return (code & 1) ? side_ : diag_; }
