@@ -128,7 +128,7 @@ class Row {
   PXL_WS_INLINE void start() {
     load();
     int32_t* k = k_[1];
-    const int64_t step = side_ + 1;
+    const int64_t step = side() + 1;
     for (int x = 1; x < w_; ++x) {
       if (d_[x] == 0) continue;
       m_[x] = m_[x - 1];
@@ -148,20 +148,35 @@ class Row {
 
   // The two sweeps; true when a RELAX step changed a pixel. The plan is a
   // compile-time constant, so every candidate list unrolls.
-  template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly>
+  // With Loads the row is loaded from the markers inside the first sweep,
+  // pixel by pixel just before its visit: that sweep reads only pixels of
+  // the row left of the one it visits, so the result is that of a load
+  // before the sweeps, without the extra pass.
+  template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly, bool Loads = false>
   PXL_WS_INLINE bool sweep() {
     bool changed = false;
     const int w = w_;
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
-    if (visited(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
+    auto enters = [&](int x) {
+      if constexpr (Loads) {
+        if (m_[x] != 0) {
+          k_[1][x] = level(x);
+          d_[x] = 0;
+          return false;
+        }
+        k_[1][x] = kUnreached;
+      }
+      return visited(x);
+    };
+    if (enters(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
     if constexpr (PendingOnly) {
       for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
         changed |= apply<L2R>(x, pick<R, K, 1>(x));
     } else {
       for (int x = 1; x < w - 1; ++x)
-        if (visited(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
+        if (enters(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
     }
-    if (w >= 2 && visited(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
+    if (w >= 2 && enters(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
     if constexpr (PendingOnly) {
       for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
         changed |= apply<R2L>(x, pick<R, K, 3>(x));
@@ -214,7 +229,15 @@ class Row {
 
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
-  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? side_ : diag_; }
+  // The driver gives the 4-connected kernels no step cost and the
+  // fast-marching ones a step of 63; as constants they cost no saturation.
+  PXL_WS_INLINE int side() const {
+    if constexpr (C == Conn::Four) return 0;
+    if constexpr (C == Conn::FastMarching) return 63;
+    return side_;
+  }
+
+  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? side() : diag_; }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
@@ -225,7 +248,7 @@ class Row {
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
     Cand lo = q.value < p.value ? q : p;
     const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
-    if (d <= side_) lo.value -= kFmmSub[d];
+    if (d <= side()) lo.value -= kFmmSub[d];
     return lo;
   }
 
@@ -342,8 +365,7 @@ template <class L, Conn C>
 void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
   forRun(rowFrom, rowTo, rowFrom <= rowTo, [&](int y, auto kind) {
     Row<L, C> r(f, y);
-    r.load();
-    r.template sweep<Role::First, decltype(kind)::value, Step::Assign, Step::Try, false>();
+    r.template sweep<Role::First, decltype(kind)::value, Step::Assign, Step::Try, false, true>();
   });
 }
 
