@@ -123,7 +123,7 @@ TEST(WatershedChecks, FirstFailureWinsAndNothingIsWritten) {
 // A two-row setup for one kernel call on row 1: row 0 complete as given.
 struct TwoRows {
   TwoRows(int w, std::vector<int> levels, std::vector<int> labels, std::vector<int32_t> keys0,
-          std::vector<int> labels0, int side, int diag)
+          std::vector<int> labels0)
       : w(w),
         src(2 * w),
         marker(2 * w),
@@ -149,8 +149,6 @@ struct TwoRows {
     f.stride = 32;
     f.width = w;
     f.height = 2;
-    f.sideCost = side;
-    f.diagCost = diag;
     pxl::ws::fillOffsets(f.offsets, w);
   }
   std::vector<int> row1Labels() const { return {marker.begin() + w, marker.end()}; }
@@ -167,8 +165,7 @@ constexpr int32_t lv(int l) { return l << 23; }
 
 TEST(WatershedKernels, WorkedFirstRows) {
   {  // four neighbours, side cost 0
-    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2}, 0,
-              0);
+    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2});
     Kernels<uint8_t, Conn::Four>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(5) + 4, lv(9), lv(9), lv(2) + 8}));
@@ -176,15 +173,15 @@ TEST(WatershedKernels, WorkedFirstRows) {
   }
   {  // eight neighbours, costs 10 and 14, a seed in the row
     TwoRows t(4, {6, 4, 2, 2}, {0, 0, 0, 7}, {lv(6) + 5, lv(6) + 20, 0x7FC00000, 0x7FC00000},
-              {1, 1, 0, 0}, 10, 14);
-    Kernels<uint8_t, Conn::Eight>::first(t.f, 1, 1);
+              {1, 1, 0, 0});
+    Kernels<uint8_t, Conn::EightWeighted>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{7, 7, 7, 7}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(6), lv(4), lv(2) + 11, lv(2)}));
     EXPECT_EQ(t.row1Dirs(), (std::vector<int>{1, 1, 1, 0}));
   }
   {  // fast marching on one level
     const int32_t L = lv(5);
-    TwoRows t(4, {5, 5, 5, 5}, {0, 0, 0, 0}, {L, L + 20, L + 100, L}, {1, 1, 2, 2}, 63, 0);
+    TwoRows t(4, {5, 5, 5, 5}, {0, 0, 0, 0}, {L, L + 20, L + 100, L}, {1, 1, 2, 2});
     Kernels<uint8_t, Conn::FastMarching>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{L + 64, L + 82, L + 124, L + 64}));

@@ -50,7 +50,7 @@ constexpr Plan planFor(Role role, Kind kind) {
       case Kind::Backward: return {{1, {7}}, {2, {5, 7}}, {2, {5, 7}}, {1, {1}}};
       default: return {{2, {3, 7}}, {3, {5, 3, 7}}, {3, {5, 3, 7}}, {1, {1}}};
     }
-  } else if constexpr (C == Conn::Eight) {
+  } else if constexpr (eightConnected(C)) {
     const bool first = role == Role::First;
     switch (kind) {
       case Kind::Forward:
@@ -95,12 +95,7 @@ template <class L, Conn C>
 class Row {
  public:
   PXL_WS_INLINE Row(const Flood<L>& f, int y)
-      : off_(f.offsets),
-        flags_(f.rowFlags),
-        y_(y),
-        w_(f.width),
-        side_(f.sideCost),
-        diag_(f.diagCost) {
+      : off_(f.offsets), flags_(f.rowFlags), y_(y), w_(f.width) {
     const ptrdiff_t s = f.stride;
     for (int i = 0; i < 3; ++i) {
       const int r = y - 1 + i;
@@ -229,15 +224,18 @@ class Row {
 
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
-  // The driver gives the 4-connected kernels no step cost and the
-  // fast-marching ones a step of 63; as constants they cost no saturation.
-  PXL_WS_INLINE int side() const {
-    if constexpr (C == Conn::Four) return 0;
+  // Step costs by cost model, as constants: a zero cost needs no
+  // saturation at all.
+  static constexpr int side() {
+    if constexpr (C == Conn::EightWeighted) return 10;
     if constexpr (C == Conn::FastMarching) return 63;
-    return side_;
+    return 0;
   }
 
-  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? side() : diag_; }
+  static constexpr int cost(int code) {
+    if constexpr (C == Conn::EightWeighted) return (code & 1) ? 10 : 14;
+    return side();
+  }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
@@ -313,7 +311,7 @@ class Row {
     if (x < w - 1) p_[1][x + 1] = 1;
     raise(p_[0] + x);
     raise(p_[2] + x);
-    if constexpr (C == Conn::Eight) {
+    if constexpr (eightConnected(C)) {
       if (x > 0) {
         raise(p_[0] + x - 1);
         raise(p_[2] + x - 1);
@@ -333,7 +331,7 @@ class Row {
   const uint8_t* src_;
   const ptrdiff_t* off_;
   uint8_t* flags_;
-  int y_, w_, side_, diag_;
+  int y_, w_;
 };
 
 // Rows of a run in their order; one-row runs follow `forward`.
@@ -433,9 +431,11 @@ void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
 
 template struct Kernels<uint8_t, Conn::Four>;
 template struct Kernels<uint8_t, Conn::Eight>;
+template struct Kernels<uint8_t, Conn::EightWeighted>;
 template struct Kernels<uint8_t, Conn::FastMarching>;
 template struct Kernels<uint16_t, Conn::Four>;
 template struct Kernels<uint16_t, Conn::Eight>;
+template struct Kernels<uint16_t, Conn::EightWeighted>;
 template struct Kernels<uint16_t, Conn::FastMarching>;
 
 }  // namespace pxl::ws
