@@ -225,6 +225,51 @@ TEST(WatershedIterative, SerialRoadMatchesModel) {
         }
 }
 
+// Flat images decide every label by tie order; seeds sit on the border
+// only (corners and edge pixels, two or three labels), so floods cross the
+// whole row and the pending pixels of a check run long and then stop at
+// every width: all widths 1 to 70, both label widths, every norm.
+TEST(WatershedIterative, FlatImagesWithBorderSeeds) {
+  uint32_t seed = 7000;
+  for (int w = 1; w <= 70; ++w)
+    for (int h : {2, 5, 19})
+      for (int pattern = 0; pattern < 2; ++pattern) {
+        std::mt19937 gen(++seed);
+        std::vector<int> lev(size_t(w) * h, pattern == 0 ? 77 : 0);
+        if (pattern == 1)  // two plateaus split by a ridge column
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+              lev[size_t(y) * w + x] = x == w / 2 ? 200 : 30 + (x > w / 2);
+        std::vector<uint32_t> sd(size_t(w) * h, 0);
+        sd[0] = 1;
+        sd[size_t(h - 1) * w + w - 1] = 2;
+        sd[size_t(w) - 1] = pattern == 0 ? 2 : 3;
+        for (int i = 0; i < 3; ++i) {  // a few more edge seeds
+          const int y = int(gen() % h), x = (gen() % 2) ? 0 : w - 1;
+          sd[size_t(y) * w + x] = 1 + gen() % 3;
+        }
+        for (int norm = 0; norm < 4; ++norm) {
+          auto src = imageOf<uint8_t>(lev, w, h, int(seed % 3));
+          auto m8 = imageOf<uint8_t>(sd, w, h, int(seed % 2));
+          auto m16 = imageOf<uint16_t>(sd, w, h, 1);
+          WorkBuffer b8(bufferBytes<uint8_t>({w, h}), int(seed % 5), seed);
+          WorkBuffer b16(bufferBytes<uint16_t>({w, h}), int(seed % 7), seed + 1);
+          ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), src.step(), m8.data(), m8.step(),
+                                                 {w, h}, norm, 2, b8.data()),
+                    StatusOk);
+          ASSERT_EQ(pxliSegmentWatershed_8u16u_C1IR(src.data(), src.step(), m16.data(), m16.step(),
+                                                    {w, h}, norm, 2, b16.data()),
+                    StatusOk);
+          Model model(w, h, norm, lev, sd);
+          model.serial();
+          ASSERT_EQ(read(m8), model.lab)
+              << w << "x" << h << " norm " << norm << " pattern " << pattern;
+          ASSERT_EQ(read(m16), model.lab)
+              << w << "x" << h << " norm " << norm << " pattern " << pattern;
+        }
+      }
+}
+
 TEST(WatershedIterative, BoundaryBitsMarkByKeys) {
   uint32_t seed = 500;
   for (int flag : {2 | 64, 2 | 128, 2 | 64 | 128})
@@ -368,6 +413,31 @@ TEST(WatershedIterative, StripedRoadMatchesModel) {
            {std::pair{2, 2}, std::pair{3, 3}, std::pair{4, 4}, std::pair{5, 2}, std::pair{8, 8}}) {
         expectStriped<uint8_t>(w, h, norm, outer, team, ++seed);
         expectStriped<uint16_t>(w, h, norm, outer, team, ++seed);
+      }
+}
+
+// Plateau images on the striped road, teams of 1, 2, 3 and 8 around it.
+TEST(WatershedIterative, StripedRoadOnPlateaus) {
+  uint32_t seed = 8000;
+  for (auto [w, h] : {std::pair{37, 64}, std::pair{69, 130}})
+    for (int norm = 0; norm < 4; ++norm)
+      for (int team : {1, 2, 3, 8}) {
+        seed += 3;
+        fakecore::Scope core;
+        fakecore::setTeamSize(team);
+        const auto lev = levels(w, h, 1, seed);
+        const auto sd = seeds(w, h, 150, 5, seed + 1);
+        auto src = imageOf<uint8_t>(lev, w, h, 0);
+        auto m = imageOf<uint16_t>(sd, w, h, 3);
+        WorkBuffer buf(bufferBytes<uint16_t>({w, h}), int(seed % 4), seed);
+        ASSERT_EQ(fromRegion<uint16_t>(team, src, m, {w, h}, norm, 2, buf.data()), StatusOk);
+        const int n = int(std::min<int64_t>({h >> 3, team, (int64_t(w) * h) >> 8}));
+        Model model(w, h, norm, lev, sd);
+        if (n >= 2)
+          model.striped(n);
+        else
+          model.serial();
+        ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " team " << team;
       }
 }
 
