@@ -246,7 +246,10 @@ class Row {
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
     Cand lo = q.value < p.value ? q : p;
     const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
-    if (d <= side()) lo.value -= kFmmSub[d];
+    // The table ends in zeros, so differences past the step read its last
+    // entry instead of taking a branch that the flood cannot predict.
+    static_assert(side() == 63);
+    lo.value -= kFmmSub[std::min<int64_t>(d, 63)];
     return lo;
   }
 
