@@ -320,21 +320,24 @@ TEST(WatershedIterative, EdgeCases) {
 
 // A run of unreached pixels longer than 65,535 fast-marching steps: keys
 // saturate instead of wrapping to small values, so the seed at the far end
-// still reaches every pixel of the row.
+// still reaches every pixel. One row saturates in the row start; with two
+// rows the second row's kernels take their candidates from saturated keys.
 TEST(WatershedIterative, LongUnreachedRunsSaturate) {
   const int w = 70000;
-  std::vector<int> lev(w, 7);
-  std::vector<uint32_t> sd(w, 0);
-  sd[w - 1] = 3;
-  auto src = imageOf<uint8_t>(lev, w, 1, 0);
-  auto m = imageOf<uint8_t>(sd, w, 1, 0);
-  WorkBuffer buf(bufferBytes<uint8_t>({w, 1}), 0, 2);
-  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, 1}, 3, 2, buf.data()),
-            StatusOk);
-  for (uint8_t v : m.pixels()) ASSERT_EQ(v, 3);
-  Model model(w, 1, 3, lev, sd);
-  model.serial();
-  EXPECT_EQ(read(m), model.lab);
+  for (int h : {1, 2}) {
+    std::vector<int> lev(size_t(w) * h, 7);
+    std::vector<uint32_t> sd(size_t(w) * h, 0);
+    sd[size_t(w) * h - 1] = 3;
+    auto src = imageOf<uint8_t>(lev, w, h, 0);
+    auto m = imageOf<uint8_t>(sd, w, h, 0);
+    WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 0, 2);
+    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 3, 2, buf.data()),
+              StatusOk);
+    for (uint8_t v : m.pixels()) ASSERT_EQ(v, 3);
+    Model model(w, h, 3, lev, sd);
+    model.serial();
+    EXPECT_EQ(read(m), model.lab) << h;
+  }
 }
 
 // Same call twice with different garbage in the buffer: the same labels.

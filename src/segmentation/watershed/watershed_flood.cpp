@@ -79,6 +79,20 @@ struct Cand {
 
 inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
+// key + c for a key of at most INT32_MAX and a constant 0 <= c, saturated.
+// Keys come near the top only along very long unreached runs, so the test
+// is a branch the flood predicts, which keeps it off the sweep's chain of
+// dependent keys (a conditional move would sit on it).
+template <int Cost>
+inline int32_t plus(int32_t key) {
+  if constexpr (Cost == 0) {
+    return key;
+  } else {
+    if (__builtin_expect(key > INT32_MAX - Cost, 0)) return INT32_MAX;
+    return key + Cost;
+  }
+}
+
 // Bytes that a neighbouring stripe's thread may store to in the same phase.
 inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED); }
 
@@ -239,7 +253,8 @@ class Row {
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
-    return {saturated(static_cast<int64_t>(key) + cost(code)), code};
+    constexpr int kSide = cost(1), kDiag = cost(2);
+    return {(code & 1) ? plus<kSide>(key) : plus<kDiag>(key), code};
   }
 
   // p is the candidate tried first; it keeps equal values.
@@ -282,7 +297,7 @@ class Row {
 
   template <Step S>
   PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
+    const int32_t key = std::max(level(x), plus<1>(c.value));
     switch (S) {
       case Step::Assign: take(x, c, key); return false;
       case Step::AssignClear:
