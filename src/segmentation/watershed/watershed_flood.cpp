@@ -277,16 +277,25 @@ class Row {
                          : Which == 1 ? plan.mid
                          : Which == 2 ? plan.last
                                       : plan.r2l;
-    Cand best = cand(Lst.code[0], x);
-    for (int i = 1; i < Lst.n; ++i) {
-      const Cand c = cand(Lst.code[i], x);
-      if constexpr (C == Conn::FastMarching) {
-        best = merge(best, c);
-      } else if (c.value < best.value) {
-        best = c;
+    if constexpr (C == Conn::FastMarching) {
+      Cand best = cand(Lst.code[0], x);
+      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+      return best;
+    } else {
+      // The first candidate with the smallest value. The list's head is the
+      // side neighbour, written by the previous visit: the rest is compared
+      // among itself first, so the key just written meets a single
+      // comparison instead of a chain of them. The earlier one still wins
+      // every tie.
+      if (Lst.n == 1) return cand(Lst.code[0], x);
+      Cand rest = cand(Lst.code[1], x);
+      for (int i = 2; i < Lst.n; ++i) {
+        const Cand c = cand(Lst.code[i], x);
+        if (c.value < rest.value) rest = c;
       }
+      const Cand head = cand(Lst.code[0], x);
+      return rest.value < head.value ? rest : head;
     }
-    return best;
   }
 
   PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
