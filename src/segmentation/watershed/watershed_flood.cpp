@@ -177,21 +177,21 @@ class Row {
       }
       return visited(x);
     };
-    if (enters(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
+    if (enters(0)) changed |= apply<L2R, 0>(0, pick<R, K, 0>(0));
     if constexpr (PendingOnly) {
       for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
-        changed |= apply<L2R>(x, pick<R, K, 1>(x));
+        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
     } else {
       for (int x = 1; x < w - 1; ++x)
-        if (enters(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
+        if (enters(x)) changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
     }
-    if (w >= 2 && enters(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
+    if (w >= 2 && enters(w - 1)) changed |= apply<L2R, 2>(w - 1, pick<R, K, 2>(w - 1));
     if constexpr (PendingOnly) {
       for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
-        changed |= apply<R2L>(x, pick<R, K, 3>(x));
+        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
     } else {
       for (int x = w - 2; x >= 0; --x)
-        if (visited(x)) changed |= apply<R2L>(x, pick<R, K, 3>(x));
+        if (visited(x)) changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
     }
     return changed;
   }
@@ -304,7 +304,9 @@ class Row {
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
-  template <Step S>
+  // Which names the sweep part as in pick; it tells markAround which
+  // bounds of the row x may touch.
+  template <Step S, int Which>
   PXL_WS_INLINE bool apply(int x, Cand c) {
     const int32_t key = std::max(level(x), plus<1>(c.value));
     switch (S) {
@@ -328,22 +330,27 @@ class Row {
       }
       m_[x] = label;
     }
-    markAround(x);
+    markAround<Which>(x);
     return true;
   }
 
+  // Column 0's first visit has no left neighbour; the middle columns have
+  // both; the last column no right one; the second sweep (w-2 .. 0) always
+  // has a right one.
+  template <int Which>
   PXL_WS_INLINE void markAround(int x) {
-    const int w = w_;
-    if (x > 0) p_[1][x - 1] = 1;
-    if (x < w - 1) p_[1][x + 1] = 1;
+    const bool left = Which == 1 || Which == 2 || (Which == 3 && x > 0);
+    const bool right = Which == 1 || Which == 3 || (Which == 0 && x < w_ - 1);
+    if (left) p_[1][x - 1] = 1;
+    if (right) p_[1][x + 1] = 1;
     raise(p_[0] + x);
     raise(p_[2] + x);
     if constexpr (eightConnected(C)) {
-      if (x > 0) {
+      if (left) {
         raise(p_[0] + x - 1);
         raise(p_[2] + x - 1);
       }
-      if (x < w - 1) {
+      if (right) {
         raise(p_[0] + x + 1);
         raise(p_[2] + x + 1);
       }
