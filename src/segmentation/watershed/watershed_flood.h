@@ -2,7 +2,7 @@
 // 23..30, path cost below it), a direction map naming the neighbour each
 // pixel took its label from, a pending map and row flags that keep the
 // check passes next to the previous pass's changes. One template serves
-// both label widths and the three cost models; the driver picks the roles.
+// both label widths and the four cost models; the driver picks the roles.
 #pragma once
 
 #include <cstddef>
