@@ -123,7 +123,7 @@ TEST(WatershedChecks, FirstFailureWinsAndNothingIsWritten) {
 // A two-row setup for one kernel call on row 1: row 0 complete as given.
 struct TwoRows {
   TwoRows(int w, std::vector<int> levels, std::vector<int> labels, std::vector<int32_t> keys0,
-          std::vector<int> labels0, int side, int diag)
+          std::vector<int> labels0)
       : w(w),
         src(2 * w),
         marker(2 * w),
@@ -149,8 +149,6 @@ struct TwoRows {
     f.stride = 32;
     f.width = w;
     f.height = 2;
-    f.sideCost = side;
-    f.diagCost = diag;
     pxl::ws::fillOffsets(f.offsets, w);
   }
   std::vector<int> row1Labels() const { return {marker.begin() + w, marker.end()}; }
@@ -167,8 +165,7 @@ constexpr int32_t lv(int l) { return l << 23; }
 
 TEST(WatershedKernels, WorkedFirstRows) {
   {  // four neighbours, side cost 0
-    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2}, 0,
-              0);
+    TwoRows t(4, {5, 9, 9, 2}, {0, 0, 0, 0}, {lv(5) + 3, lv(9), lv(9), lv(2) + 7}, {1, 1, 2, 2});
     Kernels<uint8_t, Conn::Four>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(5) + 4, lv(9), lv(9), lv(2) + 8}));
@@ -176,15 +173,15 @@ TEST(WatershedKernels, WorkedFirstRows) {
   }
   {  // eight neighbours, costs 10 and 14, a seed in the row
     TwoRows t(4, {6, 4, 2, 2}, {0, 0, 0, 7}, {lv(6) + 5, lv(6) + 20, 0x7FC00000, 0x7FC00000},
-              {1, 1, 0, 0}, 10, 14);
-    Kernels<uint8_t, Conn::Eight>::first(t.f, 1, 1);
+              {1, 1, 0, 0});
+    Kernels<uint8_t, Conn::EightWeighted>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{7, 7, 7, 7}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{lv(6), lv(4), lv(2) + 11, lv(2)}));
     EXPECT_EQ(t.row1Dirs(), (std::vector<int>{1, 1, 1, 0}));
   }
   {  // fast marching on one level
     const int32_t L = lv(5);
-    TwoRows t(4, {5, 5, 5, 5}, {0, 0, 0, 0}, {L, L + 20, L + 100, L}, {1, 1, 2, 2}, 63, 0);
+    TwoRows t(4, {5, 5, 5, 5}, {0, 0, 0, 0}, {L, L + 20, L + 100, L}, {1, 1, 2, 2});
     Kernels<uint8_t, Conn::FastMarching>::first(t.f, 1, 1);
     EXPECT_EQ(t.row1Labels(), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(t.row1Keys(), (std::vector<int32_t>{L + 64, L + 82, L + 124, L + 64}));
@@ -226,6 +223,51 @@ TEST(WatershedIterative, SerialRoadMatchesModel) {
           expectIterative<uint8_t>(w, h, norm, 2, kind, ++seed);
           expectIterative<uint16_t>(w, h, norm, 2, kind, ++seed);
         }
+}
+
+// Flat images decide every label by tie order; seeds sit on the border
+// only (corners and edge pixels, two or three labels), so floods cross the
+// whole row and the pending pixels of a check run long and then stop at
+// every width: all widths 1 to 70, both label widths, every norm.
+TEST(WatershedIterative, FlatImagesWithBorderSeeds) {
+  uint32_t seed = 7000;
+  for (int w = 1; w <= 70; ++w)
+    for (int h : {2, 5, 19})
+      for (int pattern = 0; pattern < 2; ++pattern) {
+        std::mt19937 gen(++seed);
+        std::vector<int> lev(size_t(w) * h, pattern == 0 ? 77 : 0);
+        if (pattern == 1)  // two plateaus split by a ridge column
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+              lev[size_t(y) * w + x] = x == w / 2 ? 200 : 30 + (x > w / 2);
+        std::vector<uint32_t> sd(size_t(w) * h, 0);
+        sd[0] = 1;
+        sd[size_t(h - 1) * w + w - 1] = 2;
+        sd[size_t(w) - 1] = pattern == 0 ? 2 : 3;
+        for (int i = 0; i < 3; ++i) {  // a few more edge seeds
+          const int y = int(gen() % h), x = (gen() % 2) ? 0 : w - 1;
+          sd[size_t(y) * w + x] = 1 + gen() % 3;
+        }
+        for (int norm = 0; norm < 4; ++norm) {
+          auto src = imageOf<uint8_t>(lev, w, h, int(seed % 3));
+          auto m8 = imageOf<uint8_t>(sd, w, h, int(seed % 2));
+          auto m16 = imageOf<uint16_t>(sd, w, h, 1);
+          WorkBuffer b8(bufferBytes<uint8_t>({w, h}), int(seed % 5), seed);
+          WorkBuffer b16(bufferBytes<uint16_t>({w, h}), int(seed % 7), seed + 1);
+          ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), src.step(), m8.data(), m8.step(),
+                                                 {w, h}, norm, 2, b8.data()),
+                    StatusOk);
+          ASSERT_EQ(pxliSegmentWatershed_8u16u_C1IR(src.data(), src.step(), m16.data(), m16.step(),
+                                                    {w, h}, norm, 2, b16.data()),
+                    StatusOk);
+          Model model(w, h, norm, lev, sd);
+          model.serial();
+          ASSERT_EQ(read(m8), model.lab)
+              << w << "x" << h << " norm " << norm << " pattern " << pattern;
+          ASSERT_EQ(read(m16), model.lab)
+              << w << "x" << h << " norm " << norm << " pattern " << pattern;
+        }
+      }
 }
 
 TEST(WatershedIterative, BoundaryBitsMarkByKeys) {
@@ -278,21 +320,24 @@ TEST(WatershedIterative, EdgeCases) {
 
 // A run of unreached pixels longer than 65,535 fast-marching steps: keys
 // saturate instead of wrapping to small values, so the seed at the far end
-// still reaches every pixel of the row.
+// still reaches every pixel. One row saturates in the row start; with two
+// rows the second row's kernels take their candidates from saturated keys.
 TEST(WatershedIterative, LongUnreachedRunsSaturate) {
   const int w = 70000;
-  std::vector<int> lev(w, 7);
-  std::vector<uint32_t> sd(w, 0);
-  sd[w - 1] = 3;
-  auto src = imageOf<uint8_t>(lev, w, 1, 0);
-  auto m = imageOf<uint8_t>(sd, w, 1, 0);
-  WorkBuffer buf(bufferBytes<uint8_t>({w, 1}), 0, 2);
-  ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, 1}, 3, 2, buf.data()),
-            StatusOk);
-  for (uint8_t v : m.pixels()) ASSERT_EQ(v, 3);
-  Model model(w, 1, 3, lev, sd);
-  model.serial();
-  EXPECT_EQ(read(m), model.lab);
+  for (int h : {1, 2}) {
+    std::vector<int> lev(size_t(w) * h, 7);
+    std::vector<uint32_t> sd(size_t(w) * h, 0);
+    sd[size_t(w) * h - 1] = 3;
+    auto src = imageOf<uint8_t>(lev, w, h, 0);
+    auto m = imageOf<uint8_t>(sd, w, h, 0);
+    WorkBuffer buf(bufferBytes<uint8_t>({w, h}), 0, 2);
+    ASSERT_EQ(pxliSegmentWatershed_8u_C1IR(src.data(), w, m.data(), w, {w, h}, 3, 2, buf.data()),
+              StatusOk);
+    for (uint8_t v : m.pixels()) ASSERT_EQ(v, 3);
+    Model model(w, h, 3, lev, sd);
+    model.serial();
+    EXPECT_EQ(read(m), model.lab) << h;
+  }
 }
 
 // Same call twice with different garbage in the buffer: the same labels.
@@ -371,6 +416,31 @@ TEST(WatershedIterative, StripedRoadMatchesModel) {
            {std::pair{2, 2}, std::pair{3, 3}, std::pair{4, 4}, std::pair{5, 2}, std::pair{8, 8}}) {
         expectStriped<uint8_t>(w, h, norm, outer, team, ++seed);
         expectStriped<uint16_t>(w, h, norm, outer, team, ++seed);
+      }
+}
+
+// Plateau images on the striped road, teams of 1, 2, 3 and 8 around it.
+TEST(WatershedIterative, StripedRoadOnPlateaus) {
+  uint32_t seed = 8000;
+  for (auto [w, h] : {std::pair{37, 64}, std::pair{69, 130}})
+    for (int norm = 0; norm < 4; ++norm)
+      for (int team : {1, 2, 3, 8}) {
+        seed += 3;
+        fakecore::Scope core;
+        fakecore::setTeamSize(team);
+        const auto lev = levels(w, h, 1, seed);
+        const auto sd = seeds(w, h, 150, 5, seed + 1);
+        auto src = imageOf<uint8_t>(lev, w, h, 0);
+        auto m = imageOf<uint16_t>(sd, w, h, 3);
+        WorkBuffer buf(bufferBytes<uint16_t>({w, h}), int(seed % 4), seed);
+        ASSERT_EQ(fromRegion<uint16_t>(team, src, m, {w, h}, norm, 2, buf.data()), StatusOk);
+        const int n = int(std::min<int64_t>({h >> 3, team, (int64_t(w) * h) >> 8}));
+        Model model(w, h, norm, lev, sd);
+        if (n >= 2)
+          model.striped(n);
+        else
+          model.serial();
+        ASSERT_EQ(read(m), model.lab) << w << "x" << h << " norm " << norm << " team " << team;
       }
 }
 

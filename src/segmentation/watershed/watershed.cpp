@@ -238,13 +238,10 @@ StatusCode iterative(const uint8_t* pSrc, int srcStep, L* pMarker, int markerSte
   if (w == 1 || norm == 1) {
     flood<L, Conn::Four>(f);
   } else if (norm == 3) {
-    f.sideCost = 63;
     flood<L, Conn::FastMarching>(f);
+  } else if (norm == 2) {
+    flood<L, Conn::EightWeighted>(f);
   } else {
-    if (norm == 2) {
-      f.sideCost = 10;
-      f.diagCost = 14;
-    }
     flood<L, Conn::Eight>(f);
   }
   if (flag & (64 | 128))

@@ -11,6 +11,8 @@
 #include <climits>
 #include <type_traits>
 
+#include "core/lanes.h"
+
 namespace pxl::ws {
 
 // Nearest integer to 64 - (d + sqrt(8192 - d^2)) / 2.
@@ -48,7 +50,7 @@ constexpr Plan planFor(Role role, Kind kind) {
       case Kind::Backward: return {{1, {7}}, {2, {5, 7}}, {2, {5, 7}}, {1, {1}}};
       default: return {{2, {3, 7}}, {3, {5, 3, 7}}, {3, {5, 3, 7}}, {1, {1}}};
     }
-  } else if constexpr (C == Conn::Eight) {
+  } else if constexpr (eightConnected(C)) {
     const bool first = role == Role::First;
     switch (kind) {
       case Kind::Forward:
@@ -77,6 +79,20 @@ struct Cand {
 
 inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
+// key + c for a key of at most INT32_MAX and a constant 0 <= c, saturated.
+// Keys come near the top only along very long unreached runs, so the test
+// is a branch the flood predicts, which keeps it off the sweep's chain of
+// dependent keys (a conditional move would sit on it).
+template <int Cost>
+inline int32_t plus(int32_t key) {
+  if constexpr (Cost == 0) {
+    return key;
+  } else {
+    if (__builtin_expect(key > INT32_MAX - Cost, 0)) return INT32_MAX;
+    return key + Cost;
+  }
+}
+
 // Bytes that a neighbouring stripe's thread may store to in the same phase.
 inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED); }
 
@@ -84,11 +100,16 @@ inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_R
 // lists are constants.
 #define PXL_WS_INLINE [[gnu::always_inline]] inline
 
-// One row y of the image with its neighbour rows.
+// One row y of the image with its neighbour rows. A kernel builds one on its
+// own stack for every row and keeps every pointer, cost and the width in
+// it: label, pending and direction bytes are written through char-sized
+// pointers, which would otherwise force the compiler to reload each field
+// from the shared Flood after every store.
 template <class L, Conn C>
 class Row {
  public:
-  Row(const Flood<L>& f, int y) : f_(f), y_(y), w_(f.width) {
+  PXL_WS_INLINE Row(const Flood<L>& f, int y)
+      : off_(f.offsets), flags_(f.rowFlags), y_(y), w_(f.width) {
     const ptrdiff_t s = f.stride;
     for (int i = 0; i < 3; ++i) {
       const int r = y - 1 + i;
@@ -100,7 +121,7 @@ class Row {
     src_ = f.src + static_cast<ptrdiff_t>(f.srcStep) * y;
   }
 
-  void load() {
+  PXL_WS_INLINE void load() {
     int32_t* k = k_[1];
     for (int x = 0; x < w_; ++x) {
       if (m_[x] != 0) {
@@ -113,10 +134,10 @@ class Row {
   }
 
   // Label from the left along the row, then improvements from the right.
-  void start() {
+  PXL_WS_INLINE void start() {
     load();
     int32_t* k = k_[1];
-    const int64_t step = f_.sideCost + 1;
+    const int64_t step = side() + 1;
     for (int x = 1; x < w_; ++x) {
       if (d_[x] == 0) continue;
       m_[x] = m_[x - 1];
@@ -136,46 +157,114 @@ class Row {
 
   // The two sweeps; true when a RELAX step changed a pixel. The plan is a
   // compile-time constant, so every candidate list unrolls.
-  template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly>
-  bool sweep() {
+  // With Loads the row is loaded from the markers inside the first sweep,
+  // pixel by pixel just before its visit: that sweep reads only pixels of
+  // the row left of the one it visits, so the result is that of a load
+  // before the sweeps, without the extra pass.
+  template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly, bool Loads = false>
+  PXL_WS_INLINE bool sweep() {
     bool changed = false;
     const int w = w_;
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
-    if (visited(0)) changed |= apply<L2R>(0, pick<R, K, 0>(0));
-    for (int x = 1; x < w - 1; ++x)
-      if (visited(x)) changed |= apply<L2R>(x, pick<R, K, 1>(x));
-    if (w >= 2 && visited(w - 1)) changed |= apply<L2R>(w - 1, pick<R, K, 2>(w - 1));
-    for (int x = w - 2; x >= 0; --x)
-      if (visited(x)) changed |= apply<R2L>(x, pick<R, K, 3>(x));
+    auto enters = [&](int x) {
+      if constexpr (Loads) {
+        if (m_[x] != 0) {
+          k_[1][x] = level(x);
+          d_[x] = 0;
+          return false;
+        }
+        k_[1][x] = kUnreached;
+      }
+      return visited(x);
+    };
+    if (enters(0)) changed |= apply<L2R, 0>(0, pick<R, K, 0>(0));
+    if constexpr (PendingOnly) {
+      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
+        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+    } else {
+      for (int x = 1; x < w - 1; ++x)
+        if (enters(x)) changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+    }
+    if (w >= 2 && enters(w - 1)) changed |= apply<L2R, 2>(w - 1, pick<R, K, 2>(w - 1));
+    if constexpr (PendingOnly) {
+      for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
+        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+    } else {
+      for (int x = w - 2; x >= 0; --x)
+        if (visited(x)) changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+    }
     return changed;
   }
 
   // Row end of the counting kernels.
-  void finish(bool changed, int32_t& count) {
-    uint8_t* flags = f_.rowFlags;
+  PXL_WS_INLINE void finish(bool changed, int32_t& count) {
     if (changed) {
-      raise(flags + y_ - 1);
-      raise(flags + y_ + 1);
+      raise(flags_ + y_ - 1);
+      raise(flags_ + y_ + 1);
       ++count;
     }
-    __atomic_store_n(flags + y_, uint8_t{0}, __ATOMIC_RELAXED);
+    __atomic_store_n(flags_ + y_, uint8_t{0}, __ATOMIC_RELAXED);
   }
 
  private:
+  // The first pending pixel in x .. end-1, or end. The byte at x may have
+  // been stored a moment ago (x-1 changed), so it is read alone: a block
+  // load over a fresh byte store would wait for the store. The rest of the
+  // row goes 16 bytes at a time, reading only bytes of the row.
+  PXL_WS_INLINE int nextPending(int x, int end) const {
+    const uint8_t* p = p_[1];
+    if (x >= end || p[x] != 0) return x;
+    for (++x; x + 16 <= end; x += 16) {
+      const unsigned zero = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(p + x), _mm_setzero_si128())));
+      if (zero != 0xFFFF) return x + __builtin_ctz(~zero);
+    }
+    while (x < end && p[x] == 0) ++x;
+    return x;
+  }
+
+  // The last pending pixel in 0 .. x, or -1: nextPending's mirror.
+  PXL_WS_INLINE int prevPending(int x) const {
+    const uint8_t* p = p_[1];
+    if (x < 0 || p[x] != 0) return x;
+    for (--x; x >= 15; x -= 16) {
+      const unsigned zero = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(loadBytes(p + x - 15), _mm_setzero_si128())));
+      if (zero != 0xFFFF) return x - 15 + (31 - __builtin_clz(~zero & 0xFFFF));
+    }
+    while (x >= 0 && p[x] == 0) --x;
+    return x;
+  }
+
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
 
-  PXL_WS_INLINE int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
+  // Step costs by cost model, as constants: a zero cost needs no
+  // saturation at all.
+  static constexpr int side() {
+    if constexpr (C == Conn::EightWeighted) return 10;
+    if constexpr (C == Conn::FastMarching) return 63;
+    return 0;
+  }
+
+  static constexpr int cost(int code) {
+    if constexpr (C == Conn::EightWeighted) return (code & 1) ? 10 : 14;
+    return side();
+  }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
     const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
-    return {saturated(static_cast<int64_t>(key) + cost(code)), code};
+    constexpr int kSide = cost(1), kDiag = cost(2);
+    return {(code & 1) ? plus<kSide>(key) : plus<kDiag>(key), code};
   }
 
   // p is the candidate tried first; it keeps equal values.
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
     Cand lo = q.value < p.value ? q : p;
     const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
-    if (d <= f_.sideCost) lo.value -= kFmmSub[d];
+    // The table ends in zeros, so differences past the step read its last
+    // entry instead of taking a branch that the flood cannot predict.
+    static_assert(side() == 63);
+    lo.value -= kFmmSub[std::min<int64_t>(d, 63)];
     return lo;
   }
 
@@ -188,27 +277,38 @@ class Row {
                          : Which == 1 ? plan.mid
                          : Which == 2 ? plan.last
                                       : plan.r2l;
-    Cand best = cand(Lst.code[0], x);
-    for (int i = 1; i < Lst.n; ++i) {
-      const Cand c = cand(Lst.code[i], x);
-      if constexpr (C == Conn::FastMarching) {
-        best = merge(best, c);
-      } else if (c.value < best.value) {
-        best = c;
+    if constexpr (C == Conn::FastMarching) {
+      Cand best = cand(Lst.code[0], x);
+      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+      return best;
+    } else {
+      // The first candidate with the smallest value. The list's head is the
+      // side neighbour, written by the previous visit: the rest is compared
+      // among itself first, so the key just written meets a single
+      // comparison instead of a chain of them. The earlier one still wins
+      // every tie.
+      if (Lst.n == 1) return cand(Lst.code[0], x);
+      Cand rest = cand(Lst.code[1], x);
+      for (int i = 2; i < Lst.n; ++i) {
+        const Cand c = cand(Lst.code[i], x);
+        if (c.value < rest.value) rest = c;
       }
+      const Cand head = cand(Lst.code[0], x);
+      return rest.value < head.value ? rest : head;
     }
-    return best;
   }
 
   PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
-    m_[x] = m_[x + f_.offsets[c.code]];
+    m_[x] = m_[x + off_[c.code]];
     k_[1][x] = key;
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
-  template <Step S>
+  // Which names the sweep part as in pick; it tells markAround which
+  // bounds of the row x may touch.
+  template <Step S, int Which>
   PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = std::max(level(x), saturated(static_cast<int64_t>(c.value) + 1));
+    const int32_t key = std::max(level(x), plus<1>(c.value));
     switch (S) {
       case Step::Assign: take(x, c, key); return false;
       case Step::AssignClear:
@@ -223,29 +323,34 @@ class Row {
     if (key < k_[1][x]) {
       take(x, c, key);
     } else {
-      const L label = m_[x + f_.offsets[d_[x]]];
+      const L label = m_[x + off_[d_[x]]];
       if (label == m_[x]) {
         p_[1][x] = 0;
         return false;
       }
       m_[x] = label;
     }
-    markAround(x);
+    markAround<Which>(x);
     return true;
   }
 
+  // Column 0's first visit has no left neighbour; the middle columns have
+  // both; the last column no right one; the second sweep (w-2 .. 0) always
+  // has a right one.
+  template <int Which>
   PXL_WS_INLINE void markAround(int x) {
-    const int w = w_;
-    if (x > 0) p_[1][x - 1] = 1;
-    if (x < w - 1) p_[1][x + 1] = 1;
+    const bool left = Which == 1 || Which == 2 || (Which == 3 && x > 0);
+    const bool right = Which == 1 || Which == 3 || (Which == 0 && x < w_ - 1);
+    if (left) p_[1][x - 1] = 1;
+    if (right) p_[1][x + 1] = 1;
     raise(p_[0] + x);
     raise(p_[2] + x);
-    if constexpr (C == Conn::Eight) {
-      if (x > 0) {
+    if constexpr (eightConnected(C)) {
+      if (left) {
         raise(p_[0] + x - 1);
         raise(p_[2] + x - 1);
       }
-      if (x < w - 1) {
+      if (right) {
         raise(p_[0] + x + 1);
         raise(p_[2] + x + 1);
       }
@@ -253,13 +358,14 @@ class Row {
     p_[1][x] = 0;
   }
 
-  const Flood<L>& f_;
-  int y_, w_;
   int32_t* k_[3];
   uint8_t* p_[3];
   L* m_;
   uint8_t* d_;
   const uint8_t* src_;
+  const ptrdiff_t* off_;
+  uint8_t* flags_;
+  int y_, w_;
 };
 
 // Rows of a run in their order; one-row runs follow `forward`.
@@ -283,15 +389,15 @@ inline bool runForward(int from, int to, int direction) {
 
 template <class L, Conn C>
 void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
-  Row<L, C>(f, row).start();
+  Row<L, C> r(f, row);
+  r.start();
 }
 
 template <class L, Conn C>
 void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
   forRun(rowFrom, rowTo, rowFrom <= rowTo, [&](int y, auto kind) {
     Row<L, C> r(f, y);
-    r.load();
-    r.template sweep<Role::First, decltype(kind)::value, Step::Assign, Step::Try, false>();
+    r.template sweep<Role::First, decltype(kind)::value, Step::Assign, Step::Try, false, true>();
   });
 }
 
@@ -359,9 +465,11 @@ void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
 
 template struct Kernels<uint8_t, Conn::Four>;
 template struct Kernels<uint8_t, Conn::Eight>;
+template struct Kernels<uint8_t, Conn::EightWeighted>;
 template struct Kernels<uint8_t, Conn::FastMarching>;
 template struct Kernels<uint16_t, Conn::Four>;
 template struct Kernels<uint16_t, Conn::Eight>;
+template struct Kernels<uint16_t, Conn::EightWeighted>;
 template struct Kernels<uint16_t, Conn::FastMarching>;
 
 }  // namespace pxl::ws

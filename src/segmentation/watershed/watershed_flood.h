@@ -2,7 +2,7 @@
 // 23..30, path cost below it), a direction map naming the neighbour each
 // pixel took its label from, a pending map and row flags that keep the
 // check passes next to the previous pass's changes. One template serves
-// both label widths and the three cost models; the driver picks the roles.
+// both label widths and the four cost models; the driver picks the roles.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,12 @@
 
 namespace pxl::ws {
 
-enum class Conn { Four, Eight, FastMarching };
+// The cost models: four or eight neighbours with no step cost, eight
+// neighbours with side and diagonal costs 10 and 14, and fast marching
+// with a step of 63. Each kernel set takes its costs as constants.
+enum class Conn { Four, Eight, EightWeighted, FastMarching };
+
+constexpr bool eightConnected(Conn c) { return c == Conn::Eight || c == Conn::EightWeighted; }
 
 constexpr int32_t kUnreached = 0x7FC00000;
 
@@ -35,8 +40,6 @@ struct Flood {
   ptrdiff_t stride;  // entries of a map row
   int width;
   int height;
-  int sideCost;
-  int diagCost;
   ptrdiff_t offsets[10];  // marker elements from a pixel to the neighbour a code names
 };
 
