@@ -72,7 +72,8 @@ struct TwoSources {
   void one(int i) const { d[i] = F::one(a[i], b[i]); }
   template <Store S>
   void block(int i) const {
-    pxl::rows::put<S>(d + i, F::vec(pxl::rows::load16(a + i), pxl::rows::load16(b + i)));
+    pxl::rows::put<S>(static_cast<void*>(d + i),
+                      F::vec(pxl::rows::load16(a + i), pxl::rows::load16(b + i)));
   }
 };
 
@@ -87,7 +88,7 @@ struct WithConstant {
   void one(int i) const { d[i] = F::one(a[i], c); }
   template <Store S>
   void block(int i) const {
-    pxl::rows::put<S>(d + i, F::vec(pxl::rows::load16(a + i), vc));
+    pxl::rows::put<S>(static_cast<void*>(d + i), F::vec(pxl::rows::load16(a + i), vc));
   }
 };
 
