@@ -27,7 +27,7 @@ constexpr int kAfterInMemory = 0x80;   // pixels from n on are in memory
 constexpr int columnInMemory(int borderType) { return (borderType & 0x30) << 2; }
 
 constexpr int64_t floorMod(int64_t x, int64_t p) {
-  const int64_t m = x % p;
+  const int64_t m = x % p;  // NOLINT(clang-analyzer-core.DivideZero): p, a length, is at least 1
   return m < 0 ? m + p : m;
 }
 
