@@ -101,6 +101,8 @@ class Row {
   }
 
   void load() {
+    // Row y itself is always inside the image; only its neighbours may be
+    // missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
     int32_t* k = k_[1];
     for (int x = 0; x < w_; ++x) {
       if (m_[x] != 0) {
@@ -110,6 +112,7 @@ class Row {
         k[x] = kUnreached;
       }
     }
+    // NOLINTEND(clang-analyzer-core.NullDereference)
   }
 
   // Label from the left along the row, then improvements from the right.
@@ -167,7 +170,10 @@ class Row {
   PXL_WS_INLINE int cost(int code) const { return (code & 1) ? f_.sideCost : f_.diagCost; }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
-    const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
+    // A row's role leaves out the candidates above the first row and below
+    // the last, so a missing neighbour row is never read.
+    const int32_t key =
+        k_[1 + kDy[code]][x + kDx[code]];  // NOLINT(clang-analyzer-core.NullDereference)
     return {saturated(static_cast<int64_t>(key) + cost(code)), code};
   }
 
