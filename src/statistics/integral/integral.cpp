@@ -184,7 +184,7 @@ void tiltedPlane(const uint8_t* src, int srcStep, Cell* dst, int dstStep, int w,
     const Cell* p1 = rowAt(dst, dstStep, y + 1);
     Cell* t = rowAt(dst, dstStep, y + 2);
     if (squares)
-      tiltedRow(s, p2, p1, t, w, [](int v) { return static_cast<int64_t>(v * v); });
+      tiltedRow(s, p2, p1, t, w, [](int v) { return static_cast<int64_t>(v) * v; });
     else
       tiltedRow(s, p2, p1, t, w, [](int v) { return static_cast<int64_t>(v); });
   }
