@@ -25,8 +25,9 @@ PXLCORE_API int pxlGetNumCoresOnDie(void);
 /* Writes the thread limit (at least 1) and returns 0. Always writes. */
 PXLCORE_API int pxlGetNumThreads(int* pNumThreads);
 /* Threads to request for a team: the OpenMP runtime's current count, between
- * 1 and the thread limit, and no more than the cores that other processes
- * have left idle over the last tenth of a second or so (at least 1). */
+ * 1 and the thread limit, no more than the cores of this process's CPU set
+ * that other processes have left idle over the last tenth of a second or so,
+ * and no more than its control group's CPU quota allows (at least 1). */
 PXLCORE_API int ownGetNumThreads(void);
 
 #ifdef __cplusplus

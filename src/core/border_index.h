@@ -46,7 +46,7 @@ constexpr int kAfterInMemory = BorderInMemRight;  // pixels from n on are in mem
 constexpr int columnInMemory(int borderWord) { return (borderWord & kRowsInMemory) << 2; }
 
 constexpr int64_t floorMod(int64_t x, int64_t p) {
-  const int64_t m = x % p;
+  const int64_t m = x % p;  // NOLINT(clang-analyzer-core.DivideZero): p, a length, is at least 1
   return m < 0 ? m + p : m;
 }
 

@@ -79,8 +79,14 @@ inline int rootBlock16(const uint8_t* src, uint8_t* dst) {
 
 // Head to a 16-byte aligned destination, fast blocks of sixteen, exact tail.
 // Kept out of line and out of interprocedural analysis so that none of its
-// floating-point work can be moved across the register switches around it.
-[[gnu::noipa]] int rootBody32f(const uint8_t* src, uint8_t* dst, int len) {
+// floating-point work can be moved across the register switches around it
+// (clang lacks the attribute; out of line is the most it offers).
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+int rootBody32f(const uint8_t* src, uint8_t* dst, int len) {
   int negative = 0, i = 0;
   for (; i < len && (reinterpret_cast<uintptr_t>(dst + 4 * i) & 12); ++i)
     negative |= rootOne(src + 4 * i, dst + 4 * i);

@@ -20,8 +20,6 @@ struct Bad {
   StatusCode want32f, want16s, want8s, want8u;
 };
 
-constexpr StatusCode kAny = 1;  // the case does not apply to the type
-
 // Steps: 0 means one row exactly.
 const Bad kCases[] = {
     {"null with W = 0", true, false, false, 0, 4, 0, 0, 33, 1, 1, -8, -8, -8, -8},

@@ -275,7 +275,7 @@ struct HaarDescription {
                   "rectangles", [&d, nr](uint8_t* b) {
                     if (nr) std::memcpy(b, d.rects.data(), sizeof(ImageRect) * nr);
                   }));
-    auto copyOf = [&c, nc](const std::vector<T>& v, const char* what) {
+    auto copyOf = [&c](const std::vector<T>& v, const char* what) {
       return reinterpret_cast<const T*>(drawArray(c, sizeof(T) * std::max<size_t>(v.size(), 1),
                                                   Call::Role::In, true, what, [&v](uint8_t* b) {
                                                     if (!v.empty())

@@ -20,7 +20,7 @@ struct StateMask {
   const T* as() {
     typed_.resize(values.size() * sizeof(T));
     for (size_t i = 0; i < values.size(); ++i)
-      reinterpret_cast<T*>(typed_.data())[i] = static_cast<T>(values[i]);
+      reinterpret_cast<T*>(typed_.data())[i] = maskValueAs<T>(values[i]);
     return reinterpret_cast<const T*>(typed_.data());
   }
   std::vector<uint8_t> typed_;

@@ -162,7 +162,7 @@ struct Labels {
 // A count of groups written by labelling: at most one per pixel.
 struct GroupCount {
   std::tuple<int*> operator()(Call& c) const {
-    auto [p] = OutVal<int>{}(c);
+    int* const p = std::get<0>(OutVal<int>{}(c));
     if (p) {
       const int64_t cells = static_cast<int64_t>(c.s.roi.width) * c.s.roi.height;
       c.after([p, cells](StatusCode st) -> std::string {

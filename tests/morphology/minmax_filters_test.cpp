@@ -100,9 +100,10 @@ void sweepWindows(const Family<T> (&families)[N], const std::vector<RoiSize>& si
                                         {0, 0},
                                         {mask.width - 1, mask.height - 1},
                                         {mask.width - 1, 0}};
-          for (ImagePoint a : anchors)
-            ASSERT_TRUE(
-                runCase(f, roi.width, roi.height, mask, a, ++seed, seed % 4, seed % 3 == 0));
+          for (ImagePoint a : anchors) {
+            const uint32_t s = ++seed;
+            ASSERT_TRUE(runCase(f, roi.width, roi.height, mask, a, s, s % 4, s % 3 == 0));
+          }
         }
 }
 

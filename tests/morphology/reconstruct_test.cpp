@@ -124,11 +124,13 @@ void randomImages() {
   uint32_t seed = 1;
   for (auto [w, h] : kSizes) {
     const int n = w * h;
-    ASSERT_TRUE(matches(levels<T>(n, ++seed), levels<T>(n, ++seed), w, h, seed));
+    const uint32_t markerSeed = ++seed, maskSeed = ++seed;
+    ASSERT_TRUE(matches(levels<T>(n, markerSeed), levels<T>(n, maskSeed), w, h, seed));
     // Sparse seeds under a noisy mask.
     auto marker = levels<T>(n, ++seed, 2);
     for (T& x : marker) x = x > 0 && seed % 5 != 0 ? x : T(0);
-    ASSERT_TRUE(matches(marker, levels<T>(n, ++seed, 3), w, h, seed));
+    const uint32_t noisySeed = ++seed;
+    ASSERT_TRUE(matches(marker, levels<T>(n, noisySeed, 3), w, h, seed));
   }
 }
 

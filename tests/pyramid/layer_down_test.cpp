@@ -209,8 +209,10 @@ void downSweep() {
   for (const auto& k : ks)
     for (float rate : {1.5f, 2.0f, 2.5f, 10.0f, 1.1f, 1.99999f})
       for (int w : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16, 17, 25, 33, 70})
-        for (int h : {1, 2, 4, 6, 7, 10, 13})
-          checkDown<T, CH>(w, h, k, rate, seed++, {w + static_cast<int>(seed % 2), h});
+        for (int h : {1, 2, 4, 6, 7, 10, 13}) {
+          const auto s = seed++;
+          checkDown<T, CH>(w, h, k, rate, s, {w + static_cast<int>(s % 2), h});
+        }
 }
 
 TEST(PyramidLayerDown, Sweep8uC1) { downSweep<uint8_t, 1>(); }

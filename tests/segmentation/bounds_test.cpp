@@ -182,9 +182,11 @@ TEST(BoundSegments, StripesInsideRegion) {
   const int levelsSaved = omp_get_max_active_levels();
   omp_set_max_active_levels(2);
   uint32_t seed = 600;
-  for (auto [w, h] : {std::pair{64, 32}, std::pair{64, 31}, std::pair{63, 32}, std::pair{70, 200}})
+  for (auto wh : {std::pair{64, 32}, std::pair{64, 31}, std::pair{63, 32}, std::pair{70, 200}})
     for (auto [outer, team] : {std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 4}, std::pair{8, 3}})
       for (int norm = 0; norm < 2; ++norm) {
+        // Plain locals: a parallel region may not name a structured binding.
+        const int w = wh.first, h = wh.second;
         fakecore::Scope core;
         fakecore::setTeamSize(team);
         const auto lab = blocks(w, h, ++seed);

@@ -71,6 +71,18 @@ struct Scene {
   bool rateBad = false;
 };
 
+// A mask value as the element type T. Integers go through int, so a value
+// outside T's range wraps as int-to-T does: a double outside the range has no
+// defined conversion, and two compilers (or two loops of one) may disagree,
+// so a query and its constructor would see different masks.
+template <class T>
+T maskValueAs(double v) {
+  if constexpr (std::is_integral_v<T>)
+    return static_cast<T>(static_cast<int>(v));
+  else
+    return static_cast<T>(v);
+}
+
 class Call {
  public:
   explicit Call(uint32_t seed);
@@ -272,8 +284,10 @@ struct Arr {
   std::tuple<Ptr> operator()(Call& c) const {
     int n = extentOf(c, E);
     auto fill = [&c, n](uint8_t* b) {
+      static_cast<void>(c);  // neither is read by the output form
+      static_cast<void>(n);
       if constexpr (E == Extent::Mask) {
-        for (int i = 0; i < n; ++i) reinterpret_cast<T*>(b)[i] = static_cast<T>(c.s.maskValues[i]);
+        for (int i = 0; i < n; ++i) reinterpret_cast<T*>(b)[i] = maskValueAs<T>(c.s.maskValues[i]);
       } else if constexpr (R != Call::Role::Out) {
         fillValues(c, reinterpret_cast<T*>(b), n);
       }
@@ -490,7 +504,8 @@ StatusCode askQuery(Call& c, int* n) {
   if constexpr (By == QueryBy::WidthMask) return Query(c.s.roi.width, c.s.maskSize, n);
   if constexpr (By == QueryBy::FlatMask || By == QueryBy::RoiMask) {
     using Value = std::remove_const_t<std::remove_pointer_t<ArgOf<Query, 1>>>;
-    std::vector<Value> values(c.s.maskValues.begin(), c.s.maskValues.end());
+    std::vector<Value> values;
+    for (double v : c.s.maskValues) values.push_back(maskValueAs<Value>(v));
     if constexpr (By == QueryBy::FlatMask)
       return Query(c.s.roi.width, values.data(), c.s.maskSize, n);
     if constexpr (By == QueryBy::RoiMask) return Query(c.s.roi, values.data(), c.s.maskSize, n);

@@ -39,7 +39,7 @@ Corners cornersAt(const Feature<T>& f, ptrdiff_t stride) {
 // One window at a time.
 struct Scalar {
   using F = float;
-  static constexpr int kLanes = 1;
+  [[maybe_unused]] static constexpr int kLanes = 1;
   static F set(float v) { return v; }
   static F load(const float* p) { return *p; }
   static F add(F a, F b) { return a + b; }
@@ -61,7 +61,7 @@ struct Scalar {
 // Four neighbouring windows, one per lane.
 struct Quad {
   using F = __m128;
-  static constexpr int kLanes = 4;
+  [[maybe_unused]] static constexpr int kLanes = 4;
   static F set(float v) { return _mm_set1_ps(v); }
   static F load(const float* p) { return L32f::load(p); }
   static F add(F a, F b) { return _mm_add_ps(a, b); }

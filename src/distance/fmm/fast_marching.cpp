@@ -437,7 +437,8 @@ struct Field {
             [&] { c1 = second(m1, sr + 1, H - 1, true); });
       phase([&] { c0 |= secondOuter(m0, 0); }, [&] { c1 |= secondOuter(m1, H - 1); });
       phase(sum, none);
-      while (total != 0) {
+      // The sum phase sets total through its lambda.
+      while (total != 0) {  // NOLINT(bugprone-infinite-loop)
         phase([&] { c0 = third(m0, 1, sr); }, [&] { c1 = third(m1, H - 2, sr); });
         phase([&] { c0 |= thirdSeam(m0, m1, sr); }, none);
         phase(sum, none);

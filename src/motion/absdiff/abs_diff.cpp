@@ -63,7 +63,7 @@ struct TwoSources {
   void one(int i) const { d[i] = F::one(a[i], b[i]); }
   template <Store S>
   void block(int i) const {
-    pxl::put<S>(d + i, F::vec(pxl::loadBytes(a + i), pxl::loadBytes(b + i)));
+    pxl::put<S>(static_cast<void*>(d + i), F::vec(pxl::loadBytes(a + i), pxl::loadBytes(b + i)));
   }
 };
 
@@ -78,7 +78,7 @@ struct WithConstant {
   void one(int i) const { d[i] = F::one(a[i], c); }
   template <Store S>
   void block(int i) const {
-    pxl::put<S>(d + i, F::vec(pxl::loadBytes(a + i), vc));
+    pxl::put<S>(static_cast<void*>(d + i), F::vec(pxl::loadBytes(a + i), vc));
   }
 };
 

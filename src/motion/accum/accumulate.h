@@ -172,7 +172,7 @@ void run(const S* s1, int step1, const S* s2, int step2, const uint8_t* mask, in
          rows::Plan plan) {
   rows::imageRows(roi, plan, [&](int y, bool stream) {
     const Row<S, F, kMasked> op{rowAt(s1, step1, y),
-                                s2 ? rowAt(s2, step2, y) : nullptr,
+                                F::kSources == 2 ? rowAt(s2, step2, y) : nullptr,
                                 kMasked ? rowAt(mask, maskStep, y) : nullptr,
                                 rowAt(in, inStep, y),
                                 rowAt(out, outStep, y),

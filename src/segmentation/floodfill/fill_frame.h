@@ -86,7 +86,7 @@ inline void storePixel(T* p, const T* v) {
 template <class T, int C>
 inline void paintColumns(T* row, int a, int b, const T* v) {
   if constexpr (C == 1 && sizeof(T) == 1) {
-    if (a <= b) std::memset(row + a, v[0], static_cast<size_t>(b - a + 1));
+    if (a <= b) std::memset(row + a, v[0], static_cast<size_t>(b - a) + 1);
   } else {
     for (int x = a; x <= b; ++x) storePixel<T, C>(row + static_cast<ptrdiff_t>(x) * C, v);
   }
@@ -129,7 +129,7 @@ class Backlog {
   uint8_t* row(int y) const { return first_ + stride_ * y; }
 
   void defer(const Span& s) {
-    std::memset(row(s.y) + s.xl, kPending, static_cast<size_t>(s.xr - s.xl + 1));
+    std::memset(row(s.y) + s.xl, kPending, static_cast<size_t>(s.xr - s.xl) + 1);
     pixels_ += s.xr - s.xl + 1;
     minRow_ = std::min(minRow_, static_cast<int>(s.y));
   }

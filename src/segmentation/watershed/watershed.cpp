@@ -233,7 +233,7 @@ StatusCode iterative(const uint8_t* pSrc, int srcStep, L* pMarker, int markerSte
   // The maps can pass 2^31 bytes only where the buffer query refuses.
   ::ownsSet_8u(9, f.dir, static_cast<size_t>(h * stride));
   ::ownsZero_8u(pendingMap, static_cast<size_t>((h + 2) * stride));
-  ::ownsSet_8u(1, f.rowFlags - 1, static_cast<size_t>(h + 2));
+  ::ownsSet_8u(1, f.rowFlags - 1, static_cast<size_t>(h) + 2);
 
   if (w == 1 || norm == 1) {
     flood<L, Conn::Four>(f);

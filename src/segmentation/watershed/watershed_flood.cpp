@@ -122,6 +122,8 @@ class Row {
   }
 
   PXL_WS_INLINE void load() {
+    // Row y itself is always inside the image; only its neighbours may be
+    // missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
     int32_t* k = k_[1];
     for (int x = 0; x < w_; ++x) {
       if (m_[x] != 0) {
@@ -131,6 +133,7 @@ class Row {
         k[x] = kUnreached;
       }
     }
+    // NOLINTEND(clang-analyzer-core.NullDereference)
   }
 
   // Label from the left along the row, then improvements from the right.
@@ -252,7 +255,10 @@ class Row {
   }
 
   PXL_WS_INLINE Cand cand(int code, int x) const {
-    const int32_t key = k_[1 + kDy[code]][x + kDx[code]];
+    // A row's role leaves out the candidates above the first row and below
+    // the last, so a missing neighbour row is never read.
+    const int32_t key =
+        k_[1 + kDy[code]][x + kDx[code]];  // NOLINT(clang-analyzer-core.NullDereference)
     constexpr int kSide = cost(1), kDiag = cost(2);
     return {(code & 1) ? plus<kSide>(key) : plus<kDiag>(key), code};
   }

@@ -109,7 +109,7 @@ RowSums integerRowSums(const T* row, const uint8_t* mask, int64_t width, int c) 
   }
   for (; x < width; ++x) {
     if (Masked && !mask[x]) continue;
-    const int64_t v = row[x * C + c];
+    const int64_t v = row[x * C + c];  // NOLINT(bugprone-signed-char-misuse): 8s pixels are numbers
     r.sum += v;
     if constexpr (Squares) r.squares += v * v;
     ++r.count;
