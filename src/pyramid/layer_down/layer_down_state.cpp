@@ -1,6 +1,7 @@
 // Layer-down state construction and release: one block holding the taps,
 // the intermediate image with the work area behind it, the level table and
 // the per-thread contexts.
+#include "core/size_math.h"
 #include "core/align.h"
 #include "core/pxl_internal.h"
 
@@ -84,6 +85,13 @@ StatusCode layerDownInitAlloc(PyramidLayerDownState** ppState, RoiSize roi, floa
   const int64_t rowPitch = pxl::alignUp(W * ch, 8);  // 32-bit values, rows 32-byte aligned
   const bool withContexts = kerSize < roi.width && kerSize < roi.height;
   const int contexts = withContexts ? team : 0;
+
+  // The two products of three sizes are checked on their own: for the
+  // largest regions and kernels they leave the 64-bit range, and a wrapped
+  // total must never size the block.
+  const pxl::Bytes image = pxl::Bytes(H) * bufPitch * midSize;
+  const pxl::Bytes rings = pxl::Bytes(contexts) * kerSize * rowPitch * 4;
+  if (!image.fitsInt() || !rings.fitsInt()) return StatusNoMemory;
 
   // Block layout; every part starts on a 32-byte boundary of the aligned base.
   const int64_t offTaps = pxl::alignUp(sizeof(PyramidLayerDownState), 32);

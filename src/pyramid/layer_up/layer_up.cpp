@@ -3,6 +3,7 @@
 // pixels within kerSize / 2 of that position with the kernel interpolated
 // between its taps; each pixel is then divided by the weight it received.
 // Rows first, then columns, in the calling thread.
+#include "core/size_math.h"
 #include "core/align.h"
 #include "core/pxl_internal.h"
 
@@ -96,6 +97,11 @@ StatusCode layerUpInitAlloc(PyramidLayerUpState** ppState, RoiSize roi, float ra
   const int64_t offTaps = pxl::alignUp(sizeof(PyramidLayerUpState), 32);
   const int64_t offTapsF = offTaps + pxl::alignUp(sizeof(Tap) * kerSize, 32);
   const int64_t offBuf = offTapsF + pxl::alignUp(sizeof(float) * kerSize, 32);
+  // The spread image's product of four sizes is checked on its own: for
+  // the largest regions it leaves the 64-bit range, and a wrapped total must
+  // never size the block.
+  const pxl::Bytes spread = (pxl::Bytes(roi.height) + 2 * (kerSize / 2)) * 4 * ch * roi.width;
+  if (!spread.fitsInt()) return StatusNoMemory;
   const int64_t total = offBuf + buffersFor(roi, kerSize, ch).total + 32;
   if (total > INT32_MAX) return StatusNoMemory;
   uint8_t* block = pxlsMalloc_8u(static_cast<int>(total));
