@@ -336,9 +336,7 @@ void expectForm(const char* name, int cols, int rows, const std::vector<Cell>& s
   auto q = outImage<Sq>(cols, rows, cols % 5 + 1);
   ASSERT_EQ(run(d, q), 0) << name;
   ASSERT_TRUE(sameCells(d, sum, cols, rows)) << name << " sums";
-  if (sq) {
-    ASSERT_TRUE(sameCells(q, *sq, cols, rows)) << name << " squares";
-  }
+  if (sq) { ASSERT_TRUE(sameCells(q, *sq, cols, rows)) << name << " squares"; }
 }
 
 // The five forms of one layout; Up is one of the two layout tags below.
