@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 // Slot numbers of the kind tables. Row taps (x-1, x, x+1) / column taps
 // (y-1, y, y+1), applied in correlation order.

@@ -7,7 +7,7 @@
 // the last width mod 4 columns.
 #pragma once
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 StatusCode ownFilterColumnPipeline_32f_C1R_3x3(const float* const* ppSrc, float* pDst, int dstStep,
                                                RoiSize roiSize, const float* pKernel);

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 #define PXL_COLUMN_INT(name, Dst)                                                       \
   StatusCode name(const int16_t* const* ppSrc, Dst* pDst, int dstStep, RoiSize roiSize, \

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "filter/separable/fixed_kernel_index.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 using FixedColumnKernel32f = void (*)(const float* const* ppSrc, float* pDst, int dstStepElems,
                                       RoiSize roiSize, void* pBuffer, int cacheFlag);

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "filter/separable/fixed_kernel_index.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 using FixedRowKernel32f = void (*)(const float* pSrc, float** ppDst, void* pBuffer,
                                    int srcStepElems, int xAnchor, RoiSize roiSize, int borderType,

@@ -10,7 +10,7 @@
 #include "core/checks.h"
 #include "core/team.h"
 #include "core/threads.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl::sep {
 

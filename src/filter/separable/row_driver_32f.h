@@ -8,7 +8,7 @@
 
 #include "filter/fill_border.h"
 #include "filter/separable/vec32f.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl::sep {
 

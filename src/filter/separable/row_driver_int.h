@@ -9,7 +9,7 @@
 
 #include "filter/fill_border.h"
 #include "filter/separable/row_driver_32f.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl::sep {
 

@@ -16,7 +16,7 @@
 // buffer query counts (128k + 64 bytes for one channel, 192k + 32 for three).
 #pragma once
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 StatusCode ownFilterRowBorderPipeline_32f_C1R_3x3(const float* pSrc, int srcStep, float** ppDst,
                                                   void* pScratch, RoiSize roiSize,

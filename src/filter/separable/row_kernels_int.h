@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 #define PXL_ROW_INT(name, Src, BorderArg)                                               \
   StatusCode name(const Src* pSrc, int srcStep, int16_t* const* ppDst, void* pScratch,  \

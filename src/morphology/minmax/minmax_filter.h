@@ -8,7 +8,7 @@
 #include "core/checks.h"
 #include "core/size_math.h"
 #include "morphology/minmax/minmax_kernels.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl::minmax {
 

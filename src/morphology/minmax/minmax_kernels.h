@@ -39,7 +39,7 @@
 #include "core/team.h"
 #include "core/lanes.h"
 #include "core/minmax_ops.h"
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl::minmax {
 
