@@ -416,4 +416,54 @@ TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
   }
 }
 
+// Points are spread over the team of every call, whatever team made the
+// state: every element type gives the same bits for teams of 1, 2, 3 and 8,
+// for a state sized for eight threads and for one sized for a single one,
+// with points inside, at the edges, lost, and fewer points than threads.
+template <class T>
+void teamsAgree() {
+  fakecore::Scope core;
+  const int W = 150, H = 110;
+  Pyramid<T> a(frame<T>(W, H, 0, 0), W, H, 3), b(frame<T>(W, H, 2.1, -1.3), W, H, 3);
+  auto prev = grid(W, H, 6, 11);
+  for (ImagePointF p : {ImagePointF{-4, 3}, ImagePointF{149, 109}, ImagePointF{0.5f, 60}})
+    prev.push_back(p);
+  for (int limit : {8, 1})
+    for (int lev : {3, 0})
+      for (size_t count : {prev.size(), size_t{2}}) {
+        fakecore::setThreadLimit(limit);
+        fakecore::setTeamSize(1);
+        OpticalFlowPyrLKState* st = nullptr;
+        ASSERT_EQ(initFlow<T>(&st, {W, H}, 13), StatusOk);
+        const std::vector<ImagePointF> pts(prev.begin(), prev.begin() + count);
+        std::vector<ImagePointF> n1;
+        std::vector<int8_t> s1;
+        std::vector<float> e1;
+        for (int team : {1, 2, 3, 8}) {
+          fakecore::setTeamSize(team);
+          std::vector<ImagePointF> next = pts;
+          next.back() = {-300, -300};  // lost at the top level
+          std::vector<int8_t> status(count, 99);
+          std::vector<float> err(count, -7);
+          ASSERT_EQ(track(a, b, pts, next, status, err, 13, lev, st), StatusOk);
+          if (team == 1) {
+            n1 = next;
+            s1 = status;
+            e1 = err;
+            continue;
+          }
+          ASSERT_EQ(status, s1) << "team " << team << " limit " << limit;
+          for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(std::memcmp(&next[i], &n1[i], sizeof(ImagePointF)), 0)
+                << i << " team " << team;
+            ASSERT_EQ(std::memcmp(&err[i], &e1[i], sizeof(float)), 0) << i << " team " << team;
+          }
+        }
+        pxliOpticalFlowPyrLKFree_8u_C1R(st);
+      }
+}
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) { teamsAgree<uint8_t>(); }
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) { teamsAgree<uint16_t>(); }
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) { teamsAgree<float>(); }
+
 }  // namespace
