@@ -286,22 +286,99 @@ struct Sums {
   double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
 };
 
-// Exact sums of eight 16-bit pairwise products, added into two 64-bit lanes.
-inline __m128i addPairs64(__m128i acc, __m128i a, __m128i b) {
-  const __m128i p = _mm_madd_epi16(a, b);  // four 32-bit sums of two products
+// 8u window sums. Every product of two window values and every sum of two
+// such products fits 32 bits (|I - J| <= 32640, |Ix|, |Iy| <= 16320); a row
+// is summed exactly in 64-bit lanes, eight pixels a step, the products of
+// two steps added in 32 bits before they are widened. A row's last, partial
+// step reads the eight pixels ending at its end and drops the lanes already
+// counted, so windows of side 4 and more never read outside their own
+// buffer. Each row's sum is converted to double and added, as a plain row
+// loop adds them.
+struct RowSums {
+  int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
+};
+
+inline __m128i widen64(__m128i p) {
   const __m128i sign = _mm_srai_epi32(p, 31);
-  return _mm_add_epi64(acc,
-                       _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
+  return _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign));
 }
 
 inline int64_t lanes64(__m128i v) {
-  alignas(16) int64_t t[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
-  return t[0] + t[1];
+  return _mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v));
 }
 
-// The sums over a box; 8-bit windows sum each row exactly in 64 bits
-// (eight pixels a step, then one at a time).
+inline __m128i load16(const int16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+template <bool Matrix>
+RowSums rowSums8u(const int16_t* pI, const int16_t* pJ, const int16_t* pX, const int16_t* pY,
+                  int lx, int hx) {
+  constexpr int K = Matrix ? 5 : 2;  // bx, by first
+  __m128i wide[K], narrow[K];
+  for (auto& v : wide) v = _mm_setzero_si128();
+  bool pending = false;
+  auto step = [&](int u, __m128i keep) {
+    const __m128i ix = _mm_and_si128(load16(pX + u), keep),
+                  iy = _mm_and_si128(load16(pY + u), keep);
+    const __m128i d = _mm_sub_epi16(load16(pI + u), load16(pJ + u));
+    __m128i p[K];
+    p[0] = _mm_madd_epi16(d, ix);
+    p[1] = _mm_madd_epi16(d, iy);
+    if constexpr (Matrix) {
+      p[2] = _mm_madd_epi16(ix, ix);
+      p[3] = _mm_madd_epi16(ix, iy);
+      p[4] = _mm_madd_epi16(iy, iy);
+    }
+    if (!pending) {
+      for (int k = 0; k < K; ++k) narrow[k] = p[k];
+      pending = true;
+      return;
+    }
+    for (int k = 0; k < K; ++k)
+      wide[k] = _mm_add_epi64(wide[k], widen64(_mm_add_epi32(narrow[k], p[k])));
+    pending = false;
+  };
+  const __m128i all = _mm_set1_epi16(-1);
+  int u = lx;
+  for (; u + 8 <= hx + 1; u += 8) step(u, all);
+  if (u <= hx) {
+    const int from = hx - 7;
+    step(from, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                               _mm_set1_epi16(static_cast<int16_t>(u - from - 1))));
+  }
+  if (pending)
+    for (int k = 0; k < K; ++k) wide[k] = _mm_add_epi64(wide[k], widen64(narrow[k]));
+  RowSums r;
+  r.bx = lanes64(wide[0]);
+  r.by = lanes64(wide[1]);
+  if constexpr (Matrix) {
+    r.xx = lanes64(wide[2]);
+    r.xy = lanes64(wide[3]);
+    r.yy = lanes64(wide[4]);
+  }
+  return r;
+}
+
+// The same one pixel at a time, for windows too small for the steps.
+inline RowSums rowSums8uPlain(const int16_t* pI, const int16_t* pJ, const int16_t* pX,
+                              const int16_t* pY, int lx, int hx) {
+  RowSums r;
+  for (int u = lx; u <= hx; ++u) {
+    const int32_t ix = pX[u], iy = pY[u];
+    const int32_t d =
+        static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
+    r.xx += int64_t{ix} * ix;
+    r.xy += int64_t{ix} * iy;
+    r.yy += int64_t{iy} * iy;
+    r.bx += int64_t{d} * ix;
+    r.by += int64_t{d} * iy;
+  }
+  return r;
+}
+
+// The sums over a box: 8-bit windows row by row as above; float windows
+// term by term in double, in row order.
 template <class T>
 void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
   if (withMatrix) s = Sums{};
@@ -310,40 +387,16 @@ void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
       const int16_t *pI = ws.I + row, *pJ = ws.J + row, *pX = ws.Ix + row, *pY = ws.Iy + row;
-      __m128i xx = _mm_setzero_si128(), xy = xx, yy = xx, bx = xx, by = xx;
-      int u = b.lx;
-      for (; u + 8 <= b.hx + 1; u += 8) {
-        auto ld = [&](const int16_t* p) {
-          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u));
-        };
-        const __m128i ix = ld(pX), iy = ld(pY), d = _mm_sub_epi16(ld(pI), ld(pJ));
-        if (withMatrix) {
-          xx = addPairs64(xx, ix, ix);
-          xy = addPairs64(xy, ix, iy);
-          yy = addPairs64(yy, iy, iy);
-        }
-        bx = addPairs64(bx, d, ix);
-        by = addPairs64(by, d, iy);
-      }
-      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx),
-              sby = lanes64(by);
-      for (; u <= b.hx; ++u) {
-        const int32_t ix = pX[u], iy = pY[u];
-        const int32_t d =
-            static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
-        sxx += int64_t{ix} * ix;
-        sxy += int64_t{ix} * iy;
-        syy += int64_t{iy} * iy;
-        sbx += int64_t{d} * ix;
-        sby += int64_t{d} * iy;
-      }
+      const RowSums r = ws.w < 4     ? rowSums8uPlain(pI, pJ, pX, pY, b.lx, b.hx)
+                        : withMatrix ? rowSums8u<true>(pI, pJ, pX, pY, b.lx, b.hx)
+                                     : rowSums8u<false>(pI, pJ, pX, pY, b.lx, b.hx);
       if (withMatrix) {
-        s.gxx += static_cast<double>(sxx);
-        s.gxy += static_cast<double>(sxy);
-        s.gyy += static_cast<double>(syy);
+        s.gxx += static_cast<double>(r.xx);
+        s.gxy += static_cast<double>(r.xy);
+        s.gyy += static_cast<double>(r.yy);
       }
-      s.bx += static_cast<double>(sbx);
-      s.by += static_cast<double>(sby);
+      s.bx += static_cast<double>(r.bx);
+      s.by += static_cast<double>(r.by);
     } else {
       for (int u = b.lx; u <= b.hx; ++u) {
         const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);

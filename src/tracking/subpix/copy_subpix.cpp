@@ -130,7 +130,7 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
       const __m128i u = _mm_madd_epi16(_mm_unpacklo_epi16(b0, b1), bottom);
       return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
     };
-    for (; c + 8 <= n; c += 8) {
+    auto eight = [&](int c) {
       auto ld = [&](const uint8_t* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
       };
@@ -148,6 +148,13 @@ void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint
             _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
       }
+    };
+    for (; c + 8 <= n; c += 8) eight(c);
+    // The rest as the eight outputs ending at the row's end: those it shares
+    // with the last step get the same values again.
+    if (c < n && n >= 8) {
+      eight(n - 8);
+      c = n;
     }
   }
   for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
