@@ -287,13 +287,12 @@ struct Sums {
 };
 
 // 8u window sums. Every product of two window values and every sum of two
-// such products fits 32 bits (|I - J| <= 32640, |Ix|, |Iy| <= 16320); a row
-// is summed exactly in 64-bit lanes, eight pixels a step, the products of
-// two steps added in 32 bits before they are widened. A row's last, partial
-// step reads the eight pixels ending at its end and drops the lanes already
-// counted, so windows of side 4 and more never read outside their own
-// buffer. Each row's sum is converted to double and added, as a plain row
-// loop adds them.
+// such products fits 32 bits (|I - J| <= 32640, |Ix|, |Iy| <= 16320); the
+// box is summed exactly in 64-bit lanes, eight pixels a step, the products
+// of two steps added in 32 bits before they are widened. A row's last,
+// partial step reads the eight pixels ending at its end and drops the lanes
+// already counted, so windows of side 4 and more never read outside their
+// own buffer.
 struct RowSums {
   int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
 };
@@ -311,13 +310,14 @@ inline __m128i load16(const int16_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Rows ly .. hy of the box (row pointers from the window set).
 template <bool Matrix>
-RowSums rowSums8u(const int16_t* pI, const int16_t* pJ, const int16_t* pX, const int16_t* pY,
-                  int lx, int hx) {
+RowSums boxSums8u(const WindowSet<uint8_t>& ws, int lx, int hx, int ly, int hy) {
   constexpr int K = Matrix ? 5 : 2;  // bx, by first
   __m128i wide[K], narrow[K];
   for (auto& v : wide) v = _mm_setzero_si128();
   bool pending = false;
+  const int16_t *pI, *pJ, *pX, *pY;
   auto step = [&](int u, __m128i keep) {
     const __m128i ix = _mm_and_si128(load16(pX + u), keep),
                   iy = _mm_and_si128(load16(pY + u), keep);
@@ -340,12 +340,18 @@ RowSums rowSums8u(const int16_t* pI, const int16_t* pJ, const int16_t* pX, const
     pending = false;
   };
   const __m128i all = _mm_set1_epi16(-1);
-  int u = lx;
-  for (; u + 8 <= hx + 1; u += 8) step(u, all);
-  if (u <= hx) {
-    const int from = hx - 7;
-    step(from, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                               _mm_set1_epi16(static_cast<int16_t>(u - from - 1))));
+  const int full = (hx - lx + 1) / 8 * 8;
+  const __m128i tail =
+      _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                      _mm_set1_epi16(static_cast<int16_t>(lx + full - (hx - 7) - 1)));
+  for (int v = ly; v <= hy; ++v) {
+    const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
+    pI = ws.I + row;
+    pJ = ws.J + row;
+    pX = ws.Ix + row;
+    pY = ws.Iy + row;
+    for (int u = lx; u < lx + full; u += 8) step(u, all);
+    if (lx + full <= hx) step(hx - 7, tail);
   }
   if (pending)
     for (int k = 0; k < K; ++k) wide[k] = _mm_add_epi64(wide[k], widen64(narrow[k]));
@@ -377,19 +383,18 @@ inline RowSums rowSums8uPlain(const int16_t* pI, const int16_t* pJ, const int16_
   return r;
 }
 
-// The sums over a box: 8-bit windows row by row as above; float windows
-// term by term in double, in row order.
+// The sums over a box. 8-bit windows: each row's exact 64-bit sum converted
+// to double and added; while the box holds at most 2^21 pixels every such
+// partial sum is an integer below 2^53, exact in double, so the whole box
+// summed at once gives the same values. Float windows: term by term in
+// double, in row order.
 template <class T>
 void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
   if (withMatrix) s = Sums{};
   s.bx = s.by = 0;
-  for (int v = b.ly; v <= b.hy; ++v) {
-    if constexpr (std::is_same_v<T, uint8_t>) {
-      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
-      const int16_t *pI = ws.I + row, *pJ = ws.J + row, *pX = ws.Ix + row, *pY = ws.Iy + row;
-      const RowSums r = ws.w < 4     ? rowSums8uPlain(pI, pJ, pX, pY, b.lx, b.hx)
-                        : withMatrix ? rowSums8u<true>(pI, pJ, pX, pY, b.lx, b.hx)
-                                     : rowSums8u<false>(pI, pJ, pX, pY, b.lx, b.hx);
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const int64_t pixels = int64_t{b.hx - b.lx + 1} * (b.hy - b.ly + 1);
+    auto add = [&](const RowSums& r) {
       if (withMatrix) {
         s.gxx += static_cast<double>(r.xx);
         s.gxy += static_cast<double>(r.xy);
@@ -397,19 +402,39 @@ void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
       }
       s.bx += static_cast<double>(r.bx);
       s.by += static_cast<double>(r.by);
-    } else {
+    };
+    if (ws.w >= 4 && pixels <= (int64_t{1} << 21)) {
+      add(withMatrix ? boxSums8u<true>(ws, b.lx, b.hx, b.ly, b.hy)
+                     : boxSums8u<false>(ws, b.lx, b.hx, b.ly, b.hy));
+      return;
+    }
+    for (int v = b.ly; v <= b.hy; ++v) {
+      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
+      add(ws.w >= 4 ? (withMatrix ? boxSums8u<true>(ws, b.lx, b.hx, v, v)
+                                  : boxSums8u<false>(ws, b.lx, b.hx, v, v))
+                    : rowSums8uPlain(ws.I + row, ws.J + row, ws.Ix + row, ws.Iy + row, b.lx, b.hx));
+    }
+  } else {
+    double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
+    for (int v = b.ly; v <= b.hy; ++v)
       for (int u = b.lx; u <= b.hx; ++u) {
         const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);
         const double d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
         if (withMatrix) {
-          s.gxx += ix * ix;
-          s.gxy += ix * iy;
-          s.gyy += iy * iy;
+          gxx += ix * ix;
+          gxy += ix * iy;
+          gyy += iy * iy;
         }
-        s.bx += d * ix;
-        s.by += d * iy;
+        bx += d * ix;
+        by += d * iy;
       }
+    if (withMatrix) {
+      s.gxx = gxx;
+      s.gxy = gxy;
+      s.gyy = gyy;
     }
+    s.bx = bx;
+    s.by = by;
   }
 }
 

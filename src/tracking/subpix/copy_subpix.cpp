@@ -108,56 +108,106 @@ bool pairedRows(RoiSize roi) {
   }
 }
 
-// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
-// reading columns 0 .. n): eight a step with pairwise products of the
-// widened (left, right) neighbours, exact in 32 bits, the result's low 16
-// bits kept (8u: saturated, which the weights never need).
-template <class D, bool Q>
-void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
-  int c = 0;
-  if (ip.R <= INT32_MAX) {
-    const __m128i zero = _mm_setzero_si128();
+// Q14 arithmetic in 128-bit lanes: the weights as (left, right) pairs for
+// pairwise products of widened neighbours, exact in 32 bits, the sum's low
+// 16 bits kept (8u: saturated, which the weights never need).
+template <class D>
+struct Q14Lanes {
+  __m128i top, bottom, round, shift;
+  template <bool Q>
+  explicit Q14Lanes(const Interp<uint8_t, D, Q>& ip) {
     auto pairW = [](int32_t a, int32_t b) {
       return _mm_set1_epi32(static_cast<int32_t>(
           (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
     };
-    const __m128i top = pairW(ip.q.w00, ip.q.w10), bottom = pairW(ip.q.w01, ip.q.w11);
-    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)),
-                  shift = _mm_cvtsi32_si128(ip.k);
-    auto half = [&](__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
-      // (s(c), s(c + 1)) pairs of both rows.
-      const __m128i t = _mm_madd_epi16(_mm_unpacklo_epi16(a0, a1), top);
-      const __m128i u = _mm_madd_epi16(_mm_unpacklo_epi16(b0, b1), bottom);
-      return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
-    };
-    auto eight = [&](int c) {
-      auto ld = [&](const uint8_t* p) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-      };
-      const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
-      const __m128i lo = half(a0, a1, b0, b1);
-      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1),
-                              _mm_unpackhi_epi64(b0, b0), _mm_unpackhi_epi64(b1, b1));
-      if constexpr (std::is_same_v<D, uint8_t>) {
-        const __m128i p = _mm_packs_epi32(lo, hi);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(p, p));
-      } else {
-        const __m128i low16 =
-            _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-        const __m128i v =
-            _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), v);
-      }
-    };
-    for (; c + 8 <= n; c += 8) eight(c);
-    // The rest as the eight outputs ending at the row's end: those it shares
-    // with the last step get the same values again.
-    if (c < n && n >= 8) {
-      eight(n - 8);
-      c = n;
+    top = pairW(ip.q.w00, ip.q.w10);
+    bottom = pairW(ip.q.w01, ip.q.w11);
+    round = _mm_set1_epi32(static_cast<int32_t>(ip.R));
+    shift = _mm_cvtsi32_si128(ip.k);
+  }
+  // The (s(c), s(c + 1)) pairs of eight columns of a row, low and high four.
+  static void pairs(const uint8_t* s, __m128i& lo, __m128i& hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero);
+    const __m128i b =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 1)), zero);
+    lo = _mm_unpacklo_epi16(a, b);
+    hi = _mm_unpackhi_epi16(a, b);
+  }
+  // Eight outputs from the upper row's and the lower row's weighted pairs.
+  void put(D* d, __m128i upLo, __m128i upHi, __m128i downLo, __m128i downHi) const {
+    const __m128i lo = _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(upLo, downLo), round), shift);
+    const __m128i hi = _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(upHi, downHi), round), shift);
+    if constexpr (std::is_same_v<D, uint8_t>) {
+      const __m128i p = _mm_packs_epi32(lo, hi);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(p, p));
+    } else {
+      const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(d),
+          _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16)));
     }
   }
+  void row(const uint8_t* s0, const uint8_t* s1, D* d) const {
+    __m128i a, b, c, e;
+    pairs(s0, a, b);
+    pairs(s1, c, e);
+    put(d, _mm_madd_epi16(a, top), _mm_madd_epi16(b, top), _mm_madd_epi16(c, bottom),
+        _mm_madd_epi16(e, bottom));
+  }
+};
+
+// The lanes only take sums whose rounding term fits 32 bits.
+template <class D, bool Q>
+bool q14InLanes(const Interp<uint8_t, D, Q>& ip) {
+  return ip.R <= INT32_MAX;
+}
+
+// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
+// reading columns 0 .. n): eight a step; the rest as the eight outputs
+// ending at the row's end, those it shares with the last step getting the
+// same values again.
+template <class D, bool Q>
+void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
+  int c = 0;
+  if (n >= 8 && q14InLanes(ip)) {
+    const Q14Lanes<D> v(ip);
+    for (; c + 8 <= n; c += 8) v.row(s0 + c, s1 + c, d + c);
+    if (c < n) v.row(s0 + n - 8, s1 + n - 8, d + n - 8);
+    return;
+  }
   for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+}
+
+// A Q14 block, eight columns at a time down all its rows: each source row
+// is widened once and weighted as the lower row of one output and the upper
+// row of the next (integer sums, so the grouping does not matter). Columns
+// as q14Row.
+template <class D, bool Q>
+void q14Block(const uint8_t* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
+              const Interp<uint8_t, D, Q>& ip) {
+  const int n = roi.width;
+  if (n < 8 || !q14InLanes(ip)) {
+    for (int r = 0; r < roi.height; ++r)
+      q14Row(rowAt(pSrc, srcStep, r), rowAt(pSrc, srcStep, r + 1), rowAt(pDst, dstStep, r), n, ip);
+    return;
+  }
+  const Q14Lanes<D> v(ip);
+  auto columns = [&](int c) {
+    __m128i lo, hi;
+    Q14Lanes<D>::pairs(pSrc + c, lo, hi);
+    __m128i upLo = _mm_madd_epi16(lo, v.top), upHi = _mm_madd_epi16(hi, v.top);
+    for (int r = 0; r < roi.height; ++r) {
+      Q14Lanes<D>::pairs(rowAt(pSrc, srcStep, r + 1) + c, lo, hi);
+      v.put(rowAt(pDst, dstStep, r) + c, upLo, upHi, _mm_madd_epi16(lo, v.bottom),
+            _mm_madd_epi16(hi, v.bottom));
+      upLo = _mm_madd_epi16(lo, v.top);
+      upHi = _mm_madd_epi16(hi, v.top);
+    }
+  };
+  int c = 0;
+  for (; c + 8 <= n; c += 8) columns(c);
+  if (c < n) columns(n - 8);
 }
 
 // The block: every row direct, or rows in pairs (the second of a pair
@@ -182,14 +232,15 @@ void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
       }
     }
   }
+  if constexpr (Q) {
+    q14Block(pSrc, srcStep, pDst, dstStep, roi, ip);
+    return;
+  }
   for (; r < roi.height; ++r) {
     const S* s0 = rowAt(pSrc, srcStep, r);
     const S* s1 = rowAt(pSrc, srcStep, r + 1);
     D* d = rowAt(pDst, dstStep, r);
-    if constexpr (Q)
-      q14Row(s0, s1, d, roi.width, ip);
-    else
-      for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+    for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
   }
 }
 
