@@ -210,37 +210,103 @@ void q14Block(const uint8_t* pSrc, int srcStep, D* pDst, int dstStep, RoiSize ro
   if (c < n) columns(n - 8);
 }
 
+// Four source values as floats (integers converted exactly).
+inline __m128 four(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 four(const uint16_t* p) {
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                            _mm_setzero_si128()));
+}
+inline __m128 four(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  const __m128i z = _mm_setzero_si128();
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z));
+}
+
+// n outputs of a row, four a step (the lanes compute each output's scalar
+// formula, operation for operation), the last step ending at the row's end
+// and writing again what it shares with the step before; rows under four
+// outputs one at a time.
+template <class Four, class One>
+void acrossRow(int n, Four&& fourAt, One&& oneAt) {
+  if (n < 4) {
+    for (int c = 0; c < n; ++c) oneAt(c);
+    return;
+  }
+  int c = 0;
+  for (; c + 4 <= n; c += 4) fourAt(c);
+  if (c < n) fourAt(n - 4);
+}
+
+// The float weights in lanes.
+struct FloatLanes {
+  __m128 w00, w10, w01, w11, q;
+  explicit FloatLanes(const FloatW& w)
+      : w00(_mm_set1_ps(w.w00)),
+        w10(_mm_set1_ps(w.w10)),
+        w01(_mm_set1_ps(w.w01)),
+        w11(_mm_set1_ps(w.w11)),
+        q(_mm_set1_ps(w.q)) {}
+  // w_a s(c) + w_b s(c + 1) of one row.
+  template <class S>
+  static __m128 pair(const S* s, __m128 a, __m128 b) {
+    return _mm_add_ps(_mm_mul_ps(a, four(s)), _mm_mul_ps(b, four(s + 1)));
+  }
+};
+
 // The block: every row direct, or rows in pairs (the second of a pair
 // reusing the lower half of the first through the ratio q).
 template <class S, class D, bool Q>
 void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
                const Interp<S, D, Q>& ip, bool paired) {
-  int r = 0;
-  if constexpr (std::is_same_v<D, float>) {
-    const FloatW& w = ip.w;
-    auto f = [](S s) { return static_cast<float>(s); };
-    for (; paired && r + 1 < roi.height; r += 2) {
-      const S* s0 = rowAt(pSrc, srcStep, r);
-      const S* s1 = rowAt(pSrc, srcStep, r + 1);
-      const S* s2 = rowAt(pSrc, srcStep, r + 2);
-      D* d0 = rowAt(pDst, dstStep, r);
-      D* d1 = rowAt(pDst, dstStep, r + 1);
-      for (int c = 0; c < roi.width; ++c) {
-        const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
-        d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
-        d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
-      }
-    }
-  }
   if constexpr (Q) {
     q14Block(pSrc, srcStep, pDst, dstStep, roi, ip);
-    return;
-  }
-  for (; r < roi.height; ++r) {
-    const S* s0 = rowAt(pSrc, srcStep, r);
-    const S* s1 = rowAt(pSrc, srcStep, r + 1);
-    D* d = rowAt(pDst, dstStep, r);
-    for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+  } else {
+    int r = 0;
+    const FloatW& w = ip.w;
+    auto f = [](S s) { return static_cast<float>(s); };
+    if constexpr (std::is_same_v<D, float>) {
+      const FloatLanes v(w);
+      for (; paired && r + 1 < roi.height; r += 2) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        const S* s2 = rowAt(pSrc, srcStep, r + 2);
+        D* d0 = rowAt(pDst, dstStep, r);
+        D* d1 = rowAt(pDst, dstStep, r + 1);
+        acrossRow(
+            roi.width,
+            [&](int c) {
+              const __m128 t = FloatLanes::pair(s1 + c, v.w01, v.w11);
+              _mm_storeu_ps(d0 + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10), t));
+              _mm_storeu_ps(d1 + c,
+                            _mm_add_ps(_mm_mul_ps(v.q, t), FloatLanes::pair(s2 + c, v.w01, v.w11)));
+            },
+            [&](int c) {
+              const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
+              d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
+              d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
+            });
+      }
+      for (; r < roi.height; ++r) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        D* d = rowAt(pDst, dstStep, r);
+        acrossRow(
+            roi.width,
+            [&](int c) {
+              _mm_storeu_ps(d + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10),
+                                              FloatLanes::pair(s1 + c, v.w01, v.w11)));
+            },
+            [&](int c) { d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]); });
+      }
+    } else {
+      for (; r < roi.height; ++r) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        D* d = rowAt(pDst, dstStep, r);
+        for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+      }
+    }
   }
 }
 
@@ -319,6 +385,7 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     ip.fy = g.fy;
     ip.w = floatWeights(g.fx, g.fy);
   }
+  const FloatLanes lanes(ip.w);
   const int W = win.width, H = win.height;
   const int n = g.pMax.x - g.pMin.x + 1, m = g.pMax.y - g.pMin.y + 1;
   const int xR = g.x0 + n;
@@ -339,12 +406,24 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
     D* d = rowAt(pDst, dstStep, g.pMin.y + i);
     for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
-    if constexpr (Q)
+    if constexpr (Q) {
       q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
-    else
+    } else if constexpr (std::is_same_v<D, float>) {
+      const S* a = s0 + g.x0;
+      const S* b = s1 + g.x0;
+      D* o = d + g.pMin.x;
+      acrossRow(
+          n,
+          [&](int j) {
+            _mm_storeu_ps(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
+                                            FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
+          },
+          [&](int j) { o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]); });
+    } else {
       for (int j = 0; j < n; ++j)
         d[g.pMin.x + j] =
             ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+    }
     for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
   }
   if (g.pMax.y + 1 < H) {
