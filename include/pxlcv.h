@@ -1193,7 +1193,8 @@ PXLCV_API StatusCode pxliFilterMinGetBufferSize_32f_C4R(int roiWidth, RoiSize ma
  * square (norm 0, 8-connectivity) or of their cross of four neighbours (norm
  * 1, 4-connectivity) and whose magnitude exceeds threshold: positive pixels
  * equal to the neighbourhood maximum, non-positive pixels equal to its
- * minimum (32f: within FLT_MIN of it). The outermost `border` rows and
+ * minimum (32f: equal to it or within FLT_MIN of it, so an infinity that is
+ * its neighbourhood's extremum is a peak). The outermost `border` rows and
  * columns are not tested (border >= 1 and at most half the width and the
  * height). Coordinates (relative to the region) go to pPeak in raster order,
  * up to maxPeakCount of them; the count goes to *pPeakCount and the search
@@ -1956,10 +1957,17 @@ PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int sr
  * neither val nor its own. norm 1 is 4-connected, 0 8-connected (a
  * one-pixel-wide region is always 4-connected). A negative step of at least
  * a row addresses rows at decreasing addresses. Called inside a parallel
- * region, a large image is split into stripes (marks next to a seam may then
- * be thicker). Statuses: -8; -6 width, then height below 1; -14 a step whose
- * magnitude is below a row; -108 (16u) an odd step; -5 a norm other than 0
- * or 1. */
+ * region, a large image (at least 32 rows and 2,048 pixels) is split into row
+ * stripes marked at once, and the first row of each stripe is compared with
+ * the row above as it stood before the call, not as marked. From each seam
+ * downwards the marks can then differ from a one-thread call, some added and
+ * some left out, for as many rows as the difference carries on (often a few
+ * dozen). What stays true: the rows above the first seam are marked as in one
+ * thread, and no two touching pixels of different values, neither of them
+ * val, are left (every boundary is still cut). Outside a parallel region the
+ * result is always the one-thread result. Statuses: -8; -6 width, then height
+ * below 1; -14 a step whose magnitude is below a row; -108 (16u) an odd step;
+ * -5 a norm other than 0 or 1. */
 PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
                                                uint8_t val, NormCode norm);
 PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
@@ -2765,9 +2773,8 @@ PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
  * Statuses: -8 a null pointer; -6 width or height below 1; -14 a float or
  * integer step below 4 x width, maskStep below width; -108 a step not a
  * multiple of 4; -5 scaleFactor above 0 (mixed 32s), a state of the other
- * form; -9 no memory for the plain forms' corner offsets, and always for an
- * empty stage in the 32s32f and 32s plain forms (their request of no offsets
- * is never granted; mask and count are left as they were). */
+ * form; -9 no memory for the plain forms' corner offsets. A stage without
+ * classifiers sums to 0 in every form. */
 PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
                                                      const float* pNorm, int normStep,
                                                      uint8_t* pMask, int maskStep, RoiSize roiSize,

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pxlcv.h"
+#include "core/pxl_internal.h"
 
 namespace pxl {
 

@@ -211,9 +211,9 @@ TYPED_TEST(HaarApply, EqualityKeepsAndSelectsSecondValue) {
   }
 }
 
-// A stage without classifiers sums to 0. The plain forms over integer
-// integral images ask for a corner table of no entries, which is never
-// granted: "no memory", mask and count untouched. The others go on.
+// A stage without classifiers sums to 0 in every form, the plain forms over
+// integer integral images included: it needs no corner table, and asking for
+// none is not a lack of memory.
 TYPED_TEST(HaarApply, EmptyStageComparesZero) {
   using P = TypeParam;
   using T = typename P::T;
@@ -225,15 +225,10 @@ TYPED_TEST(HaarApply, EmptyStageComparesZero) {
     for (T stage : {T(1), T(0), T(-1)}) {
       Unit<P> u;
       int kept = -1;
-      const bool refused = form == Apply::Plain32s32f || form == Apply::Plain32s;
-      ASSERT_EQ(u.run(form, st.s, stage, &kept), refused ? StatusNoMemory : StatusOk);
-      if (refused) {
-        EXPECT_EQ(kept, -1);
-        for (int y = 0; y < 2; ++y)
-          for (int x = 0; x < 5; ++x) EXPECT_EQ(u.mask.at(x, y), x == 1 ? 0 : 7);
-      } else {
-        EXPECT_EQ(kept, stage > 0 ? 0 : 8);
-      }
+      ASSERT_EQ(u.run(form, st.s, stage, &kept), StatusOk);
+      EXPECT_EQ(kept, stage > 0 ? 0 : 8);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(u.mask.at(x, y), stage > 0 || x == 1 ? 0 : 7);
     }
 }
 

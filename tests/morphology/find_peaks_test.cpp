@@ -140,6 +140,33 @@ TEST(FindPeaks3x3, SmallestInt32IsAPeak) {
   }
 }
 
+// An isolated infinity is the extremum of its neighbourhood and is listed,
+// as a huge finite value is; infinities beside equal ones tie as usual.
+TEST(FindPeaks3x3, InfinitiesArePeaks) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float centre, neighbour;
+    int norm;
+    int expected;
+  };
+  const Case cases[] = {
+      {inf, 1.0f, 0, 1},   {-inf, 1.0f, 0, 1}, {inf, 1.0f, 1, 1},  {-inf, -1.0f, 1, 1},
+      {3e38f, 1.0f, 0, 1}, {inf, inf, 0, 9},   {-inf, -inf, 1, 9}, {1.0f, inf, 0, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> img(25, c.neighbour);
+    img[12] = c.centre;
+    std::vector<uint8_t> buf(512);
+    ImagePoint pk[9];
+    int n = -1;
+    ASSERT_EQ(pxliFindPeaks3x3_32f_C1R(img.data(), 20, RoiSize{5, 5}, 2.0f, pk, 9, &n, c.norm, 1,
+                                       buf.data()),
+              StatusOk);
+    EXPECT_EQ(n, c.expected) << c.centre << " among " << c.neighbour << ", norm " << c.norm;
+    if (c.expected == 1 && n == 1) { EXPECT_TRUE(pk[0].x == 2 && pk[0].y == 2); }
+  }
+}
+
 TEST(FindPeaks3x3, ArgumentChecksInOrderAndNothingWritten) {
   std::vector<float> img(16, 5.0f);
   std::vector<uint8_t> buf(512, 0xEE);

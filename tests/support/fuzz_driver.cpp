@@ -592,6 +592,17 @@ std::tuple<RoiSize> MaskSize::operator()(Call& c) const {
   return {c.s.maskSize};
 }
 
+std::tuple<RoiSize> QueryMaskSize::operator()(Call& c) const {
+  auto side = [&] {
+    return c.chance(80) ? c.pick(1, 31)
+                        : c.oneOf({0, -1, 46341, 134217729, INT_MAX / 2, INT_MAX, 1 << 24});
+  };
+  const RoiSize m{side(), side()};
+  if (m.width < 1 || m.height < 1) c.refuse("mask side below 1");
+  c.note("query mask " + std::to_string(m.width) + "x" + std::to_string(m.height));
+  return {m};
+}
+
 std::tuple<ImagePoint> AnchorPt::operator()(Call& c) const {
   if (c.s.anchorPtBad) c.refuse("anchor outside the mask");
   c.note("anchor " + std::to_string(c.s.anchorPt.x) + "," + std::to_string(c.s.anchorPt.y));

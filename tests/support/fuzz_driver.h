@@ -360,6 +360,9 @@ struct QueryWidth {  // a width for a buffer query, up to the int range
 struct MaskSize {  // the scene's mask rectangle; a side below 1 refused
   std::tuple<RoiSize> operator()(Call& c) const;
 };
+struct QueryMaskSize {  // a mask rectangle for a buffer query, sides up to the int range
+  std::tuple<RoiSize> operator()(Call& c) const;
+};
 struct AnchorPt {  // a point of the mask, or outside it (refused)
   std::tuple<ImagePoint> operator()(Call& c) const;
 };

@@ -55,9 +55,12 @@ std::vector<T> refRect(const std::vector<T>& img, int W, int H, int ch, RoiSize 
   return out;
 }
 
+// Equal to the extremum, or within the smallest normal float of it; the
+// equality comes first so infinities are compared like other values.
 inline bool refIsPeak(float v, float hi, float lo, float threshold) {
   if (!(std::fabs(v) > threshold)) return false;
-  return v > 0 ? std::fabs(v - hi) <= 1.17549435e-38f : std::fabs(v - lo) <= 1.17549435e-38f;
+  const float m = v > 0 ? hi : lo;
+  return v == m || std::fabs(v - m) <= 1.17549435e-38f;
 }
 inline bool refIsPeak(int32_t v, int32_t hi, int32_t lo, int32_t threshold) {
   const int64_t mag = std::llabs(static_cast<int64_t>(v));

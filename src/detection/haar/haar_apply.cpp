@@ -238,22 +238,13 @@ StatusCode checkApply(std::initializer_list<const void*> pointers, RoiSize roi,
   return StatusOk;
 }
 
-// How the plain forms ask for their corner table. The forms over integer
-// integral images ask for exactly one entry per rectangle, and a request of
-// no entries is never granted, so an empty stage gives "no memory" there as
-// it always has; the float form's request carries alignment room and never
-// asks for nothing.
-enum class EmptyRequest { Refused, NotMade };
-
-// The corner table of the plain forms; `failed` when a table was asked for
-// and not granted.
+// The corner table of the plain forms: null for an empty stage, which needs
+// none (its sum is 0 and is compared with the threshold like any other);
+// `failed` when a table was needed and not granted.
 template <class T>
-Corners* cornerTable(const Stage<T>& s, ptrdiff_t stride, EmptyRequest empty, bool& failed) {
+Corners* cornerTable(const Stage<T>& s, ptrdiff_t stride, bool& failed) {
   failed = false;
-  if (s.nRectsStored < 1) {
-    failed = empty == EmptyRequest::Refused;
-    return nullptr;
-  }
+  if (s.nRectsStored < 1) return nullptr;
   const int64_t bytes = static_cast<int64_t>(s.nRectsStored) * sizeof(Corners);
   auto* table = bytes > INT32_MAX
                     ? nullptr
@@ -284,9 +275,7 @@ StatusCode applyPlainFloat(const Img* pSrc, int srcStep, const float* pNorm, int
   if (!s) return StatusBadArgument;
   const ptrdiff_t stride = srcStep / 4;
   bool failed;
-  Corners* table = cornerTable(
-      *s, stride, std::is_same_v<Img, float> ? EmptyRequest::NotMade : EmptyRequest::Refused,
-      failed);
+  Corners* table = cornerTable(*s, stride, failed);
   if (failed) return StatusNoMemory;
   const TableCorners<float> corners(table, firstFeature(*s));
   constexpr bool kReorder = std::is_same_v<Img, float>;
@@ -376,7 +365,7 @@ StatusCode pxliApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep,
   const Stage<int32_t>* s = stageOf<int32_t>(pState);
   if (!s) return StatusBadArgument;
   bool failed;
-  Corners* table = cornerTable(*s, srcStep / 4, EmptyRequest::Refused, failed);
+  Corners* table = cornerTable(*s, srcStep / 4, failed);
   if (failed) return StatusNoMemory;
   const TableCorners<int32_t> corners(table, firstFeature(*s));
   auto row = [&](int y) { return Origins<int32_t>{rowAt(pSrc, srcStep, y), nullptr}; };

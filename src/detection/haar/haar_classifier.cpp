@@ -2,6 +2,7 @@
 // turned by 45 degrees), turning chosen classifiers later, the window size a
 // stage needs, and its release.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,10 +72,9 @@ Feature<T> featureOf(const Corners64& c, T weight) {
 // Bytes of a stage of n classifiers and r rectangles, or -1 beyond one block.
 template <class T>
 int64_t stageBytes(int64_t n, int64_t r) {
-  const int64_t bytes = static_cast<int64_t>(sizeof(Stage<T>)) +
-                        n * static_cast<int64_t>(sizeof(Classifier<T>)) +
-                        r * static_cast<int64_t>(sizeof(Feature<T>));
-  return bytes > INT32_MAX ? -1 : bytes;
+  const pxl::Bytes bytes = pxl::Bytes(sizeof(Stage<T>)) + pxl::Bytes(n) * sizeof(Classifier<T>) +
+                           pxl::Bytes(r) * sizeof(Feature<T>);
+  return bytes.fitsInt() ? bytes.value() : -1;
 }
 
 // Writes classifiers into a new stage, in the order the passes choose, with

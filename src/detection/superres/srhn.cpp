@@ -3,6 +3,7 @@
 // spreading of weighted residuals back into a gradient image. Kernel rows of
 // the 3x3 table are padded to four floats so every row starts on 16 bytes.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,11 +31,11 @@ StatusCode create(SRHNState** ppState, const float* pPsf, int numPSF) {
   using K = Kernel<N>;
   if (!ppState || !pPsf) return StatusNullPointer;
   if (numPSF < 1) return StatusBadSize;
-  const int64_t bytes = static_cast<int64_t>(numPSF) * K::kFloats * 4;
-  if (bytes > INT32_MAX) return StatusBadSize;
+  const pxl::Bytes bytes = pxl::Bytes(numPSF) * K::kFloats * 4;
+  if (!bytes.fitsInt()) return StatusBadSize;
   auto* state = static_cast<SRHNState*>(pxlMalloc(sizeof(SRHNState)));
   if (!state) return StatusNoMemory;
-  state->table = static_cast<float*>(pxlMalloc(static_cast<int>(bytes)));
+  state->table = static_cast<float*>(pxlMalloc(static_cast<int>(bytes.value())));
   if (!state->table) {
     pxlFree(state);
     return StatusNoMemory;

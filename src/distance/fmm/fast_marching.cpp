@@ -7,6 +7,7 @@
 // the zero pixels near the object get a negative band as well. Tall images
 // are split at a seam row between two threads that meet at barriers.
 #include "core/align.h"
+#include "core/size_math.h"
 #include "core/pxl_internal.h"
 
 #include <algorithm>
@@ -498,11 +499,8 @@ void march(const Field<Band>& f, uint8_t* base, int64_t A) {
 StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize) {
   if (pBufferSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t bytes =
-      (static_cast<int64_t>(roiSize.height) + 34) * (pxl::alignUp(roiSize.width, 32) + 5) + 40;
-  if (bytes > INT32_MAX) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(
+      (pxl::Bytes(roiSize.height) + 34) * (pxl::alignUp(roiSize.width, 32) + 5) + 40, pBufferSize);
 }
 
 StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,

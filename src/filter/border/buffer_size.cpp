@@ -1,6 +1,7 @@
 #include "filter/border/buffer_size.h"
 
 #include "core/align.h"
+#include "core/size_math.h"
 #include "core/threads.h"
 
 namespace pxl::border {
@@ -50,20 +51,18 @@ int64_t bufferBytes(const BufferRule& rule, RoiSize roi, int m, int64_t threadLi
   int rowPipe = 0, colPipe = 0;
   if (rule.rowQuery(roi, m, &rowPipe) != StatusOk || rule.colQuery(roi, m, &colPipe) != StatusOk)
     return -1;
-  const int64_t aW = alignUp(roi.width, 16);
-  int64_t share = aW * rule.rowElementBytes * (2 * m + 15) + int64_t{rule.pointerBytesPerTap} * m +
-                  rule.alignBytes + rowPipe + colPipe;
-  if (rule.laplacianTemp && m == 5) share += 2 * aW * roi.height + 32;
-  return threadLimit * (share + rule.shareExtra);
+  const Bytes aW = alignUp(roi.width, 16);
+  Bytes share = aW * rule.rowElementBytes * (2 * m + 15) + Bytes(rule.pointerBytesPerTap) * m +
+                rule.alignBytes + rowPipe + colPipe;
+  if (rule.laplacianTemp && m == 5) share += Bytes(2) * aW * roi.height + 32;
+  const Bytes total = Bytes(threadLimit) * (share + rule.shareExtra);
+  return total.fitsInt() ? total.value() : -1;
 }
 
 namespace {
 
 StatusCode query(const BufferRule& rule, RoiSize roi, int m, int* pBufferSize) {
-  const int64_t bytes = bufferBytes(rule, roi, m, owncvGetMaxNumThreads());
-  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
+  return storeQuery(bufferBytes(rule, roi, m, owncvGetMaxNumThreads()), pBufferSize);
 }
 
 }  // namespace
@@ -89,43 +88,42 @@ StatusCode scharrQuery(const BufferRule& rule, RoiSize roi, int* pBufferSize) {
 
 }  // namespace
 
-#define PXL_MASK_QUERY(Filter, type)                                                   \
-  StatusCode pxliFilter##Filter##GetBufferSize_##type##_C1R(RoiSize roiSize, int mask, \
-                                                            int* pBufferSize) {        \
-    return maskQuery(k##Filter##type, roiSize, mask, pBufferSize);                     \
+#define PXL_MASK_QUERY(NAME, RULE)                               \
+  StatusCode NAME(RoiSize roiSize, int mask, int* pBufferSize) { \
+    return maskQuery(RULE, roiSize, mask, pBufferSize);          \
   }
-#define PXL_SCHARR_QUERY(Filter, type)                                                           \
-  StatusCode pxliFilter##Filter##GetBufferSize_##type##_C1R(RoiSize roiSize, int* pBufferSize) { \
-    return scharrQuery(k##Filter##type, roiSize, pBufferSize);                                   \
+#define PXL_SCHARR_QUERY(NAME, RULE)                   \
+  StatusCode NAME(RoiSize roiSize, int* pBufferSize) { \
+    return scharrQuery(RULE, roiSize, pBufferSize);    \
   }
-PXL_MASK_QUERY(Laplacian, 32f)
-PXL_MASK_QUERY(Laplacian, 8u16s)
-PXL_MASK_QUERY(Laplacian, 8u8s)
-PXL_MASK_QUERY(Lowpass, 32f)
-PXL_MASK_QUERY(Lowpass, 8u)
-PXL_SCHARR_QUERY(ScharrHoriz, 32f)
-PXL_SCHARR_QUERY(ScharrHoriz, 8u16s)
-PXL_SCHARR_QUERY(ScharrHoriz, 8u8s)
-PXL_SCHARR_QUERY(ScharrVert, 32f)
-PXL_SCHARR_QUERY(ScharrVert, 8u16s)
-PXL_SCHARR_QUERY(ScharrVert, 8u8s)
-PXL_MASK_QUERY(SobelCross, 32f)
-PXL_MASK_QUERY(SobelCross, 8u16s)
-PXL_MASK_QUERY(SobelCross, 8u8s)
-PXL_MASK_QUERY(SobelHoriz, 32f)
-PXL_MASK_QUERY(SobelHoriz, 8u16s)
-PXL_MASK_QUERY(SobelHoriz, 8u8s)
-PXL_MASK_QUERY(SobelVert, 32f)
-PXL_MASK_QUERY(SobelVert, 8u16s)
-PXL_MASK_QUERY(SobelVert, 8u8s)
-PXL_MASK_QUERY(SobelNegVert, 32f)
-PXL_MASK_QUERY(SobelNegVert, 8u16s)
-PXL_MASK_QUERY(SobelNegVert, 8u8s)
-PXL_MASK_QUERY(SobelHorizSecond, 32f)
-PXL_MASK_QUERY(SobelHorizSecond, 8u16s)
-PXL_MASK_QUERY(SobelHorizSecond, 8u8s)
-PXL_MASK_QUERY(SobelVertSecond, 32f)
-PXL_MASK_QUERY(SobelVertSecond, 8u16s)
-PXL_MASK_QUERY(SobelVertSecond, 8u8s)
+PXL_MASK_QUERY(pxliFilterLaplacianGetBufferSize_32f_C1R, kLaplacian32f)
+PXL_MASK_QUERY(pxliFilterLaplacianGetBufferSize_8u16s_C1R, kLaplacian8u16s)
+PXL_MASK_QUERY(pxliFilterLaplacianGetBufferSize_8u8s_C1R, kLaplacian8u8s)
+PXL_MASK_QUERY(pxliFilterLowpassGetBufferSize_32f_C1R, kLowpass32f)
+PXL_MASK_QUERY(pxliFilterLowpassGetBufferSize_8u_C1R, kLowpass8u)
+PXL_SCHARR_QUERY(pxliFilterScharrHorizGetBufferSize_32f_C1R, kScharrHoriz32f)
+PXL_SCHARR_QUERY(pxliFilterScharrHorizGetBufferSize_8u16s_C1R, kScharrHoriz8u16s)
+PXL_SCHARR_QUERY(pxliFilterScharrHorizGetBufferSize_8u8s_C1R, kScharrHoriz8u8s)
+PXL_SCHARR_QUERY(pxliFilterScharrVertGetBufferSize_32f_C1R, kScharrVert32f)
+PXL_SCHARR_QUERY(pxliFilterScharrVertGetBufferSize_8u16s_C1R, kScharrVert8u16s)
+PXL_SCHARR_QUERY(pxliFilterScharrVertGetBufferSize_8u8s_C1R, kScharrVert8u8s)
+PXL_MASK_QUERY(pxliFilterSobelCrossGetBufferSize_32f_C1R, kSobelCross32f)
+PXL_MASK_QUERY(pxliFilterSobelCrossGetBufferSize_8u16s_C1R, kSobelCross8u16s)
+PXL_MASK_QUERY(pxliFilterSobelCrossGetBufferSize_8u8s_C1R, kSobelCross8u8s)
+PXL_MASK_QUERY(pxliFilterSobelHorizGetBufferSize_32f_C1R, kSobelHoriz32f)
+PXL_MASK_QUERY(pxliFilterSobelHorizGetBufferSize_8u16s_C1R, kSobelHoriz8u16s)
+PXL_MASK_QUERY(pxliFilterSobelHorizGetBufferSize_8u8s_C1R, kSobelHoriz8u8s)
+PXL_MASK_QUERY(pxliFilterSobelVertGetBufferSize_32f_C1R, kSobelVert32f)
+PXL_MASK_QUERY(pxliFilterSobelVertGetBufferSize_8u16s_C1R, kSobelVert8u16s)
+PXL_MASK_QUERY(pxliFilterSobelVertGetBufferSize_8u8s_C1R, kSobelVert8u8s)
+PXL_MASK_QUERY(pxliFilterSobelNegVertGetBufferSize_32f_C1R, kSobelNegVert32f)
+PXL_MASK_QUERY(pxliFilterSobelNegVertGetBufferSize_8u16s_C1R, kSobelNegVert8u16s)
+PXL_MASK_QUERY(pxliFilterSobelNegVertGetBufferSize_8u8s_C1R, kSobelNegVert8u8s)
+PXL_MASK_QUERY(pxliFilterSobelHorizSecondGetBufferSize_32f_C1R, kSobelHorizSecond32f)
+PXL_MASK_QUERY(pxliFilterSobelHorizSecondGetBufferSize_8u16s_C1R, kSobelHorizSecond8u16s)
+PXL_MASK_QUERY(pxliFilterSobelHorizSecondGetBufferSize_8u8s_C1R, kSobelHorizSecond8u8s)
+PXL_MASK_QUERY(pxliFilterSobelVertSecondGetBufferSize_32f_C1R, kSobelVertSecond32f)
+PXL_MASK_QUERY(pxliFilterSobelVertSecondGetBufferSize_8u16s_C1R, kSobelVertSecond8u16s)
+PXL_MASK_QUERY(pxliFilterSobelVertSecondGetBufferSize_8u8s_C1R, kSobelVertSecond8u8s)
 #undef PXL_MASK_QUERY
 #undef PXL_SCHARR_QUERY

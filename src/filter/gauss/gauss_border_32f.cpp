@@ -19,6 +19,7 @@
 #include "core/border_index.h"
 #include "core/row_ring.h"
 #include "core/checks.h"
+#include "core/size_math.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
 #include "filter/border/band_threading.h"
@@ -122,12 +123,12 @@ class GaussFilter {
   pxl::RingMemory<float> mem_{};
 };
 
-// One band's bytes in 64 bits, -1 when an inner query refuses its size.
-int64_t bandBytes(int W, int k) {
+// One band's bytes; poisoned when an inner query refuses its size.
+pxl::Bytes bandBytes(int W, int k) {
   Layout layout{};
-  if (!layoutFor(W, k, k, &layout)) return -1;
-  const int64_t kk = k;
-  return layout.ringRow * 8 * kk + alignUp(kk, 4) * 4 + layout.borderRow * 4 * kk + 16 * kk + 192 +
+  if (!layoutFor(W, k, k, &layout)) return pxl::Bytes(-1);
+  const pxl::Bytes kk = k;
+  return kk * layout.ringRow * 8 + kk.roundedUp(4) * 4 + kk * layout.borderRow * 4 + kk * 16 + 192 +
          layout.rowPassBytes + 32;
 }
 
@@ -136,12 +137,13 @@ int64_t bandBytes(int W, int k) {
 int bandRows(int k) { return std::max(128, 2 * k + 2); }
 
 // The query's figure: one band's bytes, or a slice of them for every thread
-// of the limit when the image is cut into bands. -1 when a size is refused.
+// of the limit when the image is cut into bands. -1 when a size is refused
+// or does not fit the query's answer.
 int64_t gaussBufferBytes(RoiSize roi, int k, int threadLimit) {
-  const int64_t band = bandBytes(roi.width, k);
-  if (band < 0) return -1;
+  const pxl::Bytes band = bandBytes(roi.width, k);
   const bool split = pxl::border::splitGate(threadLimit, roi, 2 * bandRows(k));
-  return split ? band * threadLimit : band;
+  const pxl::Bytes bytes = split ? band * threadLimit : band;
+  return bytes.fitsInt() ? bytes.value() : -1;
 }
 
 }  // namespace
@@ -150,10 +152,7 @@ StatusCode pxliFilterGaussGetBufferSize_32f_C1R(RoiSize roiSize, int kernelSize,
   if (!pSize) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
   if (kernelSize < 3 || kernelSize % 2 == 0) return StatusBadArgument;
-  const int64_t bytes = gaussBufferBytes(roiSize, kernelSize, owncvGetMaxNumThreads());
-  if (bytes < 0 || bytes > INT32_MAX) return StatusBadSize;
-  *pSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(gaussBufferBytes(roiSize, kernelSize, owncvGetMaxNumThreads()), pSize);
 }
 
 StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,

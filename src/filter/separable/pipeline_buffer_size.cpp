@@ -8,17 +8,13 @@
 #include <cstdint>
 
 #include "core/align.h"
+#include "core/size_math.h"
 #include "core/threads.h"
 
 namespace {
 
 using pxl::alignUp;
-
-StatusCode store(int64_t bytes, int* pBufferSize) {
-  if (bytes > INT32_MAX) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
-}
+using pxl::Bytes;
 
 // blockBytes(k, W) is the per-thread block; extraPerThread the row pass of
 // one-channel floats' additional 16 bytes per thread.
@@ -27,23 +23,22 @@ StatusCode pipelineSize(RoiSize roi, int kernelSize, int* pBufferSize, Block blo
                         int64_t extraPerThread = 0) {
   if (!pBufferSize) return StatusNullPointer;
   if (roi.width < 1 || roi.height < 1 || kernelSize < 1) return StatusBadSize;
-  const int64_t T = owncvGetMaxNumThreads();
-  const int64_t bytes = 32 * T + 8 * T * (static_cast<int64_t>(roi.height) + kernelSize) +
-                        T * blockBytes(static_cast<int64_t>(kernelSize), roi.width) +
-                        extraPerThread * T;
-  return store(bytes, pBufferSize);
+  const Bytes T = owncvGetMaxNumThreads();
+  const Bytes bytes = T * 32 + T * 8 * (Bytes(roi.height) + kernelSize) +
+                      T * blockBytes(kernelSize, roi.width) + T * extraPerThread;
+  return pxl::storeQuery(bytes, pBufferSize);
 }
 
 // Per-thread blocks of the row passes: a + b x kernelSize bytes.
 StatusCode rowSize(RoiSize roi, int k, int* p, int64_t perTap, int64_t fixed, int64_t extra = 0) {
   return pipelineSize(
-      roi, k, p, [=](int64_t kk, int) { return perTap * kk + fixed; }, extra);
+      roi, k, p, [=](int kk, int) { return Bytes(perTap) * kk + fixed; }, extra);
 }
 
 // Per-thread blocks of the integer column passes: perColumn x alignUp(W) + 32.
 StatusCode columnSize(RoiSize roi, int k, int* p, int64_t perColumn, int64_t align) {
   return pipelineSize(roi, k, p,
-                      [=](int64_t, int w) { return perColumn * alignUp(w, align) + 32; });
+                      [=](int, int w) { return Bytes(perColumn) * alignUp(w, align) + 32; });
 }
 
 // The float column passes never fork and need no buffer beyond a token one.

@@ -38,6 +38,7 @@
 #include <cstdint>
 
 #include "core/align.h"
+#include "core/size_math.h"
 #include "core/checks.h"
 #include "core/team.h"
 #include "morphology/minmax/minmax_simd.h"
@@ -640,10 +641,9 @@ inline int columnSlot(int roiH, int maskH) {
 // clipped): 2*maskH row buffers of up to row + 31 bytes, 4*maskH pointers
 // (32*maskH bytes) and 32 bytes of alignment. -1 when it exceeds INT_MAX.
 inline int64_t rectBufferBytes(int roiW, int maskH, int rowBytesPerPixel) {
-  const int64_t row = static_cast<int64_t>(roiW) * rowBytesPerPixel;
-  const int64_t total =
-      2 * static_cast<int64_t>(maskH) * (row + 32) + 32 * static_cast<int64_t>(maskH) + 32;
-  return total > INT32_MAX ? -1 : total;
+  const Bytes row = Bytes(roiW) * rowBytesPerPixel;
+  const Bytes total = Bytes(maskH) * 2 * (row + 32) + Bytes(maskH) * 32 + 32;
+  return total.fitsInt() ? total.value() : -1;
 }
 
 // Carves the work buffer: the list of 4*maskH row pointers from pBuffer

@@ -39,10 +39,13 @@ void ext3(const T* a, const T* b, const T* c, T* dst, int n) {
   for (; i < n; ++i) dst[i] = Op::ext(a[i], Op::ext(b[i], c[i]));
 }
 
+// A pixel equal to its neighbourhood's extremum is a peak before any
+// difference is taken: inf - inf is NaN, and an isolated infinity is a peak.
 inline bool isPeak(float v, float hi, float lo, float threshold) {
   if (!(std::fabs(v) > threshold)) return false;
   constexpr float kTiny = 1.17549435e-38f;
-  return v > 0 ? std::fabs(v - hi) <= kTiny : std::fabs(v - lo) <= kTiny;
+  const float m = v > 0 ? hi : lo;
+  return v == m || std::fabs(v - m) <= kTiny;
 }
 
 // Magnitudes in 64 bits: -2^31 has magnitude 2^31, above every threshold.

@@ -5,6 +5,7 @@
 // a copy of the markers whose outer ring is closed (255), so every neighbour
 // of a queued pixel lies inside the region.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,20 +23,14 @@ using pxl::ws::LevelQueues;
 constexpr uint8_t kBoundary = 254;
 constexpr uint8_t kClosed = 255;
 
-int64_t gradientBufferBytes(RoiSize roi) {
-  const int64_t cells = static_cast<int64_t>(roi.width) * roi.height;
-  // Past 2^31 - 1 pixels no buffer can do; stop before 17 x cells passes 64 bits.
-  if (cells > INT32_MAX) return INT64_MAX;
-  return 17 * cells + 115;
+pxl::Bytes gradientBufferBytes(RoiSize roi) {
+  return pxl::Bytes(roi.width) * roi.height * 17 + 115;
 }
 
 StatusCode bufferQuery(RoiSize roi, int* pBufferSize) {
   if (pBufferSize == nullptr) return StatusNullPointer;
   if (pxl::badSize(roi)) return StatusBadSize;
-  const int64_t bytes = gradientBufferBytes(roi);
-  if (bytes > INT32_MAX) return StatusBadSize;
-  *pBufferSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(gradientBufferBytes(roi), pBufferSize);
 }
 
 template <int Channels>
@@ -59,7 +54,7 @@ StatusCode segmentGradient(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, i
       pxl::stepTooSmall(markerStep, roi.width, 1, 1))
     return StatusBadStep;
   if (norm != 0 && norm != 1) return StatusBadArgument;
-  if (gradientBufferBytes(roi) > INT32_MAX) return StatusBadSize;
+  if (!gradientBufferBytes(roi).fitsInt()) return StatusBadSize;
 
   const int w = roi.width, h = roi.height;
   if (w < 3 || h < 3) return StatusOk;  // no interior pixel

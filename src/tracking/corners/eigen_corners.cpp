@@ -2,6 +2,7 @@
 // derivative filters, a product pass and three box averages, all inside the
 // caller's work buffer, then a per-pixel eigen pass.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <emmintrin.h>
 
@@ -113,11 +114,8 @@ StatusCode bufferSize(RoiSize roi, int aperture, int avgWindow, int* pSize) {
   if ((st = pxliFilterLowpassGetBufferSize_32f_C1R(roi, avgWindow * 11, &size)) != StatusOk)
     return st;
   scratch = std::max(scratch, size);
-  const int64_t n = paddedWidth(roi) * roi.height;
-  const int64_t total = scratch + F::kPlaneBytesPerPixel * n + kPlaneSlack;
-  if (total > INT_MAX) return StatusBadSize;
-  *pSize = static_cast<int>(total);
-  return StatusOk;
+  const pxl::Bytes n = pxl::Bytes(paddedWidth(roi)) * roi.height;
+  return pxl::storeQuery(n * F::kPlaneBytesPerPixel + scratch + kPlaneSlack, pSize);
 }
 
 // The five planes and the filter scratch inside the work buffer.

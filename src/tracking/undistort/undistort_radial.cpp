@@ -6,6 +6,7 @@
 // caller's rounding mode before the switch, and the caller's SIMD control
 // state is restored before the kernel returns.
 #include "core/pxl_internal.h"
+#include "core/size_math.h"
 
 #include <xmmintrin.h>
 
@@ -217,10 +218,7 @@ StatusCode undistort(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
 StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize) {
   if (!pSize) return StatusNullPointer;
   if (pxl::badSize(roiSize)) return StatusBadSize;
-  const int64_t bytes = pxl::undistortPlaneLength(roiSize.width) * 24 + 32;
-  if (bytes > INT_MAX) return StatusBadSize;
-  *pSize = static_cast<int>(bytes);
-  return StatusOk;
+  return pxl::storeQuery(pxl::Bytes(pxl::undistortPlaneLength(roiSize.width)) * 24 + 32, pSize);
 }
 
 #define PXL_UNDISTORT(T, suffix, CH)                                                               \
