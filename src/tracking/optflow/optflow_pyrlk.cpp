@@ -16,6 +16,7 @@
 
 #include "core/checks.h"
 #include "core/convert.h"
+#include "core/lanes.h"
 #include "core/mul_const.h"
 #include "core/scratch.h"
 #include "core/team.h"
@@ -306,9 +307,7 @@ inline int64_t lanes64(__m128i v) {
   return _mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v));
 }
 
-inline __m128i load16(const int16_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i load16(const int16_t* p) { return pxl::Lanes<int16_t>::load(p); }
 
 // Rows ly .. hy of the box (row pointers from the window set).
 template <bool Matrix>

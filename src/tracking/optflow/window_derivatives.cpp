@@ -1,14 +1,13 @@
 // Derivatives inside the tracker's windows.
 #include "tracking/optflow/window_derivatives.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 
 namespace {
 
@@ -20,33 +19,27 @@ inline int16_t toInt16(float v) {
   return static_cast<int16_t>(std::clamp(_mm_cvtss_si32(_mm_set_ss(v)), -32768, 32767));
 }
 
+using F = pxl::Lanes<float>;
+
 // Four elements of a row as floats (16-bit values converted exactly).
-inline __m128 load4(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 load4(const float* p) { return F::load(p); }
 inline __m128 load4(const int16_t* p) {
-  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  const __m128i v = pxl::loadLowBytes(p);
   return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
 }
-inline void store4(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+inline void store4(float* p, __m128 v) { F::store(p, v); }
 // Rounded as toInt16 does: the conversion's out-of-range answer and
 // anything beyond 16 bits saturate alike.
 inline void store4(int16_t* p, __m128 v) {
   const __m128i r = _mm_cvtps_epi32(v);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(r, r));
+  pxl::storeLowBytes(p, _mm_packs_epi32(r, r));
 }
 
-// n outputs, four a step with the same single-precision operations in the
-// same order as one output alone; the last step ends at the row's end and
-// writes again the values it shares with the step before. Rows under four
-// outputs one at a time.
+// Rows of n outputs four at a time, each lane computing one output with the
+// single-precision operations of the scalar formula in the same order.
 template <class Four, class One>
 void across(int n, Four&& four, One&& one) {
-  if (n < 4) {
-    for (int x = 0; x < n; ++x) one(x);
-    return;
-  }
-  int x = 0;
-  for (; x + 4 <= n; x += 4) four(x);
-  if (x < n) four(n - 4);
+  pxl::stepsEndingAtRowEnd<4>(n, four, one);
 }
 
 // Separable Scharr over 32: a row pass giving the central difference A and
@@ -65,9 +58,9 @@ void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, i
         n,
         [&](int x) {
           const __m128 s0 = load4(s + x), s1 = load4(s + x + 1), s2 = load4(s + x + 2);
-          _mm_storeu_ps(a + x, _mm_sub_ps(s2, s0));
-          _mm_storeu_ps(b + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(k3, s0), _mm_mul_ps(k10, s1)),
-                                          _mm_mul_ps(k3, s2)));
+          F::store(a + x, F::sub(s2, s0));
+          F::store(b + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(k3, s0), _mm_mul_ps(k10, s1)),
+                                     _mm_mul_ps(k3, s2)));
         },
         [&](int x) {
           const float s0 = s[x], s1 = s[x + 1], s2 = s[x + 2];
@@ -89,11 +82,11 @@ void optConvolution(const T* pSrc, int srcStep, int height, int width, T* pDx, i
     across(
         n,
         [&](int x) {
-          const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(k3, _mm_loadu_ps(a0 + x)),
-                                                 _mm_mul_ps(k10, _mm_loadu_ps(a0 + x + n))),
-                                      _mm_mul_ps(k3, _mm_loadu_ps(a0 + x + 2 * n)));
+          const __m128 v = _mm_add_ps(
+              _mm_add_ps(_mm_mul_ps(k3, F::load(a0 + x)), _mm_mul_ps(k10, F::load(a0 + x + n))),
+              _mm_mul_ps(k3, F::load(a0 + x + 2 * n)));
           store4(dx + x, v);
-          store4(dy + x, _mm_sub_ps(_mm_loadu_ps(b0 + x + 2 * n), _mm_loadu_ps(b0 + x)));
+          store4(dy + x, _mm_sub_ps(F::load(b0 + x + 2 * n), F::load(b0 + x)));
         },
         [&](int x) {
           dx[x] = store(0.09375f * a0[x] + 0.3125f * a0[x + n] + 0.09375f * a0[x + 2 * n]);
@@ -134,8 +127,8 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
     // for the two outputs it feeds, reading columns x .. x + 8 only; the
     // last block ends at the row's end.
     auto convert = [](const int16_t* p, __m128& l0, __m128& l1, __m128& r0, __m128& r1) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i a = pxl::Lanes<int16_t>::load(p);
+      const __m128i b = pxl::Lanes<int16_t>::load(p + 1);
       l0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(a, a), 16));
       l1 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(a, a), 16));
       r0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(b, b), 16));
@@ -153,12 +146,10 @@ StatusCode ownModifiedConvolution_16s_C1R(const int16_t* pSrc, int srcStep, int1
         int16_t* d = rowAt(pDst, dstStep, y) + x;
         const __m128i q0 = _mm_cvtps_epi32(_mm_add_ps(top0, bottom0));
         const __m128i q1 = _mm_cvtps_epi32(_mm_add_ps(top1, bottom1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packs_epi32(q0, q1));
+        pxl::Lanes<int16_t>::store(d, _mm_packs_epi32(q0, q1));
       }
     };
-    int x = 0;
-    for (; x + 8 <= dstSize.width; x += 8) columns(x);
-    if (x < dstSize.width) columns(dstSize.width - 8);
+    pxl::stepsEndingAtRowEnd<8>(dstSize.width, columns, [](int) {});
     return StatusOk;
   }
   for (int y = 0; y < dstSize.height; ++y) {

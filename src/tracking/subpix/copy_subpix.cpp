@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "tracking/subpix/rect_subpix.h"
 #include "tracking/subpix/subpix_weights.h"
 
@@ -128,9 +129,8 @@ struct Q14Lanes {
   // The (s(c), s(c + 1)) pairs of eight columns of a row, low and high four.
   static void pairs(const uint8_t* s, __m128i& lo, __m128i& hi) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), zero);
-    const __m128i b =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 1)), zero);
+    const __m128i a = _mm_unpacklo_epi8(pxl::loadLowBytes(s), zero);
+    const __m128i b = _mm_unpacklo_epi8(pxl::loadLowBytes(s + 1), zero);
     lo = _mm_unpacklo_epi16(a, b);
     hi = _mm_unpackhi_epi16(a, b);
   }
@@ -140,12 +140,11 @@ struct Q14Lanes {
     const __m128i hi = _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(upHi, downHi), round), shift);
     if constexpr (std::is_same_v<D, uint8_t>) {
       const __m128i p = _mm_packs_epi32(lo, hi);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(p, p));
+      pxl::storeLowBytes(d, _mm_packus_epi16(p, p));
     } else {
       const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(d),
-          _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16)));
+      pxl::Lanes<D>::store(
+          d, _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16)));
     }
   }
   void row(const uint8_t* s0, const uint8_t* s1, D* d) const {
@@ -169,14 +168,14 @@ bool q14InLanes(const Interp<uint8_t, D, Q>& ip) {
 // same values again.
 template <class D, bool Q>
 void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
-  int c = 0;
-  if (n >= 8 && q14InLanes(ip)) {
-    const Q14Lanes<D> v(ip);
-    for (; c + 8 <= n; c += 8) v.row(s0 + c, s1 + c, d + c);
-    if (c < n) v.row(s0 + n - 8, s1 + n - 8, d + n - 8);
+  auto one = [&](int c) { d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]); };
+  if (!q14InLanes(ip)) {
+    for (int c = 0; c < n; ++c) one(c);
     return;
   }
-  for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+  const Q14Lanes<D> v(ip);
+  pxl::stepsEndingAtRowEnd<8>(
+      n, [&](int c) { v.row(s0 + c, s1 + c, d + c); }, one);
 }
 
 // A Q14 block, eight columns at a time down all its rows: each source row
@@ -205,37 +204,26 @@ void q14Block(const uint8_t* pSrc, int srcStep, D* pDst, int dstStep, RoiSize ro
       upHi = _mm_madd_epi16(hi, v.top);
     }
   };
-  int c = 0;
-  for (; c + 8 <= n; c += 8) columns(c);
-  if (c < n) columns(n - 8);
+  pxl::stepsEndingAtRowEnd<8>(n, columns, [](int) {});
 }
+
+using F = pxl::Lanes<float>;
 
 // Four source values as floats (integers converted exactly).
-inline __m128 four(const float* p) { return _mm_loadu_ps(p); }
+inline __m128 four(const float* p) { return F::load(p); }
 inline __m128 four(const uint16_t* p) {
-  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                            _mm_setzero_si128()));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(pxl::loadLowBytes(p), _mm_setzero_si128()));
 }
 inline __m128 four(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
   const __m128i z = _mm_setzero_si128();
-  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(pxl::loadPartialBytes(p, 4), z), z));
 }
 
-// n outputs of a row, four a step (the lanes compute each output's scalar
-// formula, operation for operation), the last step ending at the row's end
-// and writing again what it shares with the step before; rows under four
-// outputs one at a time.
+// Rows of n outputs four at a time, each lane computing one output with the
+// scalar formula's operations in the same order.
 template <class Four, class One>
 void acrossRow(int n, Four&& fourAt, One&& oneAt) {
-  if (n < 4) {
-    for (int c = 0; c < n; ++c) oneAt(c);
-    return;
-  }
-  int c = 0;
-  for (; c + 4 <= n; c += 4) fourAt(c);
-  if (c < n) fourAt(n - 4);
+  pxl::stepsEndingAtRowEnd<4>(n, fourAt, oneAt);
 }
 
 // The float weights in lanes.
@@ -277,9 +265,9 @@ void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
             roi.width,
             [&](int c) {
               const __m128 t = FloatLanes::pair(s1 + c, v.w01, v.w11);
-              _mm_storeu_ps(d0 + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10), t));
-              _mm_storeu_ps(d1 + c,
-                            _mm_add_ps(_mm_mul_ps(v.q, t), FloatLanes::pair(s2 + c, v.w01, v.w11)));
+              F::store(d0 + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10), t));
+              F::store(d1 + c,
+                       _mm_add_ps(_mm_mul_ps(v.q, t), FloatLanes::pair(s2 + c, v.w01, v.w11)));
             },
             [&](int c) {
               const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
@@ -294,8 +282,8 @@ void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
         acrossRow(
             roi.width,
             [&](int c) {
-              _mm_storeu_ps(d + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10),
-                                              FloatLanes::pair(s1 + c, v.w01, v.w11)));
+              F::store(d + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10),
+                                         FloatLanes::pair(s1 + c, v.w01, v.w11)));
             },
             [&](int c) { d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]); });
       }
@@ -415,8 +403,8 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
       acrossRow(
           n,
           [&](int j) {
-            _mm_storeu_ps(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
-                                            FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
+            F::store(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
+                                       FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
           },
           [&](int j) { o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]); });
     } else {
