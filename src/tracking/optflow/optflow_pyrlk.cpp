@@ -23,6 +23,7 @@
 #include "core/threads.h"
 #include "core/vector_copy.h"
 #include "tracking/optflow/window_derivatives.h"
+#include "tracking/optflow/window_sums.h"
 #include "tracking/subpix/rect_subpix.h"
 
 struct OpticalFlowPyrLKState {
@@ -44,6 +45,8 @@ struct OpticalFlowPyrLKState {
 namespace {
 
 using pxl::rowAt;
+using pxl::flow::Box;
+using pxl::flow::Sums;
 
 template <class T>
 struct Flow;
@@ -187,14 +190,6 @@ WindowSet<T> windowSet(uint8_t* base, int64_t setBytes, int thread, int w) {
   return s;
 }
 
-struct Box {
-  int lx, ly, hx, hy;
-  bool operator!=(const Box& o) const {
-    return lx != o.lx || ly != o.ly || hx != o.hx || hy != o.hy;
-  }
-  bool empty() const { return hx < lx || hy < ly; }
-};
-
 // Everything one call shares among its threads.
 template <class T>
 struct Call {
@@ -283,175 +278,21 @@ void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePo
   }
 }
 
-struct Sums {
-  double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
-};
-
-// 8u window sums. Every product of two window values and every sum of two
-// such products fits 32 bits (|I - J| <= 32640, |Ix|, |Iy| <= 16320); the
-// box is summed exactly in 64-bit lanes, eight pixels a step, the products
-// of two steps added in 32 bits before they are widened. A row's last,
-// partial step reads the eight pixels ending at its end and drops the lanes
-// already counted, so windows of side 4 and more never read outside their
-// own buffer.
-struct RowSums {
-  int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
-};
-
-inline __m128i widen64(__m128i p) {
-  const __m128i sign = _mm_srai_epi32(p, 31);
-  return _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign));
+template <class T>
+pxl::flow::Windows<typename Flow<T>::Win> windowsOf(const WindowSet<T>& ws) {
+  return {ws.I, ws.J, ws.Ix, ws.Iy, ws.w};
 }
 
-inline int64_t lanes64(__m128i v) {
-  return _mm_cvtsi128_si64(v) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v));
-}
-
-inline __m128i load16(const int16_t* p) { return pxl::Lanes<int16_t>::load(p); }
-
-// Rows ly .. hy of the box (row pointers from the window set).
-template <bool Matrix>
-RowSums boxSums8u(const WindowSet<uint8_t>& ws, int lx, int hx, int ly, int hy) {
-  constexpr int K = Matrix ? 5 : 2;  // bx, by first
-  __m128i wide[K], narrow[K];
-  for (auto& v : wide) v = _mm_setzero_si128();
-  bool pending = false;
-  const int16_t *pI, *pJ, *pX, *pY;
-  auto step = [&](int u, __m128i keep) {
-    const __m128i ix = _mm_and_si128(load16(pX + u), keep),
-                  iy = _mm_and_si128(load16(pY + u), keep);
-    const __m128i d = _mm_sub_epi16(load16(pI + u), load16(pJ + u));
-    __m128i p[K];
-    p[0] = _mm_madd_epi16(d, ix);
-    p[1] = _mm_madd_epi16(d, iy);
-    if constexpr (Matrix) {
-      p[2] = _mm_madd_epi16(ix, ix);
-      p[3] = _mm_madd_epi16(ix, iy);
-      p[4] = _mm_madd_epi16(iy, iy);
-    }
-    if (!pending) {
-      for (int k = 0; k < K; ++k) narrow[k] = p[k];
-      pending = true;
-      return;
-    }
-    for (int k = 0; k < K; ++k)
-      wide[k] = _mm_add_epi64(wide[k], widen64(_mm_add_epi32(narrow[k], p[k])));
-    pending = false;
-  };
-  const __m128i all = _mm_set1_epi16(-1);
-  const int full = (hx - lx + 1) / 8 * 8;
-  const __m128i tail =
-      _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                      _mm_set1_epi16(static_cast<int16_t>(lx + full - (hx - 7) - 1)));
-  for (int v = ly; v <= hy; ++v) {
-    const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
-    pI = ws.I + row;
-    pJ = ws.J + row;
-    pX = ws.Ix + row;
-    pY = ws.Iy + row;
-    for (int u = lx; u < lx + full; u += 8) step(u, all);
-    if (lx + full <= hx) step(hx - 7, tail);
-  }
-  if (pending)
-    for (int k = 0; k < K; ++k) wide[k] = _mm_add_epi64(wide[k], widen64(narrow[k]));
-  RowSums r;
-  r.bx = lanes64(wide[0]);
-  r.by = lanes64(wide[1]);
-  if constexpr (Matrix) {
-    r.xx = lanes64(wide[2]);
-    r.xy = lanes64(wide[3]);
-    r.yy = lanes64(wide[4]);
-  }
-  return r;
-}
-
-// The same one pixel at a time, for windows too small for the steps.
-inline RowSums rowSums8uPlain(const int16_t* pI, const int16_t* pJ, const int16_t* pX,
-                              const int16_t* pY, int lx, int hx) {
-  RowSums r;
-  for (int u = lx; u <= hx; ++u) {
-    const int32_t ix = pX[u], iy = pY[u];
-    const int32_t d =
-        static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
-    r.xx += int64_t{ix} * ix;
-    r.xy += int64_t{ix} * iy;
-    r.yy += int64_t{iy} * iy;
-    r.bx += int64_t{d} * ix;
-    r.by += int64_t{d} * iy;
-  }
-  return r;
-}
-
-// The sums over a box. 8-bit windows: each row's exact 64-bit sum converted
-// to double and added; while the box holds at most 2^21 pixels every such
-// partial sum is an integer below 2^53, exact in double, so the whole box
-// summed at once gives the same values. Float windows: term by term in
-// double, in row order.
 template <class T>
 void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
-  if (withMatrix) s = Sums{};
-  s.bx = s.by = 0;
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    const int64_t pixels = int64_t{b.hx - b.lx + 1} * (b.hy - b.ly + 1);
-    auto add = [&](const RowSums& r) {
-      if (withMatrix) {
-        s.gxx += static_cast<double>(r.xx);
-        s.gxy += static_cast<double>(r.xy);
-        s.gyy += static_cast<double>(r.yy);
-      }
-      s.bx += static_cast<double>(r.bx);
-      s.by += static_cast<double>(r.by);
-    };
-    if (ws.w >= 4 && pixels <= (int64_t{1} << 21)) {
-      add(withMatrix ? boxSums8u<true>(ws, b.lx, b.hx, b.ly, b.hy)
-                     : boxSums8u<false>(ws, b.lx, b.hx, b.ly, b.hy));
-      return;
-    }
-    for (int v = b.ly; v <= b.hy; ++v) {
-      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
-      add(ws.w >= 4 ? (withMatrix ? boxSums8u<true>(ws, b.lx, b.hx, v, v)
-                                  : boxSums8u<false>(ws, b.lx, b.hx, v, v))
-                    : rowSums8uPlain(ws.I + row, ws.J + row, ws.Ix + row, ws.Iy + row, b.lx, b.hx));
-    }
-  } else {
-    double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
-    for (int v = b.ly; v <= b.hy; ++v)
-      for (int u = b.lx; u <= b.hx; ++u) {
-        const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);
-        const double d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
-        if (withMatrix) {
-          gxx += ix * ix;
-          gxy += ix * iy;
-          gyy += iy * iy;
-        }
-        bx += d * ix;
-        by += d * iy;
-      }
-    if (withMatrix) {
-      s.gxx = gxx;
-      s.gxy = gxy;
-      s.gyy = gyy;
-    }
-    s.bx = bx;
-    s.by = by;
-  }
+  pxl::flow::windowSums(windowsOf(ws), b, withMatrix, s);
 }
 
 // The root-mean-square difference of the two windows over the box without
 // its last row and column, in grey levels.
 template <class T>
 float residual(const WindowSet<T>& ws, const Box& b) {
-  double s = 0;
-  for (int v = b.ly; v < b.hy; ++v)
-    for (int u = b.lx; u < b.hx; ++u) {
-      double d;
-      if constexpr (std::is_same_v<T, uint8_t>)
-        d = static_cast<double>(static_cast<int32_t>(static_cast<uint16_t>(ws.at(ws.I, u, v))) -
-                                static_cast<uint16_t>(ws.at(ws.J, u, v)));
-      else
-        d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
-      s += d * d;
-    }
+  const double s = pxl::flow::squaredDifferences(windowsOf(ws), b);
   if (!(s > 0)) return 0.0f;
   return static_cast<float>(std::sqrt(s / (static_cast<double>(b.hx - b.lx) * (b.hy - b.ly))) *
                             Flow<T>::errScale);
