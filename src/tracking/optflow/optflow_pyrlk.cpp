@@ -455,8 +455,10 @@ template <class T>
 void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
   const RoiSize roi = c.p1->pRoi[L];
   const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
+  // Small levels are not worth a team: the calling thread does them.
+  const int team = im.plane >= (size_t{1} << 16) ? request : 1;
   auto bands = [&](auto&& each) {
-    pxl::forEachStripe(request, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
+    pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
   };
   auto nothing = [](auto*, int) {};
   if constexpr (std::is_same_v<T, uint8_t>) {
@@ -573,7 +575,7 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   // takes it, in that thread's window set. Small chunks even out points
   // that are lost early or converge late.
   const int request = pxl::teamRequest(sets);
-  const int chunk = std::clamp(numFeat / (request * 8), 1, 16);
+  const int chunk = std::clamp(numFeat / (request * 16), 1, 8);
   const int64_t setBytes = st->setBytes;
   const LevelImages<T> images(imagesAt, stride, rows);
   for (int L = maxLev; L >= c; --L) {
