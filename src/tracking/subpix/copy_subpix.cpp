@@ -389,28 +389,30 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     edgeRow(g.y0, first);
     for (int r = 1; r < g.pMin.y; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
   }
+  // Q14 interiors as one block (eight columns down the rows).
+  if constexpr (Q)
+    if (m > 0 && n > 0)
+      q14Block(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep,
+               rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x, dstStep, RoiSize{n, m}, ip);
   for (int i = 0; i < m; ++i) {
     const S* s0 = rowAt(pSrc, srcStep, g.y0 + i);
     const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
     D* d = rowAt(pDst, dstStep, g.pMin.y + i);
     for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
-    if constexpr (Q) {
-      q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
-    } else if constexpr (std::is_same_v<D, float>) {
+    if constexpr (!Q) {
       const S* a = s0 + g.x0;
       const S* b = s1 + g.x0;
       D* o = d + g.pMin.x;
-      acrossRow(
-          n,
-          [&](int j) {
-            F::store(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
-                                       FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
-          },
-          [&](int j) { o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]); });
-    } else {
-      for (int j = 0; j < n; ++j)
-        d[g.pMin.x + j] =
-            ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+      if constexpr (std::is_same_v<D, float>)
+        acrossRow(
+            n,
+            [&](int j) {
+              F::store(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
+                                         FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
+            },
+            [&](int j) { o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]); });
+      else
+        for (int j = 0; j < n; ++j) o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]);
     }
     for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
   }
