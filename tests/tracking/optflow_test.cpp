@@ -417,16 +417,17 @@ TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
 }
 
 // Points are spread over the team of every call, whatever team made the
-// state: every element type gives the same bits for teams of 1, 2, 3 and 8,
+// state: every element type gives the same bits for teams of 1, 2, 3 and 8
+// (the calls' team, capped by the windows the state holds),
 // for a state sized for eight threads and for one sized for a single one,
 // with points inside, at the edges, lost, and fewer points than threads.
 template <class T>
-void teamsAgree() {
+void teamsAgree(int W, int H, int spacing) {
   fakecore::Scope core;
-  const int W = 150, H = 110;
   Pyramid<T> a(frame<T>(W, H, 0, 0), W, H, 3), b(frame<T>(W, H, 2.1, -1.3), W, H, 3);
-  auto prev = grid(W, H, 6, 11);
-  for (ImagePointF p : {ImagePointF{-4, 3}, ImagePointF{149, 109}, ImagePointF{0.5f, 60}})
+  auto prev = grid(W, H, 6, spacing);
+  for (ImagePointF p :
+       {ImagePointF{-4, 3}, ImagePointF{float(W - 1), float(H - 1)}, ImagePointF{0.5f, 60}})
     prev.push_back(p);
   for (int limit : {8, 1})
     for (int lev : {3, 0})
@@ -462,8 +463,19 @@ void teamsAgree() {
         pxliOpticalFlowPyrLKFree_8u_C1R(st);
       }
 }
-TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) { teamsAgree<uint8_t>(); }
-TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) { teamsAgree<uint16_t>(); }
-TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) { teamsAgree<float>(); }
+// 150 x 110: small coarse levels, cleared by the calling thread; 660 x 460:
+// a first coarse level large enough for its clearing to go to the team.
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) {
+  teamsAgree<uint8_t>(150, 110, 11);
+  teamsAgree<uint8_t>(660, 460, 47);
+}
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) {
+  teamsAgree<uint16_t>(150, 110, 11);
+  teamsAgree<uint16_t>(660, 460, 47);
+}
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) {
+  teamsAgree<float>(150, 110, 11);
+  teamsAgree<float>(660, 460, 47);
+}
 
 }  // namespace
