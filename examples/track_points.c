@@ -1,19 +1,29 @@
-/* The typical road through pyramids and optical flow: two frames of a
- * built-in pattern that moves between them, a pyramid of each, a grid of
- * points tracked from the first frame to the second, and a picture of the
- * tracks (PPM: the first frame in grey, each track a line from its start to
- * where it was found, green when tracked and red when lost).
+/* The typical road through pyramids and optical flow: two frames, a pyramid
+ * of each, a grid of points tracked from the first frame to the second, and a
+ * picture of the tracks (PPM: the first frame in grey, each track a line from
+ * its start to where it was found, green when tracked and red when lost).
  *
- *   track_points [picture.ppm]     (default: tracks.ppm in this directory) */
+ *   track_points [PICTURE.ppm]                  two frames of a built-in
+ *                                               pattern that moves by a known
+ *                                               shift, checked against it
+ *   track_points FIRST.pgm SECOND.pgm [PICTURE.ppm]
+ *                                               two frames of your own (8-bit
+ *                                               PGM, binary or plain, the same
+ *                                               size)
+ *
+ * The picture goes to tracks.ppm in this directory unless named. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "pgm.h"
 #include "pxlcv.h"
 
-enum { W = 320, H = 240, LEVELS = 3, WIN = 15, STEP = 20 };
+enum { PATTERN_W = 320, PATTERN_H = 240, LEVELS = 3, WIN = 15, STEP = 20 };
+
+static int W, H; /* the frames' size */
 
 static const float SHIFT_X = 4.6f, SHIFT_Y = -2.3f; /* the motion between the frames */
 
@@ -23,13 +33,13 @@ static int fail(const char* what, StatusCode st) {
 }
 
 /* A smooth texture with structure in every direction, moved by (dx, dy). */
-static void pattern(uint8_t* img, float dx, float dy) {
+static void pattern(uint8_t* img, float dx, float dy) { /* W x H */
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const double u = x - dx, v = y - dy;
       const double t = 128 + 45 * sin(0.21 * u + 0.13 * v) + 35 * sin(0.07 * u - 0.19 * v + 1.0) +
                        25 * cos(0.17 * u + 0.29 * v + 2.0) + 10 * sin(0.41 * u - 0.05 * v);
-      img[y * W + x] = (uint8_t)lround(t < 0 ? 0 : t > 255 ? 255 : t);
+      img[(size_t)y * W + x] = (uint8_t)lround(t < 0 ? 0 : t > 255 ? 255 : t);
     }
 }
 
@@ -58,7 +68,7 @@ static void release(PyramidRecord* pyr) {
 
 static void plot(uint8_t* rgb, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
   if (x < 0 || y < 0 || x >= W || y >= H) return;
-  uint8_t* p = rgb + 3 * (y * W + x);
+  uint8_t* p = rgb + 3 * ((size_t)y * W + x);
   p[0] = r, p[1] = g, p[2] = b;
 }
 
@@ -71,11 +81,37 @@ static void line(uint8_t* rgb, float x0, float y0, float x1, float y1, uint8_t r
   }
 }
 
+static int usage(void) {
+  fprintf(stderr,
+          "usage: track_points [PICTURE.ppm]\n"
+          "       track_points FIRST.pgm SECOND.pgm [PICTURE.ppm]\n");
+  return 2;
+}
+
 int main(int argc, char** argv) {
-  const char* out = argc > 1 ? argv[1] : "tracks.ppm";
-  static uint8_t frame1[H * W], frame2[H * W], rgb[3 * H * W];
-  pattern(frame1, 0, 0);
-  pattern(frame2, SHIFT_X, SHIFT_Y);
+  if (argc > 4) return usage();
+  const int own = argc >= 3; /* frames from files */
+  const char* out = argc == 2 ? argv[1] : argc == 4 ? argv[3] : "tracks.ppm";
+  uint8_t *frame1 = NULL, *frame2 = NULL;
+  if (own) {
+    int w2 = 0, h2 = 0;
+    if (!(frame1 = pgm_read(argv[1], &W, &H))) return 1;
+    if (!(frame2 = pgm_read(argv[2], &w2, &h2))) return 1;
+    if (w2 != W || h2 != H) {
+      fprintf(stderr, "%s is %d x %d but %s is %d x %d: the frames must be the same size\n",
+              argv[1], W, H, argv[2], w2, h2);
+      return 1;
+    }
+  } else {
+    W = PATTERN_W, H = PATTERN_H;
+    frame1 = malloc((size_t)W * H);
+    frame2 = malloc((size_t)W * H);
+    if (!frame1 || !frame2) return 1;
+    pattern(frame1, 0, 0);
+    pattern(frame2, SHIFT_X, SHIFT_Y);
+  }
+  uint8_t* rgb = malloc((size_t)3 * W * H);
+  if (!rgb) return 1;
 
   PyramidRecord *pyr1 = NULL, *pyr2 = NULL;
   PyramidLayerDownState* down = NULL;
@@ -91,26 +127,33 @@ int main(int argc, char** argv) {
     return fail("layer-down", st);
   pxliPyramidLayerDownFree_8u_C1R(down);
 
-  enum { COLS = W / STEP - 1, ROWS = H / STEP - 1, N = COLS * ROWS };
-  static ImagePointF prev[N], next[N];
-  static int8_t status[N];
-  static float error[N];
-  for (int j = 0; j < ROWS; ++j)
-    for (int i = 0; i < COLS; ++i) {
-      prev[j * COLS + i] = (ImagePointF){(float)(STEP * (i + 1)), (float)(STEP * (j + 1))};
-      next[j * COLS + i] = prev[j * COLS + i];
+  /* A grid of points STEP apart (closer on small frames), away from the edges. */
+  int step = STEP;
+  while (step > 2 && (W / step < 2 || H / step < 2)) step /= 2;
+  const int cols = W / step > 1 ? W / step - 1 : 1, rows = H / step > 1 ? H / step - 1 : 1;
+  const int n = cols * rows;
+  ImagePointF* prev = malloc(sizeof(ImagePointF) * n);
+  ImagePointF* next = malloc(sizeof(ImagePointF) * n);
+  int8_t* status = malloc((size_t)n);
+  float* error = malloc(sizeof(float) * n);
+  if (!prev || !next || !status || !error) return 1;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) {
+      prev[j * cols + i] = (ImagePointF){(float)(step * (i + 1)), (float)(step * (j + 1))};
+      next[j * cols + i] = prev[j * cols + i];
     }
   st = pxliOpticalFlowPyrLKInitAlloc_8u_C1R(&flow, (RoiSize){W, H}, WIN, 0);
   if (st != StatusOk) return fail("optical-flow state", st);
-  st = pxliOpticalFlowPyrLK_8u_C1R(pyr1, pyr2, prev, next, status, error, N, WIN, pyr1->level, 30,
+  st = pxliOpticalFlowPyrLK_8u_C1R(pyr1, pyr2, prev, next, status, error, n, WIN, pyr1->level, 30,
                                    0.01f, flow);
   pxliOpticalFlowPyrLKFree_8u_C1R(flow);
   if (st != StatusOk) return fail("optical flow", st);
 
   int tracked = 0;
   double worst = 0;
-  for (int p = 0; p < W * H; ++p) rgb[3 * p] = rgb[3 * p + 1] = rgb[3 * p + 2] = frame1[p];
-  for (int k = 0; k < N; ++k) {
+  for (size_t p = 0; p < (size_t)W * H; ++p)
+    rgb[3 * p] = rgb[3 * p + 1] = rgb[3 * p + 2] = frame1[p];
+  for (int k = 0; k < n; ++k) {
     const int ok = status[k] == 0;
     if (ok) {
       ++tracked;
@@ -123,23 +166,24 @@ int main(int argc, char** argv) {
   }
   release(pyr1);
   release(pyr2);
+  free(frame1);
+  free(frame2);
+  free(prev);
+  free(next);
+  free(status);
+  free(error);
 
-  FILE* f = fopen(out, "wb");
-  if (!f) {
-    perror(out);
-    return 1;
-  }
-  fprintf(f, "P6\n%d %d\n255\n", W, H);
-  const size_t written = fwrite(rgb, 1, sizeof rgb, f);
-  if (fclose(f) != 0 || written != sizeof rgb) {
-    perror(out);
-    return 1;
-  }
+  const int written = ppm_write(out, rgb, W, H);
+  free(rgb);
+  if (written != 0) return 1;
   char cwd[4096];
   const char* dir = out[0] == '/' ? "" : getcwd(cwd, sizeof cwd);
-  printf("tracked %d of %d points moving by (%.1f, %.1f); largest error %.3f pixel\n", tracked, N,
-         SHIFT_X, SHIFT_Y, worst);
+  if (own)
+    printf("tracked %d of %d points from %s to %s\n", tracked, n, argv[1], argv[2]);
+  else
+    printf("tracked %d of %d points moving by (%.1f, %.1f); largest error %.3f pixel\n", tracked, n,
+           SHIFT_X, SHIFT_Y, worst);
   printf("picture of the tracks: %s%s%s (%d x %d PPM)\n", dir ? dir : "", dir && dir[0] ? "/" : "",
          out, W, H);
-  return tracked == N && worst < 0.1 ? 0 : 1;
+  return own || (tracked == n && worst < 0.1) ? 0 : 1;
 }

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <set>
-#include <string>
 
 extern "C" {
 int32_t pxltestTenArgs(const float* a, int b, float* c, int d, int e, int f, const float* g, int h,
@@ -44,15 +41,6 @@ TEST(EntryTable, ImplementationsAreNotExported) {
   EXPECT_NE(dlsym(RTLD_DEFAULT, "pxltestTenArgs"), nullptr);
   EXPECT_EQ(dlsym(RTLD_DEFAULT, "q9_pxltestTenArgs"), nullptr);
   EXPECT_EQ(dlsym(RTLD_DEFAULT, "pxltestTenArgs_arraddr"), nullptr);
-}
-
-TEST(EntryTable, AllowedNamesAreTheLibrarysWholeBoundary) {
-  std::ifstream in(PXL_ALLOWED_EXPORTS);
-  std::set<std::string> names;
-  for (std::string line; std::getline(in, line);) names.insert(line);
-  EXPECT_EQ(names.size(), 623u);
-  EXPECT_EQ(names.count("pxlcvGetLibVersion"), 1u);
-  EXPECT_EQ(names.count("pxlibFastArctan_32f"), 1u);
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ TYPED_TEST(HaarBuild, AllocationFailureLeavesCallerPointer) {
   EXPECT_EQ(fakecore::liveBlocks(), 0);
 }
 
-// The documented rectangle (4, 2, 3, 5) turned both ways.
+// A rectangle (4, 2, 3, 5) turned both ways, as pxlcv.h describes the two
+// turns above pxliTiltHaarFeatures_32f.
 TYPED_TEST(HaarBuild, TiltTurnsBothWaysAndOnlyOnce) {
   struct Case {
     int flag;

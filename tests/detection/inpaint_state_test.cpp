@@ -1,5 +1,5 @@
-// The inpainting state: the neighbour table for the documented radii, the
-// box clipped at the region's edges, the key order, and what distances the
+// The inpainting state: the neighbour table for radii from 1 to 3 counted by
+// hand, the box clipped at the region's edges, the key order, and what distances the
 // keys are made of (infinite, zero, positive outside the mask).
 #include <gtest/gtest.h>
 

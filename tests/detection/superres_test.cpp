@@ -145,7 +145,9 @@ TEST(SuperResolution, StepsMatchPlainReadingInIndexOrder) {
     }
 }
 
-TEST(SuperResolution, TableLayoutAndDocumentedResidual) {
+// The residual as pxlcv.h states it above pxliSRHNCalcResidual_PSF2x2_8u32f_C1R:
+// the weighted sum of the window at the sample's position less the sample.
+TEST(SuperResolution, TableLayoutAndResidual) {
   std::vector<float> nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   Psf three(3, nine);
   // The state holds the table's address first; 3x3 rows are padded to four.

@@ -1,6 +1,6 @@
-// The Gaussian-mixture foreground model: the documented sequences of
-// single pixels, a synthetic video in one and three channels, the checks of
-// creation and update against the state, and allocation failures.
+// The Gaussian-mixture foreground model: worked sequences of single pixels
+// (each step's expected background and mask written out below), a synthetic video in one and three
+// channels, the checks of creation and update against the state, and allocation failures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +58,7 @@ struct Model {
 
 using Out = std::pair<int, int>;
 
-TEST(ForegroundGaussian, DocumentedSequences) {
+TEST(ForegroundGaussian, WorkedSequences) {
   for (int ch : {1, 3}) {
     // The first frame again: it matches, background is the frame, mask 0.
     {

@@ -33,7 +33,8 @@ struct Src {
 const auto kId = [](int v) { return static_cast<int64_t>(v); };
 const auto kSq = [](int v) { return static_cast<int64_t>(v) * v; };
 
-// Output images of exactly the documented number of rows, with an odd
+// Output images of exactly the rows pxlcv.h asks the caller for (h+1,
+// tilted h+2: the comment above pxliIntegral_8u32s_C1R), with an odd
 // padding in elements, so a stray row or column faults or shows.
 template <class T>
 GuardedImage<T> outImage(int cols, int rows, int padElems) {
@@ -168,8 +169,9 @@ TEST(IntegralUpright, FloatCellsRoundThePrefixThenAddTheCellAbove) {
 }
 
 // Tilted cells: full triangles wherever the triangle stays right of the
-// left edge; every cell, edge columns included, against the documented
-// first- and last-column rules evaluated on exact integers.
+// left edge; every cell, edge columns included, against the first- and
+// last-column rules of the reference (support/ref_integral.h) evaluated on
+// exact integers.
 struct TiltedRef {
   pxlref::Cells c;
   template <class Pix, class F>

@@ -1,6 +1,7 @@
 // Window standard deviations read off integral images, against a
 // double-precision computation over the window's own pixels (upright and
-// tilted), the documented grouping of the upright float forms, the threaded
+// tilted), the grouping of the upright float forms' sums that the reference
+// (support/ref_integral.h) fixes, the threaded
 // split, the integer scaling with rounding and saturation, and the checks.
 #include <gtest/gtest.h>
 

@@ -251,33 +251,34 @@ StatusCode minMaxIndx(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MINMAX_C1(T, S)                                                                        \
-  StatusCode pxliMinMaxIndx_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize, float* pMinVal, \
-                                      float* pMaxVal, ImagePoint* pMinIndex,                       \
-                                      ImagePoint* pMaxIndex) {                                     \
+#define PXL_MINMAX_C1(T, C1R, C1MR, C3CR, C3CMR)                                                   \
+  StatusCode C1R(const T* pSrc, int srcStep, RoiSize roiSize, float* pMinVal, float* pMaxVal,      \
+                 ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {                                   \
     return minMaxIndx<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMinVal, pMaxVal,        \
                                    pMinIndex, pMaxIndex);                                          \
   }                                                                                                \
-  StatusCode pxliMinMaxIndx_##S##_C1MR(                                                            \
-      const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize,             \
-      float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {              \
+  StatusCode C1MR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, \
+                  float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {  \
     return minMaxIndx<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMinVal, pMaxVal,    \
                                   pMinIndex, pMaxIndex);                                           \
   }                                                                                                \
-  StatusCode pxliMinMaxIndx_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi,       \
-                                       float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,      \
-                                       ImagePoint* pMaxIndex) {                                    \
+  StatusCode C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi, float* pMinVal,            \
+                  float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {                  \
     return minMaxIndx<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMinVal, pMaxVal,      \
                                    pMinIndex, pMaxIndex);                                          \
   }                                                                                                \
-  StatusCode pxliMinMaxIndx_##S##_C3CMR(                                                           \
-      const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, int coi,    \
-      float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {              \
+  StatusCode C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,                 \
+                   RoiSize roiSize, int coi, float* pMinVal, float* pMaxVal,                       \
+                   ImagePoint* pMinIndex, ImagePoint* pMaxIndex) {                                 \
     return minMaxIndx<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMinVal, pMaxVal,  \
                                   pMinIndex, pMaxIndex);                                           \
   }
 
-PXL_MINMAX_C1(uint8_t, 8u)
-PXL_MINMAX_C1(int8_t, 8s)
-PXL_MINMAX_C1(uint16_t, 16u)
-PXL_MINMAX_C1(float, 32f)
+PXL_MINMAX_C1(uint8_t, pxliMinMaxIndx_8u_C1R, pxliMinMaxIndx_8u_C1MR, pxliMinMaxIndx_8u_C3CR,
+              pxliMinMaxIndx_8u_C3CMR)
+PXL_MINMAX_C1(int8_t, pxliMinMaxIndx_8s_C1R, pxliMinMaxIndx_8s_C1MR, pxliMinMaxIndx_8s_C3CR,
+              pxliMinMaxIndx_8s_C3CMR)
+PXL_MINMAX_C1(uint16_t, pxliMinMaxIndx_16u_C1R, pxliMinMaxIndx_16u_C1MR, pxliMinMaxIndx_16u_C3CR,
+              pxliMinMaxIndx_16u_C3CMR)
+PXL_MINMAX_C1(float, pxliMinMaxIndx_32f_C1R, pxliMinMaxIndx_32f_C1MR, pxliMinMaxIndx_32f_C3CR,
+              pxliMinMaxIndx_32f_C3CMR)

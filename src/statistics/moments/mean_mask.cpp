@@ -100,17 +100,17 @@ StatusCode maskedMean(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MASKED_MEAN(T, S)                                                                     \
-  StatusCode pxliMean_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,  \
-                                 RoiSize roiSize, double* pMean) {                                \
-    return maskedMean<T, 1>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean);                   \
-  }                                                                                               \
-  StatusCode pxliMean_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, \
-                                  RoiSize roiSize, int coi, double* pMean) {                      \
-    return maskedMean<T, 3>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean);                 \
+#define PXL_MASKED_MEAN(T, C1MR, C3CMR)                                                            \
+  StatusCode C1MR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, \
+                  double* pMean) {                                                                 \
+    return maskedMean<T, 1>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean);                    \
+  }                                                                                                \
+  StatusCode C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,                 \
+                   RoiSize roiSize, int coi, double* pMean) {                                      \
+    return maskedMean<T, 3>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean);                  \
   }
 
-PXL_MASKED_MEAN(uint8_t, 8u)
-PXL_MASKED_MEAN(int8_t, 8s)
-PXL_MASKED_MEAN(uint16_t, 16u)
-PXL_MASKED_MEAN(float, 32f)
+PXL_MASKED_MEAN(uint8_t, pxliMean_8u_C1MR, pxliMean_8u_C3CMR)
+PXL_MASKED_MEAN(int8_t, pxliMean_8s_C1MR, pxliMean_8s_C3CMR)
+PXL_MASKED_MEAN(uint16_t, pxliMean_16u_C1MR, pxliMean_16u_C3CMR)
+PXL_MASKED_MEAN(float, pxliMean_32f_C1MR, pxliMean_32f_C3CMR)

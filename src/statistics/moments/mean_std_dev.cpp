@@ -415,27 +415,28 @@ StatusCode meanStdDev(const T* pSrc, int srcStep, const uint8_t* pMask, int mask
 
 }  // namespace
 
-#define PXL_MEAN_STDDEV(T, S)                                                                      \
-  StatusCode pxliMean_StdDev_##S##_C1R(const T* pSrc, int srcStep, RoiSize roiSize, double* pMean, \
-                                       double* pStdDev) {                                          \
+#define PXL_MEAN_STDDEV(T, C1R, C1MR, C3CR, C3CMR)                                                 \
+  StatusCode C1R(const T* pSrc, int srcStep, RoiSize roiSize, double* pMean, double* pStdDev) {    \
     return meanStdDev<T, 1, false>(pSrc, srcStep, nullptr, 0, roiSize, 1, pMean, pStdDev);         \
   }                                                                                                \
-  StatusCode pxliMean_StdDev_##S##_C1MR(const T* pSrc, int srcStep, const uint8_t* pMask,          \
-                                        int maskStep, RoiSize roiSize, double* pMean,              \
-                                        double* pStdDev) {                                         \
+  StatusCode C1MR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep, RoiSize roiSize, \
+                  double* pMean, double* pStdDev) {                                                \
     return meanStdDev<T, 1, true>(pSrc, srcStep, pMask, maskStep, roiSize, 1, pMean, pStdDev);     \
   }                                                                                                \
-  StatusCode pxliMean_StdDev_##S##_C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi,      \
-                                        double* pMean, double* pStdDev) {                          \
+  StatusCode C3CR(const T* pSrc, int srcStep, RoiSize roiSize, int coi, double* pMean,             \
+                  double* pStdDev) {                                                               \
     return meanStdDev<T, 3, false>(pSrc, srcStep, nullptr, 0, roiSize, coi, pMean, pStdDev);       \
   }                                                                                                \
-  StatusCode pxliMean_StdDev_##S##_C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask,         \
-                                         int maskStep, RoiSize roiSize, int coi, double* pMean,    \
-                                         double* pStdDev) {                                        \
+  StatusCode C3CMR(const T* pSrc, int srcStep, const uint8_t* pMask, int maskStep,                 \
+                   RoiSize roiSize, int coi, double* pMean, double* pStdDev) {                     \
     return meanStdDev<T, 3, true>(pSrc, srcStep, pMask, maskStep, roiSize, coi, pMean, pStdDev);   \
   }
 
-PXL_MEAN_STDDEV(uint8_t, 8u)
-PXL_MEAN_STDDEV(int8_t, 8s)
-PXL_MEAN_STDDEV(uint16_t, 16u)
-PXL_MEAN_STDDEV(float, 32f)
+PXL_MEAN_STDDEV(uint8_t, pxliMean_StdDev_8u_C1R, pxliMean_StdDev_8u_C1MR, pxliMean_StdDev_8u_C3CR,
+                pxliMean_StdDev_8u_C3CMR)
+PXL_MEAN_STDDEV(int8_t, pxliMean_StdDev_8s_C1R, pxliMean_StdDev_8s_C1MR, pxliMean_StdDev_8s_C3CR,
+                pxliMean_StdDev_8s_C3CMR)
+PXL_MEAN_STDDEV(uint16_t, pxliMean_StdDev_16u_C1R, pxliMean_StdDev_16u_C1MR,
+                pxliMean_StdDev_16u_C3CR, pxliMean_StdDev_16u_C3CMR)
+PXL_MEAN_STDDEV(float, pxliMean_StdDev_32f_C1R, pxliMean_StdDev_32f_C1MR, pxliMean_StdDev_32f_C3CR,
+                pxliMean_StdDev_32f_C3CMR)

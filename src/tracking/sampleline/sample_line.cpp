@@ -51,15 +51,15 @@ StatusCode sampleLine(const T* pSrc, int srcStep, RoiSize roi, T* pDst, ImagePoi
 
 }  // namespace
 
-#define PXL_SAMPLE_LINE(T, suffix, CH)                                                     \
-  StatusCode pxliSampleLine_##suffix(const T* pSrc, int srcStep, RoiSize roiSize, T* pDst, \
-                                     ImagePoint pt1, ImagePoint pt2) {                     \
-    return sampleLine<T, CH>(pSrc, srcStep, roiSize, pDst, pt1, pt2);                      \
+#define PXL_SAMPLE_LINE(NAME, T, CH)                                                    \
+  StatusCode NAME(const T* pSrc, int srcStep, RoiSize roiSize, T* pDst, ImagePoint pt1, \
+                  ImagePoint pt2) {                                                     \
+    return sampleLine<T, CH>(pSrc, srcStep, roiSize, pDst, pt1, pt2);                   \
   }
 
-PXL_SAMPLE_LINE(uint8_t, 8u_C1R, 1)
-PXL_SAMPLE_LINE(uint8_t, 8u_C3R, 3)
-PXL_SAMPLE_LINE(uint16_t, 16u_C1R, 1)
-PXL_SAMPLE_LINE(uint16_t, 16u_C3R, 3)
-PXL_SAMPLE_LINE(float, 32f_C1R, 1)
-PXL_SAMPLE_LINE(float, 32f_C3R, 3)
+PXL_SAMPLE_LINE(pxliSampleLine_8u_C1R, uint8_t, 1)
+PXL_SAMPLE_LINE(pxliSampleLine_8u_C3R, uint8_t, 3)
+PXL_SAMPLE_LINE(pxliSampleLine_16u_C1R, uint16_t, 1)
+PXL_SAMPLE_LINE(pxliSampleLine_16u_C3R, uint16_t, 3)
+PXL_SAMPLE_LINE(pxliSampleLine_32f_C1R, float, 1)
+PXL_SAMPLE_LINE(pxliSampleLine_32f_C3R, float, 3)

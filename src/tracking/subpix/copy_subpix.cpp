@@ -499,18 +499,17 @@ StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, i
   return copySubpix(pSrc, srcStep, pDst, dstStep, roiSize, 0, dx, dy);
 }
 
-#define PXL_INTERSECT(suffix, S, D)                                                                \
-  StatusCode pxliCopySubpixIntersect_##suffix(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, \
-                                              int dstStep, RoiSize winSize, ImagePointF point,     \
-                                              ImagePoint* pMin, ImagePoint* pMax) {                \
-    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax,   \
-                               0);                                                                 \
+#define PXL_INTERSECT(NAME, S, D)                                                                \
+  StatusCode NAME(const S* pSrc, int srcStep, RoiSize srcRoi, D* pDst, int dstStep,              \
+                  RoiSize winSize, ImagePointF point, ImagePoint* pMin, ImagePoint* pMax) {      \
+    return copySubpixIntersect(pSrc, srcStep, srcRoi, pDst, dstStep, winSize, point, pMin, pMax, \
+                               0);                                                               \
   }
-PXL_INTERSECT(8u_C1R, uint8_t, uint8_t)
-PXL_INTERSECT(8u32f_C1R, uint8_t, float)
-PXL_INTERSECT(16u_C1R, uint16_t, uint16_t)
-PXL_INTERSECT(16u32f_C1R, uint16_t, float)
-PXL_INTERSECT(32f_C1R, float, float)
+PXL_INTERSECT(pxliCopySubpixIntersect_8u_C1R, uint8_t, uint8_t)
+PXL_INTERSECT(pxliCopySubpixIntersect_8u32f_C1R, uint8_t, float)
+PXL_INTERSECT(pxliCopySubpixIntersect_16u_C1R, uint16_t, uint16_t)
+PXL_INTERSECT(pxliCopySubpixIntersect_16u32f_C1R, uint16_t, float)
+PXL_INTERSECT(pxliCopySubpixIntersect_32f_C1R, float, float)
 #undef PXL_INTERSECT
 
 StatusCode pxliCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/checks.h"
-#include "tracking/undistort/undistort_frame.h"
+#include "tracking/undistort/undistort_common.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "core/checks.h"
-#include "tracking/undistort/undistort_frame.h"
+#include "tracking/undistort/undistort_common.h"
 
 namespace {
 
@@ -221,17 +221,16 @@ StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize) {
   return pxl::storeQuery(pxl::Bytes(pxl::undistortPlaneLength(roiSize.width)) * 24 + 32, pSize);
 }
 
-#define PXL_UNDISTORT(T, suffix, CH)                                                               \
-  StatusCode pxliUndistortRadial_##suffix(const T* pSrc, int srcStep, T* pDst, int dstStep,        \
-                                          RoiSize roiSize, float fx, float fy, float cx, float cy, \
-                                          float k1, float k2, uint8_t* pBuffer) {                  \
-    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2,         \
-                            pBuffer);                                                              \
+#define PXL_UNDISTORT(NAME, T, CH)                                                             \
+  StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize, float fx, \
+                  float fy, float cx, float cy, float k1, float k2, uint8_t* pBuffer) {        \
+    return undistort<T, CH>(pSrc, srcStep, pDst, dstStep, roiSize, fx, fy, cx, cy, k1, k2,     \
+                            pBuffer);                                                          \
   }
 
-PXL_UNDISTORT(uint8_t, 8u_C1R, 1)
-PXL_UNDISTORT(uint8_t, 8u_C3R, 3)
-PXL_UNDISTORT(uint16_t, 16u_C1R, 1)
-PXL_UNDISTORT(uint16_t, 16u_C3R, 3)
-PXL_UNDISTORT(float, 32f_C1R, 1)
-PXL_UNDISTORT(float, 32f_C3R, 3)
+PXL_UNDISTORT(pxliUndistortRadial_8u_C1R, uint8_t, 1)
+PXL_UNDISTORT(pxliUndistortRadial_8u_C3R, uint8_t, 3)
+PXL_UNDISTORT(pxliUndistortRadial_16u_C1R, uint16_t, 1)
+PXL_UNDISTORT(pxliUndistortRadial_16u_C3R, uint16_t, 3)
+PXL_UNDISTORT(pxliUndistortRadial_32f_C1R, float, 1)
+PXL_UNDISTORT(pxliUndistortRadial_32f_C3R, float, 3)
