@@ -575,7 +575,7 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   // takes it, in that thread's window set. Small chunks even out points
   // that are lost early or converge late.
   const int request = pxl::teamRequest(sets);
-  const int chunk = std::clamp(numFeat / (request * 16), 1, 8);
+  const int chunk = std::clamp(numFeat / (request * 32), 1, 8);
   const int64_t setBytes = st->setBytes;
   const LevelImages<T> images(imagesAt, stride, rows);
   for (int L = maxLev; L >= c; --L) {
