@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "support/guarded_buffer.h"
@@ -111,21 +112,38 @@ double squaresReference(const Four<Win>& f, const Box& b) {
 
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool same(const Sums& a, const Sums& b) {
+  return same(a.gxx, b.gxx) && same(a.gxy, b.gxy) && same(a.gyy, b.gyy) && same(a.bx, b.bx) &&
+         same(a.by, b.by);
+}
+
+// A matrix sum, then (the second window cut again, as the next step does)
+// a sum of the mismatch alone over the same box, and one without an earlier
+// matrix sum; each against the plain reading.
 template <class Win>
-void check(const Four<Win>& f, const Box& b) {
-  for (bool withMatrix : {true, false}) {
-    const Sums before{1.5, -2.5, 3.5, 9, 9};  // kept when the matrix is not summed
-    Sums got = before;
-    pxl::flow::windowSums(f.windows(), b, withMatrix, got);
-    const Sums want = reference(f, b, withMatrix, before);
-    ASSERT_TRUE(same(got.gxx, want.gxx) && same(got.gxy, want.gxy) && same(got.gyy, want.gyy) &&
-                same(got.bx, want.bx) && same(got.by, want.by))
-        << "side " << f.w << " box " << b.lx << "," << b.ly << " .. " << b.hx << "," << b.hy
-        << " matrix " << withMatrix << ": " << got.gxx << " / " << want.gxx << ", " << got.bx
-        << " / " << want.bx;
-  }
+void check(Four<Win>& f, const Box& b, std::mt19937& rng) {
+  auto where = [&] {
+    return "side " + std::to_string(f.w) + " box " + std::to_string(b.lx) + "," +
+           std::to_string(b.ly) + " .. " + std::to_string(b.hx) + "," + std::to_string(b.hy);
+  };
+  Sums got;
+  pxl::flow::windowSums(f.windows(), b, true, got);
+  ASSERT_TRUE(same(got, reference(f, b, true, Sums{}))) << where() << " with the matrix";
   ASSERT_TRUE(same(pxl::flow::squaredDifferences(f.windows(), b), squaresReference(f, b)))
-      << "side " << f.w;
+      << where();
+  auto& J = f.im[1];
+  for (int y = 0; y < f.w + 2; ++y)
+    for (int x = 0; x < f.w + 2; ++x)
+      J.set(x, y,
+            static_cast<Win>(std::is_same_v<Win, float> ? J.get(x, y) * 0.5f + 7.0f
+                                                        : (rng() % 32641)));
+  const Sums kept = got;
+  pxl::flow::windowSums(f.windows(), b, false, got);
+  ASSERT_TRUE(same(got, reference(f, b, false, kept))) << where() << " after the matrix";
+  const Sums before{1.5, -2.5, 3.5, 9, 9};  // kept when the matrix is not summed
+  Sums alone = before;
+  pxl::flow::windowSums(f.windows(), b, false, alone);
+  ASSERT_TRUE(same(alone, reference(f, b, false, before))) << where() << " alone";
 }
 
 template <class Win>
@@ -136,15 +154,15 @@ void sweep() {
       Four<Win> f(w, tight);
       for (bool extreme : {false, true}) {
         fill(f, rng, extreme);
-        check(f, Box{0, 0, w - 1, w - 1});
+        check(f, Box{0, 0, w - 1, w - 1}, rng);
         for (int k = 0; k < 6; ++k) {
           int lx = static_cast<int>(rng() % w), hx = static_cast<int>(rng() % w);
           int ly = static_cast<int>(rng() % w), hy = static_cast<int>(rng() % w);
           if (lx > hx) std::swap(lx, hx);
           if (ly > hy) std::swap(ly, hy);
-          check(f, Box{lx, ly, hx, hy});
-          check(f, Box{lx, ly, w - 1, hy});  // up to the last column
-          check(f, Box{0, ly, lx, ly});      // one row from the first column
+          check(f, Box{lx, ly, hx, hy}, rng);
+          check(f, Box{lx, ly, w - 1, hy}, rng);  // up to the last column
+          check(f, Box{0, ly, lx, ly}, rng);      // one row from the first column
         }
       }
     }
@@ -160,8 +178,8 @@ TEST(WindowSums, LargeBoxRowByRow) {
   const int w = 1460;
   Four<int16_t> f(w, GuardedBuffer::Tight::End);
   fill(f, rng, true);
-  check(f, Box{0, 0, w - 1, w - 1});
-  check(f, Box{3, 1, w - 2, w - 1});
+  check(f, Box{0, 0, w - 1, w - 1}, rng);
+  check(f, Box{3, 1, w - 2, w - 1}, rng);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using L16 = Lanes<int16_t>;
 // lanes already counted: windows of side 4 and more are never read outside
 // their own buffer.
 struct Exact {
-  int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
+  int64_t xx = 0, xy = 0, yy = 0, bx = 0, by = 0, iIx = 0, iIy = 0;
 };
 
 inline __m128i widen64(__m128i p) {
@@ -88,20 +88,25 @@ void walkBox(const Box& b, int stride, ExactLanes<K, Pairs>& acc, Products&& pro
   }
 }
 
+// With the matrix: also the first image's parts I Ix and I Iy of the
+// mismatch sums, which stay while the box and the first image's windows do.
 template <bool Matrix>
 Exact exactSums(const Windows<int16_t>& win, const Box& b) {
-  constexpr int K = Matrix ? 5 : 2;  // bx, by first
+  constexpr int K = Matrix ? 7 : 2;  // bx, by first
   ExactLanes<K> acc;
   walkBox(b, win.w + 2, acc, [&](ptrdiff_t at, __m128i keep, __m128i(&p)[K]) {
     const __m128i ix = _mm_and_si128(L16::load(win.Ix + at), keep),
                   iy = _mm_and_si128(L16::load(win.Iy + at), keep);
-    const __m128i d = L16::sub(L16::load(win.I + at), L16::load(win.J + at));
+    const __m128i i = L16::load(win.I + at);
+    const __m128i d = L16::sub(i, L16::load(win.J + at));
     p[0] = _mm_madd_epi16(d, ix);
     p[1] = _mm_madd_epi16(d, iy);
     if constexpr (Matrix) {
       p[2] = _mm_madd_epi16(ix, ix);
       p[3] = _mm_madd_epi16(ix, iy);
       p[4] = _mm_madd_epi16(iy, iy);
+      p[5] = _mm_madd_epi16(i, ix);
+      p[6] = _mm_madd_epi16(i, iy);
     }
   });
   Exact r;
@@ -111,7 +116,23 @@ Exact exactSums(const Windows<int16_t>& win, const Box& b) {
     r.xx = acc.total(2);
     r.xy = acc.total(3);
     r.yy = acc.total(4);
+    r.iIx = acc.total(5);
+    r.iIy = acc.total(6);
   }
+  return r;
+}
+
+// The second image's parts J Ix and J Iy (J <= 32640 is a positive int16).
+Exact secondImageSums(const Windows<int16_t>& win, const Box& b) {
+  ExactLanes<2> acc;
+  walkBox(b, win.w + 2, acc, [&](ptrdiff_t at, __m128i keep, __m128i(&p)[2]) {
+    const __m128i j = L16::load(win.J + at);
+    p[0] = _mm_madd_epi16(j, _mm_and_si128(L16::load(win.Ix + at), keep));
+    p[1] = _mm_madd_epi16(j, _mm_and_si128(L16::load(win.Iy + at), keep));
+  });
+  Exact r;
+  r.bx = acc.total(0);
+  r.by = acc.total(1);
   return r;
 }
 
@@ -160,7 +181,20 @@ void windowSums(const Windows<int16_t>& win, const Box& b, bool withMatrix, Sums
     return withMatrix ? exactSums<true>(win, rows) : exactSums<false>(win, rows);
   };
   if (win.w >= 4 && exactInDouble(pixelsOf(b.hx - b.lx + 1, b.hy - b.ly + 1))) {
-    add(lanes(b));
+    if (withMatrix) {
+      const Exact r = exactSums<true>(win, b);
+      add(r);
+      s.iIx = r.iIx;
+      s.iIy = r.iIy;
+      s.firstImageParts = true;
+    } else if (s.firstImageParts) {
+      // (I - J) Ix summed = I Ix summed - J Ix summed, exactly.
+      const Exact j = secondImageSums(win, b);
+      s.bx = static_cast<double>(s.iIx - j.bx);
+      s.by = static_cast<double>(s.iIy - j.by);
+    } else {
+      add(exactSums<false>(win, b));
+    }
     return;
   }
   for (int v = b.ly; v <= b.hy; ++v)

@@ -17,6 +17,10 @@ struct Box {
 
 struct Sums {
   double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
+  // 16-bit windows: the sums of I Ix and I Iy from the last matrix sum, when
+  // it took them; they serve later sums over the same box and windows.
+  int64_t iIx = 0, iIy = 0;
+  bool firstImageParts = false;
 };
 
 // The four windows of one thread: first image, second image, x and y
@@ -31,7 +35,8 @@ struct Windows {
 };
 
 // Over every (u, v) of the box, with d = I - J: Ix Ix, Ix Iy, Iy Iy (only
-// when withMatrix, else s keeps them), d Ix and d Iy. 16-bit windows: each
+// when withMatrix, else s keeps them), d Ix and d Iy. A call without the
+// matrix follows one with it on the same box, with only J changed since. 16-bit windows: each
 // row summed exactly in integers, converted to double and added row by row;
 // float windows: d in single precision, every term added in double in row
 // order.
