@@ -107,7 +107,7 @@ void copySweep() {
       const auto sv = src.pixels();
       for (float dx : kOffsets)
         for (float dy : {0.0f, 0.75f, -0.25f, 1e-7f, 0.9999999f}) {
-          for (int sf : {0, -7, 3}) {
+          for (int sf : {0, -7, -8, 3}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
             GuardedImage<D> dst(w, h, 1, (w + 3) * static_cast<int>(sizeof(D)));
             ASSERT_EQ(
@@ -185,7 +185,7 @@ void intersectSweep() {
       for (float px : {-30.0f, -12.3f, -3.4f, -0.5f, 0.0f, 2.5f, 5.25f, 11.0f, 11.9f, 20.7f, 38.6f,
                        39.0f, 45.1f, 80.0f})
         for (float py : {-25.0f, -1.75f, 0.3f, 4.0f, 9.6f, 31.5f, 33.0f, 60.2f})
-          for (int sf : {0, -7}) {
+          for (int sf : {0, -7, -8}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
             GuardedImage<D> dst(win.width, win.height, 1,
                                 (win.width + 2) * static_cast<int>(sizeof(D)));
@@ -220,7 +220,7 @@ void intersectWidths() {
   for (int W = 1; W <= 70; ++W)
     for (ImagePointF p :
          {ImagePointF{44.3f, 4.6f}, ImagePointF{40.0f, 3.0f}, ImagePointF{7.7f, 0.2f}})
-      for (int sf : {0, -7}) {
+      for (int sf : {0, -7, -8}) {
         if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
         const RoiSize win{W, 5};
         GuardedImage<D> dst(W, 5, 1, (W + 1) * static_cast<int>(sizeof(D)));

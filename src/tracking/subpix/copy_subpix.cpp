@@ -115,8 +115,12 @@ bool pairedRows(RoiSize roi) {
 template <class D>
 struct Q14Lanes {
   __m128i top, bottom, round, shift;
+  // Every output below 2^15 (scale factors from -7 up): a signed pack
+  // keeps the low 16 bits exactly.
+  bool packs;
   template <bool Q>
   explicit Q14Lanes(const Interp<uint8_t, D, Q>& ip) {
+    packs = ((int64_t{255} * 16384 + ip.R) >> ip.k) <= 32767;
     auto pairW = [](int32_t a, int32_t b) {
       return _mm_set1_epi32(static_cast<int32_t>(
           (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
@@ -141,6 +145,8 @@ struct Q14Lanes {
     if constexpr (std::is_same_v<D, uint8_t>) {
       const __m128i p = _mm_packs_epi32(lo, hi);
       pxl::storeLowBytes(d, _mm_packus_epi16(p, p));
+    } else if (packs) {
+      pxl::Lanes<D>::store(d, _mm_packs_epi32(lo, hi));
     } else {
       const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
       pxl::Lanes<D>::store(
