@@ -465,9 +465,7 @@ void teamsAgree(int W, int H, int spacing, float rate = 2.0f) {
 }
 // 150 x 110: small coarse levels, cleared by the calling thread; 660 x 460:
 // a first coarse level large enough for its clearing to go to the team.
-// Rate 2: the coarse levels' images fit the state's buffer together and each
-// point runs through all levels in one team; rate 1.3: they do not, and the
-// levels go one team each.
+// Rate 1.3: more coarse levels, each nearly as large as the one below.
 TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) {
   teamsAgree<uint8_t>(150, 110, 11);
   teamsAgree<uint8_t>(660, 460, 47);
@@ -484,8 +482,7 @@ TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) {
   teamsAgree<float>(150, 110, 11, 1.3f);
 }
 
-// Both roads over the coarse levels (all levels' images at once, or level by
-// level at a lower rate) find the truth on shifted textures.
+// Pyramids of a low rate and of rate 2 find the truth on shifted textures.
 TEST(OpticalFlowPyrLK, LowRatePyramids) {
   const int W = 160, H = 120;
   for (float rate : {1.3f, 2.0f}) {

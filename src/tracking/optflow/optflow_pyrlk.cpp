@@ -407,32 +407,26 @@ void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, in
   }
 }
 
-// The whole-level images of a coarse level: planes of stride x rows
-// elements (the largest coarse level enlarged by 5), the level in the
-// top-left part of each. Every element outside the level is 0 (the window
-// sampling may touch it with zero weight); inside, the derivatives scaled to
-// the windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
+// The whole-level images of the coarse levels: planes of stride x rows
+// elements (the largest coarse level enlarged by 5), level L in the top-left
+// part of each. Every element outside the level is 0 (the window sampling
+// may touch it with zero weight); inside, the derivatives scaled to the
+// windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
 template <class T>
 struct LevelImages {
   using D = typename Flow<T>::Deriv;
-  D* dx = nullptr;
-  D* dy = nullptr;
-  D* conv = nullptr;  // 16u: the level as floats scaled to grey levels / 32
-  int stride = 0, rows = 0;
-  size_t plane = 0;  // elements of one plane, rounded up to 16 bytes
+  D* dx;
+  D* dy;
+  D* conv;  // 16u: the level as floats scaled to grey levels / 32
+  int stride, rows;
+  size_t plane;  // elements from one plane to the next
 
-  static size_t planeOf(int stride, int rows) {
-    return pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
-  }
-  // The planes at `at`: x-derivative, y-derivative (and, when conv is not
-  // given, the converted level after them).
-  LevelImages(void* at, int s, int r, D* convAt = nullptr)
-      : stride(s), rows(r), plane(planeOf(s, r)) {
+  LevelImages(void* at, int s, int r) : stride(s), rows(r) {
+    plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
     dx = static_cast<D*>(at);
     dy = dx + plane;
-    conv = convAt ? convAt : dy + plane;
+    conv = dy + plane;
   }
-  LevelImages() = default;
   D* row(D* p, int y) const { return p + static_cast<ptrdiff_t>(stride) * y; }
   // Rows [first, first + n) of a plane: fill(row, y) for the rows of the
   // level, which then has its columns beyond the level cleared; rows below
@@ -454,32 +448,37 @@ struct LevelImages {
   }
 };
 
-// Small planes are not worth a team: the calling thread clears them.
+// Level L's derivative images. The filters run from the calling thread
+// (they split large levels over a team of their own); the conversion,
+// scaling and clearing around them are split by rows over the call's team.
 template <class T>
-int bandTeam(const LevelImages<T>& im, int request) {
-  return im.plane >= (size_t{1} << 16) ? request : 1;
-}
-
-// Level L's Scharr filters into im, from the calling thread (they split
-// large levels over a team of their own); 16u first converts the level into
-// im.conv, by rows over the team.
-template <class T>
-void filterLevel(const Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
+void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
   const RoiSize roi = c.p1->pRoi[L];
   const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
+  // Small levels are not worth a team: the calling thread does them.
+  const int team = im.plane >= (size_t{1} << 16) ? request : 1;
+  auto bands = [&](auto&& each) {
+    pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
+  };
+  auto nothing = [](auto*, int) {};
   if constexpr (std::is_same_v<T, uint8_t>) {
     const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
     pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], im.dy, dstStep, roi, BorderReplicate,
                                           0, scratch);
     pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], im.dx, dstStep, roi, BorderReplicate,
                                          0, scratch);
+    auto times4 = [&](int16_t* r, int) { pxlsMulC_16s_ISfs(4, r, roi.width, 0); };
+    bands([&](int first, int n) {
+      im.band(im.dy, roi, first, n, times4);
+      im.band(im.dx, roi, first, n, times4);
+    });
   } else {
     const float* src;
     int srcStep;
     if constexpr (std::is_same_v<T, uint16_t>) {
       const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
-      pxl::forEachStripe(bandTeam(im, request), im.rows, [&](const pxl::Stripe& s) {
-        im.band(im.conv, roi, s.firstRow, s.rows, [&](float* r, int y) {
+      bands([&](int first, int n) {
+        im.band(im.conv, roi, first, n, [&](float* r, int y) {
           pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
           pxlsMulC_32f_I(0.03125f, r, roi.width);
         });
@@ -494,31 +493,17 @@ void filterLevel(const Call<T>& c, int L, const LevelImages<T>& im, int request,
                                         scratch);
     pxliFilterScharrVertBorder_32f_C1R(src, srcStep, im.dx, dstStep, roi, BorderReplicate, 0.0f,
                                        scratch);
+    bands([&](int first, int n) {
+      if constexpr (std::is_same_v<T, float>) {
+        auto scale = [&](float* r, int) { pxlsMulC_32f_I(0.03125f, r, roi.width); };
+        im.band(im.dy, roi, first, n, scale);
+        im.band(im.dx, roi, first, n, scale);
+      } else {
+        im.band(im.dy, roi, first, n, nothing);
+        im.band(im.dx, roi, first, n, nothing);
+      }
+    });
   }
-}
-
-// Rows [first, first + n) of level L's derivative planes after the filters:
-// scaled to the windows' units, the rest cleared.
-template <class T>
-void finishBand(const Call<T>& c, int L, const LevelImages<T>& im, int first, int n) {
-  const RoiSize roi = c.p1->pRoi[L];
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    auto times4 = [&](int16_t* r, int) { pxlsMulC_16s_ISfs(4, r, roi.width, 0); };
-    im.band(im.dy, roi, first, n, times4);
-    im.band(im.dx, roi, first, n, times4);
-  } else if constexpr (std::is_same_v<T, float>) {
-    auto scale = [&](float* r, int) { pxlsMulC_32f_I(0.03125f, r, roi.width); };
-    im.band(im.dy, roi, first, n, scale);
-    im.band(im.dx, roi, first, n, scale);
-  } else {
-    auto nothing = [](float*, int) {};
-    im.band(im.dy, roi, first, n, nothing);
-    im.band(im.dx, roi, first, n, nothing);
-  }
-}
-
-template <class T>
-void useLevel(Call<T>& c, const LevelImages<T>& im) {
   c.dx = im.dx;
   c.dy = im.dy;
   c.stride = im.stride;
@@ -592,55 +577,19 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   const int request = pxl::teamRequest(sets);
   const int chunk = std::clamp(numFeat / (request * 32), 1, 8);
   const int64_t setBytes = st->setBytes;
-  const int coarse = maxLev - c + 1;  // 0 when every level is fine
-  const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
-  auto windows = [&](int thread) { return windowSet<T>(base, setBytes, thread, winSize); };
-  // When the images of every coarse level fit the buffer at once (always
-  // for pyramids of rate 2 and a state made for level 0), they are made
-  // first and each point then runs through all its levels in one team: one
-  // wait at the end instead of one per level. Otherwise level by level.
-  using D = typename Flow<T>::Deriv;
-  const size_t plane = LevelImages<T>::planeOf(stride, rows);
-  const size_t planesAtOnce = 2 * static_cast<size_t>(coarse) + (Flow<T>::images == 3 ? 1 : 0);
-  const bool atOnce = coarse >= 1 && planesAtOnce * plane * sizeof(D) <=
-                                         static_cast<size_t>(imageBytes<T>(st->width, st->height));
-  if (atOnce) {
-    D* planes = reinterpret_cast<D*>(imagesAt);
-    auto level = [&](int k) {  // level maxLev - k
-      return LevelImages<T>(planes + 2 * k * plane, stride, rows, planes + 2 * coarse * plane);
-    };
-    for (int k = 0; k < coarse; ++k) filterLevel(call, maxLev - k, level(k), request, scratch);
-    pxl::forEachStripe(bandTeam(level(0), request), rows, [&](const pxl::Stripe& s) {
-      for (int k = 0; k < coarse; ++k) finishBand(call, maxLev - k, level(k), s.firstRow, s.rows);
-    });
-    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
-      const WindowSet<T> ws = windows(thread);
-      Call<T> mine = call;
-      for (int i = first; i < first + count; ++i) {
-        for (int k = 0; k < coarse; ++k) {
-          useLevel(mine, level(k));
-          coarseBody(mine, ws, i, 1, maxLev - k);
-        }
-        if (c > 0) fineBody(mine, ws, i, 1, c - 1, f);
-      }
-    });
-    return StatusOk;
-  }
   const LevelImages<T> images(imagesAt, stride, rows);
   for (int L = maxLev; L >= c; --L) {
-    filterLevel(call, L, images, request, scratch);
-    pxl::forEachStripe(bandTeam(images, request), rows, [&](const pxl::Stripe& s) {
-      finishBand(call, L, images, s.firstRow, s.rows);
-    });
-    useLevel(call, images);
+    levelDerivatives(call, L, images, request, scratch);
     pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
-      coarseBody(call, windows(thread), first, count, L);
+      coarseBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, L);
     });
   }
-  if (c > 0)
+  if (c > 0) {
+    const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
     pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
-      fineBody(call, windows(thread), first, count, c - 1, f);
+      fineBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, c - 1, f);
     });
+  }
   return StatusOk;
 }
 
