@@ -1,7 +1,8 @@
-// Flood fills and marker labelling on 4096 x 4096 images: one large region,
-// 50% binary noise, the floating-range fill on a smooth natural-looking
-// image, and labelling of random binary images of several densities.
+// Flood fills and marker labelling: one large region, 50% binary noise, the
+// floating-range fill on a smooth natural-looking image (4096 x 4096), and
+// labelling of random binary images and blobs on the realistic frames.
 // Throughput is counted in pixels of the whole image.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -118,30 +119,70 @@ BENCHMARK(BM_FloodFillGrad_Natural_8u)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_LabelMarkers_8u(benchmark::State& state) {
-  const int density = static_cast<int>(state.range(0));
-  const int norm = static_cast<int>(state.range(1));
-  const auto pristine = binaryNoise(kW, kH, density, 9);
-  std::vector<uint8_t> img = pristine;
+// Labelling of binary noise (density 10%, 50%, 90%) and of random blobs
+// (noise smoothed, then cut at its median: large groups, long runs), 8u and
+// 16u markers, on the realistic frames, one thread and the team (density 0
+// names the blobs). Labelling
+// a labelled image does the same work again, so the image is not restored.
+std::vector<uint8_t> randomBlobs(int w, int h, uint32_t seed) {
+  std::vector<uint8_t> noise = binaryNoise(w, h, 50, seed);
+  std::vector<int> sum(noise.size());
+  const int r = 4;
+  // Box sums of (2r + 1)^2 pixels, rows then columns, clamped at the edges.
+  std::vector<int> rows(noise.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int s = 0;
+      for (int d = -r; d <= r; ++d) s += noise[size_t(y) * w + std::clamp(x + d, 0, w - 1)];
+      rows[size_t(y) * w + x] = s;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int s = 0;
+      for (int d = -r; d <= r; ++d) s += rows[size_t(std::clamp(y + d, 0, h - 1)) * w + x];
+      sum[size_t(y) * w + x] = s;
+    }
+  std::vector<uint8_t> v(noise.size());
+  const int half = (2 * r + 1) * (2 * r + 1) / 2;
+  for (size_t i = 0; i < v.size(); ++i) v[i] = sum[i] > half ? uint8_t(1 + i % 200) : 0;
+  return v;
+}
+
+template <class T>
+void BM_LabelMarkers(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int density = static_cast<int>(state.range(2));
+  const int norm = static_cast<int>(state.range(3));
+  pxlbench::ThreadScope threads(static_cast<int>(state.range(4)));
+  const auto bytes8 = density == 0 ? randomBlobs(w, h, 9) : binaryNoise(w, h, density, 9);
+  std::vector<T> img(bytes8.begin(), bytes8.end());
   int bytes = 0;
-  pxliLabelMarkersGetBufferSize_8u_C1R({kW, kH}, &bytes);
+  pxliLabelMarkersGetBufferSize_8u_C1R({w, h}, &bytes);
   std::vector<uint8_t> buf(static_cast<size_t>(bytes));
   int count = 0;
+  const int step = w * static_cast<int>(sizeof(T));
   for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(img.data(), pristine.data(), img.size());
-    state.ResumeTiming();
-    pxliLabelMarkers_8u_C1IR(img.data(), kW, {kW, kH}, 1, 254, norm, &count, buf.data());
+    if constexpr (sizeof(T) == 1)
+      pxliLabelMarkers_8u_C1IR(img.data(), step, {w, h}, 1, 254, norm, &count, buf.data());
+    else
+      pxliLabelMarkers_16u_C1IR(img.data(), step, {w, h}, 1, 65534, norm, &count, buf.data());
     benchmark::ClobberMemory();
   }
   state.counters["groups"] = count;
-  pxlbench::setThroughput(state, int64_t{kW} * kH, int64_t{kW} * kH);
+  pxlbench::setThroughput(state, int64_t{w} * h, int64_t{w} * h * 2 * int64_t(sizeof(T)));
 }
-BENCHMARK(BM_LabelMarkers_8u)
-    ->ArgsProduct({{10, 50, 90}, {0, 1}})
-    ->ArgNames({"density", "norm"})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+
+void labelCases(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{4096, 4096}})
+    for (int density : {0, 10, 50, 90})
+      for (int norm : {0, 1})
+        for (int threads : {1, 0}) b->Args({w, h, density, norm, threads});
+  b->ArgNames({"w", "h", "density", "norm", "threads"})
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LabelMarkers<uint8_t>)->Name("BM_LabelMarkers_8u")->Apply(labelCases);
+BENCHMARK(BM_LabelMarkers<uint16_t>)->Name("BM_LabelMarkers_16u")->Apply(labelCases);
 
 }  // namespace
 

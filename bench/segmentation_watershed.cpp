@@ -2,7 +2,9 @@
 // 1024x1024 and 4096x4096 with 10, 1,000 and 10,000 markers. The iterative
 // road splits only when called inside a parallel region, so its team runs
 // are made from the master of an outer team of that size. Each iteration
-// also restores the marker image (a plain copy of w x h bytes).
+// also restores the marker image (a plain copy of w x h bytes). The 16u
+// cases flood point markers on a blurred random image.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -85,6 +87,74 @@ void BM_SegmentGradient(benchmark::State& state) {
   }
   pxlbench::setThroughput(state, int64_t(side) * side, int64_t(side) * side * 2);
 }
+
+// 16u markers: point markers on a blurred random image (uniform noise box
+// blurred twice over 7 x 7, stretched to 0..255), 1024 x 1024.
+std::vector<uint8_t> blurredNoise(int w, int h) {
+  std::mt19937 gen(7);
+  std::vector<float> a(size_t(w) * h), b(a.size());
+  for (auto& v : a) v = float(gen() % 256);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float s = 0;
+        int n = 0;
+        for (int d = -3; d <= 3; ++d)
+          if (x + d >= 0 && x + d < w) s += a[size_t(y) * w + x + d], ++n;
+        b[size_t(y) * w + x] = s / n;
+      }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float s = 0;
+        int n = 0;
+        for (int d = -3; d <= 3; ++d)
+          if (y + d >= 0 && y + d < h) s += b[size_t(y + d) * w + x], ++n;
+        a[size_t(y) * w + x] = s / n;
+      }
+  }
+  const auto [lo, hi] = std::minmax_element(a.begin(), a.end());
+  std::vector<uint8_t> out(a.size());
+  for (size_t i = 0; i < a.size(); ++i) out[i] = uint8_t((a[i] - *lo) * 255.0f / (*hi - *lo));
+  return out;
+}
+
+template <int Norm, int Flag>
+void BM_Watershed16u(benchmark::State& state) {
+  const int side = 1024;
+  pxlbench::ThreadScope threads(int(state.range(1)));
+  const std::vector<uint8_t> src = blurredNoise(side, side);
+  std::vector<uint16_t> seeds(size_t(side) * side, 0), work(seeds.size());
+  std::mt19937 gen(11);
+  for (int i = 0; i < int(state.range(0)); ++i) seeds[gen() % seeds.size()] = uint16_t(1 + i);
+  int bytes = 0;
+  pxliSegmentWatershedGetBufferSize_8u16u_C1R({side, side}, &bytes);
+  std::vector<uint8_t> buf(static_cast<size_t>(bytes));
+  const int levels = omp_get_max_active_levels();
+  omp_set_max_active_levels(2);
+  for (auto _ : state) {
+    std::memcpy(work.data(), seeds.data(), seeds.size() * sizeof(uint16_t));
+#pragma omp parallel
+    {
+#pragma omp master
+      pxliSegmentWatershed_8u16u_C1IR(src.data(), side, work.data(), 2 * side, {side, side}, Norm,
+                                      Flag, buf.data());
+    }
+    benchmark::DoNotOptimize(work.data());
+  }
+  omp_set_max_active_levels(levels);
+  pxlbench::setThroughput(state, int64_t(side) * side, int64_t(side) * side * 3);
+}
+void pointMarkers(benchmark::internal::Benchmark* b) {
+  for (int markers : {100, 1000, 10000})
+    for (int threads : {1, 0}) b->Args({markers, threads});
+  b->ArgNames({"markers", "threads"})->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Watershed16u<1, 2>)->Name("Watershed16u_Iterative4")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed16u<0, 2>)->Name("Watershed16u_Iterative8")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed16u<2, 2>)->Name("Watershed16u_Iterative8Weighted")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed16u<3, 2>)->Name("Watershed16u_IterativeFastMarching")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed16u<0, 1>)->Name("Watershed16u_Queue8")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed16u<1, 1>)->Name("Watershed16u_Queue4")->Apply(pointMarkers);
 
 BENCHMARK(BM_Watershed<1, 2>)->Name("Watershed_Iterative4")->Apply(threadedSizes);
 BENCHMARK(BM_Watershed<0, 2>)->Name("Watershed_Iterative8")->Apply(threadedSizes);

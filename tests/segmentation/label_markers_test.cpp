@@ -1,8 +1,14 @@
-// Marker labelling against a two-pass labelling in scan order: random binary
-// images of several densities, label ranges that wrap, both connectivities,
-// both element types, and the checks.
+// Marker labelling against a two-pass labelling in scan order and against
+// one fill per group (every nonzero pixel raised to the element maximum, then
+// a plain fill from each pixel still holding it, in scan order): random
+// images and shapes that join late, wind or cross every stripe of a team,
+// label ranges that wrap, both connectivities, both element types, several
+// team sizes, and the checks.
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -25,13 +31,39 @@ struct Labeller<uint8_t> {
   static constexpr LabelFn<uint8_t> fn = pxliLabelMarkers_8u_C1IR;
   static StatusCode size(RoiSize r, int* n) { return pxliLabelMarkersGetBufferSize_8u_C1R(r, n); }
   static constexpr int kMax = 254;
+  static constexpr auto fill8 = pxliFloodFill_8Con_8u_C1IR;
+  static constexpr auto fill4 = pxliFloodFill_4Con_8u_C1IR;
 };
 template <>
 struct Labeller<uint16_t> {
   static constexpr LabelFn<uint16_t> fn = pxliLabelMarkers_16u_C1IR;
   static StatusCode size(RoiSize r, int* n) { return pxliLabelMarkersGetBufferSize_16u_C1R(r, n); }
   static constexpr int kMax = 65534;
+  static constexpr auto fill8 = pxliFloodFill_8Con_16u_C1IR;
+  static constexpr auto fill4 = pxliFloodFill_4Con_16u_C1IR;
 };
+
+// Labelling by one plain fill per group, in scan order. Returns the count.
+template <class T>
+int labelByFills(std::vector<T>& px, int w, int h, int minL, int maxL, int norm) {
+  const int step = w * static_cast<int>(sizeof(T));
+  constexpr T kMarker = static_cast<T>(Labeller<T>::kMax + 1);
+  for (T& p : px) p = p ? kMarker : T(0);
+  int bytes = 0;
+  EXPECT_EQ(pxliFloodFillGetSize({w, h}, &bytes), StatusOk);
+  std::vector<uint8_t> buf(static_cast<size_t>(bytes));
+  int label = minL, count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (px[static_cast<size_t>(y) * w + x] != kMarker) continue;
+      FloodFillRegion r;
+      (norm == 0 ? Labeller<T>::fill8 : Labeller<T>::fill4)(px.data(), step, {w, h}, {x, y},
+                                                            static_cast<T>(label), &r, buf.data());
+      ++count;
+      label = label == maxL ? minL : label + 1;
+    }
+  return count;
+}
 
 // Labels `pixels` (w x h, row-major) in a guarded image with padding and a
 // garbage-filled buffer of the queried size; returns the labelled pixels.
@@ -129,6 +161,179 @@ TYPED_TEST(LabelMarkersTyped, GroupsBeyondTheStackRoom) {
       EXPECT_EQ(count, n);
       EXPECT_EQ(count, 1);
     }
+  }
+}
+
+// Shapes that stress the order of the labels and the joins: groups whose
+// first pixel lies far above the row where they join, paths that wind through
+// every row and so across every seam between stripes, one-pixel steps that
+// join only diagonally, and more groups than labels.
+struct Shape {
+  const char* name;
+  bool (*on)(int x, int y, int w, int h);
+};
+const Shape kShapes[] = {
+    {"empty", [](int, int, int, int) { return false; }},
+    {"full", [](int, int, int, int) { return true; }},
+    {"checkerboard", [](int x, int y, int, int) { return (x + y) % 2 == 0; }},
+    {"diagonals",
+     [](int x, int y, int, int) { return (x + y) % 5 == 0 || (x - y + 999) % 7 == 0; }},
+    {"comb joined below",
+     [](int x, int y, int, int h) { return y == h - 1 || (x % 3 == 0 && y % 11 != 5); }},
+    {"comb joined above", [](int x, int y, int, int) { return y == 0 || x % 2 == 0; }},
+    {"teeth between full rows", [](int x, int y, int, int) { return y % 3 == 1 || x % 2 == 0; }},
+    {"staircase",
+     [](int x, int y, int w, int) { return x == (w - 1 - y % w) || x + 1 == (w - 1 - y % w); }},
+    {"serpentine",
+     [](int x, int y, int, int h) {
+       // Columns 0, 2, 4 ... run the whole height, joined alternately at
+       // the bottom and the top: one group that crosses every row many times.
+       if (x % 2 == 0) return true;
+       return (x / 2) % 2 == 0 ? y == h - 1 : y == 0;
+     }},
+    {"spiral",
+     [](int x, int y, int w, int h) {
+       // Rings two pixels apart, each ring open at one corner onto the next.
+       const int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+       if (d % 2) return x == d && y == d + 1 && d + 1 < h - 1 - d;
+       return true;
+     }},
+    {"dots", [](int x, int y, int, int) { return x % 2 == 0 && y % 2 == 0; }},
+    {"late join",
+     [](int x, int y, int w, int h) {
+       // Many vertical bars started at once, merged from the right by a
+       // rising diagonal: the smallest root must win every union.
+       return x % 4 == 1 || (y == h - 1 - (x * h) / (w + 1));
+     }},
+    {"noise 55",
+     [](int x, int y, int, int) {
+       return (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) % 100 <
+              55;
+     }},
+    {"blobs",
+     [](int x, int y, int, int) {
+       return std::sin(x * 0.21) * std::cos(y * 0.17) + 0.6 * std::sin((x + 2 * y) * 0.05) > 0.35;
+     }},
+};
+
+// Pixels of a shape: marker values of every kind, the element maximum too.
+template <class T>
+std::vector<T> shapePixels(const Shape& sh, int w, int h) {
+  constexpr int kTop = Labeller<T>::kMax + 1;
+  std::vector<T> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int v = (x * 31 + y * 17) % 5;
+      px[static_cast<size_t>(y) * w + x] = sh.on(x, y, w, h) ? static_cast<T>(v == 0   ? kTop
+                                                                              : v == 1 ? 1
+                                                                                       : v * 50)
+                                                             : T(0);
+    }
+  return px;
+}
+
+TYPED_TEST(LabelMarkersTyped, ShapesMatchOneFillPerGroup) {
+  using T = TypeParam;
+  struct Range {
+    int minL, maxL;
+  };
+  const Range ranges[] = {{1, Labeller<T>::kMax}, {1, 3}, {7, 7}};
+  const std::pair<int, int> sizes[] = {{1, 1},  {1, 53},  {53, 1},  {2, 2},  {5, 3},
+                                       {16, 9}, {64, 17}, {65, 40}, {97, 70}};
+  uint32_t garbage = 1;
+  for (const Shape& sh : kShapes)
+    for (auto [w, h] : sizes)
+      for (const Range& r : ranges)
+        for (int norm : {0, 1}) {
+          const std::vector<T> px = shapePixels<T>(sh, w, h);
+          std::vector<T> want = px;
+          const int wantCount = labelByFills(want, w, h, r.minL, r.maxL, norm);
+          int count = -1;
+          const auto got = label(px, w, h, r.minL, r.maxL, norm, &count, w % 4, ++garbage);
+          EXPECT_EQ(count, wantCount) << sh.name << " " << w << "x" << h << " norm " << norm;
+          EXPECT_EQ(got, want) << sh.name << " " << w << "x" << h << " norm " << norm << " labels "
+                               << r.minL << ".." << r.maxL;
+        }
+}
+
+// Images large enough to be split over a team: the same labels and count for
+// every team size, and the same as one fill per group.
+TYPED_TEST(LabelMarkersTyped, TeamsGiveTheSameLabels) {
+  using T = TypeParam;
+  const std::pair<int, int> sizes[] = {{523, 301}, {131, 1100}};
+  for (const Shape& sh : kShapes)
+    for (auto [w, h] : sizes)
+      for (int norm : {0, 1}) {
+        const int maxL = sh.name[0] == 'd' ? 5 : Labeller<T>::kMax;
+        const std::vector<T> px = shapePixels<T>(sh, w, h);
+        std::vector<T> want = px;
+        const int wantCount = labelByFills(want, w, h, 2, maxL, norm);
+        for (int team : {1, 2, 3, 8}) {
+          fakecore::Scope scope;
+          fakecore::setThreadLimit(team);
+          fakecore::setTeamSize(team);
+          int count = -1;
+          const auto got = label(px, w, h, 2, maxL, norm, &count, 2, 90 + team);
+          EXPECT_EQ(count, wantCount) << sh.name << " " << w << "x" << h << " team " << team;
+          EXPECT_EQ(got, want) << sh.name << " " << w << "x" << h << " norm " << norm << " team "
+                               << team;
+        }
+      }
+}
+
+// Called from inside a parallel region with nested teams switched off, the
+// call asks for a team and is granted one thread: the same labels.
+TYPED_TEST(LabelMarkersTyped, GrantedOneThreadOfATeam) {
+  using T = TypeParam;
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(4);
+  fakecore::setTeamSize(4);
+  const int w = 400, h = 390;
+  for (int norm : {0, 1}) {
+    const std::vector<T> px = shapePixels<T>(kShapes[12], w, h);
+    std::vector<T> want = px;
+    const int wantCount = labelByFills(want, w, h, 1, Labeller<T>::kMax, norm);
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(1);
+    std::vector<T> got;
+    int count = -1;
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp master
+      got = label(px, w, h, 1, Labeller<T>::kMax, norm, &count);
+    }
+    omp_set_max_active_levels(levels);
+    EXPECT_EQ(count, wantCount);
+    EXPECT_EQ(got, want) << "norm " << norm;
+  }
+}
+
+// The work buffer may start at any address; its last byte is the last one
+// the call may touch.
+TYPED_TEST(LabelMarkersTyped, BufferAtAnyAddress) {
+  using T = TypeParam;
+  const int w = 411, h = 333;
+  const std::vector<T> px = shapePixels<T>(kShapes[3], w, h);
+  for (int norm : {0, 1}) {
+    std::vector<T> want = px;
+    const int wantCount = labelByFills(want, w, h, 1, Labeller<T>::kMax, norm);
+    int bytes = 0;
+    ASSERT_EQ(Labeller<T>::size({w, h}, &bytes), StatusOk);
+    for (int off = 0; off < 4; ++off)
+      for (int team : {1, 3}) {
+        fakecore::Scope scope;
+        fakecore::setThreadLimit(team);
+        fakecore::setTeamSize(team);
+        pxltest::GuardedBuffer buf(static_cast<size_t>(bytes) + off);
+        pxltest::fillGarbage(buf.data(), buf.size(), 7 + off);
+        std::vector<T> img = px;
+        int count = -1;
+        ASSERT_EQ(Labeller<T>::fn(img.data(), w * sizeof(T), {w, h}, 1, Labeller<T>::kMax, norm,
+                                  &count, buf.data() + off),
+                  StatusOk);
+        EXPECT_EQ(count, wantCount);
+        EXPECT_EQ(img, want) << "offset " << off << " team " << team;
+      }
   }
 }
 

@@ -450,6 +450,18 @@ TEST(WatershedQueue, MatchesModel) {
         }
 }
 
+// Images whose level queues run through many chunks, with few seeds (long
+// floods) and many (short ones).
+TEST(WatershedQueue, LargeImagesMatchModel) {
+  uint32_t seed = 9100;
+  for (int sparse : {3, 400})
+    for (int flag : {1, 1 | 64})
+      for (int norm = 0; norm < 2; ++norm) {
+        expectQueue<uint8_t>(257, 190, norm, flag, ++seed, sparse);
+        expectQueue<uint16_t>(190, 257, norm, flag, ++seed, sparse);
+      }
+}
+
 TEST(WatershedQueue, LinesBetweenTwoHalves) {
   // A fills columns 0..2, B columns 3..5; every pixel is a seed.
   const int w = 6, h = 4;

@@ -180,15 +180,15 @@ void traverse(Backlog& backlog, const Span& first, Push&& push, Drain&& drain, E
 
 }  // namespace pxl::flood
 
-// The C1 and C3 exports of a fill with tolerances, over impl<T, C, CONN>.
-#define PXL_TOLERANCE_FILLS(KIND, CONN, SUF, T, impl)                                       \
-  StatusCode pxliFloodFill_##KIND##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi,      \
-                                                          ImagePoint s, T v, T lo, T hi,    \
-                                                          FloodFillRegion* r, uint8_t* b) { \
-    return impl<T, 1, CONN>(p, step, roi, s, &v, &lo, &hi, r, b);                           \
-  }                                                                                         \
-  StatusCode pxliFloodFill_##KIND##CONN##Con_##SUF##_C3IR(                                  \
-      T* p, int step, RoiSize roi, ImagePoint s, const T* v, const T* lo, const T* hi,      \
-      FloodFillRegion* r, uint8_t* b) {                                                     \
-    return impl<T, 3, CONN>(p, step, roi, s, v, lo, hi, r, b);                              \
+// The exports of a fill with tolerances, over impl<T, C, CONN>: a C1 form
+// (values passed by value) and a C3 form (pointers to three values).
+#define PXL_TOLERANCE_FILL_C1(NAME, CONN, T, impl)                                                \
+  StatusCode NAME(T* p, int step, RoiSize roi, ImagePoint s, T v, T lo, T hi, FloodFillRegion* r, \
+                  uint8_t* b) {                                                                   \
+    return impl<T, 1, CONN>(p, step, roi, s, &v, &lo, &hi, r, b);                                 \
+  }
+#define PXL_TOLERANCE_FILL_C3(NAME, CONN, T, impl)                                                 \
+  StatusCode NAME(T* p, int step, RoiSize roi, ImagePoint s, const T* v, const T* lo, const T* hi, \
+                  FloodFillRegion* r, uint8_t* b) {                                                \
+    return impl<T, 3, CONN>(p, step, roi, s, v, lo, hi, r, b);                                     \
   }

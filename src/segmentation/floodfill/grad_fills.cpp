@@ -292,9 +292,15 @@ StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize) {
   return storeBufferSize(roiSize, pSize, gradBufferBytes);
 }
 
-PXL_TOLERANCE_FILLS(Grad, 4, 8u, uint8_t, gradFill)
-PXL_TOLERANCE_FILLS(Grad, 8, 8u, uint8_t, gradFill)
-PXL_TOLERANCE_FILLS(Grad, 4, 16u, uint16_t, gradFill)
-PXL_TOLERANCE_FILLS(Grad, 8, 16u, uint16_t, gradFill)
-PXL_TOLERANCE_FILLS(Grad, 4, 32f, float, gradFill)
-PXL_TOLERANCE_FILLS(Grad, 8, 32f, float, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad4Con_8u_C1IR, 4, uint8_t, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad4Con_8u_C3IR, 4, uint8_t, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad8Con_8u_C1IR, 8, uint8_t, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad8Con_8u_C3IR, 8, uint8_t, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad4Con_16u_C1IR, 4, uint16_t, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad4Con_16u_C3IR, 4, uint16_t, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad8Con_16u_C1IR, 8, uint16_t, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad8Con_16u_C3IR, 8, uint16_t, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad4Con_32f_C1IR, 4, float, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad4Con_32f_C3IR, 4, float, gradFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Grad8Con_32f_C1IR, 8, float, gradFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Grad8Con_32f_C3IR, 8, float, gradFill)

@@ -76,26 +76,39 @@ StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize) {
   return storeBufferSize(roiSize, pSize, plainBufferBytes);
 }
 
-#define PXL_PLAIN_FILL(CONN, SUF, T)                                                              \
-  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C1IR(T* p, int step, RoiSize roi, ImagePoint s,    \
-                                                    T v, FloodFillRegion* r, uint8_t* b) {        \
-    return plainFill<T, 1, CONN>(p, step, roi, s, &v, r, b);                                      \
-  }                                                                                               \
-  StatusCode pxliFloodFill_##CONN##Con_##SUF##_C3IR(T* p, int step, RoiSize roi, ImagePoint s,    \
-                                                    const T* v, FloodFillRegion* r, uint8_t* b) { \
-    return plainFill<T, 3, CONN>(p, step, roi, s, v, r, b);                                       \
+#define PXL_PLAIN_FILL_C1(NAME, CONN, T)                                              \
+  StatusCode NAME(T* p, int step, RoiSize roi, ImagePoint s, T v, FloodFillRegion* r, \
+                  uint8_t* b) {                                                       \
+    return plainFill<T, 1, CONN>(p, step, roi, s, &v, r, b);                          \
+  }
+#define PXL_PLAIN_FILL_C3(NAME, CONN, T)                                                     \
+  StatusCode NAME(T* p, int step, RoiSize roi, ImagePoint s, const T* v, FloodFillRegion* r, \
+                  uint8_t* b) {                                                              \
+    return plainFill<T, 3, CONN>(p, step, roi, s, v, r, b);                                  \
   }
 
-PXL_PLAIN_FILL(4, 8u, uint8_t)
-PXL_PLAIN_FILL(8, 8u, uint8_t)
-PXL_PLAIN_FILL(4, 16u, uint16_t)
-PXL_PLAIN_FILL(8, 16u, uint16_t)
-PXL_PLAIN_FILL(4, 32f, float)
-PXL_PLAIN_FILL(8, 32f, float)
+PXL_PLAIN_FILL_C1(pxliFloodFill_4Con_8u_C1IR, 4, uint8_t)
+PXL_PLAIN_FILL_C3(pxliFloodFill_4Con_8u_C3IR, 4, uint8_t)
+PXL_PLAIN_FILL_C1(pxliFloodFill_8Con_8u_C1IR, 8, uint8_t)
+PXL_PLAIN_FILL_C3(pxliFloodFill_8Con_8u_C3IR, 8, uint8_t)
+PXL_PLAIN_FILL_C1(pxliFloodFill_4Con_16u_C1IR, 4, uint16_t)
+PXL_PLAIN_FILL_C3(pxliFloodFill_4Con_16u_C3IR, 4, uint16_t)
+PXL_PLAIN_FILL_C1(pxliFloodFill_8Con_16u_C1IR, 8, uint16_t)
+PXL_PLAIN_FILL_C3(pxliFloodFill_8Con_16u_C3IR, 8, uint16_t)
+PXL_PLAIN_FILL_C1(pxliFloodFill_4Con_32f_C1IR, 4, float)
+PXL_PLAIN_FILL_C3(pxliFloodFill_4Con_32f_C3IR, 4, float)
+PXL_PLAIN_FILL_C1(pxliFloodFill_8Con_32f_C1IR, 8, float)
+PXL_PLAIN_FILL_C3(pxliFloodFill_8Con_32f_C3IR, 8, float)
 
-PXL_TOLERANCE_FILLS(Range, 4, 8u, uint8_t, rangeFill)
-PXL_TOLERANCE_FILLS(Range, 8, 8u, uint8_t, rangeFill)
-PXL_TOLERANCE_FILLS(Range, 4, 16u, uint16_t, rangeFill)
-PXL_TOLERANCE_FILLS(Range, 8, 16u, uint16_t, rangeFill)
-PXL_TOLERANCE_FILLS(Range, 4, 32f, float, rangeFill)
-PXL_TOLERANCE_FILLS(Range, 8, 32f, float, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range4Con_8u_C1IR, 4, uint8_t, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range4Con_8u_C3IR, 4, uint8_t, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range8Con_8u_C1IR, 8, uint8_t, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range8Con_8u_C3IR, 8, uint8_t, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range4Con_16u_C1IR, 4, uint16_t, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range4Con_16u_C3IR, 4, uint16_t, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range8Con_16u_C1IR, 8, uint16_t, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range8Con_16u_C3IR, 8, uint16_t, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range4Con_32f_C1IR, 4, float, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range4Con_32f_C3IR, 4, float, rangeFill)
+PXL_TOLERANCE_FILL_C1(pxliFloodFill_Range8Con_32f_C1IR, 8, float, rangeFill)
+PXL_TOLERANCE_FILL_C3(pxliFloodFill_Range8Con_32f_C3IR, 8, float, rangeFill)

@@ -2,12 +2,14 @@
 // lowest level is served first in arrival order, and each unlabelled
 // neighbour takes a label (or the line value) the moment it is queued. The
 // markers are flooded in a copy framed by the line value, so no neighbour
-// test needs an edge check, and written back once the flooding has ended.
+// test needs an edge check, and written back once the flooding has ended;
+// the source is read from a copy of the same frame.
 #include "segmentation/watershed/watershed_queue.h"
 
 #include <algorithm>
 #include <cstddef>
 
+#include "core/align.h"
 #include "core/border_copy.h"
 #include "core/checks.h"
 #include "core/image_copy.h"
@@ -64,54 +66,134 @@ L lineRule(const L* n, const ptrdiff_t* around, int count) {
   return found == 0 ? kLine : found;
 }
 
+// First-in-first-out queues of pixel indices, one per grey level, in chunks
+// of kChunk indices taken from a pool; a chunk read to its end goes back to
+// the pool. Every pixel is queued once at most, so a pool of
+// ceil((pixels + levels x (kChunk - 1)) / kChunk) chunks never runs out.
+class ChunkQueues {
+ public:
+  static constexpr int kLevels = 256;
+
+  // Bytes of the pool for `pixels` queued pixels in chunks of `chunk`; in
+  // chunks of 1 it fits every buffer of the queried size.
+  static int64_t poolBytes(int64_t pixels, int chunk) {
+    const int64_t chunks = (pixels + std::min<int64_t>(kLevels, pixels) * (chunk - 1)) / chunk + 1;
+    return chunks * (chunk + 1) * 4;
+  }
+
+  ChunkQueues(int32_t* pool, int chunk) : pool_(pool), chunk_(chunk) {
+    for (int i = 0; i < kLevels; ++i) {
+      head_[i] = tail_[i] = -1;
+      count_[i] = 0;
+    }
+  }
+
+  void push(int level, int32_t v) {
+    if (tail_[level] < 0 || tailPos_[level] == chunk_) grow(level);
+    entries(tail_[level])[tailPos_[level]++] = v;
+    ++count_[level];
+  }
+
+  // Lowest non-empty level at or above `from`; kLevels when all are empty.
+  int lowest(int from) const {
+    while (from < kLevels && count_[from] == 0) ++from;
+    return from;
+  }
+
+  // Takes the oldest index of a non-empty level.
+  int32_t pop(int level) {
+    const int32_t c = head_[level];
+    const int32_t v = entries(c)[headPos_[level]++];
+    --count_[level];
+    if (headPos_[level] == chunk_) {
+      // Read to its end: the chunk is free again, the level goes on in the
+      // next one (or starts afresh with its next push).
+      head_[level] = link(c);
+      headPos_[level] = 0;
+      if (c == tail_[level]) head_[level] = tail_[level] = -1;
+      link(c) = free_;
+      free_ = c;
+    }
+    return v;
+  }
+
+ private:
+  int32_t& link(int32_t c) { return pool_[static_cast<int64_t>(c) * (chunk_ + 1)]; }
+  int32_t* entries(int32_t c) const { return pool_ + static_cast<int64_t>(c) * (chunk_ + 1) + 1; }
+  void grow(int level) {
+    const int32_t c = takeChunk();
+    if (tail_[level] < 0) {
+      head_[level] = c;
+      headPos_[level] = 0;
+    } else {
+      link(tail_[level]) = c;
+    }
+    tail_[level] = c;
+    tailPos_[level] = 0;
+  }
+  int32_t takeChunk() {
+    if (free_ >= 0) {
+      const int32_t c = free_;
+      free_ = link(c);
+      return c;
+    }
+    return fresh_++;
+  }
+
+  int32_t* pool_;
+  int chunk_;
+  int32_t free_ = -1;
+  int32_t fresh_ = 0;
+  int32_t head_[kLevels], tail_[kLevels];
+  int headPos_[kLevels], tailPos_[kLevels];
+  int32_t count_[kLevels];
+};
+
 template <class L>
 StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RoiSize roi,
                    int norm, int flag, uint8_t* pBuffer) {
   constexpr L kLine = Marks<L>::kLine;
   const int w = roi.width, h = roi.height;
   const int64_t cells = static_cast<int64_t>(w) * h;
-  // Cells and the 16-bit working image want their natural alignment; the
-  // query's slack covers the step to the next 16 bytes.
-  uint8_t* base = pBuffer + ((16 - reinterpret_cast<uintptr_t>(pBuffer) % 16) % 16);
-  auto* nodes = reinterpret_cast<WatershedNode*>(base);
-  L* work = reinterpret_cast<L*>(base + 16 * cells);
+  // Layout within the queried size (16 w h + (w + 2)(h + 2) label elements
+  // + 48 bytes): the markers framed by the line value, the source framed
+  // the same way (so a queued pixel is one index into both), then the pool
+  // of queue chunks, as large a chunk as fits.
   const ptrdiff_t pitch = w + 2;
+  const int64_t framed = pitch * static_cast<int64_t>(h + 2);
+  uint8_t* const end = pBuffer + 16 * cells + static_cast<int64_t>(sizeof(L)) * framed + 48;
+  L* work = pxl::alignUpPtr<L>(pBuffer, 16);
+  uint8_t* src = reinterpret_cast<uint8_t*>(work + framed);
+  auto* pool = pxl::alignUpPtr<int32_t>(src + framed, alignof(int32_t));
+  const int64_t room = end - reinterpret_cast<uint8_t*>(pool);
+  int chunk = 64;
+  while (chunk > 1 && ChunkQueues::poolBytes(cells, chunk) > room) chunk /= 2;
+  const bool lines = (flag & (64 | 128)) != 0;
   const int pitchBytes = static_cast<int>(pitch * sizeof(L));
 
-  LevelQueues<257> queues(nodes, static_cast<int32_t>(cells));
+  ChunkQueues queues(pool, chunk);
   Marks<L>::frame(pMarker, markerStep, roi, work, pitchBytes);
-  L* first = work + pitch + 1;
+  pxliCopyConstBorder_8u_C1R(pSrc, srcStep, roi, src, static_cast<int>(pitch),
+                             {roi.width + 2, roi.height + 2}, 1, 1, 0);
 
   // Neighbours in the fixed visiting order: left, right, up, down, then the
   // diagonals up-left, up-right, down-left, down-right.
-  const ptrdiff_t mOff[8] = {-1, 1, -pitch, pitch, -pitch - 1, -pitch + 1, pitch - 1, pitch + 1};
-  const ptrdiff_t sOff[8] = {-1,
-                             1,
-                             -ptrdiff_t{srcStep},
-                             srcStep,
-                             -ptrdiff_t{srcStep} - 1,
-                             -ptrdiff_t{srcStep} + 1,
-                             ptrdiff_t{srcStep} - 1,
-                             ptrdiff_t{srcStep} + 1};
+  const ptrdiff_t off[8] = {-1, 1, -pitch, pitch, -pitch - 1, -pitch + 1, pitch - 1, pitch + 1};
   const int floodCount = norm == 1 ? 4 : 8;
-  const bool lines = (flag & (64 | 128)) != 0;
   const int seedJudged = (flag & 128) ? 8 : 4;
   const int floodJudged = (flag & 64) ? 4 : 8;
 
   for (int y = 0; y < h; ++y) {
-    L* row = first + pitch * y;
-    const uint8_t* srow = rowAt(pSrc, srcStep, y);
+    const ptrdiff_t rowFirst = pitch * (y + 1) + 1;
     for (int x = 0; x < w; ++x) {
-      L* m = row + x;
+      L* m = work + rowFirst + x;
       if (*m == 0) continue;
       bool open = false;
-      for (int i = 0; i < floodCount; ++i) open |= m[mOff[i]] == 0;
-      if (open && !queues.push(srow[x], static_cast<int32_t>(m - first),
-                               static_cast<int64_t>(srcStep) * y + x))
-        return StatusNoMemory;
+      for (int i = 0; i < floodCount; ++i) open |= m[off[i]] == 0;
+      if (open) queues.push(src[rowFirst + x], static_cast<int32_t>(rowFirst + x));
       if (lines && *m != kLine) {
         for (int i = 0; i < seedJudged; ++i) {
-          const L v = m[mOff[i]];
+          const L v = m[off[i]];
           if (v != 0 && v != kLine && v != *m) {
             *m = kLine;
             break;
@@ -121,20 +203,20 @@ StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep,
     }
   }
 
-  for (int level = queues.lowest(0); level < 257; level = queues.lowest(level)) {
-    const WatershedNode p = queues.pop(level);
-    L* m = first + p.markerIndex;
+  for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
+    const int32_t p = queues.pop(level);
+    const L label = work[p];
     for (int i = 0; i < floodCount; ++i) {
-      L* n = m + mOff[i];
-      if (*n != 0) continue;
-      const int64_t so = p.sourceOffset + sOff[i];
-      if (!queues.push(std::max<int>(pSrc[so], level), static_cast<int32_t>(n - first), so))
-        return StatusNoMemory;
-      *n = lines ? lineRule(n, mOff, floodJudged) : *m;
+      const ptrdiff_t n = p + off[i];
+      const L v = work[n];
+      const int nLevel = std::max<int>(src[n], level);
+      if (v != 0) continue;
+      queues.push(nLevel, static_cast<int32_t>(n));
+      work[n] = lines ? lineRule(work + n, off, floodJudged) : label;
     }
   }
 
-  Marks<L>::back(first, pitchBytes, pMarker, markerStep, roi);
+  Marks<L>::back(work + pitch + 1, pitchBytes, pMarker, markerStep, roi);
   return StatusOk;
 }
 
