@@ -455,8 +455,9 @@ template <class T>
 void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
   const RoiSize roi = c.p1->pRoi[L];
   const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
-  // Small levels are not worth a team: the calling thread does them.
-  const int team = im.plane >= (size_t{1} << 16) ? request : 1;
+  // Below some two million elements a plane is cleared and scaled faster by
+  // the calling thread than by waking a team (measured at 1280 x 720).
+  const int team = im.plane >= (size_t{1} << 21) ? request : 1;
   auto bands = [&](auto&& each) {
     pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
   };
