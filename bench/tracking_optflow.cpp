@@ -1,8 +1,13 @@
 // The pyramidal tracker: 1000 points, window 21, levels 3 .. 0, between two
-// 8u frames of 640x480 and 1280x720 (pyramids built beforehand), one thread
-// and the team (the state made inside a parallel region, so the features are
-// divided among its threads); at most 10 steps per level, stopping below
-// 0.03 pixel. Reported in microseconds per point.
+// 8u frames of 640x480 and 1280x720, one thread and the team, in
+// microseconds per point:
+//  - BM_OpticalFlowPyrLK8u: pyramids built beforehand, the state made inside
+//    a parallel region; at most 10 steps per level, stopping below 0.03 pixel;
+//  - BM_OpticalFlowPyrLK8uCall: pyramids built beforehand, the state made as
+//    an application makes it (outside any parallel region); at most 30 steps
+//    per level, stopping below 0.01 pixel;
+//  - BM_OpticalFlowPyrLK8uRoad: the same call after three rate-2 layer-down
+//    steps of each frame's pyramid, as a tracker runs it frame after frame.
 #include <omp.h>
 
 #include <cmath>
@@ -90,6 +95,45 @@ void BM_OpticalFlowPyrLK8u(benchmark::State& state) {
                                                benchmark::Counter::kInvert);
 }
 
+// The road: the state and layer-down state made outside any
+// parallel region; `layers` re-runs the three layer-down steps of both
+// pyramids before every call.
+void flowRoad(benchmark::State& state, bool layers) {
+  const int W = state.range(0), H = state.range(1), threads = state.range(2);
+  pxlbench::ThreadScope scope(threads);
+  Frames f(W, H);
+  constexpr int N = 1000;
+  std::vector<ImagePointF> prev(N), next(N);
+  for (int i = 0; i < N; ++i)
+    prev[i] = {float(20 + (i * 37) % (W - 40)) + 0.25f, float(20 + (i * 53) % (H - 40)) + 0.5f};
+  std::vector<int8_t> status(N);
+  std::vector<float> err(N);
+  PyramidLayerDownState* down = nullptr;
+  const int16_t k[] = {1, 4, 6, 4, 1};
+  pxliPyramidLayerDownInitAlloc_8u_C1R(&down, {W, H}, 2.0f, k, 5, 2);
+  OpticalFlowPyrLKState* st = nullptr;
+  pxliOpticalFlowPyrLKInitAlloc_8u_C1R(&st, {W, H}, 21, 0);
+  for (auto _ : state) {
+    if (layers)
+      for (PyramidRecord* p : {f.p1, f.p2})
+        for (int L = 1; L <= 3; ++L)
+          pxliPyramidLayerDown_8u_C1R(
+              static_cast<const uint8_t*>(p->pImage[L - 1]), p->pStep[L - 1], p->pRoi[L - 1],
+              static_cast<uint8_t*>(p->pImage[L]), p->pStep[L], p->pRoi[L], down);
+    next = prev;
+    pxliOpticalFlowPyrLK_8u_C1R(f.p1, f.p2, prev.data(), next.data(), status.data(), err.data(), N,
+                                21, 3, 30, 0.01f, st);
+    benchmark::ClobberMemory();
+  }
+  pxliOpticalFlowPyrLKFree_8u_C1R(st);
+  pxliPyramidLayerDownFree_8u_C1R(down);
+  state.counters["us/point"] =
+      benchmark::Counter(double(N) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+}
+void BM_OpticalFlowPyrLK8uCall(benchmark::State& state) { flowRoad(state, false); }
+void BM_OpticalFlowPyrLK8uRoad(benchmark::State& state) { flowRoad(state, true); }
+
 void shapes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}})
     for (int threads : {1, 0}) b->Args({w, h, threads});
@@ -97,5 +141,7 @@ void shapes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_OpticalFlowPyrLK8u)->Apply(shapes);
+BENCHMARK(BM_OpticalFlowPyrLK8uCall)->Apply(shapes);
+BENCHMARK(BM_OpticalFlowPyrLK8uRoad)->Apply(shapes);
 
 }  // namespace

@@ -888,8 +888,9 @@ typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
 
 /* A tracker state for pyramids of one element type whose level 0 is at most
  * roiSize, with a square window of winSize pixels (hint is kept, not used).
- * The state records the calling team's size: a state made inside a parallel
- * region lets the tracker divide the features among that many threads.
+ * The state records the calling team's size and holds windows for the
+ * thread limit: every call divides the features among its team, and every
+ * feature's result is the same whatever the team.
  * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
  * (*ppState unchanged). */
 PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState,

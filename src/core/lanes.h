@@ -309,4 +309,20 @@ struct Lanes<double> {
   }
 };
 
+// n outputs of a row, K at a time: step(i) computes outputs i .. i + K - 1.
+// The rest is one more step ending at n, which computes again the outputs
+// it shares with the step before (for kernels whose outputs depend on their
+// inputs only, never on what they wrote); rows of fewer than K outputs go
+// one at a time through one(i). No step reads or writes past output n - 1.
+template <int K, class Step, class One>
+inline void stepsEndingAtRowEnd(int n, Step&& step, One&& one) {
+  if (n < K) {
+    for (int i = 0; i < n; ++i) one(i);
+    return;
+  }
+  int i = 0;
+  for (; i + K <= n; i += K) step(i);
+  if (i < n) step(n - K);
+}
+
 }  // namespace pxl

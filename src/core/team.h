@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -55,6 +56,28 @@ void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1
 #pragma omp barrier
     const Stripe s = stripeOf(owncvGetIdThreads(), team, height, rowMultiple);
     if (s.rows > 0) kernel(s);
+  }
+}
+
+// Chunked split, for items of uneven cost that are independent of each
+// other (tracked points, say): every thread of the team takes `chunk` items
+// at a time from a shared counter and calls kernel(first, count, thread)
+// until none are left. Which thread takes which items varies from run to
+// run, so an item's result must not depend on it; `thread` (below the
+// granted team size) only selects per-thread scratch.
+template <class Kernel>
+void forEachChunk(int request, int count, int chunk, Kernel&& kernel) {
+  chunk = std::max(chunk, 1);
+  std::atomic<int64_t> next{0};
+#pragma omp parallel num_threads(std::max(request, 1))
+  {
+    const int thread = owncvGetIdThreads();
+    for (;;) {
+      const int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
+      if (first >= count) break;
+      kernel(static_cast<int>(first), static_cast<int>(std::min<int64_t>(chunk, count - first)),
+             thread);
+    }
   }
 }
 

@@ -49,19 +49,19 @@ template <class T>
 struct Pyramid {
   PyramidRecord* rec = nullptr;
   std::vector<std::vector<T>> levels;
-  Pyramid(std::vector<T> base, int W, int H, int top) {
-    EXPECT_EQ(pxliPyramidInitAlloc(&rec, std::max(top, 1), {W, H}, 2.0f), StatusOk);
+  Pyramid(std::vector<T> base, int W, int H, int top, float rate = 2.0f) {
+    EXPECT_EQ(pxliPyramidInitAlloc(&rec, std::max(top, 1), {W, H}, rate), StatusOk);
     levels.push_back(std::move(base));
     PyramidLayerDownState* st = nullptr;
     if constexpr (std::is_same_v<T, float>) {
       const float k[] = {1, 4, 6, 4, 1};
-      pxliPyramidLayerDownInitAlloc_32f_C1R(&st, {W, H}, 2.0f, k, 5, 2);
+      pxliPyramidLayerDownInitAlloc_32f_C1R(&st, {W, H}, rate, k, 5, 2);
     } else {
       const int16_t k[] = {1, 4, 6, 4, 1};
       if constexpr (std::is_same_v<T, uint8_t>)
-        pxliPyramidLayerDownInitAlloc_8u_C1R(&st, {W, H}, 2.0f, k, 5, 2);
+        pxliPyramidLayerDownInitAlloc_8u_C1R(&st, {W, H}, rate, k, 5, 2);
       else
-        pxliPyramidLayerDownInitAlloc_16u_C1R(&st, {W, H}, 2.0f, k, 5, 2);
+        pxliPyramidLayerDownInitAlloc_16u_C1R(&st, {W, H}, rate, k, 5, 2);
     }
     for (int L = 1; L <= rec->level; ++L) {
       const RoiSize s = rec->pRoi[L - 1], d = rec->pRoi[L];
@@ -413,6 +413,96 @@ TEST(OpticalFlowPyrLK, TeamGivesOneThreadsResult) {
     ASSERT_EQ(n1[i].x, n4[i].x);
     ASSERT_EQ(n1[i].y, n4[i].y);
     ASSERT_EQ(e1[i], e4[i]);
+  }
+}
+
+// Points are spread over the team of every call, whatever team made the
+// state: every element type gives the same bits for teams of 1, 2, 3 and 8
+// (the calls' team, capped by the windows the state holds),
+// for a state sized for eight threads and for one sized for a single one,
+// with points inside, at the edges, lost, and fewer points than threads.
+template <class T>
+void teamsAgree(int W, int H, int spacing, float rate = 2.0f) {
+  fakecore::Scope core;
+  Pyramid<T> a(frame<T>(W, H, 0, 0), W, H, 3, rate), b(frame<T>(W, H, 2.1, -1.3), W, H, 3, rate);
+  auto prev = grid(W, H, 6, spacing);
+  for (ImagePointF p :
+       {ImagePointF{-4, 3}, ImagePointF{float(W - 1), float(H - 1)}, ImagePointF{0.5f, 60}})
+    prev.push_back(p);
+  for (int limit : {8, 1})
+    for (int lev : {3, 0})
+      for (size_t count : {prev.size(), size_t{2}}) {
+        fakecore::setThreadLimit(limit);
+        fakecore::setTeamSize(1);
+        OpticalFlowPyrLKState* st = nullptr;
+        ASSERT_EQ(initFlow<T>(&st, {W, H}, 13), StatusOk);
+        const std::vector<ImagePointF> pts(prev.begin(), prev.begin() + count);
+        std::vector<ImagePointF> n1;
+        std::vector<int8_t> s1;
+        std::vector<float> e1;
+        for (int team : {1, 2, 3, 8}) {
+          fakecore::setTeamSize(team);
+          std::vector<ImagePointF> next = pts;
+          next.back() = {-300, -300};  // lost at the top level
+          std::vector<int8_t> status(count, 99);
+          std::vector<float> err(count, -7);
+          ASSERT_EQ(track(a, b, pts, next, status, err, 13, lev, st), StatusOk);
+          if (team == 1) {
+            n1 = next;
+            s1 = status;
+            e1 = err;
+            continue;
+          }
+          ASSERT_EQ(status, s1) << "team " << team << " limit " << limit;
+          for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(std::memcmp(&next[i], &n1[i], sizeof(ImagePointF)), 0)
+                << i << " team " << team;
+            ASSERT_EQ(std::memcmp(&err[i], &e1[i], sizeof(float)), 0) << i << " team " << team;
+          }
+        }
+        pxliOpticalFlowPyrLKFree_8u_C1R(st);
+      }
+}
+// 150 x 110 and 660 x 460: coarse levels cleared by the calling thread.
+// Rate 1.3: more coarse levels, each nearly as large as the one below.
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) {
+  teamsAgree<uint8_t>(150, 110, 11);
+  teamsAgree<uint8_t>(660, 460, 47);
+  teamsAgree<uint8_t>(150, 110, 11, 1.3f);
+  // A first coarse level of more than 2^21 elements: its planes are cleared
+  // by the team.
+  teamsAgree<uint8_t>(4200, 2060, 900);
+}
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) {
+  teamsAgree<uint16_t>(150, 110, 11);
+  teamsAgree<uint16_t>(660, 460, 47);
+  teamsAgree<uint16_t>(150, 110, 11, 1.3f);
+}
+TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) {
+  teamsAgree<float>(150, 110, 11);
+  teamsAgree<float>(660, 460, 47);
+  teamsAgree<float>(150, 110, 11, 1.3f);
+}
+
+// Pyramids of a low rate and of rate 2 find the truth on shifted textures.
+TEST(OpticalFlowPyrLK, LowRatePyramids) {
+  const int W = 160, H = 120;
+  for (float rate : {1.3f, 2.0f}) {
+    Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 3, rate),
+        b(frame<uint8_t>(W, H, 2.4, -1.1), W, H, 3, rate);
+    OpticalFlowPyrLKState* st = nullptr;
+    ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 15), StatusOk);
+    const auto prev = grid(W, H, 24, 17);
+    std::vector<ImagePointF> next = prev;
+    std::vector<int8_t> status(prev.size());
+    std::vector<float> err(prev.size());
+    ASSERT_EQ(track(a, b, prev, next, status, err, 15, 3, st), StatusOk);
+    for (size_t i = 0; i < prev.size(); ++i) {
+      ASSERT_EQ(status[i], 0) << i << " rate " << rate;
+      EXPECT_NEAR(next[i].x, prev[i].x + 2.4, 0.05) << i << " rate " << rate;
+      EXPECT_NEAR(next[i].y, prev[i].y - 1.1, 0.05) << i << " rate " << rate;
+    }
+    pxliOpticalFlowPyrLKFree_8u_C1R(st);
   }
 }
 

@@ -93,15 +93,21 @@ const float kOffsets[] = {0.0f,   0.25f,  2.25f, -0.5f, 0.9999999f, 1e-7f,
 template <class S, class D>
 void copySweep() {
   uint32_t seed = 11;
-  for (int w : {1, 2, 3, 5, 8, 15, 16, 17, 64, 65, 128, 129})
+  // Every width to 70 (the lanes' four- and eight-column steps, their
+  // overlapping last step and the narrow rows), and both sides of the
+  // kernels' width and height limits.
+  std::vector<int> widths{128, 129};
+  for (int w = 1; w <= 70; ++w) widths.push_back(w);
+  for (int w : widths)
     for (int h : {1, 2, 3, 4, 5, 64, 65}) {
       if (w * h > 5000 && h != 3) continue;
+      if (h > 5 && w % 7 != 1) continue;
       GuardedImage<S> src(w + 1, h + 1, 1, (w + 2) * static_cast<int>(sizeof(S)));
       fill(src, seed++);
       const auto sv = src.pixels();
       for (float dx : kOffsets)
         for (float dy : {0.0f, 0.75f, -0.25f, 1e-7f, 0.9999999f}) {
-          for (int sf : {0, -7, 3}) {
+          for (int sf : {0, -7, -8, 3}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
             GuardedImage<D> dst(w, h, 1, (w + 3) * static_cast<int>(sizeof(D)));
             ASSERT_EQ(
@@ -179,7 +185,7 @@ void intersectSweep() {
       for (float px : {-30.0f, -12.3f, -3.4f, -0.5f, 0.0f, 2.5f, 5.25f, 11.0f, 11.9f, 20.7f, 38.6f,
                        39.0f, 45.1f, 80.0f})
         for (float py : {-25.0f, -1.75f, 0.3f, 4.0f, 9.6f, 31.5f, 33.0f, 60.2f})
-          for (int sf : {0, -7}) {
+          for (int sf : {0, -7, -8}) {
             if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
             GuardedImage<D> dst(win.width, win.height, 1,
                                 (win.width + 2) * static_cast<int>(sizeof(D)));
@@ -200,6 +206,42 @@ void intersectSweep() {
             ASSERT_TRUE(dst.paddingIntact());
           }
     }
+}
+
+// Windows of every width to 70 around points inside a wider source, so that
+// every interior width meets the lanes.
+template <class S, class D>
+void intersectWidths() {
+  uint32_t seed = 77;
+  const RoiSize sr{90, 9};
+  GuardedImage<S> src(sr.width, sr.height, 1, (sr.width + 3) * static_cast<int>(sizeof(S)));
+  fill(src, seed++);
+  const auto sv = src.pixels();
+  for (int W = 1; W <= 70; ++W)
+    for (ImagePointF p :
+         {ImagePointF{44.3f, 4.6f}, ImagePointF{40.0f, 3.0f}, ImagePointF{7.7f, 0.2f}})
+      for (int sf : {0, -7, -8}) {
+        if (sf != 0 && !std::is_same_v<D, uint16_t>) continue;
+        const RoiSize win{W, 5};
+        GuardedImage<D> dst(W, 5, 1, (W + 1) * static_cast<int>(sizeof(D)));
+        ImagePoint lo, hi;
+        ASSERT_EQ(
+            (inter<S, D>(src.data(), src.step(), sr, dst.data(), dst.step(), win, p, &lo, &hi, sf)),
+            StatusOk);
+        refsub::Range range;
+        const auto want = refsub::intersect<S, D>(sv, sr.width, sr.height, W, 5, p, range, sf);
+        ASSERT_TRUE(sameBits(dst.pixels(), want)) << "width " << W << " at " << p.x;
+        ASSERT_TRUE(dst.outsideIntact());
+      }
+}
+
+TEST(CopySubpixIntersect, EveryWindowWidth) {
+  intersectWidths<uint8_t, uint8_t>();
+  intersectWidths<uint8_t, uint16_t>();
+  intersectWidths<uint8_t, float>();
+  intersectWidths<uint16_t, uint16_t>();
+  intersectWidths<uint16_t, float>();
+  intersectWidths<float, float>();
 }
 
 TEST(CopySubpixIntersect, Form8u) { intersectSweep<uint8_t, uint8_t>(); }
@@ -333,6 +375,59 @@ TEST(RectSubpix, InteriorOfTheClippedWindow) {
   EXPECT_EQ(
       ownGetRectSubpix_32f_C1R(f.data(), 121, {30, 20}, w.data(), 32, {8, 8}, {0, 0}, &lo, &hi),
       StatusStepNotElementMultiple);
+}
+
+// The float window extractions at every interior width to 70: the block
+// at the window's fractions, fx as it is and fy raised to its bound, rows
+// in pairs (16u always; 32f while the interior is at most 64 x 64), and
+// nothing written outside the interior.
+template <class S>
+void rectWidths(float bound) {
+  const RoiSize sr{100, 80};
+  GuardedImage<S> src(sr.width, sr.height, 1, (sr.width + 1) * static_cast<int>(sizeof(S)));
+  fill(src, 91);
+  for (int W = 1; W <= 70; ++W)
+    for (int H : {1, 2, 3, 5, 66})
+      for (ImagePointF p : {ImagePointF{50.3f, 40.8f}, ImagePointF{50.0f, 40.0f}}) {
+        GuardedImage<float> dst(W, H, 1, (W + 2) * 4);
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) dst.at(x, y) = -123.0f;
+        ImagePoint lo, hi;
+        StatusCode r;
+        if constexpr (std::is_same_v<S, float>)
+          r = ownGetRectSubpix_32f_C1R(src.data(), src.step(), sr, dst.data(), dst.step(), {W, H},
+                                       p, &lo, &hi);
+        else
+          r = ownGetRectSubpix_16u32f_C1R(src.data(), src.step(), sr, dst.data(), dst.step(),
+                                          {W, H}, p, &lo, &hi);
+        ASSERT_EQ(r, StatusOk);
+        ASSERT_TRUE(dst.outsideIntact());
+        const float ax = p.x - static_cast<float>(W - 1) * 0.5f,
+                    ay = p.y - static_cast<float>(H - 1) * 0.5f;
+        const int ix = static_cast<int>(static_cast<float>(W) + ax) - W,
+                  iy = static_cast<int>(static_cast<float>(H) + ay) - H;
+        const float fx = ax - static_cast<float>(ix);
+        float fy = ay - static_cast<float>(iy);
+        if (!(fy >= bound)) fy = bound;
+        const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy,
+                    w11 = fx * fy, q = (1 - fy) / fy;
+        const bool pairs = std::is_same_v<S, float> ? (W <= 64 && H <= 64) : true;
+        auto f = [&](int c, int r) { return static_cast<float>(src.get(ix + c, iy + r)); };
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            const float v = pairs && y % 2 == 1 ? q * (w01 * f(x, y) + w11 * f(x + 1, y)) +
+                                                      (w01 * f(x, y + 1) + w11 * f(x + 1, y + 1))
+                                                : (w00 * f(x, y) + w10 * f(x + 1, y)) +
+                                                      (w01 * f(x, y + 1) + w11 * f(x + 1, y + 1));
+            ASSERT_EQ(std::memcmp(&dst.row(y)[x], &v, 4), 0)
+                << W << "x" << H << " at " << x << "," << y;
+          }
+      }
+}
+
+TEST(RectSubpix, FloatWindowsEveryWidth) {
+  rectWidths<uint16_t>(1e-9f);
+  rectWidths<float>(1e-6f);
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 
 #include "core/checks.h"
 #include "core/convert.h"
+#include "core/lanes.h"
 #include "core/mul_const.h"
 #include "core/scratch.h"
 #include "core/team.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
 #include "tracking/optflow/window_derivatives.h"
+#include "tracking/optflow/window_sums.h"
 #include "tracking/subpix/rect_subpix.h"
 
 struct OpticalFlowPyrLKState {
@@ -33,11 +35,18 @@ struct OpticalFlowPyrLKState {
   int32_t winSize;
   void* pBuffer;        // windows per thread, derivative images and the filters' scratch
   int64_t scharrBytes;  // the filters' scratch reserved in the buffer
+  // Window sets the buffer holds, one per thread that may work on points:
+  // at least numThreads, and the thread limit when the buffer could be had
+  // that large. Every point's result is the same whichever thread tracks it.
+  int32_t windowSets;
+  int32_t setBytes;  // from one set to the next
 };
 
 namespace {
 
 using pxl::rowAt;
+using pxl::flow::Box;
+using pxl::flow::Sums;
 
 template <class T>
 struct Flow;
@@ -107,9 +116,18 @@ StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSi
   if (roi.width > INT32_MAX - 5 || roi.height > INT32_MAX - 5 || winSize > 46000)
     return StatusNoMemory;
   if (scharrQuery<T>({roi.width + 5, roi.height + 5}, scharr) != StatusOk) return StatusNoMemory;
-  const int64_t bytes = team * perThreadBytes<T>(winSize) + imageBytes<T>(roi.width, roi.height) +
-                        static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16)) + 64;
-  if (bytes > INT32_MAX) return StatusNoMemory;
+  const int64_t shared = imageBytes<T>(roi.width, roi.height) +
+                         static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16)) + 64;
+  // The creating team's sets, packed: the least the state can work with.
+  const int64_t packed = perThreadBytes<T>(winSize);
+  const int64_t least = team * packed + shared;
+  if (least > INT32_MAX) return StatusNoMemory;
+  // Sets for the whole thread limit, each on cache lines of its own, so that
+  // a state made outside a parallel region still spreads its points over
+  // the team of every call.
+  int sets = std::max(team, owncvGetMaxNumThreads());
+  int64_t setBytes = pxl::alignUp(packed, 64);
+  const int64_t wide = sets * setBytes + shared;
   auto* st = reinterpret_cast<OpticalFlowPyrLKState*>(pxlsMalloc_8u(sizeof(OpticalFlowPyrLKState)));
   if (!st) return StatusNoMemory;
   st->width = roi.width;
@@ -119,11 +137,18 @@ StatusCode flowInitAlloc(OpticalFlowPyrLKState** ppState, RoiSize roi, int winSi
   st->winSize = winSize;
   st->numThreads = team;
   st->scharrBytes = static_cast<int64_t>(pxl::alignUp(static_cast<size_t>(scharr), 16));
-  st->pBuffer = pxlsMalloc_8u(static_cast<int>(bytes));
+  st->pBuffer = wide <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(wide)) : nullptr;
+  if (!st->pBuffer && wide != least) {
+    sets = team;
+    setBytes = packed;
+    st->pBuffer = pxlsMalloc_8u(static_cast<int>(least));
+  }
   if (!st->pBuffer) {
     pxlsFree(st);
     return StatusNoMemory;
   }
+  st->windowSets = sets;
+  st->setBytes = static_cast<int32_t>(setBytes);
   *ppState = st;
   return StatusOk;
 }
@@ -148,9 +173,9 @@ struct WindowSet {
 };
 
 template <class T>
-WindowSet<T> windowSet(uint8_t* base, int thread, int w) {
+WindowSet<T> windowSet(uint8_t* base, int64_t setBytes, int thread, int w) {
   using Win = typename Flow<T>::Win;
-  uint8_t* p = base + thread * perThreadBytes<T>(w);
+  uint8_t* p = base + thread * setBytes;
   const size_t win = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(Win), 16);
   const size_t scratch = pxl::alignUp(static_cast<size_t>(w + 2) * (w + 2) * sizeof(float), 16);
   WindowSet<T> s;
@@ -164,14 +189,6 @@ WindowSet<T> windowSet(uint8_t* base, int thread, int w) {
   s.stride = w + 2;
   return s;
 }
-
-struct Box {
-  int lx, ly, hx, hy;
-  bool operator!=(const Box& o) const {
-    return lx != o.lx || ly != o.ly || hx != o.hx || hy != o.hy;
-  }
-  bool empty() const { return hx < lx || hy < ly; }
-};
 
 // Everything one call shares among its threads.
 template <class T>
@@ -261,99 +278,21 @@ void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePo
   }
 }
 
-struct Sums {
-  double gxx = 0, gxy = 0, gyy = 0, bx = 0, by = 0;
-};
-
-// Exact sums of eight 16-bit pairwise products, added into two 64-bit lanes.
-inline __m128i addPairs64(__m128i acc, __m128i a, __m128i b) {
-  const __m128i p = _mm_madd_epi16(a, b);  // four 32-bit sums of two products
-  const __m128i sign = _mm_srai_epi32(p, 31);
-  return _mm_add_epi64(acc,
-                       _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign)));
+template <class T>
+pxl::flow::Windows<typename Flow<T>::Win> windowsOf(const WindowSet<T>& ws) {
+  return {ws.I, ws.J, ws.Ix, ws.Iy, ws.w};
 }
 
-inline int64_t lanes64(__m128i v) {
-  alignas(16) int64_t t[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
-  return t[0] + t[1];
-}
-
-// The sums over a box; 8-bit windows sum each row exactly in 64 bits
-// (eight pixels a step, then one at a time).
 template <class T>
 void sums(const WindowSet<T>& ws, const Box& b, bool withMatrix, Sums& s) {
-  if (withMatrix) s = Sums{};
-  s.bx = s.by = 0;
-  for (int v = b.ly; v <= b.hy; ++v) {
-    if constexpr (std::is_same_v<T, uint8_t>) {
-      const ptrdiff_t row = static_cast<ptrdiff_t>(v + 1) * ws.stride + 1;
-      const int16_t *pI = ws.I + row, *pJ = ws.J + row, *pX = ws.Ix + row, *pY = ws.Iy + row;
-      __m128i xx = _mm_setzero_si128(), xy = xx, yy = xx, bx = xx, by = xx;
-      int u = b.lx;
-      for (; u + 8 <= b.hx + 1; u += 8) {
-        auto ld = [&](const int16_t* p) {
-          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + u));
-        };
-        const __m128i ix = ld(pX), iy = ld(pY), d = _mm_sub_epi16(ld(pI), ld(pJ));
-        if (withMatrix) {
-          xx = addPairs64(xx, ix, ix);
-          xy = addPairs64(xy, ix, iy);
-          yy = addPairs64(yy, iy, iy);
-        }
-        bx = addPairs64(bx, d, ix);
-        by = addPairs64(by, d, iy);
-      }
-      int64_t sxx = lanes64(xx), sxy = lanes64(xy), syy = lanes64(yy), sbx = lanes64(bx),
-              sby = lanes64(by);
-      for (; u <= b.hx; ++u) {
-        const int32_t ix = pX[u], iy = pY[u];
-        const int32_t d =
-            static_cast<int32_t>(static_cast<uint16_t>(pI[u])) - static_cast<uint16_t>(pJ[u]);
-        sxx += int64_t{ix} * ix;
-        sxy += int64_t{ix} * iy;
-        syy += int64_t{iy} * iy;
-        sbx += int64_t{d} * ix;
-        sby += int64_t{d} * iy;
-      }
-      if (withMatrix) {
-        s.gxx += static_cast<double>(sxx);
-        s.gxy += static_cast<double>(sxy);
-        s.gyy += static_cast<double>(syy);
-      }
-      s.bx += static_cast<double>(sbx);
-      s.by += static_cast<double>(sby);
-    } else {
-      for (int u = b.lx; u <= b.hx; ++u) {
-        const double ix = ws.at(ws.Ix, u, v), iy = ws.at(ws.Iy, u, v);
-        const double d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
-        if (withMatrix) {
-          s.gxx += ix * ix;
-          s.gxy += ix * iy;
-          s.gyy += iy * iy;
-        }
-        s.bx += d * ix;
-        s.by += d * iy;
-      }
-    }
-  }
+  pxl::flow::windowSums(windowsOf(ws), b, withMatrix, s);
 }
 
 // The root-mean-square difference of the two windows over the box without
 // its last row and column, in grey levels.
 template <class T>
 float residual(const WindowSet<T>& ws, const Box& b) {
-  double s = 0;
-  for (int v = b.ly; v < b.hy; ++v)
-    for (int u = b.lx; u < b.hx; ++u) {
-      double d;
-      if constexpr (std::is_same_v<T, uint8_t>)
-        d = static_cast<double>(static_cast<int32_t>(static_cast<uint16_t>(ws.at(ws.I, u, v))) -
-                                static_cast<uint16_t>(ws.at(ws.J, u, v)));
-      else
-        d = static_cast<float>(ws.at(ws.I, u, v) - ws.at(ws.J, u, v));
-      s += d * d;
-    }
+  const double s = pxl::flow::squaredDifferences(windowsOf(ws), b);
   if (!(s > 0)) return 0.0f;
   return static_cast<float>(std::sqrt(s / (static_cast<double>(b.hx - b.lx) * (b.hy - b.ly))) *
                             Flow<T>::errScale);
@@ -427,8 +366,9 @@ void coarseBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, 
     if (c.status[i] != static_cast<int8_t>(L + 1)) continue;
     ImagePointF g{static_cast<float>(c.next[i].x * r), static_cast<float>(c.next[i].y * r)};
     Box box{};
+    // The checks of both pyramids leave the first-image window nothing to
+    // refuse; should it, the point keeps status L and goes on at L - 1.
     const Outcome o = iterate(c, ws, i, L, true, g, box);
-    if (o == Outcome::IError) return;
     if (o != Outcome::Done) continue;
     if (L == 0) {
       c.status[i] = 0;
@@ -467,55 +407,107 @@ void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, in
   }
 }
 
-// Whole-level derivatives of coarse level L of the first pyramid, scaled to
-// the windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
+// The whole-level images of the coarse levels: planes of stride x rows
+// elements (the largest coarse level enlarged by 5), level L in the top-left
+// part of each. Every element outside the level is 0 (the window sampling
+// may touch it with zero weight); inside, the derivatives scaled to the
+// windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
 template <class T>
-void levelDerivatives(Call<T>& c, int L, typename Flow<T>::Deriv* images, int stride, int rows,
-                      uint8_t* scratch) {
+struct LevelImages {
   using D = typename Flow<T>::Deriv;
+  D* dx;
+  D* dy;
+  D* conv;  // 16u: the level as floats scaled to grey levels / 32
+  int stride, rows;
+  size_t plane;  // elements from one plane to the next
+
+  LevelImages(void* at, int s, int r) : stride(s), rows(r) {
+    plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
+    dx = static_cast<D*>(at);
+    dy = dx + plane;
+    conv = dy + plane;
+  }
+  D* row(D* p, int y) const { return p + static_cast<ptrdiff_t>(stride) * y; }
+  // Rows [first, first + n) of a plane: fill(row, y) for the rows of the
+  // level, which then has its columns beyond the level cleared; rows below
+  // the level cleared whole, and the plane's tail after its last row too.
+  template <class Fill>
+  void band(D* p, RoiSize roi, int first, int n, Fill&& fill) const {
+    for (int y = first; y < first + n; ++y) {
+      D* r = row(p, y);
+      if (y < roi.height) {
+        fill(r, y);
+        std::memset(r + roi.width, 0, sizeof(D) * (stride - roi.width));
+      } else {
+        std::memset(r, 0, sizeof(D) * stride);
+      }
+    }
+    if (first + n == rows)
+      std::memset(p + static_cast<size_t>(stride) * rows, 0,
+                  sizeof(D) * (plane - static_cast<size_t>(stride) * rows));
+  }
+};
+
+// Level L's derivative images. The filters run from the calling thread
+// (they split large levels over a team of their own); the conversion,
+// scaling and clearing around them are split by rows over the call's team.
+template <class T>
+void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
   const RoiSize roi = c.p1->pRoi[L];
-  const size_t plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
-  D* dxI = images;
-  D* dyI = images + plane;
-  const int dstStep = stride * static_cast<int>(sizeof(D));
-  // Columns and rows beyond the level are read with zero weight at most;
-  // they are cleared so that no earlier content can leak in.
-  std::memset(images, 0, sizeof(D) * plane * Flow<T>::images);
+  const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
+  // Below some two million elements a plane is cleared and scaled faster by
+  // the calling thread than by waking a team (measured at 1280 x 720).
+  const int team = im.plane >= (size_t{1} << 21) ? request : 1;
+  auto bands = [&](auto&& each) {
+    pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
+  };
+  auto nothing = [](auto*, int) {};
   if constexpr (std::is_same_v<T, uint8_t>) {
     const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
-    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], dyI, dstStep, roi, BorderReplicate,
+    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], im.dy, dstStep, roi, BorderReplicate,
                                           0, scratch);
-    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], dxI, dstStep, roi, BorderReplicate, 0,
-                                         scratch);
-    pxlsMulC_16s_ISfs(4, dyI, stride * roi.height, 0);
-    pxlsMulC_16s_ISfs(4, dxI, stride * roi.height, 0);
+    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], im.dx, dstStep, roi, BorderReplicate,
+                                         0, scratch);
+    auto times4 = [&](int16_t* r, int) { pxlsMulC_16s_ISfs(4, r, roi.width, 0); };
+    bands([&](int first, int n) {
+      im.band(im.dy, roi, first, n, times4);
+      im.band(im.dx, roi, first, n, times4);
+    });
   } else {
     const float* src;
     int srcStep;
     if constexpr (std::is_same_v<T, uint16_t>) {
-      float* conv = images + 2 * plane;
-      for (int y = 0; y < roi.height; ++y)
-        pxlsConvert_16u32f(rowAt(static_cast<const uint16_t*>(c.p1->pImage[L]), c.p1->pStep[L], y),
-                           conv + static_cast<ptrdiff_t>(stride) * y, roi.width);
-      pxlsMulC_32f_I(0.03125f, conv, stride * roi.height);
-      src = conv;
+      const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
+      bands([&](int first, int n) {
+        im.band(im.conv, roi, first, n, [&](float* r, int y) {
+          pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
+          pxlsMulC_32f_I(0.03125f, r, roi.width);
+        });
+      });
+      src = im.conv;
       srcStep = dstStep;
     } else {
       src = static_cast<const float*>(c.p1->pImage[L]);
       srcStep = c.p1->pStep[L];
     }
-    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, dyI, dstStep, roi, BorderReplicate, 0.0f,
+    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, im.dy, dstStep, roi, BorderReplicate, 0.0f,
                                         scratch);
-    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, dxI, dstStep, roi, BorderReplicate, 0.0f,
+    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, im.dx, dstStep, roi, BorderReplicate, 0.0f,
                                        scratch);
-    if constexpr (std::is_same_v<T, float>) {
-      pxlsMulC_32f_I(0.03125f, dyI, stride * roi.height);
-      pxlsMulC_32f_I(0.03125f, dxI, stride * roi.height);
-    }
+    bands([&](int first, int n) {
+      if constexpr (std::is_same_v<T, float>) {
+        auto scale = [&](float* r, int) { pxlsMulC_32f_I(0.03125f, r, roi.width); };
+        im.band(im.dy, roi, first, n, scale);
+        im.band(im.dx, roi, first, n, scale);
+      } else {
+        im.band(im.dy, roi, first, n, nothing);
+        im.band(im.dx, roi, first, n, nothing);
+      }
+    });
   }
-  c.dx = dxI;
-  c.dy = dyI;
-  c.stride = stride;
+  c.dx = im.dx;
+  c.dy = im.dy;
+  c.stride = im.stride;
 }
 
 // Both pyramids, level by level up to maxLev: images present, steps of
@@ -562,9 +554,9 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
     else
       break;
   }
-  const int n = std::max(1, st->numThreads);
-  auto* base = pxl::alignUpPtr(st->pBuffer, 16);
-  uint8_t* imagesAt = base + n * perThreadBytes<T>(winSize);
+  const int sets = std::max(1, st->windowSets);
+  auto* base = pxl::alignUpPtr(st->pBuffer, 64);
+  uint8_t* imagesAt = base + static_cast<int64_t>(sets) * st->setBytes;
   uint8_t* scratch = imagesAt + imageBytes<T>(st->width, st->height);
   int stride = 0, rows = 0;
   if (c <= maxLev) {
@@ -580,18 +572,23 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
       pPyr1, pPyr2,   pPrev,   pNext, pStatus, pError, winSize, maxIter, threshold * threshold,
       base,  nullptr, nullptr, 0};
   pxlsSet_8u(static_cast<uint8_t>(maxLev + 1), reinterpret_cast<uint8_t*>(pStatus), numFeat);
-  const int request = pxl::teamRequest(n);
+  // Points are independent: each runs the same arithmetic whichever thread
+  // takes it, in that thread's window set. Small chunks even out points
+  // that are lost early or converge late.
+  const int request = pxl::teamRequest(sets);
+  const int chunk = std::clamp(numFeat / (request * 32), 1, 8);
+  const int64_t setBytes = st->setBytes;
+  const LevelImages<T> images(imagesAt, stride, rows);
   for (int L = maxLev; L >= c; --L) {
-    levelDerivatives(call, L, reinterpret_cast<typename Flow<T>::Deriv*>(imagesAt), stride, rows,
-                     scratch);
-    pxl::forEachStripe(request, numFeat, [&](const pxl::Stripe& s) {
-      coarseBody(call, windowSet<T>(base, s.thread, winSize), s.firstRow, s.rows, L);
+    levelDerivatives(call, L, images, request, scratch);
+    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
+      coarseBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, L);
     });
   }
   if (c > 0) {
     const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
-    pxl::forEachStripe(request, numFeat, [&](const pxl::Stripe& s) {
-      fineBody(call, windowSet<T>(base, s.thread, winSize), s.firstRow, s.rows, c - 1, f);
+    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
+      fineBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, c - 1, f);
     });
   }
   return StatusOk;
@@ -599,22 +596,27 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
 
 }  // namespace
 
-#define PXL_FLOW(suffix, T)                                                                      \
-  StatusCode pxliOpticalFlowPyrLKInitAlloc_##suffix(OpticalFlowPyrLKState** ppState,             \
-                                                    RoiSize roiSize, int winSize, int hint) {    \
-    return flowInitAlloc<T>(ppState, roiSize, winSize, hint);                                    \
-  }                                                                                              \
-  StatusCode pxliOpticalFlowPyrLKFree_##suffix(OpticalFlowPyrLKState* pState) {                  \
-    return flowFree(pState);                                                                     \
-  }                                                                                              \
-  StatusCode pxliOpticalFlowPyrLK_##suffix(                                                      \
-      const PyramidRecord* pPyr1, const PyramidRecord* pPyr2, const ImagePointF* pPrev,          \
-      ImagePointF* pNext, int8_t* pStatus, float* pError, int numFeat, int winSize, int maxLev,  \
-      int maxIter, float threshold, OpticalFlowPyrLKState* pState) {                             \
+#define PXL_FLOW_INIT(NAME, T)                                                               \
+  StatusCode NAME(OpticalFlowPyrLKState** ppState, RoiSize roiSize, int winSize, int hint) { \
+    return flowInitAlloc<T>(ppState, roiSize, winSize, hint);                                \
+  }
+#define PXL_FLOW_FREE(NAME) \
+  StatusCode NAME(OpticalFlowPyrLKState* pState) { return flowFree(pState); }
+#define PXL_FLOW(NAME, T)                                                                        \
+  StatusCode NAME(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,                        \
+                  const ImagePointF* pPrev, ImagePointF* pNext, int8_t* pStatus, float* pError,  \
+                  int numFeat, int winSize, int maxLev, int maxIter, float threshold,            \
+                  OpticalFlowPyrLKState* pState) {                                               \
     return opticalFlow<T>(pPyr1, pPyr2, pPrev, pNext, pStatus, pError, numFeat, winSize, maxLev, \
                           maxIter, threshold, pState);                                           \
   }
 
-PXL_FLOW(8u_C1R, uint8_t)
-PXL_FLOW(16u_C1R, uint16_t)
-PXL_FLOW(32f_C1R, float)
+PXL_FLOW_INIT(pxliOpticalFlowPyrLKInitAlloc_8u_C1R, uint8_t)
+PXL_FLOW_INIT(pxliOpticalFlowPyrLKInitAlloc_16u_C1R, uint16_t)
+PXL_FLOW_INIT(pxliOpticalFlowPyrLKInitAlloc_32f_C1R, float)
+PXL_FLOW_FREE(pxliOpticalFlowPyrLKFree_8u_C1R)
+PXL_FLOW_FREE(pxliOpticalFlowPyrLKFree_16u_C1R)
+PXL_FLOW_FREE(pxliOpticalFlowPyrLKFree_32f_C1R)
+PXL_FLOW(pxliOpticalFlowPyrLK_8u_C1R, uint8_t)
+PXL_FLOW(pxliOpticalFlowPyrLK_16u_C1R, uint16_t)
+PXL_FLOW(pxliOpticalFlowPyrLK_32f_C1R, float)

@@ -109,78 +109,198 @@ bool pairedRows(RoiSize roi) {
   }
 }
 
-// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
-// reading columns 0 .. n): eight a step with pairwise products of the
-// widened (left, right) neighbours, exact in 32 bits, the result's low 16
-// bits kept (8u: saturated, which the weights never need).
-template <class D, bool Q>
-void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
-  int c = 0;
-  if (ip.R <= INT32_MAX) {
+// Q14 arithmetic in 128-bit lanes: the weights as (left, right) pairs for
+// pairwise products of widened neighbours, exact in 32 bits, the sum's low
+// 16 bits kept (8u: saturated, which the weights never need).
+template <class D>
+struct Q14Lanes {
+  __m128i top, bottom, round, shift;
+  // Every output below 2^15 (scale factors from -7 up): a signed pack
+  // keeps the low 16 bits exactly.
+  bool packs;
+  template <bool Q>
+  explicit Q14Lanes(const Interp<uint8_t, D, Q>& ip) {
+    packs = ((int64_t{255} * 16384 + ip.R) >> ip.k) <= 32767;
     auto pairW = [](int32_t a, int32_t b) {
       return _mm_set1_epi32(static_cast<int32_t>(
           (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
     };
-    const __m128i top = pairW(ip.q.w00, ip.q.w10), bottom = pairW(ip.q.w01, ip.q.w11);
-    const __m128i round = _mm_set1_epi32(static_cast<int32_t>(ip.R)),
-                  shift = _mm_cvtsi32_si128(ip.k);
-    auto half = [&](__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
-      // (s(c), s(c + 1)) pairs of both rows.
-      const __m128i t = _mm_madd_epi16(_mm_unpacklo_epi16(a0, a1), top);
-      const __m128i u = _mm_madd_epi16(_mm_unpacklo_epi16(b0, b1), bottom);
-      return _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(t, u), round), shift);
-    };
-    for (; c + 8 <= n; c += 8) {
-      const auto ld = pxl::widenLow8u;
-      const __m128i a0 = ld(s0 + c), a1 = ld(s0 + c + 1), b0 = ld(s1 + c), b1 = ld(s1 + c + 1);
-      const __m128i lo = half(a0, a1, b0, b1);
-      const __m128i hi = half(_mm_unpackhi_epi64(a0, a0), _mm_unpackhi_epi64(a1, a1),
-                              _mm_unpackhi_epi64(b0, b0), _mm_unpackhi_epi64(b1, b1));
-      if constexpr (std::is_same_v<D, uint8_t>) {
-        const __m128i p = _mm_packs_epi32(lo, hi);
-        pxl::storeLowBytes(d + c, _mm_packus_epi16(p, p));
-      } else {
-        const __m128i low16 =
-            _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-        const __m128i v =
-            _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
-        pxl::storeBytes(d + c, v);
-      }
+    top = pairW(ip.q.w00, ip.q.w10);
+    bottom = pairW(ip.q.w01, ip.q.w11);
+    round = _mm_set1_epi32(static_cast<int32_t>(ip.R));
+    shift = _mm_cvtsi32_si128(ip.k);
+  }
+  // The (s(c), s(c + 1)) pairs of eight columns of a row, low and high four.
+  static void pairs(const uint8_t* s, __m128i& lo, __m128i& hi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi8(pxl::loadLowBytes(s), zero);
+    const __m128i b = _mm_unpacklo_epi8(pxl::loadLowBytes(s + 1), zero);
+    lo = _mm_unpacklo_epi16(a, b);
+    hi = _mm_unpackhi_epi16(a, b);
+  }
+  // Eight outputs from the upper row's and the lower row's weighted pairs.
+  void put(D* d, __m128i upLo, __m128i upHi, __m128i downLo, __m128i downHi) const {
+    const __m128i lo = _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(upLo, downLo), round), shift);
+    const __m128i hi = _mm_sra_epi32(_mm_add_epi32(_mm_add_epi32(upHi, downHi), round), shift);
+    if constexpr (std::is_same_v<D, uint8_t>) {
+      const __m128i p = _mm_packs_epi32(lo, hi);
+      pxl::storeLowBytes(d, _mm_packus_epi16(p, p));
+    } else if (packs) {
+      pxl::Lanes<D>::store(d, _mm_packs_epi32(lo, hi));
+    } else {
+      const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+      pxl::Lanes<D>::store(
+          d, _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16)));
     }
   }
-  for (; c < n; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
+  void row(const uint8_t* s0, const uint8_t* s1, D* d) const {
+    __m128i a, b, c, e;
+    pairs(s0, a, b);
+    pairs(s1, c, e);
+    put(d, _mm_madd_epi16(a, top), _mm_madd_epi16(b, top), _mm_madd_epi16(c, bottom),
+        _mm_madd_epi16(e, bottom));
+  }
+};
+
+// The lanes only take sums whose rounding term fits 32 bits.
+template <class D, bool Q>
+bool q14InLanes(const Interp<uint8_t, D, Q>& ip) {
+  return ip.R <= INT32_MAX;
 }
+
+// One row of Q14 bilinear values from 8-bit rows s0 and s1 (n outputs,
+// reading columns 0 .. n): eight a step; the rest as the eight outputs
+// ending at the row's end, those it shares with the last step getting the
+// same values again.
+template <class D, bool Q>
+void q14Row(const uint8_t* s0, const uint8_t* s1, D* d, int n, const Interp<uint8_t, D, Q>& ip) {
+  auto one = [&](int c) { d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]); };
+  if (!q14InLanes(ip)) {
+    for (int c = 0; c < n; ++c) one(c);
+    return;
+  }
+  const Q14Lanes<D> v(ip);
+  pxl::stepsEndingAtRowEnd<8>(
+      n, [&](int c) { v.row(s0 + c, s1 + c, d + c); }, one);
+}
+
+// A Q14 block, eight columns at a time down all its rows: each source row
+// is widened once and weighted as the lower row of one output and the upper
+// row of the next (integer sums, so the grouping does not matter). Columns
+// as q14Row.
+template <class D, bool Q>
+void q14Block(const uint8_t* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
+              const Interp<uint8_t, D, Q>& ip) {
+  const int n = roi.width;
+  if (n < 8 || !q14InLanes(ip)) {
+    for (int r = 0; r < roi.height; ++r)
+      q14Row(rowAt(pSrc, srcStep, r), rowAt(pSrc, srcStep, r + 1), rowAt(pDst, dstStep, r), n, ip);
+    return;
+  }
+  const Q14Lanes<D> v(ip);
+  auto columns = [&](int c) {
+    __m128i lo, hi;
+    Q14Lanes<D>::pairs(pSrc + c, lo, hi);
+    __m128i upLo = _mm_madd_epi16(lo, v.top), upHi = _mm_madd_epi16(hi, v.top);
+    for (int r = 0; r < roi.height; ++r) {
+      Q14Lanes<D>::pairs(rowAt(pSrc, srcStep, r + 1) + c, lo, hi);
+      v.put(rowAt(pDst, dstStep, r) + c, upLo, upHi, _mm_madd_epi16(lo, v.bottom),
+            _mm_madd_epi16(hi, v.bottom));
+      upLo = _mm_madd_epi16(lo, v.top);
+      upHi = _mm_madd_epi16(hi, v.top);
+    }
+  };
+  pxl::stepsEndingAtRowEnd<8>(n, columns, [](int) {});
+}
+
+using F = pxl::Lanes<float>;
+
+// Four source values as floats (integers converted exactly).
+inline __m128 four(const float* p) { return F::load(p); }
+inline __m128 four(const uint16_t* p) {
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(pxl::loadLowBytes(p), _mm_setzero_si128()));
+}
+inline __m128 four(const uint8_t* p) {
+  const __m128i z = _mm_setzero_si128();
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(pxl::loadPartialBytes(p, 4), z), z));
+}
+
+// Rows of n outputs four at a time, each lane computing one output with the
+// scalar formula's operations in the same order.
+template <class Four, class One>
+void acrossRow(int n, Four&& fourAt, One&& oneAt) {
+  pxl::stepsEndingAtRowEnd<4>(n, fourAt, oneAt);
+}
+
+// The float weights in lanes.
+struct FloatLanes {
+  __m128 w00, w10, w01, w11, q;
+  explicit FloatLanes(const FloatW& w)
+      : w00(_mm_set1_ps(w.w00)),
+        w10(_mm_set1_ps(w.w10)),
+        w01(_mm_set1_ps(w.w01)),
+        w11(_mm_set1_ps(w.w11)),
+        q(_mm_set1_ps(w.q)) {}
+  // w_a s(c) + w_b s(c + 1) of one row.
+  template <class S>
+  static __m128 pair(const S* s, __m128 a, __m128 b) {
+    return _mm_add_ps(_mm_mul_ps(a, four(s)), _mm_mul_ps(b, four(s + 1)));
+  }
+};
 
 // The block: every row direct, or rows in pairs (the second of a pair
 // reusing the lower half of the first through the ratio q).
 template <class S, class D, bool Q>
 void copyBlock(const S* pSrc, int srcStep, D* pDst, int dstStep, RoiSize roi,
                const Interp<S, D, Q>& ip, bool paired) {
-  int r = 0;
-  if constexpr (std::is_same_v<D, float>) {
+  if constexpr (Q) {
+    q14Block(pSrc, srcStep, pDst, dstStep, roi, ip);
+  } else {
+    int r = 0;
     const FloatW& w = ip.w;
     auto f = [](S s) { return static_cast<float>(s); };
-    for (; paired && r + 1 < roi.height; r += 2) {
-      const S* s0 = rowAt(pSrc, srcStep, r);
-      const S* s1 = rowAt(pSrc, srcStep, r + 1);
-      const S* s2 = rowAt(pSrc, srcStep, r + 2);
-      D* d0 = rowAt(pDst, dstStep, r);
-      D* d1 = rowAt(pDst, dstStep, r + 1);
-      for (int c = 0; c < roi.width; ++c) {
-        const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
-        d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
-        d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
+    if constexpr (std::is_same_v<D, float>) {
+      const FloatLanes v(w);
+      for (; paired && r + 1 < roi.height; r += 2) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        const S* s2 = rowAt(pSrc, srcStep, r + 2);
+        D* d0 = rowAt(pDst, dstStep, r);
+        D* d1 = rowAt(pDst, dstStep, r + 1);
+        acrossRow(
+            roi.width,
+            [&](int c) {
+              const __m128 t = FloatLanes::pair(s1 + c, v.w01, v.w11);
+              F::store(d0 + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10), t));
+              F::store(d1 + c,
+                       _mm_add_ps(_mm_mul_ps(v.q, t), FloatLanes::pair(s2 + c, v.w01, v.w11)));
+            },
+            [&](int c) {
+              const float t = w.w01 * f(s1[c]) + w.w11 * f(s1[c + 1]);
+              d0[c] = (w.w00 * f(s0[c]) + w.w10 * f(s0[c + 1])) + t;
+              d1[c] = w.q * t + (w.w01 * f(s2[c]) + w.w11 * f(s2[c + 1]));
+            });
+      }
+      for (; r < roi.height; ++r) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        D* d = rowAt(pDst, dstStep, r);
+        acrossRow(
+            roi.width,
+            [&](int c) {
+              F::store(d + c, _mm_add_ps(FloatLanes::pair(s0 + c, v.w00, v.w10),
+                                         FloatLanes::pair(s1 + c, v.w01, v.w11)));
+            },
+            [&](int c) { d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]); });
+      }
+    } else {
+      for (; r < roi.height; ++r) {
+        const S* s0 = rowAt(pSrc, srcStep, r);
+        const S* s1 = rowAt(pSrc, srcStep, r + 1);
+        D* d = rowAt(pDst, dstStep, r);
+        for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
       }
     }
-  }
-  for (; r < roi.height; ++r) {
-    const S* s0 = rowAt(pSrc, srcStep, r);
-    const S* s1 = rowAt(pSrc, srcStep, r + 1);
-    D* d = rowAt(pDst, dstStep, r);
-    if constexpr (Q)
-      q14Row(s0, s1, d, roi.width, ip);
-    else
-      for (int c = 0; c < roi.width; ++c) d[c] = ip.bilinear(s0[c], s0[c + 1], s1[c], s1[c + 1]);
   }
 }
 
@@ -259,6 +379,7 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     ip.fy = g.fy;
     ip.w = floatWeights(g.fx, g.fy);
   }
+  const FloatLanes lanes(ip.w);
   const int W = win.width, H = win.height;
   const int n = g.pMax.x - g.pMin.x + 1, m = g.pMax.y - g.pMin.y + 1;
   const int xR = g.x0 + n;
@@ -274,17 +395,31 @@ StatusCode copySubpixIntersect(const S* pSrc, int srcStep, RoiSize srcRoi, D* pD
     edgeRow(g.y0, first);
     for (int r = 1; r < g.pMin.y; ++r) std::memcpy(rowAt(pDst, dstStep, r), first, sizeof(D) * W);
   }
+  // Q14 interiors as one block (eight columns down the rows).
+  if constexpr (Q)
+    if (m > 0 && n > 0)
+      q14Block(rowAt(pSrc, srcStep, g.y0) + g.x0, srcStep,
+               rowAt(pDst, dstStep, g.pMin.y) + g.pMin.x, dstStep, RoiSize{n, m}, ip);
   for (int i = 0; i < m; ++i) {
     const S* s0 = rowAt(pSrc, srcStep, g.y0 + i);
     const S* s1 = rowAt(pSrc, srcStep, g.y0 + i + 1);
     D* d = rowAt(pDst, dstStep, g.pMin.y + i);
     for (int c = 0; c < g.pMin.x; ++c) d[c] = ip.vy(s0[g.x0], s1[g.x0]);
-    if constexpr (Q)
-      q14Row(s0 + g.x0, s1 + g.x0, d + g.pMin.x, n, ip);
-    else
-      for (int j = 0; j < n; ++j)
-        d[g.pMin.x + j] =
-            ip.bilinear(s0[g.x0 + j], s0[g.x0 + j + 1], s1[g.x0 + j], s1[g.x0 + j + 1]);
+    if constexpr (!Q) {
+      const S* a = s0 + g.x0;
+      const S* b = s1 + g.x0;
+      D* o = d + g.pMin.x;
+      if constexpr (std::is_same_v<D, float>)
+        acrossRow(
+            n,
+            [&](int j) {
+              F::store(o + j, _mm_add_ps(FloatLanes::pair(a + j, lanes.w00, lanes.w10),
+                                         FloatLanes::pair(b + j, lanes.w01, lanes.w11)));
+            },
+            [&](int j) { o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]); });
+      else
+        for (int j = 0; j < n; ++j) o[j] = ip.bilinear(a[j], a[j + 1], b[j], b[j + 1]);
+    }
     for (int c = g.pMax.x + 1; c < W; ++c) d[c] = ip.vy(s0[xR], s1[xR]);
   }
   if (g.pMax.y + 1 < H) {
