@@ -568,11 +568,12 @@ PXLCV_API StatusCode pxliFilterGaussBorder_32f_C1R(const float* pSrc, int srcSte
  * and edges grow by 8-connected hysteresis from the kept maxima above high
  * (strictly). pDst receives 255 on edges and 0 elsewhere in its region.
  * 0 <= low <= high. pBuffer holds at least pxliCannyGetSize's bytes for the
- * same size. Statuses: -8 a null pointer; -6 a size below 1 or an image whose
- * work buffer would pass 2 GiB; -14 a derivative step below one row (2w or
- * 4w bytes) or a destination step below w; -108 a derivative step that is not
- * a whole number of elements; -5 low < 0 or low > high. Nothing is written
- * on an error. One thread. */
+ * same size. Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) a size below 1 or
+ * an image whose work buffer would pass 2 GiB; StatusBadStep (-14) a derivative step below one row
+ * (2w or 4w bytes) or a destination step below w; StatusStepNotElementMultiple (-108) a derivative
+ * step that is not a whole number of elements; StatusBadArgument (-5) low < 0 or low > high.
+ * Nothing is written on an error. Large images are cut into row bands over
+ * a team; the edge map is the same for every team size. */
 PXLCV_API StatusCode pxliCannyGetSize(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliCanny_16s8u_C1R(const int16_t* pSrcDx, int srcDxStep,
                                          const int16_t* pSrcDy, int srcDyStep, uint8_t* pDstEdges,
@@ -592,9 +593,9 @@ typedef struct HoughLinePolar {
 } HoughLinePolar;
 
 /* Work-buffer bytes of the Hough transforms for roiSize, the steps delta
- * (rho, theta; both above 0) and maxLineCount lines. Statuses: -8, -6 (a size
- * below 1), -5 (a step not above 0); +12 when the size passes 2^31 - 1 (then
- * nothing is written). */
+ * (rho, theta; both above 0) and maxLineCount lines. Statuses: StatusNullPointer (-8),
+ * StatusBadSize (-6) (a size below 1), StatusBadArgument (-5) (a step not above 0);
+ * StatusWarnSizeOverflow (+12) when the size passes 2^31 - 1 (then nothing is written). */
 PXLCV_API StatusCode pxliHoughLineGetSize_8u_C1R(RoiSize roiSize, HoughLinePolar delta,
                                                  int maxLineCount, int* pBufSize);
 /* Straight lines of a binary image (every nonzero pixel votes) by the Hough
@@ -602,11 +603,11 @@ PXLCV_API StatusCode pxliHoughLineGetSize_8u_C1R(RoiSize roiSize, HoughLinePolar
  * (angles 0 .. 3.14159) with more than threshold votes that are maxima of
  * their row of distances and of the neighbouring angles; the maxLineCount
  * strongest, strongest first (ties: smaller angle, then smaller distance),
- * into pLine, their number into pLineCount. Statuses: -8; -14 a step below
- * one row; -6 a size or maxLineCount below 1; -5 a step not above 0, delta.rho
- * above width + height or so small that a distance bin would pass 32 bits,
- * delta.theta above 3.14159 or so small that the angles pass 32 bits,
- * threshold below 1. One thread. */
+ * into pLine, their number into pLineCount. Statuses: StatusNullPointer (-8); StatusBadStep (-14) a
+ * step below one row; StatusBadSize (-6) a size or maxLineCount below 1; StatusBadArgument (-5) a
+ * step not above 0, delta.rho above width + height or so small that a distance bin would pass 32
+ * bits, delta.theta above 3.14159 or so small that the angles pass 32 bits, threshold below 1. One
+ * thread. */
 PXLCV_API StatusCode pxliHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
                                              HoughLinePolar delta, int threshold,
                                              HoughLinePolar* pLine, int maxLineCount,
@@ -614,7 +615,7 @@ PXLCV_API StatusCode pxliHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, R
 /* The same restricted to distances dstRoi[0].rho .. dstRoi[1].rho and angles
  * dstRoi[0].theta .. dstRoi[1].theta; the angle bounds are clamped to
  * 0 .. 3.14159 and written back. A reversed range sets *pLineCount to 0 and
- * returns -7. */
+ * returns StatusRangeReversed (-7). */
 PXLCV_API StatusCode pxliHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int srcStep,
                                                     RoiSize roiSize, HoughLinePolar* pLine,
                                                     HoughLinePolar dstRoi[2], int maxLineCount,
@@ -625,9 +626,10 @@ PXLCV_API StatusCode pxliHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int src
  * the absolute values), the mean (NormL1; 8u ((s x 1365 + 2048) >> 12), 16u
  * ((s x 5461 + 8192) >> 14), 32f the plain sum of absolute values) or the root
  * mean square (NormL2; 8u and 16u rounded half up, 32f the plain square root
- * of the sum of squares). Statuses: -8, -6, -14 (a step below one row), -108
- * (16u: an odd step; 32f: a step not a multiple of 4), -5 (another norm).
- * Splits its rows over threads only when called inside a parallel region. */
+ * of the sum of squares). Statuses: StatusNullPointer (-8), StatusBadSize (-6), StatusBadStep (-14)
+ * (a step below one row), StatusStepNotElementMultiple (-108) (16u: an odd step; 32f: a step not a
+ * multiple of 4), StatusBadArgument (-5) (another norm). Splits its rows over threads only when
+ * called inside a parallel region. */
 PXLCV_API StatusCode pxliGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep,
                                                       uint8_t* pDst, int dstStep, RoiSize roiSize,
                                                       NormCode norm);
@@ -640,8 +642,8 @@ PXLCV_API StatusCode pxliGradientColorToGray_32f_C3C1R(const float* pSrc, int sr
 /* Direction angles in degrees of the vectors (pSrcX[i], pSrcY[i]),
  * counter-clockwise from the positive x axis, by a quadratic on the octant's
  * ratio: within about 0.14 degrees, results from about -0.1405 to 360.1405
- * (the vector (1, 0) gives -0.1405). pDst may be either source. Statuses: -8,
- * -6 (len below 1). */
+ * (the vector (1, 0) gives -0.1405). pDst may be either source. Statuses: StatusNullPointer (-8),
+ * StatusBadSize (-6) (len below 1). */
 PXLCV_API StatusCode pxlibFastArctan_32f(const float* pSrcY, const float* pSrcX, float* pDst,
                                          int len);
 
@@ -668,23 +670,24 @@ typedef struct PyramidLayerUpState PyramidLayerUpState;
 /* The size of the next coarser level of an image of srcRoi at rate (1, 10]:
  * for each dimension the unique d whose finer range (pxliGetPyramidUpROI)
  * holds it; ceil(n / 2) at rate 2, 1 for sizes 1 and 2.
- * -8 pDstRoi null, -6 a dimension below 1, -5 rate <= 1 or > 10. */
+ * StatusNullPointer (-8) pDstRoi null, StatusBadSize (-6) a dimension below 1, StatusBadArgument
+ * (-5) rate <= 1 or > 10. */
 PXLCV_API StatusCode pxliGetPyramidDownROI(RoiSize srcRoi, RoiSize* pDstRoi, float rate);
 
 /* The smallest and the largest finer size whose next coarser level is srcRoi,
  * per dimension (single-precision products of size and rate, truncated).
- * -8 either pointer null, -6 a dimension below 1 or a largest size beyond
- * 2^31 - 1 (nothing written), -5 rate <= 1 or > 10. */
+ * StatusNullPointer (-8) either pointer null, StatusBadSize (-6) a dimension below 1 or a largest
+ * size beyond 2^31 - 1 (nothing written), StatusBadArgument (-5) rate <= 1 or > 10. */
 PXLCV_API StatusCode pxliGetPyramidUpROI(RoiSize srcRoi, RoiSize* pDstRoiMin, RoiSize* pDstRoiMax,
                                          float rate);
 
 /* Allocates a record for a level-0 image of roiSize with at most `level`
  * levels below it (fewer when 1 x 1 is reached sooner) and stores it at ppPyr.
- * -8 ppPyr null, -6 a dimension below 1, -5 rate <= 1 or > 10 or level < 1,
- * -9 no memory; *ppPyr is unchanged on failure. */
+ * StatusNullPointer (-8) ppPyr null, StatusBadSize (-6) a dimension below 1, StatusBadArgument (-5)
+ * rate <= 1 or > 10 or level < 1, StatusNoMemory (-9) no memory; *ppPyr is unchanged on failure. */
 PXLCV_API StatusCode pxliPyramidInitAlloc(PyramidRecord** ppPyr, int level, RoiSize roiSize,
                                           float rate);
-/* Releases a record (not the caller's images). -8 for null. */
+/* Releases a record (not the caller's images). StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
 
 /* Layer-down states for sources up to roiSize at rate (1, 10], with an odd
@@ -693,9 +696,10 @@ PXLCV_API StatusCode pxliPyramidFree(PyramidRecord* pPyr);
  * its centre and left half; mode must be 2 (linear). The state records the
  * calling team's size: a step called from inside a parallel region may split
  * its smoothing among at most that many threads.
- * +38 the kernel is not symmetric (its left half is used); -8 null pointer,
- * -6 a dimension below 1, -5 bad mode, rate or kerSize, or integer taps that
- * do not fit 16 bits once normalised, -9 no memory (*ppState unchanged). */
+ * StatusWarnAsymmetricKernel (+38) the kernel is not symmetric (its left half is used);
+ * StatusNullPointer (-8) null pointer, StatusBadSize (-6) a dimension below 1, StatusBadArgument
+ * (-5) bad mode, rate or kerSize, or integer taps that do not fit 16 bits once normalised,
+ * StatusNoMemory (-9) no memory (*ppState unchanged). */
 PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_8u_C1R(PyramidLayerDownState** ppState,
                                                           RoiSize roiSize, float rate,
                                                           const int16_t* pKernel, int kerSize,
@@ -720,7 +724,7 @@ PXLCV_API StatusCode pxliPyramidLayerDownInitAlloc_32f_C3R(PyramidLayerDownState
                                                            RoiSize roiSize, float rate,
                                                            const float* pKernel, int kerSize,
                                                            int mode);
-/* Release a layer-down state. -8 for null. */
+/* Release a layer-down state. StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C1R(PyramidLayerDownState* pState);
 PXLCV_API StatusCode pxliPyramidLayerDownFree_8u_C3R(PyramidLayerDownState* pState);
 PXLCV_API StatusCode pxliPyramidLayerDownFree_16u_C1R(PyramidLayerDownState* pState);
@@ -735,10 +739,11 @@ PXLCV_API StatusCode pxliPyramidLayerDownFree_32f_C3R(PyramidLayerDownState* pSt
  * kernel smooths and decimates in one pass. Integer results are rounded from
  * three fractional bits and saturated. dstRoi must be the size
  * pxliGetPyramidDownROI gives for srcRoi at the state's rate. Steps in bytes.
- * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
- * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
- * of another type or channel count or has a bad rate, -6 a source larger than
- * the state's size or a destination of another size than the rule's. */
+ * StatusNullPointer (-8) null pointer, StatusBadSize (-6) a source dimension below 1, StatusBadStep
+ * (-14) a step below one row, StatusStepNotElementMultiple (-108) (16u, 32f) a step not a multiple
+ * of the element size, StatusBadArgument (-5) the state is of another type or channel count or has
+ * a bad rate, StatusBadSize (-6) a source larger than the state's size or a destination of another
+ * size than the rule's. */
 PXLCV_API StatusCode pxliPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
                                                  uint8_t* pDst, int dstStep, RoiSize dstRoi,
                                                  PyramidLayerDownState* pState);
@@ -784,7 +789,7 @@ PXLCV_API StatusCode pxliPyramidLayerUpInitAlloc_32f_C3R(PyramidLayerUpState** p
                                                          RoiSize roiSize, float rate,
                                                          const float* pKernel, int kerSize,
                                                          int mode);
-/* Release a layer-up state. -8 for null. */
+/* Release a layer-up state. StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C1R(PyramidLayerUpState* pState);
 PXLCV_API StatusCode pxliPyramidLayerUpFree_8u_C3R(PyramidLayerUpState* pState);
 PXLCV_API StatusCode pxliPyramidLayerUpFree_16u_C1R(PyramidLayerUpState* pState);
@@ -797,11 +802,13 @@ PXLCV_API StatusCode pxliPyramidLayerUpFree_32f_C3R(PyramidLayerUpState* pState)
  * kernel interpolated between its taps, rows first, then columns; each pixel
  * is divided by the weight it received (a pixel no sample reaches is 0).
  * dstRoi must lie in the range pxliGetPyramidUpROI gives for srcRoi and
- * within the state's size. Runs in the calling thread.
- * -8 null pointer, -6 a source dimension below 1, -14 a step below one row,
- * -108 (16u, 32f) a step not a multiple of the element size, -5 the state is
- * of another type or channel count or has a bad rate, -6 a destination
- * outside the range or larger than the state's size, -9 no memory. */
+ * within the state's size. Large images spread their rows and columns over
+ * a team, with the same result for every team size.
+ * StatusNullPointer (-8) null pointer, StatusBadSize (-6) a source dimension below 1, StatusBadStep
+ * (-14) a step below one row, StatusStepNotElementMultiple (-108) (16u, 32f) a step not a multiple
+ * of the element size, StatusBadArgument (-5) the state is of another type or channel count or has
+ * a bad rate, StatusBadSize (-6) a destination outside the range or larger than the state's size,
+ * StatusNoMemory (-9) no memory. */
 PXLCV_API StatusCode pxliPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize srcRoi,
                                                uint8_t* pDst, int dstStep, RoiSize dstRoi,
                                                PyramidLayerUpState* pState);
@@ -832,8 +839,9 @@ PXLCV_API StatusCode pxliPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, 
  * single-precision weights, the fractions raised to 1e-6 (y: 1e-9 for the
  * 8u32f and 16u32f forms; the 16u form leaves them), 16u results rounded to
  * nearest. The 8u16u form scales by 2^-scaleFactor (-8 .. 17).
- * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
- * 16-bit or float step that is not a whole number of elements. */
+ * StatusNullPointer (-8) null pointer, StatusBadSize (-6) a dimension below 1, StatusBadStep (-14)
+ * a step below one row, StatusStepNotElementMultiple (-108) a 16-bit or float step that is not a
+ * whole number of elements. */
 PXLCV_API StatusCode pxliCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                            int dstStep, RoiSize roiSize, float dx, float dy);
 PXLCV_API StatusCode pxliCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst,
@@ -855,8 +863,9 @@ PXLCV_API StatusCode pxliCopySubpix_32f_C1R(const float* pSrc, int srcStep, floa
  * edge interpolated along it (corners: the corner pixel). The source is
  * read only inside srcRoi. Weights as pxliCopySubpix without the lower
  * bounds on the fractions; the 8u16u form scales by 2^-scaleFactor.
- * -8 null pointer, -6 a dimension below 1, -14 a step below one row, -108 a
- * 16-bit or float step that is not a whole number of elements. */
+ * StatusNullPointer (-8) null pointer, StatusBadSize (-6) a dimension below 1, StatusBadStep (-14)
+ * a step below one row, StatusStepNotElementMultiple (-108) a 16-bit or float step that is not a
+ * whole number of elements. */
 PXLCV_API StatusCode pxliCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                     RoiSize srcRoi, uint8_t* pDst, int dstStep,
                                                     RoiSize winSize, ImagePointF point,
@@ -891,7 +900,8 @@ typedef struct OpticalFlowPyrLKState OpticalFlowPyrLKState;
  * The state records the calling team's size and holds windows for the
  * thread limit: every call divides the features among its team, and every
  * feature's result is the same whatever the team.
- * -8 ppState null, -6 winSize or a dimension below 1, -9 no memory
+ * StatusNullPointer (-8) ppState null, StatusBadSize (-6) winSize or a dimension below 1,
+ * StatusNoMemory (-9) no memory
  * (*ppState unchanged). */
 PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_8u_C1R(OpticalFlowPyrLKState** ppState,
                                                           RoiSize roiSize, int winSize, int hint);
@@ -899,7 +909,7 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_16u_C1R(OpticalFlowPyrLKState
                                                            RoiSize roiSize, int winSize, int hint);
 PXLCV_API StatusCode pxliOpticalFlowPyrLKInitAlloc_32f_C1R(OpticalFlowPyrLKState** ppState,
                                                            RoiSize roiSize, int winSize, int hint);
-/* Release a tracker state. -8 for null. */
+/* Release a tracker state. StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_8u_C1R(OpticalFlowPyrLKState* pState);
 PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_16u_C1R(OpticalFlowPyrLKState* pState);
 PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pState);
@@ -915,12 +925,12 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLKFree_32f_C1R(OpticalFlowPyrLKState* pSt
  * root-mean-square window difference in grey levels at level 0 (0 when
  * lost). Both pyramids' levels 0 .. maxLev must be filled in; the second's
  * level sizes are not smaller than the first's.
- * -8 null pointer (also a level image), -6 numFeat below 1 or winSize below
- * 1 or other than the state's, -5 maxLev below 0 or above either pyramid's
- * top level or 126, maxIter below 1, threshold below 0, or a state of
- * another type, -14 a level step below one row, -108 a level step not a
- * whole number of elements, -6 a second-frame level smaller than the first,
- * -9 the filters' scratch of the state is too small for the thread limit in
+ * StatusNullPointer (-8) null pointer (also a level image), StatusBadSize (-6) numFeat below 1 or
+ * winSize below 1 or other than the state's, StatusBadArgument (-5) maxLev below 0 or above either
+ * pyramid's top level or 126, maxIter below 1, threshold below 0, or a state of another type,
+ * StatusBadStep (-14) a level step below one row, StatusStepNotElementMultiple (-108) a level step
+ * not a whole number of elements, StatusBadSize (-6) a second-frame level smaller than the first,
+ * StatusNoMemory (-9) the filters' scratch of the state is too small for the thread limit in
  * force. Nothing is written on failure. */
 PXLCV_API StatusCode pxliOpticalFlowPyrLK_8u_C1R(const PyramidRecord* pPyr1,
                                                  const PyramidRecord* pPyr2,
@@ -953,10 +963,11 @@ PXLCV_API StatusCode pxliOpticalFlowPyrLK_32f_C1R(const PyramidRecord* pPyr1,
  * zeros, an axis-aligned one the axes (each eigenvalue with its own axis).
  * MinEigenVal writes the smaller eigenvalue. pBuffer holds at least the
  * bytes of the matching query for the same roiSize, apertureSize and
- * avgWindow. Statuses: -8 null pointer, -6 size, -14 step below a row, -108
- * float step not a multiple of 4, -6 aperture (or avgWindow) out of range,
- * -5 kernType other than 0 or 1; the queries -8, -6 (also for a size beyond
- * the int range). */
+ * avgWindow. Statuses: StatusNullPointer (-8) null pointer, StatusBadSize (-6) size, StatusBadStep
+ * (StatusBadStep (-14)) step below a row, StatusStepNotElementMultiple (-108) float step not a
+ * multiple of 4, StatusBadSize (-6) aperture (or avgWindow) out of range, StatusBadArgument (-5)
+ * kernType other than 0 or 1; the queries StatusNullPointer (-8), StatusBadSize (-6) (also for a
+ * size beyond the int range). */
 typedef int32_t DerivativeKernelCode;
 enum { DerivativeKernelSobel = 0, DerivativeKernelScharr = 1 };
 PXLCV_API StatusCode pxliEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pEigenVV,
@@ -994,9 +1005,10 @@ PXLCV_API StatusCode pxliMinEigenValGetBufferSize_8u32f_C1R(RoiSize roiSize, int
  * their last sample; 8u and 8s give floor((V + 32) / 64), 32f V / 64.
  * Channels are filtered independently. pBuffer (required, even when the
  * image is too small to use it) holds at least the bytes the matching query
- * returns for the source width. Statuses: -8 null pointer, -6 size, -14 step
- * below a row, -108 32f step not a multiple of 4. Queries: -8, -6 (width
- * below 1, or a size beyond the int range), -53 channels not 1 or 3, -12
+ * returns for the source width. Statuses: StatusNullPointer (-8) null pointer, StatusBadSize (-6)
+ * size, StatusBadStep (-14) step below a row, StatusStepNotElementMultiple (-108) 32f step not a
+ * multiple of 4. Queries: StatusNullPointer (-8), StatusBadSize (-6) (width below 1, or a size
+ * beyond the int range), StatusBadChannelCount (-53) channels not 1 or 3, StatusBadDataType (-12)
  * dataType not 8u, 8s or 32f. */
 PXLCV_API StatusCode pxliPyrDownGetBufSize_Gauss5x5(int roiWidth, ElementTypeCode dataType,
                                                     int channels, int* pSize);
@@ -1034,9 +1046,11 @@ PXLCV_API StatusCode pxliPyrUp_Gauss5x5_32f_C3R(const float* pSrc, int srcStep, 
  * round half up. The arithmetic rounds toward zero; the caller's floating-
  * point control state is restored before returning. pBuffer is optional
  * (column terms computed once per call): at least the bytes of
- * pxliUndistortGetSize for roiSize. Statuses: -8 null source or
- * destination, -6 size, -14 step below a row, -108 16u step odd or 32f step
- * not a multiple of 4, -5 fx or fy equal to 0. The query: -8, -6. */
+ * pxliUndistortGetSize for roiSize. Statuses: StatusNullPointer (-8) null source or
+ * destination, StatusBadSize (-6) size, StatusBadStep (-14) step below a row,
+ * StatusStepNotElementMultiple (-108) 16u step odd or 32f step not a multiple of 4,
+ * StatusBadArgument (-5) fx or fy equal to 0. The query: StatusNullPointer (-8), StatusBadSize
+ * (StatusBadSize (-6)). */
 PXLCV_API StatusCode pxliUndistortGetSize(RoiSize roiSize, int* pSize);
 PXLCV_API StatusCode pxliUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                                 int dstStep, RoiSize roiSize, float fx, float fy,
@@ -1068,8 +1082,9 @@ PXLCV_API StatusCode pxliUndistortRadial_32f_C3R(const float* pSrc, int srcStep,
  * + k2 r^4) + 2 p1 xn yn + p2 (r^2 + 2 xn^2)) and y map = cy + fy (yn (1 +
  * k1 r^2 + k2 r^4) + p1 (r^2 + 2 yn^2) + 2 p2 xn yn), in single precision.
  * pBuffer is optional (the size pxliUndistortGetSize gives is enough); maps
- * are the same with and without it. Statuses: -8 null map, -6 size, -14
- * step below a row, -108 step not a multiple of 4, -5 fx or fy equal to 0. */
+ * are the same with and without it. Statuses: StatusNullPointer (-8) null map, StatusBadSize (-6)
+ * size, StatusBadStep (-14) step below a row, StatusStepNotElementMultiple (-108) step not a
+ * multiple of 4, StatusBadArgument (-5) fx or fy equal to 0. */
 PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap,
                                                           int yStep, RoiSize roiSize, float fx,
                                                           float fy, float cx, float cy, float k1,
@@ -1080,9 +1095,10 @@ PXLCV_API StatusCode pxliCreateMapCameraUndistort_32f_C1R(float* pxMap, int xSte
  * copied unchanged in order from pt1 into pDst: max(|dx|, |dy|) + 1 pixels,
  * both end points included. Where the ideal line passes half-way between two
  * pixels the walk stays on the side of pt1, so the reverse line may differ in
- * its middle pixels. pDst has room for that many pixels. Statuses: -8 null
- * pointer, -6 size, -14 step below a row, -108 16u step odd or 32f step not a
- * multiple of 4, -11 a point outside the region. */
+ * its middle pixels. pDst has room for that many pixels. Statuses: StatusNullPointer (-8) null
+ * pointer, StatusBadSize (-6) size, StatusBadStep (-14) step below a row,
+ * StatusStepNotElementMultiple (-108) 16u step odd or 32f step not a multiple of 4,
+ * StatusOutOfRange (-11) a point outside the region. */
 PXLCV_API StatusCode pxliSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
                                            uint8_t* pDst, ImagePoint pt1, ImagePoint pt2);
 PXLCV_API StatusCode pxliSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
@@ -1241,8 +1257,8 @@ PXLCV_API StatusCode pxliFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pB
 typedef struct MorphState MorphState;
 
 /* Bytes of a state for rows of at most roiWidth pixels; the size serves
- * Init with every anchor. -8 null pMask or pSize, -6 roiWidth or a mask side
- * below 1 or a size beyond 2^31 - 1, -9 no scratch memory. */
+ * Init with every anchor. StatusNullPointer (-8) null pMask or pSize, StatusBadSize (-6) roiWidth
+ * or a mask side below 1 or a size beyond 2^31 - 1, StatusNoMemory (-9) no scratch memory. */
 PXLCV_API StatusCode pxliMorphologyGetSize_8u_C1R(int roiWidth, const uint8_t* pMask,
                                                   RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_8u_C3R(int roiWidth, const uint8_t* pMask,
@@ -1255,9 +1271,9 @@ PXLCV_API StatusCode pxliMorphologyGetSize_32f_C3R(int roiWidth, const uint8_t* 
                                                    RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphologyGetSize_32f_C4R(int roiWidth, const uint8_t* pMask,
                                                    RoiSize maskSize, int* pSize);
-/* Builds the state in caller memory of the size GetSize returned. -8 null
- * pMask or pState, -6 bad sizes, -34 anchor outside the mask, -9 no scratch
- * memory. The mask is copied. */
+/* Builds the state in caller memory of the size GetSize returned. StatusNullPointer (-8) null
+ * pMask or pState, StatusBadSize (-6) bad sizes, StatusBadAnchor (-34) anchor outside the mask,
+ * StatusNoMemory (-9) no scratch memory. The mask is copied. */
 PXLCV_API StatusCode pxliMorphologyInit_8u_C1R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
                                                ImagePoint anchor, MorphState* pState);
 PXLCV_API StatusCode pxliMorphologyInit_8u_C3R(int roiWidth, const uint8_t* pMask, RoiSize maskSize,
@@ -1274,7 +1290,7 @@ PXLCV_API StatusCode pxliMorphologyInit_32f_C4R(int roiWidth, const uint8_t* pMa
                                                 RoiSize maskSize, ImagePoint anchor,
                                                 MorphState* pState);
 /* Allocates and builds a state; *ppState is written only on success. The
- * statuses of Init, and -9 when the block cannot be obtained. */
+ * statuses of Init, and StatusNoMemory (-9) when the block cannot be obtained. */
 PXLCV_API StatusCode pxliMorphologyInitAlloc_8u_C1R(int roiWidth, const uint8_t* pMask,
                                                     RoiSize maskSize, ImagePoint anchor,
                                                     MorphState** ppState);
@@ -1293,15 +1309,15 @@ PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C3R(int roiWidth, const uint8_t
 PXLCV_API StatusCode pxliMorphologyInitAlloc_32f_C4R(int roiWidth, const uint8_t* pMask,
                                                      RoiSize maskSize, ImagePoint anchor,
                                                      MorphState** ppState);
-/* Releases a state from InitAlloc; -8 for null. */
+/* Releases a state from InitAlloc; StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliMorphologyFree(MorphState* pState);
 
 /* Flat dilation and erosion with the replicated border. Source and
- * destination must not overlap. Checks, first failure wins: -8 a null
- * pointer; -6 a size below 1; -14 a step below one ROI row; -108 (32f) a step
- * not a multiple of 4; -5 borderType other than 1 (BorderReplicate) or a
- * state built for another type or channel count; -6 a ROI wider than the
- * state's roiWidth. Nothing is written on failure. */
+ * destination must not overlap. Checks, first failure wins: StatusNullPointer (-8) a null
+ * pointer; StatusBadSize (-6) a size below 1; StatusBadStep (-14) a step below one ROI row;
+ * StatusStepNotElementMultiple (-108) (32f) a step not a multiple of 4; StatusBadArgument (-5)
+ * borderType other than 1 (BorderReplicate) or a state built for another type or channel count;
+ * StatusBadSize (-6) a ROI wider than the state's roiWidth. Nothing is written on failure. */
 PXLCV_API StatusCode pxliDilateBorderReplicate_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                       uint8_t* pDst, int dstStep, RoiSize roiSize,
                                                       BorderType borderType, MorphState* pState);
@@ -1352,8 +1368,9 @@ PXLCV_API StatusCode pxliErodeBorderReplicate_32f_C4R(const float* pSrc, int src
  * not overlap. */
 typedef struct MorphAdvState MorphAdvState;
 
-/* Bytes of a state for roiSize and the mask (any anchor). -6 a size below 1
- * or beyond 2^31 - 1, -8 null pSize or pMask, -9 no scratch memory. */
+/* Bytes of a state for roiSize and the mask (any anchor). StatusBadSize (-6) a size below 1
+ * or beyond 2^31 - 1, StatusNullPointer (-8) null pSize or pMask, StatusNoMemory (-9) no scratch
+ * memory. */
 PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C1R(RoiSize roiSize, const uint8_t* pMask,
                                                 RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphAdvGetSize_8u_C3R(RoiSize roiSize, const uint8_t* pMask,
@@ -1367,8 +1384,9 @@ PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C3R(RoiSize roiSize, const uint8_t*
 PXLCV_API StatusCode pxliMorphAdvGetSize_32f_C4R(RoiSize roiSize, const uint8_t* pMask,
                                                  RoiSize maskSize, int* pSize);
 /* Builds the state in caller memory of the size GetSize returned (8-byte
- * aligned). -6 bad sizes, -8 null pointers, -34 anchor outside the mask, -9
- * no scratch memory. The caller's mask is never written. */
+ * aligned). StatusBadSize (-6) bad sizes, StatusNullPointer (-8) null pointers, StatusBadAnchor
+ * (-34) anchor outside the mask, StatusNoMemory (-9) no scratch memory. The caller's mask is never
+ * written. */
 PXLCV_API StatusCode pxliMorphAdvInit_8u_C1R(MorphAdvState* pState, RoiSize roiSize,
                                              const uint8_t* pMask, RoiSize maskSize,
                                              ImagePoint anchor);
@@ -1388,8 +1406,8 @@ PXLCV_API StatusCode pxliMorphAdvInit_32f_C4R(MorphAdvState* pState, RoiSize roi
                                               const uint8_t* pMask, RoiSize maskSize,
                                               ImagePoint anchor);
 /* Allocates and builds a state; *ppState is written only on success. -8
- * null ppState or pMask, -6 bad sizes, -34 bad anchor, -9 no memory (also for
- * a ROI height below 1). */
+ * null ppState or pMask, StatusBadSize (-6) bad sizes, StatusBadAnchor (-34) bad anchor,
+ * StatusNoMemory (-9) no memory (also for a ROI height below 1). */
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_8u_C1R(MorphAdvState** ppState, RoiSize roiSize,
                                                   const uint8_t* pMask, RoiSize maskSize,
                                                   ImagePoint anchor);
@@ -1408,14 +1426,14 @@ PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C3R(MorphAdvState** ppState, RoiS
 PXLCV_API StatusCode pxliMorphAdvInitAlloc_32f_C4R(MorphAdvState** ppState, RoiSize roiSize,
                                                    const uint8_t* pMask, RoiSize maskSize,
                                                    ImagePoint anchor);
-/* Releases a state from InitAlloc; -8 for null. */
+/* Releases a state from InitAlloc; StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliMorphAdvFree(MorphAdvState* pState);
 
-/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
- * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
- * borderType other than 1 or a state of another type or channel count; -6 a
- * ROI wider than the creation width or whose temporary image (height x the
- * row bytes rounded up to 32) exceeds the creation ROI's. */
+/* The operations. Checks, first failure wins: StatusNullPointer (-8) null pointer; StatusBadSize
+ * (-6) size below 1; StatusBadStep (-14) step below one ROI row; StatusStepNotElementMultiple
+ * (-108) (32f) step not a multiple of 4; StatusBadArgument (-5) borderType other than 1 or a state
+ * of another type or channel count; StatusBadSize (-6) a ROI wider than the creation width or whose
+ * temporary image (height x the row bytes rounded up to 32) exceeds the creation ROI's. */
 PXLCV_API StatusCode pxliMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                                 int dstStep, RoiSize roiSize, BorderType borderType,
                                                 MorphAdvState* pState);
@@ -1517,15 +1535,15 @@ PXLCV_API StatusCode pxliMorphGradientBorder_32f_C4R(const float* pSrc, int srcS
  * the same result); 32f sums are single precision, infinities included. */
 typedef struct MorphGrayState MorphGrayState;
 
-/* Bytes of a state for maskSize (48 + 4 per value). -8 null pointer, -6 a
- * size below 1 or a state beyond 2^31 - 1 bytes. */
+/* Bytes of a state for maskSize (48 + 4 per value). StatusNullPointer (-8) null pointer,
+ * StatusBadSize (-6) a size below 1 or a state beyond 2^31 - 1 bytes. */
 PXLCV_API StatusCode pxliMorphGrayGetSize_8u_C1R(RoiSize roiSize, const int32_t* pMask,
                                                  RoiSize maskSize, int* pSize);
 PXLCV_API StatusCode pxliMorphGrayGetSize_32f_C1R(RoiSize roiSize, const float* pMask,
                                                   RoiSize maskSize, int* pSize);
 /* Builds the state in caller memory of that size (8-byte aligned), for ROIs
- * up to roiSize; the values are copied. -8 null pointer, -6 a size below 1,
- * -34 anchor outside the mask. */
+ * up to roiSize; the values are copied. StatusNullPointer (-8) null pointer, StatusBadSize (-6) a
+ * size below 1, StatusBadAnchor (-34) anchor outside the mask. */
 PXLCV_API StatusCode pxliMorphGrayInit_8u_C1R(MorphGrayState* pState, RoiSize roiSize,
                                               const int32_t* pMask, RoiSize maskSize,
                                               ImagePoint anchor);
@@ -1533,20 +1551,21 @@ PXLCV_API StatusCode pxliMorphGrayInit_32f_C1R(MorphGrayState* pState, RoiSize r
                                                const float* pMask, RoiSize maskSize,
                                                ImagePoint anchor);
 /* Allocates and builds a state; *ppState written only on success. The
- * statuses of Init, and -9 when the block cannot be obtained. */
+ * statuses of Init, and StatusNoMemory (-9) when the block cannot be obtained. */
 PXLCV_API StatusCode pxliMorphGrayInitAlloc_8u_C1R(MorphGrayState** ppState, RoiSize roiSize,
                                                    const int32_t* pMask, RoiSize maskSize,
                                                    ImagePoint anchor);
 PXLCV_API StatusCode pxliMorphGrayInitAlloc_32f_C1R(MorphGrayState** ppState, RoiSize roiSize,
                                                     const float* pMask, RoiSize maskSize,
                                                     ImagePoint anchor);
-/* Release a state from InitAlloc; -8 for null. */
+/* Release a state from InitAlloc; StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliMorphGrayFree_8u_C1R(MorphGrayState* pState);
 PXLCV_API StatusCode pxliMorphGrayFree_32f_C1R(MorphGrayState* pState);
-/* The operations. Checks, first failure wins: -8 null pointer; -6 size below
- * 1; -14 step below one ROI row; -108 (32f) step not a multiple of 4; -5
- * borderType other than 1 or a state of the other type; -6 a ROI wider or
- * higher than the state's. A state may serve concurrent calls. */
+/* The operations. Checks, first failure wins: StatusNullPointer (-8) null pointer; StatusBadSize
+ * (-6) size below 1; StatusBadStep (-14) step below one ROI row; StatusStepNotElementMultiple
+ * (-108) (32f) step not a multiple of 4; StatusBadArgument (-5) borderType other than 1 or a state
+ * of the other type; StatusBadSize (-6) a ROI wider or higher than the state's. A state may serve
+ * concurrent calls. */
 PXLCV_API StatusCode pxliGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                                  int dstStep, RoiSize roiSize,
                                                  BorderType borderType, MorphGrayState* pState);
@@ -1627,9 +1646,9 @@ PXLCV_API StatusCode pxliMorphReconstructGetBufferSize_64f_C1(RoiSize roiSize, i
  * (side, diagonal, knight step (1, 2)); norm 0 infinity, 1 L1, 2 L2.
  *   3: 1 1 | 1 2 | 0.955 1.3693 (integers 2 3)
  *   5: 1 1 2 | 1 2 3 | 1 1.4 2.1969 (integers 5 7 11)
- * Statuses: null metrics -8, kernelSize not 3 or 5 -6, norm not 0..2 -5;
- * nothing is written on failure. The mask-type form takes
- * 10 x kernelSize + norm and checks its remainder (-5) before the pointer. */
+ * Statuses: null metrics StatusNullPointer (-8), kernelSize not 3 or 5 StatusBadSize (-6), norm not
+ * 0..2 StatusBadArgument (-5); nothing is written on failure. The mask-type form takes 10 x
+ * kernelSize + norm and checks its remainder (StatusBadArgument (-5)) before the pointer. */
 PXLCV_API StatusCode pxliGetDistanceTransformMask_32f(int kernelSize, NormCode norm,
                                                       float* pMetrics);
 PXLCV_API StatusCode pxliGetDistanceTransformMask_32s(int kernelSize, NormCode norm,
@@ -1641,9 +1660,10 @@ PXLCV_API StatusCode pxliGetDistanceTransformMask(int maskType, float* pMetrics)
  * pixel, capped at the output's maximum (255, 65535, the largest float),
  * which is also the value of a pixel no path reaches. Costs are at least 1
  * (integer) or above 0 (float, not NaN), else -56. Statuses in order: null
- * -8, width or height below 1 -6, a step shorter than a row -14, a
- * destination step that is not a whole number of elements -108, metrics -56.
- * The in-place form overwrites the source. */
+ * StatusNullPointer (-8), width or height below 1 StatusBadSize (-6), a step shorter than a row
+ * StatusBadStep (-14), a destination step that is not a whole number of elements
+ * StatusStepNotElementMultiple (-108), metrics StatusBadMetric (-56). The in-place form overwrites
+ * the source. */
 PXLCV_API StatusCode pxliDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                       uint8_t* pDst, int dstStep, RoiSize roiSize,
                                                       const int32_t* pMetrics);
@@ -1677,9 +1697,10 @@ PXLCV_API StatusCode pxliDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, in
  * farther out minus their distance to them, down to -radius; beyond, 0.
  * A region without zero pixels holds 999999 plus the distance from the
  * first pixel. Images of 6 rows or more use two threads when offered.
- * Statuses in order: null -8, size -6, steps -14, destination step not a
- * multiple of 4 -108, radius below 0 -5. pBuffer holds the bytes its query
- * returned (-6 when that exceeds 2^31 - 1). */
+ * Statuses in order: null StatusNullPointer (-8), size StatusBadSize (-6), steps StatusBadStep
+ * (StatusBadStep (-14)), destination step not a multiple of 4 StatusStepNotElementMultiple (-108),
+ * radius below 0 StatusBadArgument (-5). pBuffer holds the bytes its query returned (StatusBadSize
+ * (StatusBadSize (-6)) when that exceeds 2^31 - 1). */
 PXLCV_API StatusCode pxliFastMarchingGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
                                                 int dstStep, RoiSize roiSize, float radius,
@@ -1691,9 +1712,10 @@ PXLCV_API StatusCode pxliFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep
  * nearest (ties to even) and saturated at 32767 (32767 everywhere without a
  * zero pixel). Large images split their row pass over the thread team;
  * pBuffer holds the bytes its query returned for the same size while the
- * thread limit stays the same. Statuses in order: null -8, size -6, steps
- * -14, destination step not a whole number of elements -108; the queries
- * -8, -6 (also when the size exceeds 2^31 - 1). */
+ * thread limit stays the same. Statuses in order: null StatusNullPointer (-8), size StatusBadSize
+ * (StatusBadSize (-6)), steps StatusBadStep (-14), destination step not a whole number of elements
+ * StatusStepNotElementMultiple (-108); the queries StatusNullPointer (-8), StatusBadSize (-6) (also
+ * when the size exceeds 2^31 - 1). */
 PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u32f_C1R(RoiSize roiSize, int* pSize);
 PXLCV_API StatusCode pxliTrueDistanceTransformGetBufferSize_8u16u_C1RSfs(RoiSize roiSize,
                                                                          int* pSize);
@@ -1720,8 +1742,8 @@ typedef struct FloodFillRegion {
 
 /* Size in bytes of the work buffer of the plain and fixed-range fills and of
  * marker labelling for a region of interest: 6 x width x height + 32. One
- * buffer serves any fill whose width x height is not larger. -8 null pSize;
- * -6 width or height below 1, or a size above 2^31 - 1 (nothing stored). */
+ * buffer serves any fill whose width x height is not larger. StatusNullPointer (-8) null pSize;
+ * StatusBadSize (-6) width or height below 1, or a size above 2^31 - 1 (nothing stored). */
 PXLCV_API StatusCode pxliFloodFillGetSize(RoiSize roiSize, int* pSize);
 
 /* Size in bytes of the work buffer of the floating-range fills:
@@ -1735,9 +1757,10 @@ PXLCV_API StatusCode pxliFloodFillGetSize_Grad(RoiSize roiSize, int* pSize);
  * and writes the region's area and bounding box at pRegion. pBuffer: caller
  * memory of pxliFloodFillGetSize bytes, any alignment, contents irrelevant.
  * A seed that already holds newVal returns 0 at once, writing nothing.
- * Statuses: -8 a null pointer (C3: also newVal); -6 width or height below 1;
- * -14 step below one row; -108 16u step odd, 32f step not a multiple of 4;
- * -11 seed outside the region of interest. */
+ * Statuses: StatusNullPointer (-8) a null pointer (C3: also newVal); StatusBadSize (-6) width or
+ * height below 1; StatusBadStep (-14) step below one row; StatusStepNotElementMultiple (-108) 16u
+ * step odd, 32f step not a multiple of 4; StatusOutOfRange (-11) seed outside the region of
+ * interest. */
 PXLCV_API StatusCode pxliFloodFill_4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep, RoiSize roiSize,
                                                 ImagePoint seed, uint8_t newVal,
                                                 FloodFillRegion* pRegion, uint8_t* pBuffer);
@@ -1844,7 +1867,7 @@ PXLCV_API StatusCode pxliFloodFill_Range8Con_32f_C3IR(float* pSrcDst, int srcDst
  * test passes only while the seed's own run grows). Values compared are those
  * before the call. pBuffer: pxliFloodFillGetSize_Grad bytes, any alignment.
  * The seed is never compared with newVal. Statuses as the plain fills, and
- * -11 for a 32f tolerance below 0 (-0 and NaN pass). */
+ * StatusOutOfRange (-11) for a 32f tolerance below 0 (-0 and NaN pass). */
 PXLCV_API StatusCode pxliFloodFill_Grad4Con_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
                                                     RoiSize roiSize, ImagePoint seed,
                                                     uint8_t newVal, uint8_t minDelta,
@@ -1901,8 +1924,8 @@ PXLCV_API StatusCode pxliFloodFill_Grad8Con_32f_C3IR(float* pSrcDst, int srcDstS
                                                      FloodFillRegion* pRegion, uint8_t* pBuffer);
 
 /* Size of the work buffer of marker labelling; the same as
- * pxliFloodFillGetSize for the region of interest. -8 null pSize, -6 bad
- * size. */
+ * pxliFloodFillGetSize for the region of interest. StatusNullPointer (-8) null pSize, StatusBadSize
+ * (-6) bad size. */
 PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_8u_C1R(RoiSize roiSize, int* pSize);
 PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int* pSize);
 
@@ -1911,8 +1934,9 @@ PXLCV_API StatusCode pxliLabelMarkersGetBufferSize_16u_C1R(RoiSize roiSize, int*
  * labelled in the order a row-by-row scan meets them, from minLabel up to
  * maxLabel and again from minLabel. The number of groups goes to pNumber.
  * 1 <= minLabel <= maxLabel <= 254 (8u) or 65534 (16u). pBuffer: the size of
- * the buffer query. Statuses: -8 null pointer; -6 bad size; -14 step below
- * one row; -108 16u step odd; -5 labels out of range or norm not 0 or 1. */
+ * the buffer query. Statuses: StatusNullPointer (-8) null pointer; StatusBadSize (-6) bad size;
+ * StatusBadStep (-14) step below one row; StatusStepNotElementMultiple (-108) 16u step odd;
+ * StatusBadArgument (-5) labels out of range or norm not 0 or 1. */
 PXLCV_API StatusCode pxliLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
                                               int minLabel, int maxLabel, int norm, int* pNumber,
                                               uint8_t* pBuffer);
@@ -1923,8 +1947,8 @@ PXLCV_API StatusCode pxliLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep
 /* ---- Watershed, gradient segmentation, bounds ------------------------------ */
 
 /* Work-buffer bytes of the watershed for a region (either method, 8u or 16u
- * markers). Statuses: -8 a null pBufferSize; -6 width, then height below 1,
- * or a need above 2,147,483,647 bytes (nothing written). */
+ * markers). Statuses: StatusNullPointer (-8) a null pBufferSize; StatusBadSize (-6) width, then
+ * height below 1, or a need above 2,147,483,647 bytes (nothing written). */
 PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize, int* pBufferSize);
 
@@ -1940,10 +1964,11 @@ PXLCV_API StatusCode pxliSegmentWatershedGetBufferSize_8u16u_C1R(RoiSize roiSize
  * key with 255 (16u: 65535). Called inside a parallel region, a large image
  * is flooded in stripes by a team (ties at the stripe seams may settle
  * differently). pBuffer holds at least the query's bytes.
- * Statuses: -8 pSrc, pMarker, pBuffer null; -6 width, then height below 1,
- * or a region too large for any buffer; -14 srcStep below the width,
- * markerStep below a row; -108 (16u) an odd markerStep; -5 bit 1 with a norm
- * other than 0 or 1, neither bit 1 nor 2, or a norm other than 0..3. */
+ * Statuses: StatusNullPointer (-8) pSrc, pMarker, pBuffer null; StatusBadSize (-6) width, then
+ * height below 1, or a region too large for any buffer; StatusBadStep (-14) srcStep below the
+ * width, markerStep below a row; StatusStepNotElementMultiple (-108) (16u) an odd markerStep;
+ * StatusBadArgument (-5) bit 1 with a norm other than 0 or 1, neither bit 1 nor 2, or a norm other
+ * than 0..3. */
 PXLCV_API StatusCode pxliSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep,
                                                   uint8_t* pMarker, int markerStep, RoiSize roiSize,
                                                   NormCode norm, int flag, uint8_t* pBuffer);
@@ -1966,16 +1991,17 @@ PXLCV_API StatusCode pxliSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int sr
  * dozen). What stays true: the rows above the first seam are marked as in one
  * thread, and no two touching pixels of different values, neither of them
  * val, are left (every boundary is still cut). Outside a parallel region the
- * result is always the one-thread result. Statuses: -8; -6 width, then height
- * below 1; -14 a step whose magnitude is below a row; -108 (16u) an odd step;
- * -5 a norm other than 0 or 1. */
+ * result is always the one-thread result. Statuses: StatusNullPointer (-8); StatusBadSize (-6)
+ * width, then height below 1; StatusBadStep (-14) a step whose magnitude is below a row;
+ * StatusStepNotElementMultiple (-108) (16u) an odd step; StatusBadArgument (-5) a norm other than 0
+ * or 1. */
 PXLCV_API StatusCode pxliBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RoiSize roiSize,
                                                uint8_t val, NormCode norm);
 PXLCV_API StatusCode pxliBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RoiSize roiSize,
                                                 uint16_t val, NormCode norm);
 
 /* Work-buffer bytes of gradient segmentation: 17 x width x height + 115.
- * Statuses: -8; -6 width, then height below 1, or a need above
+ * Statuses: StatusNullPointer (-8); StatusBadSize (-6) width, then height below 1, or a need above
  * 2,147,483,647 bytes. */
 PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C1R(RoiSize roiSize, int* pBufferSize);
 PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, int* pBufferSize);
@@ -1988,10 +2014,10 @@ PXLCV_API StatusCode pxliSegmentGradientGetBufferSize_8u_C3R(RoiSize roiSize, in
  * preferring labels other than 254). norm 1 grows over four neighbours, 0
  * over eight. With flag bit 128 (eight neighbours) or 64 (four), a pixel
  * touching another label 1..253 becomes 254. The outer ring is never grown
- * into; once anything grows it comes back as 255. Statuses: -8; -6 height or
- * width below 1, or a region too large for any buffer; -14 srcStep below a
- * row (3 x width for C3) or markerStep below the width; -5 a norm other than
- * 0 or 1. */
+ * into; once anything grows it comes back as 255. Statuses: StatusNullPointer (-8); StatusBadSize
+ * (StatusBadSize (-6)) height or width below 1, or a region too large for any buffer; StatusBadStep
+ * (StatusBadStep (-14)) srcStep below a row (3 x width for C3) or markerStep below the width;
+ * StatusBadArgument (StatusBadArgument (-5)) a norm other than 0 or 1. */
 PXLCV_API StatusCode pxliSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker,
                                                  int markerStep, RoiSize roiSize, NormCode norm,
                                                  int flag, uint8_t* pBuffer);
@@ -2012,10 +2038,10 @@ PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcSte
  * 32s cells wrap modulo 2^32; 32f cells round each row prefix once and add the
  * cell above in single precision (tilted: each cell evaluated in double and
  * rounded once); 64f squared cells are exact integer sums added in double.
- * Statuses: -8 a null pointer; -6 width or height below 1; -14 srcStep < w,
- * dstStep below 4w+4 (tilted 4w+8) or sqrStep below one row of squared cells
- * (4 or 8 bytes each); -108 dstStep or sqrStep not a multiple of its element
- * size. Rows are not counted: the caller supplies h+1 (tilted h+2) rows. */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) width or height below 1;
+ * StatusBadStep (-14) srcStep < w, dstStep below 4w+4 (tilted 4w+8) or sqrStep below one row of
+ * squared cells (4 or 8 bytes each); StatusStepNotElementMultiple (-108) dstStep or sqrStep not a
+ * multiple of its element size. Rows are not counted: the caller supplies h+1 (tilted h+2) rows. */
 PXLCV_API StatusCode pxliIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
                                             int dstStep, RoiSize roiSize, int32_t val);
 PXLCV_API StatusCode pxliIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
@@ -2056,12 +2082,12 @@ PXLCV_API StatusCode pxliTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int
  * (2 x width x height pixels). The caller keeps every corner inside the
  * integral images. Negative variances from rounding give 0. The Sfs forms
  * multiply by 2^-scaleFactor, round half up and saturate to int32.
- * Statuses: -8 a null pointer; -6 W or H below 1; -14 srcStep below 4N,
- * dstStep below 4W or sqrStep below 8N (64f) or 4N (32s), where
- * N = W + rect.x + rect.width (tilted: rect.x + rect.y + rect.width +
- * rect.height + W - 1); -108 a step that is not a multiple of its element
- * size; -6 rect.x or rect.y negative, rect.width or rect.height below 1, or
- * (tilted) a window reaching left of column 0 (rect.x - rect.y < rect.height). */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) W or H below 1; StatusBadStep
+ * (StatusBadStep (-14)) srcStep below 4N, dstStep below 4W or sqrStep below 8N (64f) or 4N (32s),
+ * where N = W + rect.x + rect.width (tilted: rect.x + rect.y + rect.width + rect.height + W - 1);
+ * StatusStepNotElementMultiple (-108) a step that is not a multiple of its element size;
+ * StatusBadSize (-6) rect.x or rect.y negative, rect.width or rect.height below 1, or (tilted) a
+ * window reaching left of column 0 (rect.x - rect.y < rect.height). */
 PXLCV_API StatusCode pxliRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr,
                                             int sqrStep, float* pDst, int dstStep, RoiSize roiSize,
                                             ImageRect rect);
@@ -2085,10 +2111,10 @@ PXLCV_API StatusCode pxliTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int sr
 
 /* Mean of the pixels whose mask byte is nonzero (C3CMR: channel coi, 1..3, of
  * interleaved three-channel pixels); 0 when no pixel is selected. *pMean is
- * written only on success. Statuses: -8 pSrc, pMask or pMean null; -6 width
- * or height below 1; -14 srcStep below one row or maskStep below the width;
- * -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
- * outside 1..3. */
+ * written only on success. Statuses: StatusNullPointer (-8) pSrc, pMask or pMean null;
+ * StatusBadSize (-6) width or height below 1; StatusBadStep (-14) srcStep below one row or maskStep
+ * below the width; StatusStepNotElementMultiple (-108) (16u, 32f) srcStep not a multiple of the
+ * element size; StatusBadChannelOfInterest (-52) coi outside 1..3. */
 PXLCV_API StatusCode pxliMean_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
                                       int maskStep, RoiSize roiSize, double* pMean);
 PXLCV_API StatusCode pxliMean_8s_C1MR(const int8_t* pSrc, int srcStep, const uint8_t* pMask,
@@ -2110,9 +2136,10 @@ PXLCV_API StatusCode pxliMean_32f_C3CMR(const float* pSrc, int srcStep, const ui
  * region: all of them (C1R), those whose mask byte is nonzero (C1MR), channel
  * coi (1..3) of interleaved three-channel pixels (C3CR), or both (C3CMR).
  * With no pixel selected both are 0. A null pMean or pStdDev is not written.
- * Statuses: -8 pSrc or pMask null; -6 width or height below 1; -14 srcStep
- * below one row or maskStep below the width; -108 (16u, 32f) srcStep not a
- * multiple of the element size; -52 coi outside 1..3. */
+ * Statuses: StatusNullPointer (-8) pSrc or pMask null; StatusBadSize (-6) width or height below 1;
+ * StatusBadStep (-14) srcStep below one row or maskStep below the width;
+ * StatusStepNotElementMultiple (-108) (16u, 32f) srcStep not a multiple of the element size;
+ * StatusBadChannelOfInterest (-52) coi outside 1..3. */
 PXLCV_API StatusCode pxliMean_StdDev_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
                                             double* pMean, double* pStdDev);
 PXLCV_API StatusCode pxliMean_StdDev_8s_C1R(const int8_t* pSrc, int srcStep, RoiSize roiSize,
@@ -2159,10 +2186,10 @@ PXLCV_API StatusCode pxliMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep, c
  * (column, row) of the first occurrence of each in raster order. 32f values
  * start from the infinities, so an infinite extreme is reported; NaN pixels
  * take no part. With no pixel selected the values are 0 and the positions
- * (0, 0). Null outputs are not written. Statuses: -8 pSrc or pMask null; -6
- * width or height below 1; -14 srcStep below one row or maskStep below the
- * width; -108 (16u, 32f) srcStep not a multiple of the element size; -52 coi
- * outside 1..3. */
+ * (0, 0). Null outputs are not written. Statuses: StatusNullPointer (-8) pSrc or pMask null;
+ * StatusBadSize (-6) width or height below 1; StatusBadStep (-14) srcStep below one row or maskStep
+ * below the width; StatusStepNotElementMultiple (-108) (16u, 32f) srcStep not a multiple of the
+ * element size; StatusBadChannelOfInterest (-52) coi outside 1..3. */
 PXLCV_API StatusCode pxliMinMaxIndx_8u_C1R(const uint8_t* pSrc, int srcStep, RoiSize roiSize,
                                            float* pMinVal, float* pMaxVal, ImagePoint* pMinIndex,
                                            ImagePoint* pMaxIndex);
@@ -2492,9 +2519,10 @@ PXLCV_API StatusCode pxliNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, 
  * 0..65535) without a status. 32f: the single-precision difference with its
  * sign bit cleared (equal inputs give +0.0, a NaN stays a NaN with the sign
  * clear); the 32f constant is used as given. The three-channel form works
- * on 3 x width interleaved elements. Statuses: -8 null image, -6 width or
- * height below 1, -14, -108. Large images are split among threads; the
- * result never depends on the split or on the store kind. */
+ * on 3 x width interleaved elements. Statuses: StatusNullPointer (-8) null image, StatusBadSize
+ * (StatusBadSize (-6)) width or height below 1, StatusBadStep (-14), StatusStepNotElementMultiple
+ * (StatusStepNotElementMultiple (-108)). Large images are split among threads; the result never
+ * depends on the split or on the store kind. */
 PXLCV_API StatusCode pxliAbsDiff_8u_C1R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
                                         int src2Step, uint8_t* pDst, int dstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAbsDiff_8u_C3R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
@@ -2519,10 +2547,11 @@ PXLCV_API StatusCode pxliAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float*
  *   AddWeighted  (s - a) * alpha + a   (alpha any float, used as given)
  * Steps: 8u/8s sources at least width bytes, 16u at least 2 x width and even,
  * 32f at least 4 x width, the accumulator at least 4 x width and a multiple
- * of 4 (-14 too short, -108 not a whole element; the 32f forms test every
- * length, then every multiple). Statuses: -8 null image, -6 width or height below 1, -14,
- * -108. pxliAddWeighted_32f_C1R writes (src1 - src2) * alpha + src2 into
- * pDst. Large images are split among threads without changing the result. */
+ * of 4 (StatusBadStep (-14) too short, StatusStepNotElementMultiple (-108) not a whole element; the
+ * 32f forms test every length, then every multiple). Statuses: StatusNullPointer (-8) null image,
+ * StatusBadSize (StatusBadSize (-6)) width or height below 1, StatusBadStep (-14),
+ * StatusStepNotElementMultiple (-108). pxliAddWeighted_32f_C1R writes (src1 - src2) * alpha + src2
+ * into pDst. Large images are split among threads without changing the result. */
 PXLCV_API StatusCode pxliAdd_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst,
                                         int srcDstStep, RoiSize roiSize);
 PXLCV_API StatusCode pxliAdd_8s32f_C1IR(const int8_t* pSrc, int srcStep, float* pSrcDst,
@@ -2566,7 +2595,8 @@ PXLCV_API StatusCode pxliAddWeighted_32f_C1R(const float* pSrc1, int src1Step, c
  * bit, whatever the sources hold. Steps: sources as above (all source
  * lengths, then the 16u parity), the mask at least width, then the
  * accumulator at least 4 x width, then a multiple of 4 (32f: every source
- * step and the accumulator step). Statuses: -8, -6, -14, -108. */
+ * step and the accumulator step). Statuses: StatusNullPointer (-8), StatusBadSize (-6),
+ * StatusBadStep (-14), StatusStepNotElementMultiple (-108). */
 PXLCV_API StatusCode pxliAdd_8u32f_C1IMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
                                          int maskStep, float* pSrcDst, int srcDstStep,
                                          RoiSize roiSize);
@@ -2626,7 +2656,9 @@ PXLCV_API StatusCode pxliAddWeighted_32f_C1IMR(const float* pSrc, int srcStep, c
  * +0.0; any other pixel, NaN included, keeps its value. Steps: silhouette
  * at least width x element size, history at least 4 x width (-14), then
  * 16u silhouette even, 32f a multiple of 4, history a multiple of 4 (-108).
- * Statuses: -8, -6, -14, -108, then -11 for mhiDuration < 0 (NaN passes). */
+ * Statuses: StatusNullPointer (-8), StatusBadSize (-6), StatusBadStep (-14),
+ * StatusStepNotElementMultiple (-108), then StatusOutOfRange (-11) for mhiDuration < 0 (NaN
+ * passes). */
 PXLCV_API StatusCode pxliUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silhStep,
                                                         float* pMHI, int mhiStep, RoiSize roiSize,
                                                         float timestamp, float mhiDuration);
@@ -2642,11 +2674,12 @@ PXLCV_API StatusCode pxliUpdateMotionHistory_32f_C1IR(const float* pSilhouette, 
  * pModel must not be null and is not read. Each update takes a frame of the
  * creation size and writes the background (the mean of each pixel's leading
  * component, rounded; three channels in the C3 form) to pRef and a mask of
- * one byte a pixel to pDst (255 foreground, 0 background). Statuses: -8
- * null pointer, -6 width or height below 1, -14 srcStep below one row;
- * -9 (InitAlloc) when the model does not fit in memory or allocation fails
- * (*ppState untouched); updates: -5 a state of the other channel count, -6
- * another roiSize than at creation. Free: -8 for a null state. */
+ * one byte a pixel to pDst (255 foreground, 0 background). Statuses: StatusNullPointer (-8)
+ * null pointer, StatusBadSize (-6) width or height below 1, StatusBadStep (-14) srcStep below one
+ * row; StatusNoMemory (-9) (InitAlloc) when the model does not fit in memory or allocation fails
+ * (*ppState untouched); updates: StatusBadArgument (-5) a state of the other channel count,
+ * StatusBadSize (-6) another roiSize than at creation. Free: StatusNullPointer (-8) for a null
+ * state. */
 typedef struct ForegroundGaussianState ForegroundGaussianState;
 PXLCV_API StatusCode pxliForegroundGaussianInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                             RoiSize roiSize, const void* pModel,
@@ -2671,8 +2704,9 @@ PXLCV_API StatusCode pxliForegroundGaussianFree_8u_C3R(ForegroundGaussianState* 
  * classification writes a mask (one byte a pixel, 255 foreground) to pDst;
  * then the update learns from the same frame and a mask of the caller's
  * (0 background) and writes the background image to pRef. pModel must not
- * be null and is not read. Statuses as the Gaussian-mixture model (-8, -6,
- * -14, -9, -5 other channel count, -6 another roiSize than at creation). */
+ * be null and is not read. Statuses as the Gaussian-mixture model (StatusNullPointer (-8),
+ * StatusBadSize (-6), StatusBadStep (-14), StatusNoMemory (-9), StatusBadArgument (-5) other
+ * channel count, StatusBadSize (-6) another roiSize than at creation). */
 typedef struct ForegroundHistogramState ForegroundHistogramState;
 PXLCV_API StatusCode pxliForegroundHistogramInitAlloc_8u_C1R(const uint8_t* pSrc, int srcStep,
                                                              RoiSize roiSize, const void* pModel,
@@ -2712,10 +2746,10 @@ PXLCV_API StatusCode pxliForegroundHistogramFree_8u_C3R(ForegroundHistogramState
  * least 1. Tilted constructors: every rectangle is turned by 45 degrees,
  * hanging from its top vertex (x, y), the width side running down to the
  * right and the height side down to the left; they also need height <= x + 1.
- * Statuses: -8 a null pointer; -6 length below 0, a count below 1, or a stage
- * too large for one block; -5 a bad rectangle; -9 no memory. On -5 the 32f
- * upright constructor leaves *ppState as it was, the others set it to null
- * (they check the rectangles while building). */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) length below 0, a count below
+ * 1, or a stage too large for one block; StatusBadArgument (-5) a bad rectangle; StatusNoMemory
+ * (StatusNoMemory (-9)) no memory. On StatusBadArgument (-5) the 32f upright constructor leaves
+ * *ppState as it was, the others set it to null (they check the rectangles while building). */
 typedef struct HaarClassifierState HaarClassifierState;
 PXLCV_API StatusCode pxliHaarClassifierInitAlloc_32f(HaarClassifierState** ppState,
                                                      const ImageRect* pFeature,
@@ -2740,19 +2774,19 @@ PXLCV_API StatusCode pxliTiltedHaarClassifierInitAlloc_32s(
  * rectangle from its top vertex (x, y) as the tilted constructors do, flag 0
  * stands it on its bottom vertex (x, y+h), the width side running up to the
  * right and the height side up to the left. A stage can be tilted once.
- * Statuses: -8 a null pointer; -5 a state already tilted, a state of the
- * other form, or a turned corner that would lie more than one element above
- * or left of the window (nothing is changed then). */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadArgument (-5) a state already tilted, a
+ * state of the other form, or a turned corner that would lie more than one element above or left of
+ * the window (nothing is changed then). */
 PXLCV_API StatusCode pxliTiltHaarFeatures_32f(const uint8_t* pMask, int flag,
                                               HaarClassifierState* pState);
 PXLCV_API StatusCode pxliTiltHaarFeatures_32s(const uint8_t* pMask, int flag,
                                               HaarClassifierState* pState);
 /* The window a stage needs: the largest right and bottom corner coordinates
- * of its rectangles (0 x 0 for an empty stage). -8 a null pointer, -5 a state
- * of the other form. */
+ * of its rectangles (0 x 0 for an empty stage). StatusNullPointer (-8) a null pointer,
+ * StatusBadArgument (-5) a state of the other form. */
 PXLCV_API StatusCode pxliGetHaarClassifierSize_32f(HaarClassifierState* pState, RoiSize* pSize);
 PXLCV_API StatusCode pxliGetHaarClassifierSize_32s(HaarClassifierState* pState, RoiSize* pSize);
-/* Releases a stage of either form; -8 for null. */
+/* Releases a stage of either form; StatusNullPointer (-8) for null. */
 PXLCV_API StatusCode pxliHaarClassifierFree_32f(HaarClassifierState* pState);
 PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
 
@@ -2771,11 +2805,11 @@ PXLCV_API StatusCode pxliHaarClassifierFree_32s(HaarClassifierState* pState);
  * rectangle sums (wrapping), then float; 32s plain: wrapping 32-bit integer
  * arithmetic, scaleFactor ignored; 32s mixed: products summed in 64 bits and
  * multiplied by 2^-scaleFactor, compared with threshold x norm exactly.
- * Statuses: -8 a null pointer; -6 width or height below 1; -14 a float or
- * integer step below 4 x width, maskStep below width; -108 a step not a
- * multiple of 4; -5 scaleFactor above 0 (mixed 32s), a state of the other
- * form; -9 no memory for the plain forms' corner offsets. A stage without
- * classifiers sums to 0 in every form. */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) width or height below 1;
+ * StatusBadStep (-14) a float or integer step below 4 x width, maskStep below width;
+ * StatusStepNotElementMultiple (-108) a step not a multiple of 4; StatusBadArgument (-5)
+ * scaleFactor above 0 (mixed 32s), a state of the other form; StatusNoMemory (-9) no memory for the
+ * plain forms' corner offsets. A stage without classifiers sums to 0 in every form. */
 PXLCV_API StatusCode pxliApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep,
                                                      const float* pNorm, int normStep,
                                                      uint8_t* pMask, int maskStep, RoiSize roiSize,
@@ -2810,14 +2844,15 @@ PXLCV_API StatusCode pxliApplyMixedHaarClassifier_32s_C1RSfs(
  * with the isophote. Pixels are filled in increasing distance, ties row by
  * row, each from the known pixels within the radius. The state serves the
  * inpainting of any number of images of its roiSize and channel count, one
- * call at a time. Statuses of the constructors: -8 a null pointer; -6 a size
- * below 1, a box around the mask of 2^28 pixels or more, or a state too large
- * for one block; -14 maskStep below the width or distStep below 4 x width;
- * -108 distStep not a multiple of 4; -5 flag not 0 or 1, radius below 1, NaN
- * or too large; -9 no memory (*ppState unchanged). Inpainting copies pSrc to
- * pDst and fills the state's pixels in pDst: -8 a null pointer; -6 a size
- * below 1 or other than the state's; -14 a step below one row; -5 a state
- * built for the other channel count. Free: -8 for null. */
+ * call at a time. Statuses of the constructors: StatusNullPointer (-8) a null pointer;
+ * StatusBadSize (-6) a size below 1, a box around the mask of 2^28 pixels or more, or a state too
+ * large for one block; StatusBadStep (-14) maskStep below the width or distStep below 4 x width;
+ * StatusStepNotElementMultiple (-108) distStep not a multiple of 4; StatusBadArgument (-5) flag not
+ * 0 or 1, radius below 1, NaN or too large; StatusNoMemory (-9) no memory (*ppState unchanged).
+ * Inpainting copies pSrc to pDst and fills the state's pixels in pDst: StatusNullPointer (-8) a
+ * null pointer; StatusBadSize (-6) a size below 1 or other than the state's; StatusBadStep (-14) a
+ * step below one row; StatusBadArgument (-5) a state built for the other channel count. Free:
+ * StatusNullPointer (-8) for null. */
 typedef struct InpaintState InpaintState;
 PXLCV_API StatusCode pxliInpaintInitAlloc_8u_C1R(InpaintState** ppState, const float* pDist,
                                                  int distStep, const uint8_t* pMask, int maskStep,
@@ -2842,10 +2877,10 @@ PXLCV_API StatusCode pxliInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_
  * kernel weight x pWeights[pWeightIndices[i]] x pResiduals[i] to each element
  * of the window at pGrad + pOffsets[i], samples in index order. Kernel
  * indices, windows and weight indices are the caller's to keep in range.
- * Statuses: -8 a null pointer; -6 numPSF or len below 1, a table too large
- * for one block; -14 a step between 0 and one window's row bytes less 4 (7
- * for 2x2, 11 for 3x3) or not a multiple of 4; -5 a state of the other
- * kernel size; -9 no memory. */
+ * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) numPSF or len below 1, a
+ * table too large for one block; StatusBadStep (-14) a step between 0 and one window's row bytes
+ * less 4 (7 for 2x2, 11 for 3x3) or not a multiple of 4; StatusBadArgument (-5) a state of the
+ * other kernel size; StatusNoMemory (-9) no memory. */
 typedef struct SRHNState SRHNState;
 PXLCV_API StatusCode pxliSRHNInitAlloc_PSF2x2(SRHNState** ppState, const float* pPsf, int numPSF);
 PXLCV_API StatusCode pxliSRHNInitAlloc_PSF3x3(SRHNState** ppState, const float* pPsf, int numPSF);
