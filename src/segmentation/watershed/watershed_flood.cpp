@@ -171,12 +171,15 @@ class Row {
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
     auto enters = [&](int x) {
       if constexpr (Loads) {
+        // Row y itself is always inside the image; only its neighbours may
+        // be missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
         if (m_[x] != 0) {
           k_[1][x] = level(x);
           d_[x] = 0;
           return false;
         }
         k_[1][x] = kUnreached;
+        // NOLINTEND(clang-analyzer-core.NullDereference)
       }
       return visited(x);
     };

@@ -559,7 +559,7 @@ template <class Cell, class Sq>
 bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool whole) {
   constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
   const auto id = [](int v) { return static_cast<int64_t>(v); };
-  const auto square = [](int v) { return static_cast<int64_t>(v * v); };
+  const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
   int j = 1;
   __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
   for (; j + 16 <= w; j += 16) {
