@@ -358,7 +358,7 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
 // the level's row each.
 class ExtraContexts {
  public:
-  ExtraContexts(const PyramidLayerDownState* st, int width, int ch, int count) : count_(count) {
+  ExtraContexts(const PyramidLayerDownState* st, int width, int ch, int count) {
     const int K = st->kerSize;
     rowBytes_ = alignUp(static_cast<int64_t>(std::max(width, 2 * K)) * ch, 8) * 4;
     headBytes_ = alignUp(sizeof(PyramidLayerDownContext), 32) + alignUp(2 * sizeof(void*) * K, 32);
@@ -385,7 +385,6 @@ class ExtraContexts {
   }
 
  private:
-  int count_;
   int64_t rowBytes_ = 0, headBytes_ = 0, perBytes_ = 0;
   uint8_t* block_ = nullptr;
 };

@@ -114,14 +114,6 @@ inline void storeUp2(float* out0, float* out1, const float* above, __m128i p0, _
   LF::store(out0, a);
   LF::store(out1, LF::add(_mm_cvtepi32_ps(p1), a));
 }
-inline void storeUp2(double* out0, double* out1, const double* above, __m128i p0, __m128i p1) {
-  for (int h = 0; h < 2; ++h) {
-    const __m128i q0 = h ? _mm_srli_si128(p0, 8) : p0, q1 = h ? _mm_srli_si128(p1, 8) : p1;
-    const __m128d a = LD::add(_mm_cvtepi32_pd(q0), LD::load(above + 2 * h));
-    LD::store(out0 + 2 * h, a);
-    LD::store(out1 + 2 * h, LD::add(_mm_cvtepi32_pd(q1), a));
-  }
-}
 
 // Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
 // (lane i of vector k: pixels 0 .. 4k + i). Pair sums are summed up in
