@@ -91,28 +91,18 @@ struct CellMath<double> {
 // hold the exact prefix (float and double cells are only made this way when
 // no prefix of the row reaches 2^31) or, for 32-bit cells, the prefix modulo
 // 2^32, which is all a 32-bit cell keeps.
+template <pxl::Store S>
 inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
-  L32::store(out, L32::add(p, L32::load(above)));
+  L32::put<S>(out, L32::add(p, L32::load(above)));
 }
+template <pxl::Store S>
 inline void storeUp(float* out, const float* above, __m128i p) {
-  LF::store(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
+  LF::put<S>(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
 }
+template <pxl::Store S>
 inline void storeUp(double* out, const double* above, __m128i p) {
-  LD::store(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
-  LD::store(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
-}
-
-// The same for two rows at once: out0 from the cells above, out1 from out0
-// as just made (the same cells, still in registers).
-inline void storeUp2(int32_t* out0, int32_t* out1, const int32_t* above, __m128i p0, __m128i p1) {
-  const __m128i a = L32::add(p0, L32::load(above));
-  L32::store(out0, a);
-  L32::store(out1, L32::add(p1, a));
-}
-inline void storeUp2(float* out0, float* out1, const float* above, __m128i p0, __m128i p1) {
-  const __m128 a = LF::add(_mm_cvtepi32_ps(p0), LF::load(above));
-  LF::store(out0, a);
-  LF::store(out1, LF::add(_mm_cvtepi32_ps(p1), a));
+  LD::put<S>(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
+  LD::put<S>(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
 // Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
@@ -186,67 +176,59 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
+// Whole 16-pixel blocks of an output row from i on, while n allows; p is
+// the prefix before cell i and becomes the one after the last block (the
+// exact prefix, or for 32-bit cells the prefix modulo 2^32, all that those
+// cells keep). Returns the cell after the last block.
+template <bool Squares, pxl::Store S, class Cell>
+int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n, int64_t& p) {
+  __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+  for (; i + 16 <= n; i += 16) {
+    __m128i v[4];
+    if constexpr (Squares)
+      blockSquares(loadBytes(px + i), v);
+    else
+      blockSums(loadBytes(px + i), v);
+    carry = addCarry(v, carry);
+    for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
+  }
+  p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  return i;
+}
+
 // n cells of one output row, cell i taking pixel px[i] (or its square) into
 // its prefix, above them the cells above; p is the prefix of the pixels
 // before the first cell. With vectors false every cell goes one at a time
-// with the exact 64-bit prefix. The sums and the squares of a row are made
-// in two such passes over the row's pixels (still in the first-level
-// cache for the second): one loop of both needs more registers than there
-// are and runs slower.
+// with the exact 64-bit prefix. The vector road first makes single cells up
+// to the first 16-byte boundary of the output row: a store that straddles
+// two cache lines costs about twice one that does not, and with row steps
+// that are not multiples of 16 (the usual 4w + 4) most rows would otherwise
+// straddle on every fourth store. The cells above are loaded from wherever
+// they fall; they were written one row ago and are still in the cache.
+// The sums and the squares of a row are made in two such passes over the
+// row's pixels (still in the first-level cache for the second): one loop of
+// both needs more registers than there are and runs slower.
 template <bool Squares, class Cell>
 void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
   int i = 0;
-  if (vectors) {
-    __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
-    for (; i + 16 <= n; i += 16) {
-      __m128i v[4];
-      if constexpr (Squares)
-        blockSquares(loadBytes(px + i), v);
-      else
-        blockSums(loadBytes(px + i), v);
-      carry = addCarry(v, carry);
-      for (int k = 0; k < 4; ++k) storeUp(out + i + 4 * k, above + i + 4 * k, v[k]);
-    }
-    // The lanes hold the exact prefix here, or (32-bit cells) the prefix
-    // modulo 2^32, all that those cells keep.
-    p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
-  }
-  for (; i < n; ++i) {
+  const auto one = [&] {
     const int v = px[i];
     p += Squares ? v * v : v;
     out[i] = CellMath<Cell>::up(p, above[i]);
-  }
-}
-
-// Two rows of cells at once (px0, out0 the upper row), for half the loads
-// of the cells above; the cells and their operations are those of two
-// calls of uprightCells, the second with out0 above it.
-template <bool Squares, class Cell>
-void uprightCells2(const uint8_t* px0, const uint8_t* px1, Cell* out0, Cell* out1,
-                   const Cell* above, int n, int64_t p0, int64_t p1, bool vectors) {
-  int i = 0;
+    ++i;
+  };
   if (vectors) {
-    __m128i c0 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p0)));
-    __m128i c1 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p1)));
-    for (; i + 16 <= n; i += 16) {
-      __m128i v0[4], v1[4];
-      if constexpr (Squares) {
-        blockSquares(loadBytes(px0 + i), v0);
-        blockSquares(loadBytes(px1 + i), v1);
-      } else {
-        blockSums(loadBytes(px0 + i), v0);
-        blockSums(loadBytes(px1 + i), v1);
-      }
-      c0 = addCarry(v0, c0);
-      c1 = addCarry(v1, c1);
-      for (int k = 0; k < 4; ++k)
-        storeUp2(out0 + i + 4 * k, out1 + i + 4 * k, above + i + 4 * k, v0[k], v1[k]);
+    const auto offset = reinterpret_cast<uintptr_t>(out) & 15u;
+    if (offset % sizeof(Cell)) {
+      // Cells off their natural boundary never reach a 16-byte one.
+      i = uprightBlocks<Squares, pxl::Store::Unaligned>(px, out, above, 0, n, p);
+    } else {
+      const int head = std::min<int>(n, static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
+      while (i < head) one();
+      i = uprightBlocks<Squares, pxl::Store::Aligned>(px, out, above, i, n, p);
     }
-    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(c0));
-    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(c1));
   }
-  uprightCells<Squares>(px0 + i, out0 + i, above + i, n - i, p0, false);
-  uprightCells<Squares>(px1 + i, out1 + i, out0 + i, n - i, p1, false);
+  while (i < n) one();
 }
 
 // Column strips of an upright image: strip k makes cells [start[k],
@@ -345,38 +327,22 @@ struct Upright {
     const int a = st.start[k], b = st.start[k + 1];
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
-    // Rows in pairs, the last one alone when h is odd. A strip's first
-    // cells hold the prefixes before it until they are made.
-    for (int y = 0; y < h; y += 2) {
-      const int rows = std::min(2, h - y);
-      int64_t p[2] = {0, 0}, q[2] = {0, 0};
-      for (int r = 0; r < rows; ++r) {
-        Cell* out = sumRow(y + 1 + r);
-        SqCell* sqOut = sqRow(y + 1 + r);
-        if (k) {
-          p[r] = takeCarry(out + a);
-          if constexpr (kSq) q[r] = takeCarry(sqOut + a);
-        } else {
-          out[0] = val;
-          if constexpr (kSq) sqOut[0] = sq.val;
-        }
+    // A strip's first cell of a row holds the prefixes before the strip
+    // until it is made.
+    for (int y = 0; y < h; ++y) {
+      Cell* out = sumRow(y + 1);
+      SqCell* sqOut = sqRow(y + 1);
+      int64_t p = 0, q = 0;
+      if (k) {
+        p = takeCarry(out + a);
+        if constexpr (kSq) q = takeCarry(sqOut + a);
+      } else {
+        out[0] = val;
+        if constexpr (kSq) sqOut[0] = sq.val;
       }
-      const uint8_t* px0 = rowAt(src, srcStep, y) + a - 1;
-      if (rows == 1) {
-        uprightCells<false>(px0, sumRow(y + 1) + a, sumRow(y) + a, b - a, p[0], vectors);
-        if constexpr (kSq)
-          uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
-        continue;
-      }
-      const uint8_t* px1 = rowAt(src, srcStep, y + 1) + a - 1;
-      uprightCells2<false>(px0, px1, sumRow(y + 1) + a, sumRow(y + 2) + a, sumRow(y) + a, b - a,
-                           p[0], p[1], vectors);
-      // The squares one row at a time: two rows of them at once need more
-      // registers than there are.
-      if constexpr (kSq) {
-        uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
-        uprightCells<true>(px1, sqRow(y + 2) + a, sqRow(y + 1) + a, b - a, q[1], vectors);
-      }
+      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
+      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
+      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
     }
   }
 
