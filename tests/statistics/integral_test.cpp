@@ -480,19 +480,32 @@ TEST(IntegralForms, RowPrefixesAtTheLaneLimits) {
   }
 }
 
-// Upright frames large enough to be split into column strips: every team
-// gives the recurrences' cells (so the same bits), widths on and off the
-// 16-pixel blocks, strips narrower than a row of blocks.
+// Frames large enough to be split over the team: every team gives the
+// recurrences' cells (so the same bits). Upright: widths on and off the
+// 16-pixel blocks, strips narrower than a row of blocks. Tilted: strips of
+// exactly the narrowest width the blocks of rows allow (382 + 2 columns in
+// three, 254 + 2 in two), heights off the block rows, and pixels of 255
+// whose 32-bit sums wrap.
 TEST(IntegralForms, SameCellsWhateverTheTeam) {
-  const struct { int w, h; } sizes[] = {{700, 420}, {1001, 300}, {2053, 131}, {263, 1100}};
+  const struct {
+    int w, h, lo;
+  } sizes[] = {{700, 420, 0},  {1001, 300, 0}, {2053, 131, 0},
+               {263, 1100, 0}, {382, 700, 0},  {254, 1100, 0}};
   for (const auto& sz : sizes)
     for (int team : {1, 2, 3, 8}) {
       fakecore::Scope scope;
       fakecore::setTeamSize(team);
       SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h << " team " << team);
       Src s(sz.w, sz.h, 5, 300 + sz.w + team);
-      expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding, true, false);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding);
     }
+  for (int team : {2, 3, 8}) {
+    fakecore::Scope scope;
+    fakecore::setTeamSize(team);
+    SCOPED_TRACE(testing::Message() << "wrapping sums, team " << team);
+    Src s(1100, 900, 3, 7, 255, 255);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), 1100, 900, kExact, false, true);
+  }
 }
 
 // Float tilted cells are made in 32-bit lanes while the offset and the two

@@ -457,14 +457,50 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
   }
 }
 
-// Rules 1, 3 and 4 and the rule-2 cells from j on, one cell at a time.
-template <class Cell, class F>
-void tiltTail(const uint8_t* s, TiltRow<Cell> r, int j, int w, F f) {
+// Rule-2 cells [j, end) of one output row t: block(j) makes 16 cells from
+// j, one(j) a single cell. Single cells up to the row's first 16-byte
+// boundary first, so that the block stores do not straddle cache lines
+// (cells off their own boundary never reach one and go straight to blocks).
+template <class Cell, class Block, class One>
+void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
+  const auto offset = reinterpret_cast<uintptr_t>(t + j) & 15u;
+  if (offset % sizeof(Cell) == 0) {
+    const int head = std::min<int>(end, j + static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
+    for (; j < head; ++j) one(j);
+  }
+  for (; j + 16 <= end; j += 16) block(j);
+  for (; j < end; ++j) one(j);
+}
+
+// Cells [lo, hi) of one tilted output row, 0 <= lo < hi <= w + 2, the
+// rule-2 cells of the range by rule2Cells (block and one as there), the
+// edge cells of rules 1, 3 and 4 where the range holds them; f maps a
+// pixel to its term (itself or its square). Returns the cells' flag of
+// check: true when every cell made outside the blocks passes it.
+template <class Cell, class F, class Block, class Check>
+bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, Block block,
+                 Check check) {
   using M = CellMath<Cell>;
-  r.t[0] = r.p1[1];
-  for (; j < w; ++j) r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
-  r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
-  r.t[w + 1] = r.p1[w];
+  bool ok = true;
+  const auto one = [&](int j) {
+    r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
+    ok = ok && check(r.t[j]);
+  };
+  if (lo == 0) {
+    r.t[0] = r.p1[1];
+    ok = check(r.t[0]);
+  }
+  const int first = std::max(lo, 1), end = std::min(hi, w);
+  if (first < end) rule2Cells(r.t, first, end, block, one);
+  if (lo <= w && w < hi) {
+    r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
+    ok = ok && check(r.t[w]);
+  }
+  if (hi == w + 2) {
+    r.t[w + 1] = r.p1[w];
+    ok = ok && check(r.t[w + 1]);
+  }
+  return ok;
 }
 
 // Row y + 2 of a tilted output and the two rows above it; a missing
@@ -509,71 +545,131 @@ inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
   return e;
 }
 
-// One tilted output row (and its squared row), rule-2 cells from 16-pixel
-// blocks, the rest one at a time. With whole set (float cells whose two
-// rows above are whole and within 2^29) the float cells go by E; the
-// result says whether the new row is whole and within 2^29 as well.
+// Cells [lo, hi) of one tilted output row (and its squared row). With
+// whole set (float cells whose two rows above are whole and within 2^29)
+// the float cells go by E; the result says whether the new cells are whole
+// and within 2^29 as well.
 template <class Cell, class Sq>
-bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool whole) {
-  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
+bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi,
+               bool whole) {
   const auto id = [](int v) { return static_cast<int64_t>(v); };
-  const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
-  int j = 1;
-  __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
-  for (; j + 16 <= w; j += 16) {
-    __m128i terms[4];
-    if constexpr (std::is_same_v<Cell, float>) {
-      if (whole) {
+  const auto any = [](auto) { return true; };
+  bool result = false;
+  if constexpr (std::is_same_v<Cell, float>) {
+    if (whole) {
+      __m128i spread = L32::zero();  // E + 2^29 of every block cell, or-ed
+      const auto block = [&](int j) {
+        __m128i terms[4];
         pairSums(s + j, terms);
         const __m128i bias = L32::set1(kWholeLimit);
         for (int k = 0; k < 4; ++k)
           spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
-      } else {
+      };
+      const bool cells = tiltedCells(s, r, w, lo, hi, id, block, wholeWithinLimit);
+      // Every E of the blocks in [-2^29, 2^29) as well.
+      result = cells && _mm_movemask_epi8(
+                            _mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) == 0xFFFF;
+    } else {
+      const auto block = [&](int j) {
+        __m128i terms[4];
         pixelPairs(s + j, terms);
         for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
-      }
-    } else {
+      };
+      tiltedCells(s, r, w, lo, hi, id, block, any);
+    }
+  } else {
+    const auto block = [&](int j) {
+      __m128i terms[4];
       pairSums(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
-    }
+    };
+    tiltedCells(s, r, w, lo, hi, id, block, any);
   }
   // The squares in a pass of their own: one loop of both outputs needs
   // more registers than there are.
-  if constexpr (kSq) {
-    int i = 1;
-    for (; i + 16 <= w; i += 16) {
+  if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
+    const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
+    const auto block = [&](int j) {
       __m128i terms[4];
-      pairSquares(s + i, terms);
-      for (int k = 0; k < 4; ++k) tiltCells(rq, i + 4 * k, terms[k]);
-    }
+      pairSquares(s + j, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, terms[k]);
+    };
+    tiltedCells(s, rq, w, lo, hi, square, block, any);
   }
-  const int vectorEnd = j;
-  tiltTail(s, r, j, w, id);
-  if constexpr (kSq) tiltTail(s, rq, j, w, square);
-  if constexpr (std::is_same_v<Cell, float>) {
-    if (!whole) return false;
-    // Every E of the blocks in [-2^29, 2^29), and the cells made one at a
-    // time within 2^29.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) != 0xFFFF)
-      return false;
-    if (!wholeWithinLimit(r.t[0])) return false;
-    for (int c = vectorEnd; c <= w + 1; ++c)
-      if (!wholeWithinLimit(r.t[c])) return false;
-    return true;
-  }
-  return false;
+  return result;
 }
+
+// Large tilted images with integer cells (sums modulo 2^32, squares as
+// exact integers in double: each cell is the same operation on the same
+// neighbours whoever makes it) are made over the team in blocks of kTileRows
+// rows. A cell needs the row above one column to each side, so within a
+// block column strip k can make, on its own, a trapezoid: block row i from
+// column start[k] + i to start[k + 1] - i (the image edges do not shrink).
+// After a barrier the triangles between the trapezoids, block row i of
+// boundary a from a - i to a + i, need only the finished trapezoids and
+// their own rows above; after a second barrier the next block starts. Every
+// cell is made once, in place, from the same neighbours as on the serial
+// road, so the output does not depend on the team.
+constexpr int kTileRows = 64;
+constexpr int kTiltStripMax = 64;
+
+template <class Cell, class Sq>
+struct TiltedTeam {
+  const uint8_t* src;
+  int srcStep;
+  Cell* dst;
+  int dstStep;
+  SqrOut<Sq> sq;
+  int w, h;
+
+  void cells(int y, int lo, int hi) const {
+    if (lo < hi)
+      tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y), w,
+                lo, hi, false);
+  }
+
+  // Strips of at least 2 x kTileRows columns each.
+  void run(int count) const {
+    const int cols = w + 2;
+    int start[kTiltStripMax + 1];
+    for (int k = 0; k <= count; ++k)
+      start[k] = static_cast<int>(static_cast<int64_t>(cols) * k / count);
+    pxl::forEachStripePhased(count, count, [&](const pxl::Stripe& st, auto barrier) {
+      const int k0 = st.firstRow, k1 = st.firstRow + st.rows;
+      for (int y0 = 0; y0 < h; y0 += kTileRows) {
+        const int rows = std::min(kTileRows, h - y0);
+        for (int k = k0; k < k1; ++k)
+          for (int i = 0; i < rows; ++i)
+            cells(y0 + i, k ? start[k] + i : 0, k + 1 < count ? start[k + 1] - i : cols);
+        barrier();
+        for (int k = std::max(k0, 1); k < k1; ++k)
+          for (int i = 1; i < rows; ++i) cells(y0 + i, start[k] - i, start[k] + i);
+        barrier();
+      }
+    });
+  }
+};
 
 template <class Cell, class Sq>
 void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
                     int h, Cell val) {
   fillRows01(dst, dstStep, w, val);
   if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
+  if constexpr (!std::is_same_v<Cell, float>) {
+    if (static_cast<int64_t>(w) * h >= kSplitPixels && h > kTileRows) {
+      const int count = std::min({pxl::teamRequest(kTiltStripMax), (w + 2) / (2 * kTileRows)});
+      if (count >= 2) {
+        TiltedTeam<Cell, Sq>{src, srcStep, dst, dstStep, sq, w, h}.run(count);
+        return;
+      }
+    }
+  }
   bool wholeAbove2 = false, wholeAbove1 = false;
   if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
   for (int y = 0; y < h; ++y) {
-    const bool whole = tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y),
-                                 tiltRowOf(sq.p, sq.step, y), w, wholeAbove2 && wholeAbove1);
+    const bool whole =
+        tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y),
+                  w, 0, w + 2, wholeAbove2 && wholeAbove1);
     wholeAbove2 = wholeAbove1;
     wholeAbove1 = whole;
   }
