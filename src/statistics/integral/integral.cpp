@@ -482,7 +482,7 @@ bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, 
                  Check check) {
   using M = CellMath<Cell>;
   bool ok = true;
-  const auto one = [&](int j) {
+  const auto one = [s, r, f, check, &ok](int j) {
     r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
     ok = ok && check(r.t[j]);
   };
@@ -558,7 +558,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
   if constexpr (std::is_same_v<Cell, float>) {
     if (whole) {
       __m128i spread = L32::zero();  // E + 2^29 of every block cell, or-ed
-      const auto block = [&](int j) {
+      const auto block = [s, r, &spread](int j) {
         __m128i terms[4];
         pairSums(s + j, terms);
         const __m128i bias = L32::set1(kWholeLimit);
@@ -570,7 +570,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
       result = cells && _mm_movemask_epi8(
                             _mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) == 0xFFFF;
     } else {
-      const auto block = [&](int j) {
+      const auto block = [s, r](int j) {
         __m128i terms[4];
         pixelPairs(s + j, terms);
         for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
@@ -578,18 +578,21 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
       tiltedCells(s, r, w, lo, hi, id, block, any);
     }
   } else {
-    const auto block = [&](int j) {
+    const auto block = [s, r](int j) {
       __m128i terms[4];
       pairSums(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
     };
     tiltedCells(s, r, w, lo, hi, id, block, any);
   }
+  // (The blocks hold copies of the row pointers: the vector stores could
+  // alias anything, so pointers read through a reference would be read
+  // again after every store.)
   // The squares in a pass of their own: one loop of both outputs needs
   // more registers than there are.
   if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
     const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
-    const auto block = [&](int j) {
+    const auto block = [s, rq](int j) {
       __m128i terms[4];
       pairSquares(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, terms[k]);
