@@ -190,6 +190,10 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
     else
       blockSums(loadBytes(px + i), v);
     carry = addCarry(v, carry);
+    // The output row is fetched ahead of its stores: two outputs of a
+    // frame rarely stay in the last-level cache, and a store that waits
+    // for its line stalls the loop.
+    _mm_prefetch(reinterpret_cast<const char*>(out + i + 1024 / sizeof(Cell)), _MM_HINT_T0);
     for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
   }
   p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
@@ -468,7 +472,11 @@ void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
     const int head = std::min<int>(end, j + static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
     for (; j < head; ++j) one(j);
   }
-  for (; j + 16 <= end; j += 16) block(j);
+  for (; j + 16 <= end; j += 16) {
+    // The output row fetched ahead of its stores, as in the upright rows.
+    _mm_prefetch(reinterpret_cast<const char*>(t + j + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    block(j);
+  }
   for (; j < end; ++j) one(j);
 }
 
