@@ -12,6 +12,8 @@
 // first pass over the rows finds those prefixes, the second makes each strip
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
+// Large tilted images with integer cells go over the team in blocks of rows
+// (TiltedTeam below); tilted float sums stay in the calling thread.
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -305,16 +307,23 @@ void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) 
 constexpr int64_t kSplitPixels = int64_t{1} << 18;
 constexpr int kStripPixels = 128;
 
+// One call's source and outputs, w x h source pixels.
 template <class Cell, class Sq>
-struct Upright {
-  static constexpr bool kSq = !std::is_void_v<Sq>;
-  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
+struct Frame {
   const uint8_t* src;
   int srcStep;
   Cell* dst;
   int dstStep;
   SqrOut<Sq> sq;
   int w, h;
+};
+
+template <class Cell, class Sq>
+struct Upright : Frame<Cell, Sq> {
+  static constexpr bool kSq = !std::is_void_v<Sq>;
+  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
+  using Frame<Cell, Sq>::src, Frame<Cell, Sq>::srcStep, Frame<Cell, Sq>::dst,
+      Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
   Cell val;
   bool vectors;
 
@@ -375,7 +384,7 @@ void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq
                      int h, Cell val) {
   constexpr bool kSq = !std::is_void_v<Sq>;
   const bool vectors = w <= laneExactPixels<Cell, false>() && w <= laneExactPixels<Sq, kSq>();
-  Upright<Cell, Sq>{src, srcStep, dst, dstStep, sq, w, h, val, vectors}.run();
+  Upright<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}, val, vectors}.run();
 }
 
 // ---- Tilted images --------------------------------------------------------
@@ -625,13 +634,9 @@ constexpr int kTileRows = 64;
 constexpr int kTiltStripMax = 64;
 
 template <class Cell, class Sq>
-struct TiltedTeam {
-  const uint8_t* src;
-  int srcStep;
-  Cell* dst;
-  int dstStep;
-  SqrOut<Sq> sq;
-  int w, h;
+struct TiltedTeam : Frame<Cell, Sq> {
+  using Frame<Cell, Sq>::src, Frame<Cell, Sq>::srcStep, Frame<Cell, Sq>::dst,
+      Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
 
   void cells(int y, int lo, int hi) const {
     if (lo < hi)
@@ -670,7 +675,7 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
     if (static_cast<int64_t>(w) * h >= kSplitPixels && h > kTileRows) {
       const int count = std::min({pxl::teamRequest(kTiltStripMax), (w + 2) / (2 * kTileRows)});
       if (count >= 2) {
-        TiltedTeam<Cell, Sq>{src, srcStep, dst, dstStep, sq, w, h}.run(count);
+        TiltedTeam<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}}.run(count);
         return;
       }
     }
