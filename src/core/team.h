@@ -59,26 +59,6 @@ void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1
   }
 }
 
-// Phased row split, for work in steps that depend on each other's results
-// across stripes: every thread of the granted team calls
-// kernel(stripe, barrier), with an empty stripe when it has no rows, and
-// barrier() waits for the whole team. A kernel must call barrier() equally
-// often on every thread, its stripe empty or not.
-template <class Kernel>
-void forEachStripePhased(int request, int height, Kernel&& kernel) {
-  int team = 1;
-#pragma omp parallel num_threads(std::max(request, 1))
-  {
-#pragma omp master
-    team = owncvGetNumThreads();
-#pragma omp barrier
-    const auto barrier = [] {
-#pragma omp barrier
-    };
-    kernel(stripeOf(owncvGetIdThreads(), team, height), barrier);
-  }
-}
-
 // Chunked split, for items of uneven cost that are independent of each
 // other (tracked points, say): every thread of the team takes `chunk` items
 // at a time from a shared counter and calls kernel(first, count, thread)

@@ -20,9 +20,11 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "core/checks.h"
@@ -625,13 +627,31 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
 // rows. A cell needs the row above one column to each side, so within a
 // block column strip k can make, on its own, a trapezoid: block row i from
 // column start[k] + i to start[k + 1] - i (the image edges do not shrink).
-// After a barrier the triangles between the trapezoids, block row i of
-// boundary a from a - i to a + i, need only the finished trapezoids and
-// their own rows above; after a second barrier the next block starts. Every
-// cell is made once, in place, from the same neighbours as on the serial
-// road, so the output does not depend on the team.
+// The triangle over boundary a = start[k], block row i from a - i to a + i,
+// then needs only the trapezoids of strips k - 1 and k and its own rows
+// above; the next trapezoid of strip k needs the triangles over both its
+// boundaries. Each strip and boundary counts the blocks it has finished and
+// the strips wait only for their neighbours' counts, so a thread that the
+// system holds back delays its neighbours, not a barrier of the whole team.
+// Every cell is made once, in place, from the same neighbours as on the
+// serial road, so the output does not depend on the team.
 constexpr int kTileRows = 64;
 constexpr int kTiltStripMax = 64;
+
+// Blocks finished by one strip (its trapezoids) or one boundary (its
+// triangles), a cache line each.
+struct alignas(64) BlocksDone {
+  std::atomic<int> n{0};
+  void publish(int blocks) { n.store(blocks, std::memory_order_release); }
+  void awaitAtLeast(int blocks) const {
+    for (int spins = 0; n.load(std::memory_order_acquire) < blocks; ++spins) {
+      if (spins < 4096)
+        _mm_pause();
+      else
+        std::this_thread::yield();
+    }
+  }
+};
 
 template <class Cell, class Sq>
 struct TiltedTeam : Frame<Cell, Sq> {
@@ -644,23 +664,33 @@ struct TiltedTeam : Frame<Cell, Sq> {
                 lo, hi, false);
   }
 
-  // Strips of at least 2 x kTileRows columns each.
+  // Strips of at least 2 x kTileRows columns each. A thread takes a run of
+  // strips and, block by block, makes their trapezoids, then the triangles
+  // over their left boundaries: every wait is for work that comes earlier
+  // in that order or belongs to a neighbour's earlier step, so none waits
+  // for ever.
   void run(int count) const {
     const int cols = w + 2;
     int start[kTiltStripMax + 1];
     for (int k = 0; k <= count; ++k)
       start[k] = static_cast<int>(static_cast<int64_t>(cols) * k / count);
-    pxl::forEachStripePhased(count, count, [&](const pxl::Stripe& st, auto barrier) {
+    BlocksDone trapezoids[kTiltStripMax], triangles[kTiltStripMax];  // triangles[k]: start[k]
+    pxl::forEachStripe(count, count, [&](const pxl::Stripe& st) {
       const int k0 = st.firstRow, k1 = st.firstRow + st.rows;
-      for (int y0 = 0; y0 < h; y0 += kTileRows) {
+      for (int b = 0, y0 = 0; y0 < h; ++b, y0 += kTileRows) {
         const int rows = std::min(kTileRows, h - y0);
-        for (int k = k0; k < k1; ++k)
+        for (int k = k0; k < k1; ++k) {
+          if (k > 0) triangles[k].awaitAtLeast(b);
+          if (k + 1 < count) triangles[k + 1].awaitAtLeast(b);
           for (int i = 0; i < rows; ++i)
             cells(y0 + i, k ? start[k] + i : 0, k + 1 < count ? start[k + 1] - i : cols);
-        barrier();
-        for (int k = std::max(k0, 1); k < k1; ++k)
+          trapezoids[k].publish(b + 1);
+        }
+        for (int k = std::max(k0, 1); k < k1; ++k) {
+          trapezoids[k - 1].awaitAtLeast(b + 1);
           for (int i = 1; i < rows; ++i) cells(y0 + i, start[k] - i, start[k] + i);
-        barrier();
+          triangles[k].publish(b + 1);
+        }
       }
     });
   }
