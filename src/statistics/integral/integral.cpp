@@ -567,7 +567,9 @@ inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
 // Cells [lo, hi) of one tilted output row (and its squared row). With
 // whole set (float cells whose two rows above are whole and within 2^29)
 // the float cells go by E; the result says whether the new cells are whole
-// and within 2^29 as well.
+// and within 2^29 as well. The blocks hold copies of the row pointers: the
+// vector stores may alias anything, so pointers read through a reference
+// would be read again after every store.
 template <class Cell, class Sq>
 bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi,
                bool whole) {
@@ -604,9 +606,6 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
     };
     tiltedCells(s, r, w, lo, hi, id, block, any);
   }
-  // (The blocks hold copies of the row pointers: the vector stores could
-  // alias anything, so pointers read through a reference would be read
-  // again after every store.)
   // The squares in a pass of their own: one loop of both outputs needs
   // more registers than there are.
   if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
