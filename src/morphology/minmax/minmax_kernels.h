@@ -58,29 +58,55 @@ inline void rowExt(const T* a, const T* b, T* out, int64_t len) {
   for (; i < len; ++i) out[i] = Op::ext(a[i], b[i]);
 }
 
+// Source rows that the next step's row kernel reads, fetched into the cache
+// while the current step combines ring rows and stores: the column pass
+// barely loads from memory, so the lines arrive in its shadow instead of
+// stalling the row pass that follows. Either row may be null.
+template <class T>
+struct Ahead {
+  const T* a = nullptr;
+  const T* b = nullptr;
+  static constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+  // Called at every element offset i of the loop (in lane steps); touches
+  // each 64-byte line of the rows once. Prefetches never fault.
+  void at(int64_t i) const {
+    if (i % kLine != 0) return;
+    if (a) _mm_prefetch(reinterpret_cast<const char*>(a + i), _MM_HINT_T0);
+    if (b) _mm_prefetch(reinterpret_cast<const char*>(b + i), _MM_HINT_T0);
+  }
+  // The line of the last element, which the lane steps may not reach.
+  void last(int64_t len) const {
+    if (a) _mm_prefetch(reinterpret_cast<const char*>(a + len - 1), _MM_HINT_T0);
+    if (b) _mm_prefetch(reinterpret_cast<const char*>(b + len - 1), _MM_HINT_T0);
+  }
+};
+
 // Two output rows that share one extremum: x = ext(a, b);
 // o1 = ext(c, x), o2 = ext(d, x). With `stream` the rows are written with
 // non-temporal stores where both start on 16-byte boundaries.
 template <class Op, class T>
 inline void rowPair(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
-                    bool stream) {
+                    bool stream, Ahead<T> ahead = {}) {
   using L = Lanes<T>;
   int64_t i = 0;
   const bool nt =
       stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
   if (nt) {
     for (; i + L::kCount <= len; i += L::kCount) {
+      ahead.at(i);
       const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
       L::stream(o1 + i, Op::template vext<T>(L::load(c + i), x));
       L::stream(o2 + i, Op::template vext<T>(L::load(d + i), x));
     }
   } else {
     for (; i + L::kCount <= len; i += L::kCount) {
+      ahead.at(i);
       const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
       L::store(o1 + i, Op::template vext<T>(L::load(c + i), x));
       L::store(o2 + i, Op::template vext<T>(L::load(d + i), x));
     }
   }
+  ahead.last(len);
   for (; i < len; ++i) {
     const T x = Op::ext(a[i], b[i]);
     o1[i] = Op::ext(c[i], x);
@@ -92,12 +118,13 @@ inline void rowPair(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2
 // x = ext(a, b); u = ext(t, x); t = x; o1 = ext(c, u); o2 = ext(d, u).
 template <class Op, class T>
 inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T* o1, T* o2,
-                         int64_t len, bool stream) {
+                         int64_t len, bool stream, Ahead<T> ahead = {}) {
   using L = Lanes<T>;
   int64_t i = 0;
   const bool nt =
       stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
   for (; i + L::kCount <= len; i += L::kCount) {
+    ahead.at(i);
     const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
     const auto u = Op::template vext<T>(L::load(t + i), x);
     L::store(t + i, x);
@@ -111,6 +138,7 @@ inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T
       L::store(o2 + i, r2);
     }
   }
+  ahead.last(len);
   for (; i < len; ++i) {
     const T x = Op::ext(a[i], b[i]);
     const T u = Op::ext(t[i], x);
@@ -122,15 +150,23 @@ inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T
 
 // out = ext(a, b), streamed when `stream` and out is 16-byte aligned.
 template <class Op, class T>
-inline void rowExtStore(const T* a, const T* b, T* out, int64_t len, bool stream) {
+inline void rowExtStore(const T* a, const T* b, T* out, int64_t len, bool stream,
+                        Ahead<T> ahead = {}) {
   using L = Lanes<T>;
-  if (!stream || (reinterpret_cast<uintptr_t>(out) & 15) != 0) {
-    rowExt<Op>(a, b, out, len);
-    return;
-  }
+  const bool nt = stream && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
   int64_t i = 0;
-  for (; i + L::kCount <= len; i += L::kCount)
-    L::stream(out + i, Op::template vext<T>(L::load(a + i), L::load(b + i)));
+  if (nt) {
+    for (; i + L::kCount <= len; i += L::kCount) {
+      ahead.at(i);
+      L::stream(out + i, Op::template vext<T>(L::load(a + i), L::load(b + i)));
+    }
+  } else {
+    for (; i + L::kCount <= len; i += L::kCount) {
+      ahead.at(i);
+      L::store(out + i, Op::template vext<T>(L::load(a + i), L::load(b + i)));
+    }
+  }
+  ahead.last(len);
   for (; i < len; ++i) out[i] = Op::ext(a[i], b[i]);
 }
 
@@ -429,6 +465,8 @@ struct ColumnFrame {
   int maskW, ax;
   RowKernel<T> row;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
+  // Source row r, or null past the last row (nothing to fetch ahead).
+  const T* source(int r, int H) const { return r < H ? rowAt(src, srcStep, r) : nullptr; }
   void rowResult(int r, T* target) const { row(rowAt(src, srcStep, r), target, W, maskW, ax); }
 };
 // The rows whose windows start at row 0: R(1) .. R(b) fold into out[0]
@@ -550,11 +588,13 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   for (int k = k0; k < k1; ++k) {
     const int i = MH - 1 + 2 * k, y = ay + 1 + 2 * k;
     for (; done <= i + 2; ++done) f.rowResult(done, buf(done));
+    const Ahead<T> ahead{f.source(i + 3, H), f.source(i + 4, H)};
     if (MH == 3)
-      rowPair<Op>(buf(i), buf(i + 1), buf(i - 1), buf(i + 2), f.out(y), f.out(y + 1), len, stream);
+      rowPair<Op>(buf(i), buf(i + 1), buf(i - 1), buf(i + 2), f.out(y), f.out(y + 1), len, stream,
+                  ahead);
     else
       rowPairCarry<Op>(buf(i), buf(i + 1), acc, buf(i - 3), buf(i + 2), f.out(y), f.out(y + 1), len,
-                       stream);
+                       stream, ahead);
     c.done(y, y + 2);
   }
   if (stream) _mm_sfence();
@@ -600,13 +640,18 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   const bool stream = c.stream;
   // The rows of a block step that may stream: every row for bytes, the first
   // two for floats (the others come from carried partial rows).
+  // Output row k of a block step fetches source row `next` + k, the rows
+  // the next step's row kernel reads first.
+  int next = H;
   auto put = [&](int k, const T* x1, const T* x2, T* o) {
-    rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2));
+    rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2),
+                    Ahead<T>{f.source(next + k, H), nullptr});
   };
   // Block pairs A = s .. s+mH-1, B = s+mH .. s+2mH-1.
   for (int step = k0; step < k1; ++step) {
     const int s = 1 + step * (mH + 1), y = ay + 1 + step * (mH + 1);
     for (; done <= s + 2 * mH - 1; ++done) f.rowResult(done, buf(done));
+    next = s + 2 * mH;
     for (int r = s + mH - 2; r >= s + 1; --r) rowExt<Op>(buf(r), buf(r + 1), buf(r), len);
     put(0, buf(s), buf(s + 1), f.out(y));
     put(1, buf(s + 1), buf(s + mH), f.out(y + 1));
@@ -623,6 +668,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   }
   int s = 1 + k1 * (mH + 1), y = ay + 1 + k1 * (mH + 1);
   const int rest = y;
+  next = H;
   for (; done < H; ++done) f.rowResult(done, buf(done));
   // The block pair cut by the bottom of the region.
   if (s <= H - mH && y < H) {
