@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/align.h"
 #include "core/checks.h"
@@ -84,8 +85,9 @@ struct Ahead {
 // increasing order, with one line of the rows ahead fetched per 64 bytes;
 // returns the first element that no block covered.
 template <class T, class Block>
-inline int64_t sweep(int64_t len, const Ahead<T>& ahead, Block&& block) {
+inline int64_t sweep(int64_t len, const Ahead<T>& rowsAhead, Block&& block) {
   constexpr int64_t K = Lanes<T>::kCount, kLine = Ahead<T>::kLine;
+  const Ahead<T> ahead = rowsAhead;  // a local: byte stores cannot alias it
   int64_t i = 0;
   for (; i + kLine <= len; i += kLine) {
     ahead.line(i);
@@ -502,15 +504,26 @@ template <class Op, class T, int Ch, int N>
 void pairStepFused(const PairStep<T>& q) {
   using L = Lanes<T>;
   constexpr int K = L::kCount;
+  // Locals, not the record's fields: byte stores could alias those, and
+  // the sweep would reload them after every store.
+  const T* const s1 = q.s1;
+  const T* const s2 = q.s2;
+  T* const r1 = q.r1;
+  T* const r2 = q.r2;
+  const T* const rm1 = q.rm1;
+  const T* const r0 = q.r0;
+  T* const o1 = q.o1;
+  T* const o2 = q.o2;
+  const Ahead<T> ahead = q.ahead;
   const int64_t len = q.len;
   const int64_t b0 = static_cast<int64_t>(q.a) * Ch;
   const int64_t b1 = static_cast<int64_t>(q.W - N + q.a + 1) * Ch;
-  rowFixedEdges<Op, T, Ch, N>(q.s1, q.r1, q.W, q.a);
-  rowFixedEdges<Op, T, Ch, N>(q.s2, q.r2, q.W, q.a);
+  rowFixedEdges<Op, T, Ch, N>(s1, r1, q.W, q.a);
+  rowFixedEdges<Op, T, Ch, N>(s2, r2, q.W, q.a);
   // Body element e of a row result is the window of source elements
   // e - b0 + k*Ch, k < N, joined from the left.
-  const T* p1 = q.s1 - b0;
-  const T* p2 = q.s2 - b0;
+  const T* const p1 = s1 - b0;
+  const T* const p2 = s2 - b0;
   auto rowv = [](const T* p, int64_t e) {
     auto v = L::load(p + e);
     for (int k = 1; k < N; ++k) v = Op::template vext<T>(v, L::load(p + e + k * Ch));
@@ -518,42 +531,44 @@ void pairStepFused(const PairStep<T>& q) {
   };
   const int64_t f0 = alignUp(b0, K), f1 = b1 / K * K;  // whole blocks [f0, f1)
   if (f0 > b0) {
-    L::store(q.r1 + b0, rowv(p1, b0));
-    L::store(q.r2 + b0, rowv(p2, b0));
+    L::store(r1 + b0, rowv(p1, b0));
+    L::store(r2 + b0, rowv(p2, b0));
   }
   if (f1 < b1) {
-    L::store(q.r1 + b1 - K, rowv(p1, b1 - K));
-    L::store(q.r2 + b1 - K, rowv(p2, b1 - K));
+    L::store(r1 + b1 - K, rowv(p1, b1 - K));
+    L::store(r2 + b1 - K, rowv(p2, b1 - K));
   }
-  const bool nt =
-      q.stream &&
-      ((reinterpret_cast<uintptr_t>(q.o1) | reinterpret_cast<uintptr_t>(q.o2)) & 15) == 0;
-  auto put = [&](int64_t e, typename L::V R1, typename L::V R2) {
-    const auto x = Op::template vext<T>(L::load(q.r0 + e), R1);
-    const auto v1 = Op::template vext<T>(L::load(q.rm1 + e), x);
-    const auto v2 = Op::template vext<T>(R2, x);
-    if (nt) {
-      L::stream(q.o1 + e, v1);
-      L::stream(q.o2 + e, v2);
-    } else {
-      L::store(q.o1 + e, v1);
-      L::store(q.o2 + e, v2);
-    }
+  auto run = [&](auto streamed) {
+    auto put = [&](int64_t e, typename L::V R1, typename L::V R2) {
+      const auto x = Op::template vext<T>(L::load(r0 + e), R1);
+      const auto v1 = Op::template vext<T>(L::load(rm1 + e), x);
+      const auto v2 = Op::template vext<T>(R2, x);
+      if constexpr (decltype(streamed)::value) {
+        L::stream(o1 + e, v1);
+        L::stream(o2 + e, v2);
+      } else {
+        L::store(o1 + e, v1);
+        L::store(o2 + e, v2);
+      }
+    };
+    return sweep(len, ahead, [&](int64_t i) {
+      if (i >= f0 && i + K <= f1) {
+        const auto R1 = rowv(p1, i), R2 = rowv(p2, i);
+        L::store(r1 + i, R1);
+        L::store(r2 + i, R2);
+        put(i, R1, R2);
+      } else {
+        put(i, L::load(r1 + i), L::load(r2 + i));
+      }
+    });
   };
-  int64_t e = sweep(len, q.ahead, [&](int64_t i) {
-    if (i >= f0 && i + K <= f1) {
-      const auto R1 = rowv(p1, i), R2 = rowv(p2, i);
-      L::store(q.r1 + i, R1);
-      L::store(q.r2 + i, R2);
-      put(i, R1, R2);
-    } else {
-      put(i, L::load(q.r1 + i), L::load(q.r2 + i));
-    }
-  });
+  const bool nt =
+      q.stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
+  int64_t e = nt ? run(std::true_type{}) : run(std::false_type{});
   for (; e < len; ++e) {
-    const T x = Op::ext(q.r0[e], q.r1[e]);
-    q.o1[e] = Op::ext(q.rm1[e], x);
-    q.o2[e] = Op::ext(q.r2[e], x);
+    const T x = Op::ext(r0[e], r1[e]);
+    o1[e] = Op::ext(rm1[e], x);
+    o2[e] = Op::ext(r2[e], x);
   }
 }
 
