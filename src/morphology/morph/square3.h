@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <xmmintrin.h>
 #include <type_traits>
 
 #include "core/checks.h"
@@ -183,6 +184,7 @@ Pass<Op, T, CH, In> makePass(In in, T* const* rows, RoiSize roi, int firstRow) {
 // Row buffers one thread needs, and the rows of `pitch` bytes the caller
 // gives it from `area`.
 constexpr int kRowsPerThread = 7;
+constexpr int kPrefetchRows = 6;
 
 // Bytes of image a band should have before another thread is worth its
 // start.
@@ -197,10 +199,18 @@ template <class T, int CH, Composite op>
 void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
                    int y0, int y1) {
   auto srcRow = [=](int r) { return rowAt(pSrc, srcStep, r); };
+  const int64_t rowBytes = static_cast<int64_t>(roi.width) * CH * sizeof(T);
+  // Source rows are fetched a few rows ahead of the first pass.
+  auto prefetch = [=](int y) {
+    const int r = y + kPrefetchRows < roi.height ? y + kPrefetchRows : roi.height - 1;
+    const char* p = reinterpret_cast<const char*>(srcRow(r));
+    for (int64_t b = 0; b < rowBytes; b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
+  };
   if constexpr (op == Composite::Gradient) {
     auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
     auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
     for (int y = y0; y < y1; ++y) {
+      prefetch(y);
       dil.row(y, rows[6]);
       ero.template row<Finish::OtherMinus>(y, rowAt(pDst, dstStep, y), rows[6]);
     }
