@@ -133,6 +133,70 @@ void columnPass(const T* a, const T* b, const T* c, const T* other, T* out, int6
   }
 }
 
+// Where the next input row's extrema N are formed in the same loop as an
+// output row: the forms of the column extremum with the rows above (A) and
+// at (B) the output row.
+enum class Form { Top, Second, Even, Odd };
+
+template <class Op, class T, Form FM, class V>
+inline V combine(V n, V a, V b) {
+  auto x = [](V p, V q) {
+    if constexpr (std::is_same_v<V, T>)
+      return Op::ext(p, q);
+    else
+      return Op::template vext<T>(p, q);
+  };
+  if constexpr (FM == Form::Top)
+    return x(n, b);  // ext(R1, R0)
+  else if constexpr (FM == Form::Second)
+    return x(x(b, a), n);  // ext(ext(R1, R0), R2)
+  else if constexpr (FM == Form::Even)
+    return x(a, x(b, n));
+  else
+    return x(n, x(a, b));
+}
+
+// Row extrema N of input row s into nr and, in the same loop, output row y
+// from A, B and N; the body needs (W - 2) x CH >= one vector.
+template <class Op, class T, int CH, Form FM, Finish F>
+void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* out, int W) {
+  using L = Lanes<T>;
+  constexpr int K = L::kCount;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  for (int c = 0; c < CH; ++c) {
+    nr[c] = Op::ext(s[c], s[CH + c]);
+    nr[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
+  }
+  auto body = [&](int64_t e) {
+    const auto m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
+    const auto vn = Op::template vext<T>(m, L::load(s + e + CH));
+    L::store(nr + e, vn);
+    const auto v = combine<Op, T, FM>(vn, L::load(a + e), L::load(b + e));
+    if constexpr (F == Finish::Keep)
+      L::store(out + e, v);
+    else if constexpr (F == Finish::OtherMinus)
+      L::store(out + e, positiveDifference<T>(L::load(other + e), v));
+    else
+      L::store(out + e, positiveDifference<T>(v, L::load(other + e)));
+  };
+  int64_t e = CH;
+  for (; e + K <= e1; e += K) body(e);
+  if (e < e1) body(e1 - K);
+  auto edge = [&](int64_t k) {
+    const T v = combine<Op, T, FM>(nr[k], a[k], b[k]);
+    if constexpr (F == Finish::Keep)
+      out[k] = v;
+    else if constexpr (F == Finish::OtherMinus)
+      out[k] = positiveDifference(other[k], v);
+    else
+      out[k] = positiveDifference(v, other[k]);
+  };
+  for (int c = 0; c < CH; ++c) {
+    edge(c);
+    edge(e1 + c);
+  }
+}
+
 // One pass: the ring of its last three row extrema, filled from input rows
 // in(r) (ascending, any row from `first` on).
 template <class Op, class T, int CH, class In>
@@ -153,6 +217,24 @@ struct Pass {
   template <Finish F = Finish::Keep>
   void row(int y, T* out, const T* other = nullptr) {
     const int64_t n = static_cast<int64_t>(W) * CH;
+    if (y < H - 1 && static_cast<int64_t>(W - 2) * CH >= Lanes<T>::kCount) {
+      const T* b = extrema(y);
+      const T* a = y > 0 ? extrema(y - 1) : b;
+      if (next == y + 1) {
+        T* nr = ring[next % 3];
+        const T* s = in(next);
+        ++next;
+        if (y == 0)
+          rowAndColumn<Op, T, CH, Form::Top, F>(s, nr, a, b, other, out, W);
+        else if (y == 1)
+          rowAndColumn<Op, T, CH, Form::Second, F>(s, nr, a, b, other, out, W);
+        else if (y % 2 == 0)
+          rowAndColumn<Op, T, CH, Form::Even, F>(s, nr, a, b, other, out, W);
+        else
+          rowAndColumn<Op, T, CH, Form::Odd, F>(s, nr, a, b, other, out, W);
+        return;
+      }
+    }
     if (y == 0) {
       const T* r1 = extrema(1);
       const T* r0 = extrema(0);
