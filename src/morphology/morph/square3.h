@@ -314,26 +314,53 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   }
 }
 
-// Runs the rows over the team, each thread on kRowsPerThread rows of `area`
-// (`areaRows` rows `pitch` bytes apart) taken from its own place.
-template <class T, int CH, Composite op>
-void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
-               int64_t pitch, int64_t areaRows) {
+// One flat pass: dilation (MaxOp) or erosion (MinOp) of rows y0 .. y1 - 1.
+template <class Op, class T, int CH>
+void flatRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows, int y0,
+              int y1) {
+  auto srcRow = [=](int r) { return rowAt(pSrc, srcStep, r); };
+  auto pass = makePass<Op, T, CH>(srcRow, rows, roi, y0 - 1);
+  for (int y = y0; y < y1; ++y) pass.row(y, rowAt(pDst, dstStep, y));
+}
+
+// Runs rows(rows, y0, y1) over the team, each thread on kRows row buffers
+// of `area` (`areaRows` rows `pitch` bytes apart) taken from its own place;
+// one thread when the area holds fewer rows than a team needs.
+template <int kRows, class T, int CH, class Rows>
+void overTeam(RoiSize roi, uint8_t* area, int64_t pitch, int64_t areaRows, Rows&& rowsFn) {
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * CH * sizeof(T);
-  const int64_t bands = std::min<int64_t>(
-      {areaRows / kRowsPerThread, roi.height / 8, rowBytes * roi.height / kBandBytes});
+  const int64_t bands =
+      std::min<int64_t>({areaRows / kRows, roi.height / 8, rowBytes * roi.height / kBandBytes});
   auto run = [&](const Stripe& s) {
-    T* rows[kRowsPerThread];
-    for (int k = 0; k < kRowsPerThread; ++k)
-      rows[k] = reinterpret_cast<T*>(area + (s.thread * kRowsPerThread + k) * pitch);
-    compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, s.firstRow,
-                             s.firstRow + s.rows);
+    T* rows[kRows];
+    for (int k = 0; k < kRows; ++k)
+      rows[k] = reinterpret_cast<T*>(area + (s.thread * kRows + k) * pitch);
+    rowsFn(rows, s.firstRow, s.firstRow + s.rows);
   };
   if (bands <= 1) {
     run(stripeOf(0, 1, roi.height));
     return;
   }
   forEachStripe(teamRequest(static_cast<int>(bands)), roi.height, run);
+}
+
+template <class T, int CH, Composite op>
+void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
+               int64_t pitch, int64_t areaRows) {
+  overTeam<kRowsPerThread, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+    compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+  });
+}
+
+// Row buffers of one flat pass.
+constexpr int kFlatRows = 3;
+
+template <class Op, class T, int CH>
+void flat(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
+          int64_t pitch, int64_t areaRows) {
+  overTeam<kFlatRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+    flatRows<Op, T, CH>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+  });
 }
 
 }  // namespace pxl::morph::square3
