@@ -268,3 +268,60 @@ TEST(FlatMorphInpaint, SquareAndCrossInOneBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centred 3x3 square on both sides of the 6 x 6 from which it runs row
+// by row, every width 1 to 70 and tall images over every team: the min/max
+// filters' bits, NaN and signed zeros included, from a state in a guarded
+// block of the queried size full of garbage.
+TYPED_TEST(FlatMorph, CentredSquareKeepsTheFiltersBits) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  fakecore::Scope core;
+  fakecore::setThreadLimit(8);
+  const Mask m = filled(3, 3);
+  auto state = [&](int roiWidth, uint32_t seed) {
+    int size = 0;
+    EXPECT_EQ(A::getSize(roiWidth, m.bits.data(), {3, 3}, &size), StatusOk);
+    auto buf =
+        std::make_unique<pxltest::GuardedBuffer>((static_cast<size_t>(size) + 7) & ~size_t{7});
+    pxltest::fillGarbage(buf->data(), buf->size(), seed);
+    EXPECT_EQ(A::init(roiWidth, m.bits.data(), {3, 3}, {1, 1},
+                      reinterpret_cast<MorphState*>(buf->data())),
+              StatusOk);
+    return buf;
+  };
+  auto check = [&](MorphState* st, int w, int h, uint32_t seed, const char* what) {
+    const std::vector<T> src = seed % 2 ? specialPixels<T>(static_cast<size_t>(w) * h * CH, seed)
+                                        : randomPixels<T>(w, h, CH, seed);
+    auto in = image<T>(w, h, CH, 1 + seed % 3);
+    put(in, src);
+    for (bool dilate : {false, true}) {
+      auto out = image<T>(w, h, CH, 2 + seed % 5);
+      ASSERT_EQ((dilate ? A::dilate : A::erode)(in.data(), in.step(), out.data(), out.step(),
+                                                {w, h}, 1, st),
+                StatusOk);
+      ASSERT_TRUE(out.paddingIntact());
+      ASSERT_TRUE(sameBits(out.pixels(), filter3<T, CH>(src, w, h, dilate)))
+          << what << " dilate " << dilate << " roi " << w << "x" << h;
+    }
+  };
+  uint32_t seed = 500;
+  for (int h : {5, 6, 7, 13}) {
+    auto buf = state(70, ++seed);
+    for (int w = 1; w <= 70; ++w)
+      check(reinterpret_cast<MorphState*>(buf->data()), w, h, ++seed, "small");
+  }
+  for (int w : {6, 61}) {
+    auto buf = state(w, ++seed);
+    const int h = (9 << 16) / (w * CH * static_cast<int>(sizeof(T))) + 3;
+    for (int team : {1, 2, 3, 8}) {
+      fakecore::setTeamSize(team);
+      check(reinterpret_cast<MorphState*>(buf->data()), w, h, 2 * w + 1, "team");
+    }
+  }
+}
+
+}  // namespace

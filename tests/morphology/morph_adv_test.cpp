@@ -300,3 +300,112 @@ TYPED_TEST(MorphAdv, TeamsGiveOneThreadsBits) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class T, int CH>
+std::vector<T> byFilters(Op op, const std::vector<T>& src, int w, int h) {
+  auto pass = [&](const std::vector<T>& in, bool max) { return filter3<T, CH>(in, w, h, max); };
+  switch (op) {
+    case kOpen: return pass(pass(src, false), true);
+    case kClose: return pass(pass(src, true), false);
+    case kTophat: return refmorph::differencePositive(src, pass(pass(src, false), true));
+    case kBlackhat: return refmorph::differencePositive(pass(pass(src, true), false), src);
+    default: return refmorph::differencePositive(pass(src, true), pass(src, false));
+  }
+}
+
+// The centred 3x3 square of every composite operation, on both sides of
+// the size from which it runs row by row (6 x 6 with room for the row
+// buffers in the temporary image), every width 1 to 70, uneven steps, a
+// state in a guarded block of the queried size full of garbage.
+TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  const Mask m = filled(3, 3);
+  uint32_t seed = 100;
+  for (int h : {5, 6, 7, 8, 13})
+    for (int w = 1; w <= 70; ++w) {
+      const RoiSize r{w, h};
+      int size = 0;
+      ASSERT_EQ(A::advGetSize(r, m.bits.data(), {3, 3}, &size), StatusOk);
+      pxltest::GuardedBuffer buf((static_cast<size_t>(size) + 7) & ~size_t{7});
+      pxltest::fillGarbage(buf.data(), buf.size(), ++seed);
+      auto* st = reinterpret_cast<MorphAdvState*>(buf.data());
+      ASSERT_EQ(A::advInit(st, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
+      const std::vector<T> src = seed % 2 ? specialPixels<T>(static_cast<size_t>(w) * h * CH, seed)
+                                          : randomPixels<T>(w, h, CH, seed);
+      auto in = image<T>(w, h, CH, 1 + seed % 3);
+      put(in, src);
+      for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+        auto out = image<T>(w, h, CH, 2 + seed % 5);
+        ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), r, 1, st)),
+                  StatusOk);
+        ASSERT_TRUE(out.paddingIntact());
+        ASSERT_TRUE(sameBits(out.pixels(), byFilters<T, CH>(op, src, w, h)))
+            << "op " << op << " roi " << w << "x" << h;
+      }
+    }
+}
+
+// Tall images split over the team, with the special values: every team
+// gives the filters' bits.
+TYPED_TEST(MorphAdv, CentredSquareTeamsKeepTheFiltersBits) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  fakecore::Scope core;
+  fakecore::setThreadLimit(8);
+  const Mask m = filled(3, 3);
+  for (int w : {6, 61}) {
+    const int h = (9 << 16) / (w * CH * static_cast<int>(sizeof(T))) + 3;
+    const std::vector<T> src = specialPixels<T>(static_cast<size_t>(w) * h * CH, 7 + w);
+    auto in = image<T>(w, h, CH, 1);
+    put(in, src);
+    MorphAdvState* raw = nullptr;
+    ASSERT_EQ(A::advInitAlloc(&raw, {w, h}, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
+    AdvPtr st(raw);
+    for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+      const auto want = byFilters<T, CH>(op, src, w, h);
+      for (int team : {1, 2, 3, 8}) {
+        fakecore::setTeamSize(team);
+        auto out = image<T>(w, h, CH, 2);
+        ASSERT_EQ(
+            (run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), {w, h}, 1, st.get())),
+            StatusOk);
+        ASSERT_TRUE(sameBits(out.pixels(), want)) << "op " << op << " w " << w << " team " << team;
+      }
+    }
+  }
+}
+
+// An opening or closing whose destination is its source reads the whole
+// source before it writes: the same result as into another image.
+TYPED_TEST(MorphAdv, OpenAndCloseInPlace) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  const int w = 23, h = 17;
+  for (const Mask& m : {filled(3, 3), disc(2)}) {
+    MorphAdvState* raw = nullptr;
+    ASSERT_EQ(A::advInitAlloc(&raw, {w, h}, m.bits.data(), {m.w, m.h}, {m.w / 2, m.h / 2}),
+              StatusOk);
+    AdvPtr st(raw);
+    const std::vector<T> src = randomPixels<T>(w, h, CH, 9);
+    for (Op op : {kOpen, kClose}) {
+      auto img = image<T>(w, h, CH);
+      auto out = image<T>(w, h, CH);
+      put(img, src);
+      ASSERT_EQ(
+          (run<T, CH>(op, img.data(), img.step(), out.data(), out.step(), {w, h}, 1, st.get())),
+          StatusOk);
+      ASSERT_EQ(
+          (run<T, CH>(op, img.data(), img.step(), img.data(), img.step(), {w, h}, 1, st.get())),
+          StatusOk);
+      EXPECT_TRUE(sameBits(img.pixels(), out.pixels())) << "op " << op << " mask " << m.w;
+    }
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <type_traits>
@@ -180,6 +181,60 @@ template <class T>
       return ::testing::AssertionFailure()
              << "element " << k << ": got " << +got[k] << ", want " << +want[k];
   return ::testing::AssertionSuccess();
+}
+
+// The min/max filter of each form: the rectangle kind's passes run on it,
+// so composing its exports gives the bits a composite operation must keep,
+// NaN and signed zeros included.
+template <class T, int CH>
+struct Filters;
+#define MORPH_FILTERS(T, CH, sfx)                                     \
+  template <>                                                         \
+  struct Filters<T, CH> {                                             \
+    static constexpr auto max = pxliFilterMaxBorderReplicate_##sfx;   \
+    static constexpr auto min = pxliFilterMinBorderReplicate_##sfx;   \
+    static constexpr auto maxSize = pxliFilterMaxGetBufferSize_##sfx; \
+    static constexpr auto minSize = pxliFilterMinGetBufferSize_##sfx; \
+  };
+MORPH_FILTERS(uint8_t, 1, 8u_C1R)
+MORPH_FILTERS(uint8_t, 3, 8u_C3R)
+MORPH_FILTERS(uint8_t, 4, 8u_C4R)
+MORPH_FILTERS(float, 1, 32f_C1R)
+MORPH_FILTERS(float, 3, 32f_C3R)
+MORPH_FILTERS(float, 4, 32f_C4R)
+#undef MORPH_FILTERS
+
+// One 3x3 min or max filter pass over a packed image.
+template <class T, int CH>
+std::vector<T> filter3(const std::vector<T>& src, int w, int h, bool max) {
+  using F = Filters<T, CH>;
+  int size = 0;
+  EXPECT_EQ((max ? F::maxSize : F::minSize)(w, {3, 3}, &size), StatusOk);
+  std::vector<uint8_t> buf(static_cast<size_t>(size));
+  std::vector<T> out(src.size());
+  const int step = w * CH * static_cast<int>(sizeof(T));
+  EXPECT_EQ((max ? F::max : F::min)(src.data(), step, out.data(), step, {w, h}, {3, 3}, {1, 1},
+                                    buf.data()),
+            StatusOk);
+  return out;
+}
+
+// Floats drawn from zeros of both signs, infinities, NaN and a few numbers,
+// where the order of the comparisons shows in the bits; bytes with few
+// levels, so that ties are common.
+template <class T>
+std::vector<T> specialPixels(size_t count, uint32_t seed) {
+  std::vector<T> v(count);
+  std::mt19937 g(seed);
+  if constexpr (std::is_same_v<T, float>) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pool[] = {0.0f,  -0.0f, inf,  -inf, std::numeric_limits<float>::quiet_NaN(),
+                          -3.0f, 2.5f,  0.0f, -0.0f};
+    for (auto& x : v) x = pool[g() % 9];
+  } else {
+    for (auto& x : v) x = static_cast<T>(g() % 4 * 85);
+  }
+  return v;
 }
 
 }  // namespace morphtest

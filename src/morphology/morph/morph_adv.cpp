@@ -15,6 +15,7 @@
 #include "core/team.h"
 #include "morphology/morph/flat_morph.h"
 #include "morphology/morph/morph_state.h"
+#include "morphology/morph/square3.h"
 
 // A 32-byte header; the two flat states and the temporary image follow it in
 // caller memory, or are blocks of their own when allocated.
@@ -138,7 +139,7 @@ StatusCode advInitAlloc(MorphAdvState** ppState, RoiSize roi, const uint8_t* pMa
   return StatusOk;
 }
 
-enum class Adv { Open, Close, Tophat, Blackhat, Gradient };
+using Adv = square3::Composite;
 
 // The difference a - b of two images' rows with negative differences 0
 // (floats: computed, then every result but one above 0, NaN and -0
@@ -199,6 +200,16 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
   const pxl::Bytes need = pxl::Bytes(roi.height) * P;
   if (roi.width > s1->maxRoiWidth || !need.fitsInt() || need.value() > pState->tempSize)
     return StatusBadSize;
+
+  // The centred 3x3 square runs every pass row by row in a few rows of the
+  // temporary image.
+  const int64_t tempRows = pState->tempSize / P;
+  if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
+      tempRows >= square3::kRowsPerThread &&
+      !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
+    square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);
+    return StatusOk;
+  }
 
   T* temp = reinterpret_cast<T*>(pState->pTemp);
   const int tp = static_cast<int>(P);
