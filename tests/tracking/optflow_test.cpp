@@ -463,14 +463,15 @@ void teamsAgree(int W, int H, int spacing, float rate = 2.0f) {
         pxliOpticalFlowPyrLKFree_8u_C1R(st);
       }
 }
-// 150 x 110 and 660 x 460: coarse levels cleared by the calling thread.
+// 150 x 110: levels made by one thread; 660 x 460: the first coarse level
+// made in row bands over the team.
 // Rate 1.3: more coarse levels, each nearly as large as the one below.
 TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) {
   teamsAgree<uint8_t>(150, 110, 11);
   teamsAgree<uint8_t>(660, 460, 47);
   teamsAgree<uint8_t>(150, 110, 11, 1.3f);
-  // A first coarse level of more than 2^21 elements: its planes are cleared
-  // by the team.
+  // A first coarse level of more than two million elements: as many bands
+  // as the team has threads.
   teamsAgree<uint8_t>(4200, 2060, 900);
 }
 TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) {

@@ -22,6 +22,7 @@
 #include "core/team.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
+#include "filter/border/passes.h"
 #include "tracking/optflow/window_derivatives.h"
 #include "tracking/optflow/window_sums.h"
 #include "tracking/subpix/rect_subpix.h"
@@ -409,12 +410,15 @@ void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, in
 
 // The whole-level images of the coarse levels: planes of stride x rows
 // elements (the largest coarse level enlarged by 5), level L in the top-left
-// part of each. Every element outside the level is 0 (the window sampling
-// may touch it with zero weight); inside, the derivatives scaled to the
-// windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
+// part of each, followed by a margin of kMargin zero columns and rows (the
+// window sampling touches the element after the level's last column and row
+// with zero weight; nothing beyond the margin is read). Inside, the
+// derivatives scaled to the windows' units (8u: 4 x Scharr, the slope x 128;
+// others: the slope).
 template <class T>
 struct LevelImages {
   using D = typename Flow<T>::Deriv;
+  static constexpr int kMargin = 5;
   D* dx;
   D* dy;
   D* conv;  // 16u: the level as floats scaled to grey levels / 32
@@ -428,18 +432,21 @@ struct LevelImages {
     conv = dy + plane;
   }
   D* row(D* p, int y) const { return p + static_cast<ptrdiff_t>(stride) * y; }
+  // The rows a level's bands cover: its own and the margin below.
+  int covered(RoiSize roi) const { return std::min(rows, roi.height + kMargin); }
   // Rows [first, first + n) of a plane: fill(row, y) for the rows of the
-  // level, which then has its columns beyond the level cleared; rows below
-  // the level cleared whole, and the plane's tail after its last row too.
+  // level, followed by the margin columns; margin rows below the level
+  // cleared, and the plane's tail after its last row too.
   template <class Fill>
   void band(D* p, RoiSize roi, int first, int n, Fill&& fill) const {
+    const int wide = std::min(stride, roi.width + kMargin);
     for (int y = first; y < first + n; ++y) {
       D* r = row(p, y);
       if (y < roi.height) {
         fill(r, y);
-        std::memset(r + roi.width, 0, sizeof(D) * (stride - roi.width));
+        std::memset(r + roi.width, 0, sizeof(D) * (wide - roi.width));
       } else {
-        std::memset(r, 0, sizeof(D) * stride);
+        std::memset(r, 0, sizeof(D) * wide);
       }
     }
     if (first + n == rows)
@@ -448,63 +455,86 @@ struct LevelImages {
   }
 };
 
-// Level L's derivative images. The filters run from the calling thread
-// (they split large levels over a team of their own); the conversion,
-// scaling and clearing around them are split by rows over the call's team.
+// The filters' scratch for one band of a level (either filter's), on whole
+// cache lines.
 template <class T>
-void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
+int64_t bandScratchBytes(RoiSize roi) {
+  using namespace pxl::border;
+  const bool byte = std::is_same_v<T, uint8_t>;
+  const int64_t h = bufferBytes(byte ? kScharrHoriz8u16s : kScharrHoriz32f, roi, 3, 1);
+  const int64_t v = bufferBytes(byte ? kScharrVert8u16s : kScharrVert32f, roi, 3, 1);
+  return h < 0 || v < 0 ? -1 : static_cast<int64_t>(pxl::alignUp(std::max(h, v), 64));
+}
+
+// Below this many pixels per thread a level's images are made by fewer
+// threads: waking more would cost more than their share of the work. Bands
+// keep at least kLevelBandRows rows.
+constexpr int64_t kLevelPixelsPerThread = 16384;
+constexpr int kLevelBandRows = 8;
+
+// Level L's derivative images, by row bands: each band runs both filters
+// on its rows (neighbouring rows read in memory, so the bands give the whole
+// image's values), then scales them and clears the margin on the same rows;
+// the last band also clears the margin rows below the level. The team grows
+// with the level's pixels, up to the call's request and the bands the
+// filters' scratch holds.
+template <class T>
+void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch,
+                      int64_t scratchBytes) {
+  using D = typename LevelImages<T>::D;
+  using Src = std::conditional_t<std::is_same_v<T, uint8_t>, uint8_t, float>;
   const RoiSize roi = c.p1->pRoi[L];
-  const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
-  // Below some two million elements a plane is cleared and scaled faster by
-  // the calling thread than by waking a team (measured at 1280 x 720).
-  const int team = im.plane >= (size_t{1} << 21) ? request : 1;
+  const int dstStep = im.stride * static_cast<int>(sizeof(D));
+  const int64_t slice = bandScratchBytes<T>(roi);
+  const int64_t byWork = int64_t{roi.width} * roi.height / kLevelPixelsPerThread;
+  const int team =
+      static_cast<int>(std::clamp<int64_t>(std::min({byWork, int64_t{roi.height / kLevelBandRows},
+                                                     slice > 0 ? scratchBytes / slice : 1}),
+                                           1, request));
   auto bands = [&](auto&& each) {
-    pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
+    if (team == 1)
+      each(0, roi.height, 0);
+    else
+      pxl::forEachStripe(
+          team, roi.height, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows, s.thread); }, 2);
   };
-  auto nothing = [](auto*, int) {};
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
-    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], im.dy, dstStep, roi, BorderReplicate,
-                                          0, scratch);
-    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], im.dx, dstStep, roi, BorderReplicate,
-                                         0, scratch);
-    auto times4 = [&](int16_t* r, int) { pxlsMulC_16s_ISfs(4, r, roi.width, 0); };
-    bands([&](int first, int n) {
-      im.band(im.dy, roi, first, n, times4);
-      im.band(im.dx, roi, first, n, times4);
-    });
-  } else {
-    const float* src;
-    int srcStep;
-    if constexpr (std::is_same_v<T, uint16_t>) {
-      const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
-      bands([&](int first, int n) {
-        im.band(im.conv, roi, first, n, [&](float* r, int y) {
-          pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
-          pxlsMulC_32f_I(0.03125f, r, roi.width);
-        });
-      });
-      src = im.conv;
-      srcStep = dstStep;
-    } else {
-      src = static_cast<const float*>(c.p1->pImage[L]);
-      srcStep = c.p1->pStep[L];
-    }
-    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, im.dy, dstStep, roi, BorderReplicate, 0.0f,
-                                        scratch);
-    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, im.dx, dstStep, roi, BorderReplicate, 0.0f,
-                                       scratch);
-    bands([&](int first, int n) {
-      if constexpr (std::is_same_v<T, float>) {
-        auto scale = [&](float* r, int) { pxlsMulC_32f_I(0.03125f, r, roi.width); };
-        im.band(im.dy, roi, first, n, scale);
-        im.band(im.dx, roi, first, n, scale);
-      } else {
-        im.band(im.dy, roi, first, n, nothing);
-        im.band(im.dx, roi, first, n, nothing);
+  const Src* src;
+  int srcStep;
+  if constexpr (std::is_same_v<T, uint16_t>) {
+    // The filters read their neighbours' converted rows: all of them are
+    // made first.
+    const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
+    bands([&](int first, int n, int) {
+      for (int y = first; y < first + n; ++y) {
+        float* r = im.row(im.conv, y);
+        pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
+        pxlsMulC_32f_I(0.03125f, r, roi.width);
       }
     });
+    src = im.conv;
+    srcStep = dstStep;
+  } else {
+    src = static_cast<const Src*>(c.p1->pImage[L]);
+    srcStep = c.p1->pStep[L];
   }
+  const pxl::border::Image<Src, D> horiz{src, srcStep, im.dy, dstStep, roi, 0};
+  const pxl::border::Image<Src, D> vert{src, srcStep, im.dx, dstStep, roi, 0};
+  auto scale = [&](D* r, int) {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      pxlsMulC_16s_ISfs(4, r, roi.width, 0);
+    else if constexpr (std::is_same_v<T, float>)
+      pxlsMulC_32f_I(0.03125f, r, roi.width);
+  };
+  bands([&](int first, int n, int thread) {
+    int code = BorderReplicate;
+    if (first > 0) code |= BorderInMemTop;
+    if (first + n < roi.height) code |= BorderInMemBottom;
+    const pxl::border::Band b{first, n, code, scratch + slice * thread};
+    pxl::border::scharrHorizBand(horiz, b);
+    pxl::border::scharrVertBand(vert, b);
+    const int below = first + n == roi.height ? im.covered(roi) - roi.height : 0;
+    for (D* p : {im.dy, im.dx}) im.band(p, roi, first, n + below, scale);
+  });
   c.dx = im.dx;
   c.dy = im.dy;
   c.stride = im.stride;
@@ -560,9 +590,14 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   uint8_t* scratch = imagesAt + imageBytes<T>(st->width, st->height);
   int stride = 0, rows = 0;
   if (c <= maxLev) {
-    const RoiSize big = pPyr1->pRoi[c];
-    stride = big.width + 5;
-    rows = big.height + 5;
+    // The planes hold the widest and the tallest coarse level with margins.
+    RoiSize big{0, 0};
+    for (int L = c; L <= maxLev; ++L) {
+      big.width = std::max(big.width, pPyr1->pRoi[L].width);
+      big.height = std::max(big.height, pPyr1->pRoi[L].height);
+    }
+    stride = big.width + LevelImages<T>::kMargin;
+    rows = big.height + LevelImages<T>::kMargin;
     // The filters' scratch depends on the thread limit now in force.
     int64_t need = 0;
     if (scharrQuery<T>(big, need) != StatusOk || need > st->scharrBytes) return StatusNoMemory;
@@ -580,7 +615,7 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   const int64_t setBytes = st->setBytes;
   const LevelImages<T> images(imagesAt, stride, rows);
   for (int L = maxLev; L >= c; --L) {
-    levelDerivatives(call, L, images, request, scratch);
+    levelDerivatives(call, L, images, request, scratch, st->scharrBytes);
     pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
       coarseBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, L);
     });
