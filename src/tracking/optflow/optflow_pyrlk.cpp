@@ -492,54 +492,56 @@ constexpr int64_t kLevelPixelsPerBand = 16384;
 constexpr int kLevelBandRows = 8;
 
 // The derivative images of coarse levels lo .. hi, each in its planes, by
-// row bands over one team: each band runs both filters on its rows
-// (neighbouring rows read in memory, so the bands give the whole image's
-// values), then scales them and clears the margin on the same rows; a
-// level's last band also clears the margin rows below it. Bands of all the
-// levels are shared out together, the largest level's first, to at most
-// the call's request and the bands the filters' scratch holds.
+// row bands: each band runs both filters on its rows (neighbouring rows
+// read in memory, so the bands give the whole image's values), then scales
+// them and clears the margin on the same rows; a level's last band also
+// clears the margin rows below it. Bands are numbered from the largest
+// level's first; threads below `threads` (the call's request and the bands
+// the filters' scratch holds) may take them.
 template <class T>
-void levelDerivatives(const Call<T>& c, LevelPlanes<T>* planes, int lo, int hi, int request,
-                      uint8_t* scratch, int64_t scratchBytes) {
+struct DerivativeBands {
   using D = typename Flow<T>::Deriv;
   using Src = std::conditional_t<std::is_same_v<T, uint8_t>, uint8_t, float>;
+  const Call<T>& c;
+  const LevelPlanes<T>* planes;
+  int lo;
+  uint8_t* scratch;
   int firstBand[128];  // level lo + k's bands start at firstBand[k]
-  int total = 0;
+  int total = 0, threads = 1, request;
   int64_t slice = 0;
-  for (int L = lo; L <= hi; ++L) {
-    const RoiSize roi = c.p1->pRoi[L];
-    const int64_t byWork = int64_t{roi.width} * roi.height / kLevelPixelsPerBand;
-    firstBand[L - lo] = total;
-    total += static_cast<int>(
-        std::clamp<int64_t>(std::min<int64_t>(byWork, roi.height / kLevelBandRows), 1, request));
-    slice = std::max(slice, bandScratchBytes<T>(roi));
-  }
-  firstBand[hi - lo + 1] = total;
-  const int team = static_cast<int>(std::clamp<int64_t>(
-      std::min<int64_t>(total, slice > 0 ? scratchBytes / slice : 1), 1, request));
-  // each(level, planes, roi, first row, rows, thread) for every band.
-  auto bands = [&](auto&& each) {
-    auto run = [&](int band, int thread) {
-      int k = 0;
-      while (firstBand[k + 1] <= band) ++k;
-      const int L = lo + k;
+
+  DerivativeBands(const Call<T>& call, const LevelPlanes<T>* p, int lowest, int hi, int request,
+                  uint8_t* s, int64_t scratchBytes)
+      : c(call), planes(p), lo(lowest), scratch(s), request(request) {
+    for (int L = lo; L <= hi; ++L) {
       const RoiSize roi = c.p1->pRoi[L];
-      const pxl::Stripe s =
-          pxl::stripeOf(band - firstBand[k], firstBand[k + 1] - firstBand[k], roi.height, 2);
-      each(L, planes[L], roi, s.firstRow, s.rows, thread);
-    };
-    if (team == 1) {
-      for (int b = 0; b < total; ++b) run(b, 0);
-      return;
+      const int64_t byWork = int64_t{roi.width} * roi.height / kLevelPixelsPerBand;
+      firstBand[L - lo] = total;
+      total += static_cast<int>(
+          std::clamp<int64_t>(std::min<int64_t>(byWork, roi.height / kLevelBandRows), 1, request));
+      slice = std::max(slice, bandScratchBytes<T>(roi));
     }
-    pxl::forEachChunk(team, total, 1, [&](int first, int count, int thread) {
-      for (int b = first; b < first + count; ++b) run(b, thread);
-    });
-  };
-  if constexpr (std::is_same_v<T, uint16_t>) {
-    // The filters read their neighbours' converted rows: all of them are
-    // made first.
-    bands([&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n, int) {
+    firstBand[hi - lo + 1] = total;
+    threads = static_cast<int>(std::clamp<int64_t>(
+        std::min<int64_t>(total, slice > 0 ? scratchBytes / slice : 1), 1, request));
+  }
+
+  // each(level, planes, roi, first row, rows) for band j.
+  template <class Each>
+  void at(int j, Each&& each) const {
+    int k = 0;
+    while (firstBand[k + 1] <= j) ++k;
+    const int L = lo + k;
+    const RoiSize roi = c.p1->pRoi[L];
+    const pxl::Stripe s =
+        pxl::stripeOf(j - firstBand[k], firstBand[k + 1] - firstBand[k], roi.height, 2);
+    each(L, planes[L], roi, s.firstRow, s.rows);
+  }
+
+  // 16u: the converted rows of band j, which the filters of band j and its
+  // neighbours read.
+  void convert(int j) const {
+    at(j, [&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n) {
       const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
       for (int y = first; y < first + n; ++y) {
         float* r = lp.row(lp.conv, y);
@@ -548,35 +550,66 @@ void levelDerivatives(const Call<T>& c, LevelPlanes<T>* planes, int lo, int hi, 
       }
     });
   }
-  bands([&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n, int thread) {
-    const Src* src;
-    int srcStep;
-    if constexpr (std::is_same_v<T, uint16_t>) {
-      src = lp.conv;
-      srcStep = lp.stride * static_cast<int>(sizeof(D));
-    } else {
-      src = static_cast<const Src*>(c.p1->pImage[L]);
-      srcStep = c.p1->pStep[L];
+
+  void filter(int j, int thread) const {
+    at(j, [&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n) {
+      const Src* src;
+      int srcStep;
+      if constexpr (std::is_same_v<T, uint16_t>) {
+        src = lp.conv;
+        srcStep = lp.stride * static_cast<int>(sizeof(D));
+      } else {
+        src = static_cast<const Src*>(c.p1->pImage[L]);
+        srcStep = c.p1->pStep[L];
+      }
+      const int dstStep = lp.stride * static_cast<int>(sizeof(D));
+      int code = BorderReplicate;
+      if (first > 0) code |= BorderInMemTop;
+      if (first + n < roi.height) code |= BorderInMemBottom;
+      const pxl::border::Band b{first, n, code, scratch + slice * thread};
+      pxl::border::scharrHorizBand(pxl::border::Image<Src, D>{src, srcStep, lp.dy, dstStep, roi, 0},
+                                   b);
+      pxl::border::scharrVertBand(pxl::border::Image<Src, D>{src, srcStep, lp.dx, dstStep, roi, 0},
+                                  b);
+      auto scale = [&](D* r, int) {
+        if constexpr (std::is_same_v<T, uint8_t>)
+          pxlsMulC_16s_ISfs(4, r, roi.width, 0);
+        else if constexpr (std::is_same_v<T, float>)
+          pxlsMulC_32f_I(0.03125f, r, roi.width);
+      };
+      const int below = first + n == roi.height ? lp.rows - roi.height : 0;
+      for (D* p : {lp.dy, lp.dx}) lp.band(p, roi, first, n + below, scale);
+    });
+  }
+
+  // A team always of the call's request, its threads past `threads` idle:
+  // a smaller team would send the runtime's spare threads away, and the
+  // points' team after it would have to start them again.
+  template <class Band>
+  void share(Band&& band) const {
+    if (threads == 1) {
+      for (int j = 0; j < total; ++j) band(j, 0);
+      return;
     }
-    const int dstStep = lp.stride * static_cast<int>(sizeof(D));
-    int code = BorderReplicate;
-    if (first > 0) code |= BorderInMemTop;
-    if (first + n < roi.height) code |= BorderInMemBottom;
-    const pxl::border::Band b{first, n, code, scratch + slice * thread};
-    pxl::border::scharrHorizBand(pxl::border::Image<Src, D>{src, srcStep, lp.dy, dstStep, roi, 0},
-                                 b);
-    pxl::border::scharrVertBand(pxl::border::Image<Src, D>{src, srcStep, lp.dx, dstStep, roi, 0},
-                                b);
-    auto scale = [&](D* r, int) {
-      if constexpr (std::is_same_v<T, uint8_t>)
-        pxlsMulC_16s_ISfs(4, r, roi.width, 0);
-      else if constexpr (std::is_same_v<T, float>)
-        pxlsMulC_32f_I(0.03125f, r, roi.width);
-    };
-    const int below = first + n == roi.height ? lp.rows - roi.height : 0;
-    for (D* p : {lp.dy, lp.dx}) lp.band(p, roi, first, n + below, scale);
-  });
-}
+    pxl::forEachChunkThen(
+        request, threads, total, 1,
+        [&](int first, int count, int thread) {
+          for (int j = first; j < first + count; ++j) band(j, thread);
+        },
+        0, 1, [](int, int, int) {});
+  }
+
+  // 16u: every band converted.
+  void convertAll() const {
+    if constexpr (std::is_same_v<T, uint16_t>) share([&](int j, int) { convert(j); });
+  }
+
+  // Every band made.
+  void run() const {
+    convertAll();
+    share([&](int j, int thread) { filter(j, thread); });
+  }
+};
 
 // Both pyramids, level by level up to maxLev: images present, steps of
 // whole rows and elements, and the second frame's levels not smaller.
@@ -661,18 +694,34 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   };
   const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
   if (together) {
+    if (c > maxLev) {
+      points(LevelWalk{maxLev, c, c - 1, f});
+      return StatusOk;
+    }
     uint8_t* at = imagesAt;
     for (int L = c; L <= maxLev; ++L) {
       planes[L] = LevelPlanes<T>(at, pPyr1->pRoi[L]);
       at += LevelPlanes<T>::bytes(pPyr1->pRoi[L]);
     }
-    if (c <= maxLev) levelDerivatives(call, planes, c, maxLev, request, scratch, st->scharrBytes);
-    points(LevelWalk{maxLev, c, c - 1, f});
+    // The bands and then the points in one team: a point starts once every
+    // band is made.
+    const DerivativeBands<T> bands(call, planes, c, maxLev, request, scratch, st->scharrBytes);
+    bands.convertAll();
+    const LevelWalk all{maxLev, c, c - 1, f};
+    pxl::forEachChunkThen(
+        request, bands.threads, bands.total, 1,
+        [&](int first, int count, int thread) {
+          for (int j = first; j < first + count; ++j) bands.filter(j, thread);
+        },
+        numFeat, chunk,
+        [&](int first, int count, int thread) {
+          pointsBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, all);
+        });
     return StatusOk;
   }
   for (int L = maxLev; L >= c; --L) {
     planes[L] = LevelPlanes<T>(imagesAt, pPyr1->pRoi[L]);
-    levelDerivatives(call, planes, L, L, request, scratch, st->scharrBytes);
+    DerivativeBands<T>(call, planes, L, L, request, scratch, st->scharrBytes).run();
     points(LevelWalk{L, L, -1, f});
   }
   if (c > 0) points(LevelWalk{-1, 0, c - 1, f});
