@@ -660,8 +660,10 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   uint8_t* imagesAt = base + static_cast<int64_t>(sets) * st->setBytes;
   const int64_t imagesBytes = imageBytes<T>(st->width, st->height);
   uint8_t* scratch = imagesAt + imagesBytes;
-  // The coarse levels' planes one after the other, when they all fit; else
-  // each level in turn at the start.
+  // A team makes the coarse levels' planes one after the other, when they
+  // all fit, and takes each point through all its levels at once: no
+  // gathering at every level. One thread goes level by level (each level's
+  // planes in turn at the start), which keeps a level's data in its cache.
   LevelPlanes<T> planes[127];
   int64_t allBytes = 0;
   if (c <= maxLev) {
@@ -676,7 +678,6 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
     int64_t need = 0;
     if (scharrQuery<T>(big, need) != StatusOk || need > st->scharrBytes) return StatusNoMemory;
   }
-  const bool together = allBytes <= imagesBytes;
 
   Call<T> call{pPyr1, pPyr2, pPrev, pNext, pStatus, pError, winSize, maxIter, threshold * threshold,
                base,  planes};
@@ -685,6 +686,7 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   // takes it, in that thread's window set. Small chunks even out points
   // that are lost early or converge late.
   const int request = pxl::teamRequest(sets);
+  const bool together = request > 1 && c <= maxLev && allBytes <= imagesBytes;
   const int chunk = std::clamp(numFeat / (request * 32), 1, 8);
   const int64_t setBytes = st->setBytes;
   auto points = [&](const LevelWalk& p) {
@@ -694,10 +696,6 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   };
   const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
   if (together) {
-    if (c > maxLev) {
-      points(LevelWalk{maxLev, c, c - 1, f});
-      return StatusOk;
-    }
     uint8_t* at = imagesAt;
     for (int L = c; L <= maxLev; ++L) {
       planes[L] = LevelPlanes<T>(at, pPyr1->pRoi[L]);
