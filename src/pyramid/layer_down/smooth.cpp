@@ -310,7 +310,8 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
 template <class Src, int CH>
 void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
                 const PyramidLayerDownState* st, int dstStep, RoiSize roi, int flags,
-                PyramidLayerDownContext* ctx) {
+                PyramidLayerDownContext* ctx, int firstRow,
+                const RowSink<typename Smooth<Src>::Mid>& sink) {
   using Row = typename Smooth<Src>::Row;
   using Mid = typename Smooth<Src>::Mid;
   const PyramidLayerDownContext* first = st->pContext;
@@ -336,8 +337,9 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
   for (int i = -h; i <= h; ++i) filter(i);
   for (int y = 0; y < n; ++y) {
     if (y > 0) filter(y + h);
+    if (sink.evenRows && ((firstRow + y) & 1)) continue;
     for (int j = 0; j < K; ++j) win[j] = bufs[(y + j) % K];
-    Mid* d = pDst + static_cast<ptrdiff_t>(dstStep) * y;
+    Mid* d = pDst + static_cast<ptrdiff_t>(dstStep) * (sink.evenRows ? 0 : y);
     if constexpr (std::is_same_v<Src, float>)
       colPassFloat(win, d, W * CH, taps, h, f);
     else
@@ -350,6 +352,7 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
           break;
         default: colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
       }
+    if (sink.take) sink.take(sink.self, firstRow + y, d);
   }
 }
 
@@ -553,12 +556,15 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
 
 template <class Src, int CH>
 void smoothLevel(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                 typename Smooth<Src>::Mid* pMid, int pitch) {
+                 typename Smooth<Src>::Mid* pMid, int pitch,
+                 const RowSink<typename Smooth<Src>::Mid>& sink) {
   const int stepElems = srcStep / static_cast<int>(sizeof(Src));
+  // Bands start at distinct even rows, so a band's first row is a scratch
+  // row no other band touches.
   runBands(st, roi, CH, [&](int firstRow, int rows, int flags, PyramidLayerDownContext* ctx) {
     smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems,
                         pMid + static_cast<ptrdiff_t>(pitch) * firstRow, st, pitch,
-                        RoiSize{roi.width, rows}, flags, ctx);
+                        RoiSize{roi.width, rows}, flags, ctx, firstRow, sink);
   });
 }
 
@@ -572,7 +578,8 @@ void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi,
 
 template <class Src, int CH>
 void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                 typename Smooth<Src>::Mid* pMid, int pitch) {
+                 typename Smooth<Src>::Mid* pMid, int pitch,
+                 const RowSink<typename Smooth<Src>::Mid>& sink) {
   using Mid = typename Smooth<Src>::Mid;
   const int K = st->kerSize, half = K / 2, W = roi.width, H = roi.height;
   auto B = [&](int row, int col, int k) {
@@ -604,14 +611,15 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
           d[x * CH + k] = saturate<Mid>((a + (int64_t{1} << (shift - 1))) >> shift);
         }
       }
+    if (sink.take && (!sink.evenRows || (y & 1) == 0)) sink.take(sink.self, y, d);
   }
 }
 
-#define PXL_SMOOTH(Src, CH)                                                                  \
-  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
-                                     Smooth<Src>::Mid*, int);                                \
-  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
-                                     Smooth<Src>::Mid*, int);
+#define PXL_SMOOTH(Src, CH)                                                                     \
+  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,    \
+                                     Smooth<Src>::Mid*, int, const RowSink<Smooth<Src>::Mid>&); \
+  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,    \
+                                     Smooth<Src>::Mid*, int, const RowSink<Smooth<Src>::Mid>&);
 PXL_SMOOTH(uint8_t, 1)
 PXL_SMOOTH(uint8_t, 3)
 PXL_SMOOTH(uint16_t, 1)
