@@ -5,6 +5,7 @@
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -313,6 +314,63 @@ void halfRow(const Mid* r, Dst* d, int dw) {
         pxl::Lanes<float>::store(
             d + i, _mm_shuffle_ps(pxl::Lanes<float>::load(r + 2 * i),
                                   pxl::Lanes<float>::load(r + 2 * i + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+  }
+  if constexpr (CH == 3) {
+    // Pixel i is elements 6i .. 6i + 2. A step converts the elements of
+    // source pixels 2i .. 2i + 15 (8u; 2i + 7 for the others), all inside
+    // the row, and keeps the even pixels' channels.
+    const int W = 2 * dw - 1;  // the row's last pixel is at least 2 (dw - 1)
+    if constexpr (std::is_same_v<Mid, int16_t>) {
+      auto conv = [&](int e) {
+        const __m128i four = _mm_set1_epi16(4);
+        const __m128i a = _mm_srai_epi16(_mm_adds_epi16(pxl::loadBytes(r + e), four), 3);
+        const __m128i b = _mm_srai_epi16(_mm_adds_epi16(pxl::loadBytes(r + e + 8), four), 3);
+        return _mm_packus_epi16(a, b);
+      };
+      const __m128i m0 = _mm_setr_epi8(0, 1, 2, 6, 7, 8, 12, 13, 14, -1, -1, -1, -1, -1, -1, -1);
+      const __m128i m1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 4, 8, 9, 10, 14);
+      const __m128i m2 =
+          _mm_setr_epi8(15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+      const __m128i m3 = _mm_setr_epi8(-1, 0, 4, 5, 6, 10, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+      for (; 2 * i + 15 <= W - 1; i += 8) {
+        const __m128i c0 = conv(6 * i), c1 = conv(6 * i + 16), c2 = conv(6 * i + 32);
+        pxl::storeBytes(d + 3 * i,
+                        _mm_or_si128(_mm_shuffle_epi8(c0, m0), _mm_shuffle_epi8(c1, m1)));
+        pxl::storeLowBytes(d + 3 * i + 16,
+                           _mm_or_si128(_mm_shuffle_epi8(c1, m2), _mm_shuffle_epi8(c2, m3)));
+      }
+    } else if constexpr (std::is_same_v<Mid, int32_t>) {
+      auto conv = [&](int e) {
+        return pack16u(round3Clamp16(pxl::loadBytes(r + e)),
+                       round3Clamp16(pxl::loadBytes(r + e + 4)));
+      };
+      const __m128i a0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1);
+      const __m128i a1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 8, 9, 10, 11);
+      const __m128i b1 =
+          _mm_setr_epi8(12, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+      const __m128i b2 = _mm_setr_epi8(-1, -1, 4, 5, 6, 7, 8, 9, -1, -1, -1, -1, -1, -1, -1, -1);
+      for (; 2 * i + 7 <= W - 1; i += 4) {
+        const __m128i d0 = conv(6 * i), d1 = conv(6 * i + 8), d2 = conv(6 * i + 16);
+        pxl::storeBytes(d + 3 * i,
+                        _mm_or_si128(_mm_shuffle_epi8(d0, a0), _mm_shuffle_epi8(d1, a1)));
+        pxl::storeLowBytes(d + 3 * i + 8,
+                           _mm_or_si128(_mm_shuffle_epi8(d1, b1), _mm_shuffle_epi8(d2, b2)));
+      }
+    } else {
+      using L = pxl::Lanes<float>;
+      for (; 2 * i + 7 <= W - 1; i += 4) {
+        const float* p = r + 6 * i;
+        const __m128 v0 = L::load(p), v1 = L::load(p + 4), v2 = L::load(p + 8);
+        const __m128 v3 = L::load(p + 12), v4 = L::load(p + 16), v5 = L::load(p + 20);
+        const __m128 t0 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 t1 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 0, 3, 3));
+        const __m128 t2 = _mm_shuffle_ps(v3, v4, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 t3 = _mm_shuffle_ps(v4, v5, _MM_SHUFFLE(0, 0, 3, 3));
+        L::store(d + 3 * i, _mm_shuffle_ps(v0, t0, _MM_SHUFFLE(2, 0, 1, 0)));
+        L::store(d + 3 * i + 4, _mm_shuffle_ps(t1, v3, _MM_SHUFFLE(1, 0, 2, 0)));
+        L::store(d + 3 * i + 8, _mm_shuffle_ps(t2, t3, _MM_SHUFFLE(2, 0, 2, 0)));
+      }
     }
   }
   for (; i < dw; ++i)
