@@ -17,6 +17,7 @@
 
 #include "core/border_index.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/align.h"
 #include "core/saturate.h"
 #include "core/scratch.h"
@@ -77,25 +78,58 @@ void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int
   if (!rowSumFits32<Src>(t, h)) return rowPassWide<Src, CH>(s, r, W, t, h, shift);
   const int lo = h * CH, hi = (W - h) * CH;
   int e0 = lo;
-  if constexpr (std::is_same_v<Src, uint8_t>) {
-    // Eight elements a step: 16-bit pair sums (at most 510) times the
-    // 16-bit taps, widened to exact 32-bit products.
-    const __m128i zero = _mm_setzero_si128();
-    auto ld = [&](int e) {
-      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero);
+  // Eight elements a step in 16-bit lanes, multiplied and added in pairs
+  // (t_j x p_j + t_k x p_k) to 32 bits. 8-bit pairs l + r (at most 510) are
+  // one lane; 16-bit samples go in with 32768 taken off (x - 32768 in a
+  // signed lane) and t x 32768 per sample added back. Every partial sum is
+  // reduced mod 2^32, and the whole sum fits 32 bits, so it is exact.
+  constexpr int kMaxPairs = 8;
+  if (h <= 2 * kMaxPairs - 1) {
+    constexpr bool wide = std::is_same_v<Src, uint16_t>;
+    auto pair16 = [](int a, int b) {
+      return _mm_set1_epi32(static_cast<int32_t>(
+          (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
     };
-    auto mul = [](__m128i v, __m128i tap, __m128i& lo4, __m128i& hi4) {
-      const __m128i l = _mm_mullo_epi16(v, tap), u = _mm_mulhi_epi16(v, tap);
-      lo4 = _mm_add_epi32(lo4, _mm_unpacklo_epi16(l, u));
-      hi4 = _mm_add_epi32(hi4, _mm_unpackhi_epi16(l, u));
+    // 8u: lanes (c, p1), (p2, p3), ... with taps (t0, t1), (t2, t3), ...;
+    // 16u: lanes (l_j, r_j) with taps (t_j, t_j), and (c, 0) with (t0, 0).
+    __m128i k[2 * kMaxPairs];
+    int nk = 0;
+    uint32_t bias = 0;
+    if constexpr (wide) {
+      k[nk++] = pair16(t[0], 0);
+      bias = 32768u * static_cast<uint32_t>(t[0]);
+      for (int j = 1; j <= h; ++j) {
+        k[nk++] = pair16(t[j], t[j]);
+        bias += 65536u * static_cast<uint32_t>(t[j]);
+      }
+    } else {
+      for (int j = 0; j <= h; j += 2) k[nk++] = pair16(t[j], j + 1 <= h ? t[j + 1] : 0);
+    }
+    const __m128i vbias = _mm_set1_epi32(static_cast<int32_t>(bias));
+    const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi16(-32768);
+    auto ld = [&](int e) {
+      if constexpr (wide)
+        return _mm_xor_si128(pxl::loadBytes(s + e), flip);
+      else
+        return _mm_unpacklo_epi8(pxl::loadLowBytes(s + e), zero);
     };
     for (; e0 + 8 <= hi; e0 += 8) {
-      __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
-      mul(ld(e0), _mm_set1_epi16(t[0]), a, b);
-      for (int j = 1; j <= h; ++j)
-        mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0), _mm_srai_epi32(a, shift));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0 + 4), _mm_srai_epi32(b, shift));
+      __m128i a = vbias, b = vbias;
+      auto madd = [&](__m128i x, __m128i y, __m128i tap) {
+        a = _mm_add_epi32(a, _mm_madd_epi16(_mm_unpacklo_epi16(x, y), tap));
+        b = _mm_add_epi32(b, _mm_madd_epi16(_mm_unpackhi_epi16(x, y), tap));
+      };
+      if constexpr (wide) {
+        madd(ld(e0), zero, k[0]);
+        for (int j = 1; j <= h; ++j) madd(ld(e0 - j * CH), ld(e0 + j * CH), k[j]);
+      } else {
+        auto p = [&](int j) {
+          return j == 0 ? ld(e0) : _mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH));
+        };
+        for (int j = 0; j <= h; j += 2) madd(p(j), j + 1 <= h ? p(j + 1) : zero, k[j / 2]);
+      }
+      pxl::storeBytes(r + e0, _mm_srai_epi32(a, shift));
+      pxl::storeBytes(r + e0 + 4, _mm_srai_epi32(b, shift));
     }
   }
   // The rest tap by tap over the row (the exact sum's order is free).
