@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/pxl_internal.h"
@@ -70,6 +71,37 @@ void upSweep() {
 }
 
 TEST(PyramidLayerUp, Sweep8uC1) { upSweep<uint8_t, 1>(); }
+
+// Float rows take four pixels a step, a pixel with fewer contributions than
+// its neighbours adding nothing in the lanes it lacks: destinations of every
+// width to 70 (both sides of each block), with infinities among the samples
+// (a lane that multiplied one by 0 would turn its pixel into NaN).
+template <class T>
+void blockSweep() {
+  uint32_t seed = 70;
+  for (float rate : {2.0f, 1.5f, 1.1f, 3.3f})
+    for (int w = 1; w <= 40; ++w)
+      for (int h : {1, 3}) {
+        GuardedImage<T> src(w, h, 1, (w + 1) * static_cast<int>(sizeof(T)));
+        pxltest::fillRandom(src, seed++, 0.0, 65535.0);
+        if constexpr (std::is_same_v<T, float>) {
+          src.row(h - 1)[w - 1] = std::numeric_limits<float>::infinity();
+          src.row(0)[0] = -std::numeric_limits<float>::infinity();
+        }
+        RoiSize lo, hi;
+        ASSERT_EQ(pxliGetPyramidUpROI({w, h}, &lo, &hi, rate), StatusOk);
+        for (RoiSize d : {lo, hi}) {
+          if (d.width > 70) continue;
+          const auto k = kernelOf<T>({1, 4, 6, 4, 1});
+          const auto want = refpyr::layerUp(toImg(src), k, rate, d);
+          ASSERT_TRUE(sameBits(runUp<T, 1>(src, d, k, rate), want.v))
+              << w << "x" << h << " -> " << d.width << " rate " << rate;
+        }
+      }
+}
+
+TEST(PyramidLayerUp, RowBlocks16u) { blockSweep<uint16_t>(); }
+TEST(PyramidLayerUp, RowBlocks32f) { blockSweep<float>(); }
 TEST(PyramidLayerUp, Sweep8uC3) { upSweep<uint8_t, 3>(); }
 TEST(PyramidLayerUp, Sweep16uC1) { upSweep<uint16_t, 1>(); }
 TEST(PyramidLayerUp, Sweep16uC3) { upSweep<uint16_t, 3>(); }
@@ -291,6 +323,7 @@ TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {
     checkUpTeams<uint8_t, 1>(rate);
     checkUpTeams<uint8_t, 3>(rate);
     checkUpTeams<uint16_t, 1>(rate);
+    checkUpTeams<float, 1>(rate);
     checkUpTeams<float, 3>(rate);
   }
 }

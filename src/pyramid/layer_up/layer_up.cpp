@@ -364,6 +364,67 @@ class RowGather {
   Entry* entries_ = nullptr;
 };
 
+// The row gather of four pixels at a time for the float spreads: slot q
+// of a group holds, for each of its pixels, the bordered sample and weight
+// of its q-th contribution, and a mask that is clear where the pixel has
+// fewer contributions than the group's longest. A masked lane adds +0, which
+// leaves its sum (+0 at the start, never -0 after) as it is.
+class RowGather4 {
+ public:
+  struct Slot {
+    int32_t sample[4];
+    float w[4];
+    int32_t mask[4];
+  };
+  RowGather4(const RowGather& g, int n, int c, int ch) : groups_(g.ok() ? n / 4 : 0) {
+    if (groups_ == 0) return;
+    int64_t slots = 0;
+    for (int q = 0; q < groups_; ++q) slots += longest(g, q);
+    const int64_t bytes = 8 * (static_cast<int64_t>(groups_) + 1) + 16 + slots * sizeof(Slot);
+    block_ = bytes <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(bytes)) : nullptr;
+    if (!block_) return;
+    first_ = reinterpret_cast<int32_t*>(block_);
+    slots_ = reinterpret_cast<Slot*>(pxl::alignUpPtr(first_ + 2 * groups_ + 2, 16));
+    int32_t at = 0;
+    for (int q = 0; q < groups_; ++q) {
+      const int count = longest(g, q);
+      first_[q] = at;
+      for (int k = 0; k < count; ++k) {
+        Slot& s = slots_[at + k];
+        for (int l = 0; l < 4; ++l) {
+          const int x = 4 * q + l;
+          const RowGather::Entry* e = g.begin(x) + k;
+          const bool has = e < g.begin(x + 1);
+          s.sample[l] = has ? (c + e->sample) * ch : c * ch;
+          s.w[l] = has ? e->w : 0.0f;
+          s.mask[l] = has ? -1 : 0;
+        }
+      }
+      at += count;
+    }
+    first_[groups_] = at;
+  }
+  ~RowGather4() { pxlsFree(block_); }
+  RowGather4(const RowGather4&) = delete;
+  RowGather4& operator=(const RowGather4&) = delete;
+  bool ok() const { return block_ != nullptr; }
+  int groups() const { return groups_; }
+  const Slot* begin(int q) const { return slots_ + first_[q]; }
+  const Slot* end(int q) const { return slots_ + first_[q + 1]; }
+
+ private:
+  static int longest(const RowGather& g, int q) {
+    int count = 0;
+    for (int l = 0; l < 4; ++l)
+      count = std::max(count, static_cast<int>(g.begin(4 * q + l + 1) - g.begin(4 * q + l)));
+    return count;
+  }
+  int groups_ = 0;
+  uint8_t* block_ = nullptr;
+  int32_t* first_ = nullptr;
+  Slot* slots_ = nullptr;
+};
+
 template <class T, int CH>
 StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                    PyramidLayerUpState* st) {
@@ -423,11 +484,29 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
       return e * wRow[x];
     }
   };
+  // One-channel float spreads take four pixels a step: each lane adds the
+  // same products in the same order as the pixel's own loop.
+  RowGather4 gather4(gather, std::is_same_v<Spread, float> && CH == 1 ? dstRoi.width : 0, c, CH);
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     const T* b = B + bStep * r;
     if (gather.ok()) {
-      for (int x = 0; x < dstRoi.width; ++x) {
+      int x = 0;
+      if constexpr (std::is_same_v<Spread, float> && CH == 1) {
+        if (gather4.ok())
+          for (; x < 4 * gather4.groups(); x += 4) {
+            __m128 e = _mm_setzero_ps();
+            for (const RowGather4::Slot* q = gather4.begin(x / 4); q != gather4.end(x / 4); ++q) {
+              const __m128 v = _mm_setr_ps(
+                  static_cast<float>(b[q->sample[0]]), static_cast<float>(b[q->sample[1]]),
+                  static_cast<float>(b[q->sample[2]]), static_cast<float>(b[q->sample[3]]));
+              const __m128 p = _mm_mul_ps(v, pxl::Lanes<float>::load(q->w));
+              e = _mm_add_ps(e, _mm_and_ps(_mm_castsi128_ps(pxl::loadBytes(q->mask)), p));
+            }
+            pxl::Lanes<float>::store(out + x, _mm_mul_ps(e, pxl::Lanes<float>::load(wRow + x)));
+          }
+      }
+      for (; x < dstRoi.width; ++x) {
         const RowGather::Entry* first = gather.begin(x);
         const RowGather::Entry* last = gather.begin(x + 1);
         for (int k = 0; k < CH; ++k) {
