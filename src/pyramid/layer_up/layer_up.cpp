@@ -594,6 +594,61 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
     }
   };
 
+  // Float columns by destination rows when the rows' gather table can be
+  // had: row y adds w x u of the spread rows that reach it, in the order
+  // the strips add them, eight elements a step in registers.
+  RowGather colGather(std::is_same_v<Spread, float> ? dstRoi.height : 0, srcRoi.height, m, rate,
+                      tfp, c, cOnPixel);
+  auto columnRow = [&](int y) {
+    if constexpr (std::is_same_v<Spread, float>) {
+      const RowGather::Entry* first = colGather.begin(y);
+      const RowGather::Entry* last = colGather.begin(y + 1);
+      T* d = rowAt(pDst, dstStep, y);
+      const __m128 wc = _mm_set1_ps(wCol[y]);
+      auto put = [&](int e, __m128 v) {
+        if constexpr (std::is_same_v<T, float>) {
+          pxl::Lanes<float>::store(d + e, v);
+        } else {
+          // Within 0 .. 65535, truncated, then packed through the signed range.
+          v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(65535.0f));
+          const __m128i q = _mm_sub_epi32(_mm_cvttps_epi32(v), _mm_set1_epi32(32768));
+          pxl::storeLowBytes(d + e, _mm_xor_si128(_mm_packs_epi32(q, q), _mm_set1_epi16(-32768)));
+        }
+      };
+      int e = 0;
+      for (; e + 8 <= rsw; e += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (const RowGather::Entry* q = first; q != last; ++q) {
+          const float* u = rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample) + e;
+          const __m128 w = _mm_set1_ps(q->w);
+          a = _mm_add_ps(a, _mm_mul_ps(w, pxl::Lanes<float>::load(u)));
+          b = _mm_add_ps(b, _mm_mul_ps(w, pxl::Lanes<float>::load(u + 4)));
+        }
+        put(e, _mm_mul_ps(a, wc));
+        put(e + 4, _mm_mul_ps(b, wc));
+      }
+      for (; e < rsw; ++e) {
+        Acc a{0};
+        for (const RowGather::Entry* q = first; q != last; ++q)
+          a += q->w * rs[static_cast<ptrdiff_t>(rsw) * (c + q->sample) + e];
+        d[e] = finishColumn(a, wCol[y]);
+      }
+    } else {
+      (void)y;
+    }
+  };
+  if (std::is_same_v<Spread, float> && colGather.ok()) {
+    const int rowTeam = bandTeam(dstRoi.height, static_cast<int64_t>(rsw) * dstRoi.height);
+    pxl::pyramid::forStripes(rowTeam, rows, [&](const pxl::Stripe& s) {
+      for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
+    });
+    pxl::pyramid::forStripes(rowTeam, dstRoi.height, [&](const pxl::Stripe& s) {
+      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) columnRow(y);
+    });
+    pxlsFree(B);
+    return StatusOk;
+  }
+
   // Every spread row and every strip depends on its own inputs alone, so
   // the team shares them out with the single call's bits: rows in stripes,
   // then strips in stripes, each thread past the first with accumulators of
