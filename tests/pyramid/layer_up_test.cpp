@@ -76,16 +76,16 @@ TEST(PyramidLayerUp, Sweep8uC1) { upSweep<uint8_t, 1>(); }
 // its neighbours adding nothing in the lanes it lacks: destinations of every
 // width to 70 (both sides of each block), with infinities among the samples
 // (a lane that multiplied one by 0 would turn its pixel into NaN).
-template <class T>
+template <class T, int CH>
 void blockSweep() {
   uint32_t seed = 70;
   for (float rate : {2.0f, 1.5f, 1.1f, 3.3f})
     for (int w = 1; w <= 40; ++w)
       for (int h : {1, 3}) {
-        GuardedImage<T> src(w, h, 1, (w + 1) * static_cast<int>(sizeof(T)));
+        GuardedImage<T> src(w, h, CH, (w * CH + 1) * static_cast<int>(sizeof(T)));
         pxltest::fillRandom(src, seed++, 0.0, 65535.0);
         if constexpr (std::is_same_v<T, float>) {
-          src.row(h - 1)[w - 1] = std::numeric_limits<float>::infinity();
+          src.row(h - 1)[w * CH - 1] = std::numeric_limits<float>::infinity();
           src.row(0)[0] = -std::numeric_limits<float>::infinity();
         }
         RoiSize lo, hi;
@@ -94,14 +94,16 @@ void blockSweep() {
           if (d.width > 70) continue;
           const auto k = kernelOf<T>({1, 4, 6, 4, 1});
           const auto want = refpyr::layerUp(toImg(src), k, rate, d);
-          ASSERT_TRUE(sameBits(runUp<T, 1>(src, d, k, rate), want.v))
+          ASSERT_TRUE(sameBits(runUp<T, CH>(src, d, k, rate), want.v))
               << w << "x" << h << " -> " << d.width << " rate " << rate;
         }
       }
 }
 
-TEST(PyramidLayerUp, RowBlocks16u) { blockSweep<uint16_t>(); }
-TEST(PyramidLayerUp, RowBlocks32f) { blockSweep<float>(); }
+TEST(PyramidLayerUp, RowBlocks16uC1) { blockSweep<uint16_t, 1>(); }
+TEST(PyramidLayerUp, RowBlocks16uC3) { blockSweep<uint16_t, 3>(); }
+TEST(PyramidLayerUp, RowBlocks32fC1) { blockSweep<float, 1>(); }
+TEST(PyramidLayerUp, RowBlocks32fC3) { blockSweep<float, 3>(); }
 TEST(PyramidLayerUp, Sweep8uC3) { upSweep<uint8_t, 3>(); }
 TEST(PyramidLayerUp, Sweep16uC1) { upSweep<uint16_t, 1>(); }
 TEST(PyramidLayerUp, Sweep16uC3) { upSweep<uint16_t, 3>(); }

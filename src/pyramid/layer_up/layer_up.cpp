@@ -486,24 +486,45 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   };
   // One-channel float spreads take four pixels a step: each lane adds the
   // same products in the same order as the pixel's own loop.
-  RowGather4 gather4(gather, std::is_same_v<Spread, float> && CH == 1 ? dstRoi.width : 0, c, CH);
+  RowGather4 gather4(gather, std::is_same_v<Spread, float> ? dstRoi.width : 0, c, CH);
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     const T* b = B + bStep * r;
     if (gather.ok()) {
       int x = 0;
-      if constexpr (std::is_same_v<Spread, float> && CH == 1) {
+      if constexpr (std::is_same_v<Spread, float>) {
+        using L = pxl::Lanes<float>;
+        // Channel k of the group's four pixels in one lane each.
+        auto lanes = [&](const RowGather4::Slot* q, int k) {
+          return _mm_setr_ps(
+              static_cast<float>(b[q->sample[0] + k]), static_cast<float>(b[q->sample[1] + k]),
+              static_cast<float>(b[q->sample[2] + k]), static_cast<float>(b[q->sample[3] + k]));
+        };
         if (gather4.ok())
           for (; x < 4 * gather4.groups(); x += 4) {
-            __m128 e = _mm_setzero_ps();
+            __m128 e[CH];
+            for (int k = 0; k < CH; ++k) e[k] = _mm_setzero_ps();
             for (const RowGather4::Slot* q = gather4.begin(x / 4); q != gather4.end(x / 4); ++q) {
-              const __m128 v = _mm_setr_ps(
-                  static_cast<float>(b[q->sample[0]]), static_cast<float>(b[q->sample[1]]),
-                  static_cast<float>(b[q->sample[2]]), static_cast<float>(b[q->sample[3]]));
-              const __m128 p = _mm_mul_ps(v, pxl::Lanes<float>::load(q->w));
-              e = _mm_add_ps(e, _mm_and_ps(_mm_castsi128_ps(pxl::loadBytes(q->mask)), p));
+              const __m128 w = L::load(q->w), mask = _mm_castsi128_ps(pxl::loadBytes(q->mask));
+              for (int k = 0; k < CH; ++k)
+                e[k] = _mm_add_ps(e[k], _mm_and_ps(mask, _mm_mul_ps(lanes(q, k), w)));
             }
-            pxl::Lanes<float>::store(out + x, _mm_mul_ps(e, pxl::Lanes<float>::load(wRow + x)));
+            const __m128 wr = L::load(wRow + x);
+            for (int k = 0; k < CH; ++k) e[k] = _mm_mul_ps(e[k], wr);
+            if constexpr (CH == 1) {
+              L::store(out + x, e[0]);
+            } else {
+              // Back to pixel order: c0 c1 c2 of each pixel in turn.
+              const __m128 t0 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 0, 0));
+              const __m128 t1 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(1, 1, 0, 0));
+              const __m128 t2 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(1, 1, 1, 1));
+              const __m128 t3 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(2, 2, 2, 2));
+              const __m128 t4 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(3, 3, 2, 2));
+              const __m128 t5 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(3, 3, 3, 3));
+              L::store(out + 3 * x, _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
+              L::store(out + 3 * x + 4, _mm_shuffle_ps(t2, t3, _MM_SHUFFLE(2, 0, 2, 0)));
+              L::store(out + 3 * x + 8, _mm_shuffle_ps(t4, t5, _MM_SHUFFLE(2, 0, 2, 0)));
+            }
           }
       }
       for (; x < dstRoi.width; ++x) {
