@@ -361,6 +361,21 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     const float *u = slot(y - 1), *m = slot(y), *d = slot(y + 1);
     float* even = pxl::rowAt(pDst, dstStep, 2 * y);
     float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
+    if (!stream) {
+      // Both rows in one pass, each slot line loaded once for the two.
+      int i = 0;
+      for (; i + 4 <= n; i += 4) {
+        const __m128 M = F::load(m + i), D = F::load(d + i);
+        const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
+        F::store(even + i, _mm_mul_ps(ev, s64));
+        F::store(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
+      }
+      for (; i < n; ++i) {
+        even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64);
+        odd[i] = (m[i] + d[i]) * (1.0f / 16);
+      }
+      continue;
+    }
     pxl::pyramid::writeRow<4>(
         even, n, stream,
         [&](int i, pxl::Store st) {
@@ -427,7 +442,11 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   } else {
     const int64_t slotBytes = upSlotBytes(w, CH);
     const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
-    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH);
+    // The float up step writes four times what it reads, and from a few
+    // megabytes of destination on its time goes to the stores (each line
+    // fetched before it is written) long before the destination outgrows
+    // the largest cache: it streams from 1/64 of that size on.
+    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH, 6);
     pxl::pyramid::forEachBand(
         h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
           upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes, stream);
