@@ -8,6 +8,7 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstddef>
 #include <cstdint>
@@ -248,40 +249,89 @@ ColumnTable columnTable(Mid* mid, int pitch, RoiSize src, RoiSize dst, float rat
   return t;
 }
 
-// Each smoothed row resampled along the row as soon as it is written.
-template <class Mid, int CH>
+// The vertical pass's row j: intermediate rows y0 and y0 + 1 with weight
+// g on the second, or row y0 alone for a last row whose next one is
+// outside.
+struct RowPlace {
+  int y0;
+  float g;
+  bool alone;
+};
+inline RowPlace rowPlace(int j, float rate, RoiSize src, RoiSize dst) {
+  const float y = static_cast<float>(j) * rate;
+  const int y0 = static_cast<int>(y);
+  return RowPlace{y0, y - static_cast<float>(y0), j == dst.height - 1 && y0 + 1 >= src.height};
+}
+
+// Each smoothed row resampled along the row as soon as it is written, and
+// the destination rows that end at it from it and the row before, while
+// both are in the cache. A destination row whose first row lies in the band
+// before is left for the end (the band starts are kept for that; past
+// kMaxSeams the whole vertical pass runs again, with the same values).
+template <class Dst, class Mid, int CH>
 struct ColumnSink {
+  static constexpr int kMaxSeams = 256;
   ColumnTable t;
-  static void take(void* self, int, Mid* row) {
-    const ColumnTable& t = static_cast<ColumnSink*>(self)->t;
+  const Mid* mid;
+  int pitch;
+  RoiSize src, dst;
+  float rate;
+  Dst* pDst;
+  int dstStep;
+  std::atomic<int> seams{0};
+  int seamRow[kMaxSeams] = {};
+
+  // The destination rows j whose row y0 is `y0` (at most one at rate > 1,
+  // searched from an estimate below it).
+  template <class Fn>
+  void rowsFrom(int y0, Fn&& fn) const {
+    int j = std::max(0, static_cast<int>(static_cast<float>(y0) / rate) - 2);
+    for (; j < dst.height; ++j) {
+      const RowPlace p = rowPlace(j, rate, src, dst);
+      if (p.y0 > y0) break;
+      if (p.y0 == y0) fn(j, p);
+    }
+  }
+  void put(int j, const RowPlace& p) const {
+    const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * p.y0;
+    Dst* d = rowAt(pDst, dstStep, j);
+    const int n = dst.width * CH;
+    if (p.alone)
+      for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
+    else
+      lerpRow(r0, r0 + pitch, p.g, d, n);
+  }
+  static void take(void* self, int y, Mid* row, int first) {
+    auto* s = static_cast<ColumnSink*>(self);
+    const ColumnTable& t = s->t;
     lerpColumns<Mid, CH>(row, t.x0s, t.fs, t.lerped);
     if (t.lastAlone)
       for (int k = 0; k < CH; ++k) row[t.last * CH + k] = row[t.x0s[t.last] * CH + k];
+    if (y > first) {
+      s->rowsFrom(y - 1, [&](int j, const RowPlace& p) {
+        if (!p.alone) s->put(j, p);
+      });
+    } else if (y > 0) {
+      const int k = s->seams.fetch_add(1, std::memory_order_relaxed);
+      if (k < kMaxSeams) s->seamRow[k] = y;
+    }
+    s->rowsFrom(y, [&](int j, const RowPlace& p) {
+      if (p.alone) s->put(j, p);
+    });
+  }
+  // After the smoothing: the rows that straddle two bands.
+  void finish() {
+    const int n = seams.load(std::memory_order_relaxed);
+    if (n > kMaxSeams) {
+      for (int j = 0; j < dst.height; ++j) put(j, rowPlace(j, rate, src, dst));
+      return;
+    }
+    for (int k = 0; k < n; ++k)
+      rowsFrom(seamRow[k] - 1, [&](int j, const RowPlace& p) {
+        if (!p.alone) put(j, p);
+      });
   }
 };
-
-// The vertical pass of the bilinear resampling: the rows of the destination
-// from two row-resampled intermediate rows each.
-template <class Dst, class Mid, int CH>
-void resampleRows(const Mid* mid, int pitch, RoiSize src, Dst* pDst, int dstStep, RoiSize dst,
-                  float rate) {
-  const int team =
-      pxl::pyramid::bandTeam(dst.height, static_cast<int64_t>(src.width) * src.height * CH);
-  const int n = dst.width * CH;
-  pxl::pyramid::forStripes(team, dst.height, [&](const pxl::Stripe& s) {
-    for (int j = s.firstRow; j < s.firstRow + s.rows; ++j) {
-      const float y = static_cast<float>(j) * rate;
-      const int y0 = static_cast<int>(y);
-      const float g = y - static_cast<float>(y0);
-      const Mid* r0 = mid + static_cast<ptrdiff_t>(pitch) * y0;
-      Dst* d = rowAt(pDst, dstStep, j);
-      if (j < dst.height - 1 || y0 + 1 < src.height)
-        lerpRow(r0, r0 + pitch, g, d, n);
-      else
-        for (int e = 0; e < n; ++e) d[e] = toDst<Dst>(r0[e]);
-    }
-  });
-}
 
 // Rate 2: every second sample of an even smoothed row is destination row
 // y / 2.
@@ -381,7 +431,7 @@ template <class Dst, class Mid, int CH>
 struct HalfSink {
   Dst* pDst;
   int dstStep, dw;
-  static void take(void* self, int y, Mid* row) {
+  static void take(void* self, int y, Mid* row, int) {
     const auto* s = static_cast<HalfSink*>(self);
     halfRow<Dst, Mid, CH>(row, rowAt(s->pDst, s->dstStep, y / 2), s->dw);
   }
@@ -436,9 +486,17 @@ StatusCode layerDown(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int ds
     smooth(RowSink<Mid>{&HalfSink<T, Mid, CH>::take, &hs, true});
     return StatusOk;
   }
-  ColumnSink<Mid, CH> cs{columnTable(mid, pitch, srcRoi, dstRoi, st->rate)};
-  smooth(RowSink<Mid>{&ColumnSink<Mid, CH>::take, &cs, false});
-  resampleRows<T, Mid, CH>(mid, pitch, srcRoi, pDst, dstStep, dstRoi, st->rate);
+  using Sink = ColumnSink<T, Mid, CH>;
+  Sink cs{columnTable(mid, pitch, srcRoi, dstRoi, st->rate),
+          mid,
+          pitch,
+          srcRoi,
+          dstRoi,
+          st->rate,
+          pDst,
+          dstStep};
+  smooth(RowSink<Mid>{&Sink::take, &cs, false});
+  cs.finish();
   return StatusOk;
 }
 

@@ -386,7 +386,7 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
           break;
         default: colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
       }
-    if (sink.take) sink.take(sink.self, firstRow + y, d);
+    if (sink.take) sink.take(sink.self, firstRow + y, d, firstRow);
   }
 }
 
@@ -645,7 +645,7 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
           d[x * CH + k] = saturate<Mid>((a + (int64_t{1} << (shift - 1))) >> shift);
         }
       }
-    if (sink.take && (!sink.evenRows || (y & 1) == 0)) sink.take(sink.self, y, d);
+    if (sink.take && (!sink.evenRows || (y & 1) == 0)) sink.take(sink.self, y, d, 0);
   }
 }
 

@@ -38,14 +38,14 @@ struct Smooth<float> {
 };
 
 // What the caller does with each smoothed row while it is still in the
-// cache: take(self, y, row) runs in the thread that smoothed image row y,
-// once the row is complete. With evenRows only the even rows are smoothed
-// (the others are not needed), each band's rows into one scratch row of
-// its own; otherwise row y stays in the intermediate image at row y. The
-// empty sink keeps every row.
+// cache: take(self, y, row, first) runs in the thread that smoothed image
+// row y, once the row is complete; the rows from `first` (the band's first
+// row) to y are complete then, those before it perhaps not yet. With evenRows only the even rows
+// are smoothed (the others are not needed), each band's rows into one scratch row of its own;
+// otherwise row y stays in the intermediate image at row y. The empty sink keeps every row.
 template <class Mid>
 struct RowSink {
-  void (*take)(void* self, int y, Mid* row) = nullptr;
+  void (*take)(void* self, int y, Mid* row, int first) = nullptr;
   void* self = nullptr;
   bool evenRows = false;
 };
