@@ -74,7 +74,7 @@ void rowPassWide(const Src* s, int32_t* r, int W, const int16_t* t, int h, int s
 // is free; the interior is accumulated tap by tap over the whole row.
 template <class Src, int CH>
 void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h,
-                int shift) {
+                int shift, const Src* ahead) {
   if (!rowSumFits32<Src>(t, h)) return rowPassWide<Src, CH>(s, r, W, t, h, shift);
   const int lo = h * CH, hi = (W - h) * CH;
   int e0 = lo;
@@ -114,6 +114,8 @@ void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int
         return _mm_unpacklo_epi8(pxl::loadLowBytes(s + e), zero);
     };
     for (; e0 + 8 <= hi; e0 += 8) {
+      // The next row to be filtered is asked for while this one is summed.
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + e0), _MM_HINT_T0);
       __m128i a = vbias, b = vbias;
       auto madd = [&](__m128i x, __m128i y, __m128i tap) {
         a = _mm_add_epi32(a, _mm_madd_epi16(_mm_unpacklo_epi16(x, y), tap));
@@ -185,16 +187,35 @@ struct RowF {
 };
 
 template <int CH>
-void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f) {
+void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f,
+                  const float* ahead) {
   const RowF<CH> rf{s, W, t, h};
   const int lo = h * CH, hi = (W - h) * CH;
-  // The interior in passes over the row, each element keeping its order.
-  if (f == Form3) {
-    for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
-  } else if (f == Form5) {
-    for (int e = lo; e < hi; ++e)
-      r[e] =
-          ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
+  // The interior in passes over the row, each element keeping its order;
+  // the next row to be filtered is asked for while this one is summed.
+  if (f == Form3 || f == Form5) {
+    using L = Lanes<float>;
+    const __m128 t0 = _mm_set1_ps(t[0]), t1 = _mm_set1_ps(t[1]);
+    const __m128 t2 = _mm_set1_ps(f == Form5 ? t[2] : 0.0f);
+    int e = lo;
+    for (; e + 4 <= hi; e += 4) {
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + e), _MM_HINT_T0);
+      const __m128 p1 = _mm_mul_ps(_mm_add_ps(L::load(s + e - CH), L::load(s + e + CH)), t1);
+      const __m128 c = _mm_mul_ps(L::load(s + e), t0);
+      if (f == Form3) {
+        L::store(r + e, _mm_add_ps(c, p1));
+      } else {
+        const __m128 p2 =
+            _mm_mul_ps(_mm_add_ps(L::load(s + e - 2 * CH), L::load(s + e + 2 * CH)), t2);
+        L::store(r + e, _mm_add_ps(_mm_add_ps(p1, p2), c));
+      }
+    }
+    if (f == Form3)
+      for (; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
+    else
+      for (; e < hi; ++e)
+        r[e] =
+            ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
   } else {
     for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0];
     for (int j = 1; j <= h; ++j)
@@ -357,16 +378,20 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
       static_cast<const std::conditional_t<std::is_same_v<Src, float>, float, int16_t>*>(
           st->pKernel) +
       h;
-  auto filter = [&](int i) {
+  auto rowOf = [&](int i) {
     int r = i;
     if (r < 0 && (flags & 1)) r = -r;
     if (r >= n && (flags & 2)) r = 2 * (n - 1) - r;
-    const Src* s = rowAt(pSrc, srcStep * static_cast<int>(sizeof(Src)), r);
+    return rowAt(pSrc, srcStep * static_cast<int>(sizeof(Src)), r);
+  };
+  auto filter = [&](int i) {
+    const Src* s = rowOf(i);
     Row* out = bufs[(i + h) % K];
     if constexpr (std::is_same_v<Src, float>)
-      rowPassFloat<CH>(s, out, W, taps, h, f);
+      rowPassFloat<CH>(s, out, W, taps, h, f, i + 1 < n + h ? rowOf(i + 1) : s);
     else
-      rowPassInt<Src, CH>(s, out, W, taps, h, Smooth<Src>::rowShift);
+      rowPassInt<Src, CH>(s, out, W, taps, h, Smooth<Src>::rowShift,
+                          i + 1 < n + h ? rowOf(i + 1) : s);
   };
   for (int i = -h; i <= h; ++i) filter(i);
   for (int y = 0; y < n; ++y) {
