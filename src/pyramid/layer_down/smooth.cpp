@@ -297,7 +297,7 @@ struct MidRange<int32_t> {
 
 // Four body elements: the single-precision sum scaled, limited and rounded
 // to nearest (ties to even); 2^31 and above give the 32-bit maximum.
-template <Form f>
+template <class Mid, Form f>
 inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale,
                         __m128 lo, __m128 hi) {
   auto q = [&](int j) {
@@ -317,6 +317,7 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
     for (int j = 1; j <= h; ++j) a = _mm_add_ps(a, q(j));
   }
   const __m128 v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, scale), hi), lo);
+  if constexpr (sizeof(Mid) == 2) return _mm_cvtps_epi32(v);  // limited to 16 bits already
   const __m128i big = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
   return _mm_or_si128(_mm_andnot_si128(big, _mm_cvtps_epi32(v)),
                       _mm_and_si128(big, _mm_set1_epi32(INT32_MAX)));
@@ -333,8 +334,8 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
   const __m128 vs = _mm_set1_ps(owncvGetScale_32s32f(shift)), lo = _mm_set1_ps(MidRange<Mid>::lo),
                hi = _mm_set1_ps(MidRange<Mid>::hi);
   for (int e = 0; e < body; e += 8) {
-    const __m128i a = bodyQuad<f>(b, e, tfRep, h, vs, lo, hi);
-    const __m128i c = bodyQuad<f>(b, e + 4, tfRep, h, vs, lo, hi);
+    const __m128i a = bodyQuad<Mid, f>(b, e, tfRep, h, vs, lo, hi);
+    const __m128i c = bodyQuad<Mid, f>(b, e + 4, tfRep, h, vs, lo, hi);
     if constexpr (sizeof(Mid) == 2) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packs_epi32(a, c));
     } else {
