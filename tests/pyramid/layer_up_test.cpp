@@ -72,10 +72,11 @@ void upSweep() {
 
 TEST(PyramidLayerUp, Sweep8uC1) { upSweep<uint8_t, 1>(); }
 
-// Float rows take four pixels a step, a pixel with fewer contributions than
-// its neighbours adding nothing in the lanes it lacks: destinations of every
-// width to 70 (both sides of each block), with infinities among the samples
-// (a lane that multiplied one by 0 would turn its pixel into NaN).
+// Rows take four pixels a step, a pixel with fewer contributions than its
+// neighbours adding nothing in the lanes it lacks: destinations of every
+// width to 70 (both sides of each block), samples on and between pixels,
+// and for floats infinities among the samples (a lane that multiplied one
+// by 0 would turn its pixel into NaN).
 template <class T, int CH>
 void blockSweep() {
   uint32_t seed = 70;
@@ -83,7 +84,10 @@ void blockSweep() {
     for (int w = 1; w <= 40; ++w)
       for (int h : {1, 3}) {
         GuardedImage<T> src(w, h, CH, (w * CH + 1) * static_cast<int>(sizeof(T)));
-        pxltest::fillRandom(src, seed++, 0.0, 65535.0);
+        if constexpr (std::is_same_v<T, uint8_t>)
+          pxltest::fillRandom(src, seed++);
+        else
+          pxltest::fillRandom(src, seed++, 0.0, 65535.0);
         if constexpr (std::is_same_v<T, float>) {
           src.row(h - 1)[w * CH - 1] = std::numeric_limits<float>::infinity();
           src.row(0)[0] = -std::numeric_limits<float>::infinity();
@@ -100,6 +104,8 @@ void blockSweep() {
       }
 }
 
+TEST(PyramidLayerUp, RowBlocks8uC1) { blockSweep<uint8_t, 1>(); }
+TEST(PyramidLayerUp, RowBlocks8uC3) { blockSweep<uint8_t, 3>(); }
 TEST(PyramidLayerUp, RowBlocks16uC1) { blockSweep<uint16_t, 1>(); }
 TEST(PyramidLayerUp, RowBlocks16uC3) { blockSweep<uint16_t, 3>(); }
 TEST(PyramidLayerUp, RowBlocks32fC1) { blockSweep<float, 1>(); }

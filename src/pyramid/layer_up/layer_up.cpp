@@ -375,8 +375,11 @@ class RowGather4 {
     int32_t sample[4];
     float w[4];
     int32_t mask[4];
+    int32_t tap[4];      // the tap of a sample on the pixel (8u)
+    int32_t onPixel[4];  // all ones for a sample on the pixel
   };
-  RowGather4(const RowGather& g, int n, int c, int ch) : groups_(g.ok() ? n / 4 : 0) {
+  RowGather4(const RowGather& g, int n, int c, int ch, const int16_t* taps)
+      : groups_(g.ok() ? n / 4 : 0) {
     if (groups_ == 0) return;
     int64_t slots = 0;
     for (int q = 0; q < groups_; ++q) slots += longest(g, q);
@@ -398,6 +401,8 @@ class RowGather4 {
           s.sample[l] = has ? (c + e->sample) * ch : c * ch;
           s.w[l] = has ? e->w : 0.0f;
           s.mask[l] = has ? -1 : 0;
+          s.onPixel[l] = has && e->tap >= 0 ? -1 : 0;
+          s.tap[l] = has && e->tap >= 0 && taps ? taps[e->tap] : 0;
         }
       }
       at += count;
@@ -484,49 +489,89 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
       return e * wRow[x];
     }
   };
-  // One-channel float spreads take four pixels a step: each lane adds the
-  // same products in the same order as the pixel's own loop.
-  RowGather4 gather4(gather, std::is_same_v<Spread, float> ? dstRoi.width : 0, c, CH);
+  // The rows take four pixels a step: each lane adds the same terms in the
+  // same order as the pixel's own loop (8u terms formed as there: an exact
+  // product on the pixel, else the float product rounded in double).
+  const int16_t* taps16 = nullptr;
+  if constexpr (!std::is_same_v<T, float>) taps16 = taps;
+  RowGather4 gather4(gather, dstRoi.width, c, CH, taps16);
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     const T* b = B + bStep * r;
     if (gather.ok()) {
       int x = 0;
-      if constexpr (std::is_same_v<Spread, float>) {
-        using L = pxl::Lanes<float>;
-        // Channel k of the group's four pixels in one lane each.
-        auto lanes = [&](const RowGather4::Slot* q, int k) {
-          return _mm_setr_ps(
-              static_cast<float>(b[q->sample[0] + k]), static_cast<float>(b[q->sample[1] + k]),
-              static_cast<float>(b[q->sample[2] + k]), static_cast<float>(b[q->sample[3] + k]));
-        };
-        if (gather4.ok())
-          for (; x < 4 * gather4.groups(); x += 4) {
-            __m128 e[CH];
-            for (int k = 0; k < CH; ++k) e[k] = _mm_setzero_ps();
-            for (const RowGather4::Slot* q = gather4.begin(x / 4); q != gather4.end(x / 4); ++q) {
-              const __m128 w = L::load(q->w), mask = _mm_castsi128_ps(pxl::loadBytes(q->mask));
-              for (int k = 0; k < CH; ++k)
-                e[k] = _mm_add_ps(e[k], _mm_and_ps(mask, _mm_mul_ps(lanes(q, k), w)));
-            }
-            const __m128 wr = L::load(wRow + x);
-            for (int k = 0; k < CH; ++k) e[k] = _mm_mul_ps(e[k], wr);
-            if constexpr (CH == 1) {
-              L::store(out + x, e[0]);
-            } else {
-              // Back to pixel order: c0 c1 c2 of each pixel in turn.
-              const __m128 t0 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 0, 0));
-              const __m128 t1 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(1, 1, 0, 0));
-              const __m128 t2 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(1, 1, 1, 1));
-              const __m128 t3 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(2, 2, 2, 2));
-              const __m128 t4 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(3, 3, 2, 2));
-              const __m128 t5 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(3, 3, 3, 3));
-              L::store(out + 3 * x, _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
-              L::store(out + 3 * x + 4, _mm_shuffle_ps(t2, t3, _MM_SHUFFLE(2, 0, 2, 0)));
-              L::store(out + 3 * x + 8, _mm_shuffle_ps(t4, t5, _MM_SHUFFLE(2, 0, 2, 0)));
-            }
+      using L = pxl::Lanes<float>;
+      // Channel k of the group's four pixels in one lane each.
+      auto samples = [&](const RowGather4::Slot* q, int k) {
+        return _mm_setr_epi32(b[q->sample[0] + k], b[q->sample[1] + k], b[q->sample[2] + k],
+                              b[q->sample[3] + k]);
+      };
+      auto term = [&](const RowGather4::Slot* q, int k) -> __m128 {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+          const __m128i v = samples(q, k);
+          const __m128i exact = mulLow32(v, pxl::loadBytes(q->tap));
+          const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), L::load(q->w));
+          const __m128d half = _mm_set1_pd(0.5);
+          const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(p), half));
+          const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(p, p)), half));
+          const __m128i rounded = _mm_unpacklo_epi64(lo, hi);
+          const __m128i on = pxl::loadBytes(q->onPixel);
+          return _mm_castsi128_ps(
+              _mm_or_si128(_mm_and_si128(on, exact), _mm_andnot_si128(on, rounded)));
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+          return _mm_mul_ps(_mm_cvtepi32_ps(samples(q, k)), L::load(q->w));
+        } else {
+          const __m128 v = _mm_setr_ps(b[q->sample[0] + k], b[q->sample[1] + k],
+                                       b[q->sample[2] + k], b[q->sample[3] + k]);
+          return _mm_mul_ps(L::load(q->w), v);
+        }
+      };
+      auto add = [](__m128 e, __m128 t) {
+        if constexpr (std::is_same_v<Spread, float>)
+          return _mm_add_ps(e, t);
+        else
+          return _mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(e), _mm_castps_si128(t)));
+      };
+      if (gather4.ok())
+        for (; x < 4 * gather4.groups(); x += 4) {
+          __m128 e[CH];
+          for (int k = 0; k < CH; ++k) e[k] = _mm_setzero_ps();
+          for (const RowGather4::Slot* q = gather4.begin(x / 4); q != gather4.end(x / 4); ++q) {
+            const __m128 mask = _mm_castsi128_ps(pxl::loadBytes(q->mask));
+            for (int k = 0; k < CH; ++k) e[k] = add(e[k], _mm_and_ps(mask, term(q, k)));
           }
-      }
+          const __m128 wr = L::load(wRow + x);
+          if constexpr (std::is_same_v<T, uint8_t>) {
+            // trunc(e x W' + 128) >> 8 while that fits 32 bits; a group
+            // with a larger (or undefined) value goes through the plain loop.
+            int wide = 0;
+            for (int k = 0; k < CH; ++k) {
+              const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_castps_si128(e[k])), wr),
+                                          _mm_set1_ps(128.0f));
+              const __m128 mag = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+              wide |= _mm_movemask_ps(_mm_cmpnlt_ps(mag, _mm_set1_ps(2147483648.0f)));
+              e[k] = _mm_castsi128_ps(_mm_srai_epi32(_mm_cvttps_epi32(v), 8));
+            }
+            if (wide) break;
+          } else {
+            for (int k = 0; k < CH; ++k) e[k] = _mm_mul_ps(e[k], wr);
+          }
+          auto* o = reinterpret_cast<float*>(out);
+          if constexpr (CH == 1) {
+            L::store(o + x, e[0]);
+          } else {
+            // Back to pixel order: c0 c1 c2 of each pixel in turn.
+            const __m128 t0 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128 t1 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128 t2 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128 t3 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(2, 2, 2, 2));
+            const __m128 t4 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(3, 3, 2, 2));
+            const __m128 t5 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(3, 3, 3, 3));
+            L::store(o + 3 * x, _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
+            L::store(o + 3 * x + 4, _mm_shuffle_ps(t2, t3, _MM_SHUFFLE(2, 0, 2, 0)));
+            L::store(o + 3 * x + 8, _mm_shuffle_ps(t4, t5, _MM_SHUFFLE(2, 0, 2, 0)));
+          }
+        }
       for (; x < dstRoi.width; ++x) {
         const RowGather::Entry* first = gather.begin(x);
         const RowGather::Entry* last = gather.begin(x + 1);
