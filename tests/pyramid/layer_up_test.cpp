@@ -104,6 +104,23 @@ void blockSweep() {
       }
 }
 
+// A kernel whose weights nearly cancel at some pixels: their normalised 8u
+// row values pass 32 bits, and those pixels' blocks take the plain loop.
+TEST(PyramidLayerUp, RowValuesPast32Bits) {
+  const auto k = kernelOf<uint8_t>({-8, -2, 6, -2, -8});
+  for (int ch : {1, 3}) {
+    GuardedImage<uint8_t> src(9, 3, ch);
+    for (int y = 0; y < 3; ++y)
+      for (int e = 0; e < 9 * ch; ++e) src.row(y)[e] = (e / ch) % 2 ? 255 : 0;
+    RoiSize lo, hi;
+    ASSERT_EQ(pxliGetPyramidUpROI({9, 3}, &lo, &hi, 1.1f), StatusOk);
+    const auto want = refpyr::layerUp(toImg(src), k, 1.1f, hi);
+    const auto got =
+        ch == 1 ? runUp<uint8_t, 1>(src, hi, k, 1.1f) : runUp<uint8_t, 3>(src, hi, k, 1.1f);
+    ASSERT_TRUE(sameBits(got, want.v)) << "channels " << ch;
+  }
+}
+
 TEST(PyramidLayerUp, RowBlocks8uC1) { blockSweep<uint8_t, 1>(); }
 TEST(PyramidLayerUp, RowBlocks8uC3) { blockSweep<uint8_t, 3>(); }
 TEST(PyramidLayerUp, RowBlocks16uC1) { blockSweep<uint16_t, 1>(); }
