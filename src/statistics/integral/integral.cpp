@@ -208,11 +208,12 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
 // its prefix, above them the cells above; p is the prefix of the pixels
 // before the first cell. With vectors false every cell goes one at a time
 // with the exact 64-bit prefix. The vector road first makes single cells up
-// to the first 16-byte boundary of the output row: a store that straddles
-// two cache lines costs about twice one that does not, and with row steps
-// that are not multiples of 16 (the usual 4w + 4) most rows would otherwise
-// straddle on every fourth store. The cells above are loaded from wherever
-// they fall; they were written one row ago and are still in the cache.
+// to the first 16-byte boundary of the output row, so that no store
+// straddles two cache lines (with row steps that are not multiples of 16,
+// the usual 4w + 4, one store in four would): that matters when the output
+// lines come from memory rather than from the cache. The cells above are
+// loaded from wherever they fall; they were written one row ago and are
+// still in the cache.
 // The sums and the squares of a row are made in two such passes over the
 // row's pixels (still in the first-level cache for the second): one loop of
 // both needs more registers than there are and runs slower.
