@@ -220,11 +220,10 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
 template <bool Squares, class Cell>
 void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
   int i = 0;
-  const auto one = [&] {
-    const int v = px[i];
+  const auto one = [&](int k) {
+    const int v = px[k];
     p += Squares ? v * v : v;
-    out[i] = CellMath<Cell>::up(p, above[i]);
-    ++i;
+    out[k] = CellMath<Cell>::up(p, above[k]);
   };
   if (vectors) {
     const auto offset = reinterpret_cast<uintptr_t>(out) & 15u;
@@ -233,11 +232,11 @@ void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_
       i = uprightBlocks<Squares, pxl::Store::Unaligned>(px, out, above, 0, n, p);
     } else {
       const int head = std::min<int>(n, static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
-      while (i < head) one();
+      for (; i < head; ++i) one(i);
       i = uprightBlocks<Squares, pxl::Store::Aligned>(px, out, above, i, n, p);
     }
   }
-  while (i < n) one();
+  for (; i < n; ++i) one(i);
 }
 
 // Column strips of an upright image: strip k makes cells [start[k],
