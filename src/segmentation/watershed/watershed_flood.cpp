@@ -277,8 +277,8 @@ class Row {
     return lo;
   }
 
-  // List `Which` of the plan: 0 column 0, 1 the middle, 2 the last column,
-  // 3 the right-to-left sweep.
+  // The new key and the code of the best of list `Which` of the plan: 0
+  // column 0, 1 the middle, 2 the last column, 3 the right-to-left sweep.
   template <Role R, Kind K, int Which>
   PXL_WS_INLINE Cand pick(int x) const {
     constexpr Plan plan = planFor<C>(R, K);
@@ -289,22 +289,34 @@ class Row {
     if constexpr (C == Conn::FastMarching) {
       Cand best = cand(Lst.code[0], x);
       for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
-      return best;
+      return {newKey(x, best.value), best.code};
     } else {
       // The first candidate with the smallest value. The list's head is the
       // side neighbour, written by the previous visit: the rest is compared
       // among itself first, so the key just written meets a single
       // comparison instead of a chain of them. The earlier one still wins
       // every tie.
-      if (Lst.n == 1) return cand(Lst.code[0], x);
+      if (Lst.n == 1) {
+        const Cand c = cand(Lst.code[0], x);
+        return {newKey(x, c.value), c.code};
+      }
       Cand rest = cand(Lst.code[1], x);
       for (int i = 2; i < Lst.n; ++i) {
         const Cand c = cand(Lst.code[i], x);
         if (c.value < rest.value) rest = c;
       }
       const Cand head = cand(Lst.code[0], x);
-      return rest.value < head.value ? rest : head;
+      // The new key grows with the candidate, so the key of the best is the
+      // smaller of the two keys: the rest's key is made before the head is
+      // known, and the head's meets one add, one max and one min.
+      const int32_t key = std::min(newKey(x, head.value), newKey(x, rest.value));
+      return {key, rest.value < head.value ? rest.code : head.code};
     }
+  }
+
+  // The key a pixel takes from a best candidate of this value.
+  PXL_WS_INLINE int32_t newKey(int x, int32_t value) const {
+    return std::max(level(x), plus<1>(value));
   }
 
   PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
@@ -313,11 +325,12 @@ class Row {
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
-  // Which names the sweep part as in pick; it tells markAround which
-  // bounds of the row x may touch.
+  // c carries the new key and the code of the best candidate; Which names
+  // the sweep part as in pick, and tells markAround which bounds of the row
+  // x may touch.
   template <Step S, int Which>
   PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = std::max(level(x), plus<1>(c.value));
+    const int32_t key = c.value;
     switch (S) {
       case Step::Assign: take(x, c, key); return false;
       case Step::AssignClear:
