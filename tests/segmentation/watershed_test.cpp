@@ -225,6 +225,21 @@ TEST(WatershedIterative, SerialRoadMatchesModel) {
         }
 }
 
+// The full sweeps take the neighbour-row candidates of a block of the row
+// before its visits: widths on both sides of one and two blocks, every
+// height up to 9, every norm, seeds from every pixel down to almost none.
+TEST(WatershedIterative, SerialRoadAcrossBlocksAndSeedCounts) {
+  uint32_t seed = 50000;
+  for (int w : {4, 31, 32, 33, 34, 35, 65, 66, 67, 99})
+    for (int h = 1; h <= 9; ++h)
+      for (int sparse : {1, 3, 40, 400})
+        for (int norm = 0; norm < 4; ++norm)
+          for (int kind = 0; kind < 3; ++kind) {
+            expectIterative<uint8_t>(w, h, norm, 2, kind, ++seed, sparse);
+            expectIterative<uint16_t>(w, h, norm, 2, kind, ++seed, sparse);
+          }
+}
+
 // Flat images decide every label by tie order; seeds sit on the border
 // only (corners and edge pixels, two or three labels), so floods cross the
 // whole row and the pending pixels of a check run long and then stop at

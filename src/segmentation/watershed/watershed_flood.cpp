@@ -187,6 +187,17 @@ class Row {
     if constexpr (PendingOnly) {
       for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
         changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+    } else if constexpr (C != Conn::FastMarching && planFor<C>(R, K).mid.n >= 3) {
+      // Every pixel is visited: the rests of a block of the row are found
+      // first, away from the chain of keys that the sweep writes and reads.
+      constexpr int kBlock = 32;
+      Cand rest[kBlock];
+      for (int x0 = 1; x0 < w - 1; x0 += kBlock) {
+        const int n = std::min(kBlock, w - 1 - x0);
+        for (int i = 0; i < n; ++i) rest[i] = restOf<R, K, 1>(x0 + i);
+        for (int i = 0; i < n; ++i)
+          if (enters(x0 + i)) changed |= apply<L2R, 1>(x0 + i, withHead<R, K, 1>(x0 + i, rest[i]));
+      }
     } else {
       for (int x = 1; x < w - 1; ++x)
         if (enters(x)) changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
@@ -277,34 +288,63 @@ class Row {
     return lo;
   }
 
-  // List `Which` of the plan: 0 column 0, 1 the middle, 2 the last column,
-  // 3 the right-to-left sweep.
+  template <Role R, Kind K, int Which>
+  static constexpr List listOf() {
+    constexpr Plan plan = planFor<C>(R, K);
+    return Which == 0 ? plan.x0 : Which == 1 ? plan.mid : Which == 2 ? plan.last : plan.r2l;
+  }
+
+  // The new key and the code of the best of list `Which` of the plan: 0
+  // column 0, 1 the middle, 2 the last column, 3 the right-to-left sweep.
   template <Role R, Kind K, int Which>
   PXL_WS_INLINE Cand pick(int x) const {
-    constexpr Plan plan = planFor<C>(R, K);
-    constexpr List Lst = Which == 0   ? plan.x0
-                         : Which == 1 ? plan.mid
-                         : Which == 2 ? plan.last
-                                      : plan.r2l;
+    constexpr List Lst = listOf<R, K, Which>();
     if constexpr (C == Conn::FastMarching) {
       Cand best = cand(Lst.code[0], x);
       for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
-      return best;
+      return {newKey(x, best.value), best.code};
     } else {
       // The first candidate with the smallest value. The list's head is the
       // side neighbour, written by the previous visit: the rest is compared
       // among itself first, so the key just written meets a single
       // comparison instead of a chain of them. The earlier one still wins
       // every tie.
-      if (Lst.n == 1) return cand(Lst.code[0], x);
-      Cand rest = cand(Lst.code[1], x);
-      for (int i = 2; i < Lst.n; ++i) {
-        const Cand c = cand(Lst.code[i], x);
-        if (c.value < rest.value) rest = c;
+      if (Lst.n == 1) {
+        const Cand c = cand(Lst.code[0], x);
+        return {newKey(x, c.value), c.code};
       }
-      const Cand head = cand(Lst.code[0], x);
-      return rest.value < head.value ? rest : head;
+      return withHead<R, K, Which>(x, restOf<R, K, Which>(x));
     }
+  }
+
+  // The best of a list's candidates after its head: all of them lie in the
+  // neighbour rows, which the row's sweeps never write.
+  template <Role R, Kind K, int Which>
+  PXL_WS_INLINE Cand restOf(int x) const {
+    constexpr List Lst = listOf<R, K, Which>();
+    Cand rest = cand(Lst.code[1], x);
+    for (int i = 2; i < Lst.n; ++i) {
+      const Cand c = cand(Lst.code[i], x);
+      if (c.value < rest.value) rest = c;
+    }
+    return rest;
+  }
+
+  // The new key and the code of the best of the head and the rest.
+  template <Role R, Kind K, int Which>
+  PXL_WS_INLINE Cand withHead(int x, Cand rest) const {
+    constexpr List Lst = listOf<R, K, Which>();
+    const Cand head = cand(Lst.code[0], x);
+    // The new key grows with the candidate, so the key of the best is the
+    // smaller of the two keys: the rest's key is made before the head is
+    // known, and the head's meets one add, one max and one min.
+    const int32_t key = std::min(newKey(x, head.value), newKey(x, rest.value));
+    return {key, rest.value < head.value ? rest.code : head.code};
+  }
+
+  // The key a pixel takes from a best candidate of this value.
+  PXL_WS_INLINE int32_t newKey(int x, int32_t value) const {
+    return std::max(level(x), plus<1>(value));
   }
 
   PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
@@ -313,11 +353,12 @@ class Row {
     d_[x] = static_cast<uint8_t>(c.code);
   }
 
-  // Which names the sweep part as in pick; it tells markAround which
-  // bounds of the row x may touch.
+  // c carries the new key and the code of the best candidate; Which names
+  // the sweep part as in pick, and tells markAround which bounds of the row
+  // x may touch.
   template <Step S, int Which>
   PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = std::max(level(x), plus<1>(c.value));
+    const int32_t key = c.value;
     switch (S) {
       case Step::Assign: take(x, c, key); return false;
       case Step::AssignClear:
