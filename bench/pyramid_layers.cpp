@@ -1,7 +1,7 @@
 // Pyramid steps on 640x480, 1920x1080, 3840x2160 and 4096x4096 frames:
-// layer-down at rate 2 and 1.5 with the 5-tap binomial kernel (8u one and
-// three channels, 32f one channel) and layer-up at rate 2, each beside the
-// copy of the bytes it moves. threads: 1 one thread, 0 the team (an
+// layer-down at rate 2 and 1.5 with the 5-tap binomial kernel and layer-up
+// at rate 2, for 8u, 16u and 32f with one and three channels, each beside
+// the copy of the bytes it moves. threads: 1 one thread, 0 the team (an
 // application's plain call), -1 the team with the call made from one thread
 // of a parallel region (the state made there), where the banded smoothing
 // of every rate splits. Bytes moved: the source read plus the destination
@@ -15,30 +15,45 @@
 
 namespace {
 
+// The exports of one element type and channel count.
 template <class T, int CH>
-StatusCode downInit(PyramidLayerDownState** st, RoiSize roi, float rate) {
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    const int16_t k[] = {1, 4, 6, 4, 1};
-    return CH == 1 ? pxliPyramidLayerDownInitAlloc_8u_C1R(st, roi, rate, k, 5, 2)
-                   : pxliPyramidLayerDownInitAlloc_8u_C3R(st, roi, rate, k, 5, 2);
-  } else {
-    const float k[] = {1, 4, 6, 4, 1};
-    return pxliPyramidLayerDownInitAlloc_32f_C1R(st, roi, rate, k, 5, 2);
-  }
-}
-
-template <class T, int CH>
-void downStep(const T* s, RoiSize sr, T* d, RoiSize dr, PyramidLayerDownState* st) {
-  const int es = sizeof(T) * CH;
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    if constexpr (CH == 1)
-      pxliPyramidLayerDown_8u_C1R(s, sr.width * es, sr, d, dr.width * es, dr, st);
-    else
-      pxliPyramidLayerDown_8u_C3R(s, sr.width * es, sr, d, dr.width * es, dr, st);
-  } else {
-    pxliPyramidLayerDown_32f_C1R(s, sr.width * es, sr, d, dr.width * es, dr, st);
-  }
-}
+struct Forms;
+#define PXL_BENCH_FORMS(T, CH, Tap, DOWN_INIT, DOWN, DOWN_FREE, UP_INIT, UP, UP_FREE) \
+  template <>                                                                         \
+  struct Forms<T, CH> {                                                               \
+    using Taps = Tap;                                                                 \
+    static constexpr auto downInit = DOWN_INIT;                                       \
+    static constexpr auto down = DOWN;                                                \
+    static constexpr auto downFree = DOWN_FREE;                                       \
+    static constexpr auto upInit = UP_INIT;                                           \
+    static constexpr auto up = UP;                                                    \
+    static constexpr auto upFree = UP_FREE;                                           \
+  };
+PXL_BENCH_FORMS(uint8_t, 1, int16_t, pxliPyramidLayerDownInitAlloc_8u_C1R,
+                pxliPyramidLayerDown_8u_C1R, pxliPyramidLayerDownFree_8u_C1R,
+                pxliPyramidLayerUpInitAlloc_8u_C1R, pxliPyramidLayerUp_8u_C1R,
+                pxliPyramidLayerUpFree_8u_C1R)
+PXL_BENCH_FORMS(uint8_t, 3, int16_t, pxliPyramidLayerDownInitAlloc_8u_C3R,
+                pxliPyramidLayerDown_8u_C3R, pxliPyramidLayerDownFree_8u_C3R,
+                pxliPyramidLayerUpInitAlloc_8u_C3R, pxliPyramidLayerUp_8u_C3R,
+                pxliPyramidLayerUpFree_8u_C3R)
+PXL_BENCH_FORMS(uint16_t, 1, int16_t, pxliPyramidLayerDownInitAlloc_16u_C1R,
+                pxliPyramidLayerDown_16u_C1R, pxliPyramidLayerDownFree_16u_C1R,
+                pxliPyramidLayerUpInitAlloc_16u_C1R, pxliPyramidLayerUp_16u_C1R,
+                pxliPyramidLayerUpFree_16u_C1R)
+PXL_BENCH_FORMS(uint16_t, 3, int16_t, pxliPyramidLayerDownInitAlloc_16u_C3R,
+                pxliPyramidLayerDown_16u_C3R, pxliPyramidLayerDownFree_16u_C3R,
+                pxliPyramidLayerUpInitAlloc_16u_C3R, pxliPyramidLayerUp_16u_C3R,
+                pxliPyramidLayerUpFree_16u_C3R)
+PXL_BENCH_FORMS(float, 1, float, pxliPyramidLayerDownInitAlloc_32f_C1R,
+                pxliPyramidLayerDown_32f_C1R, pxliPyramidLayerDownFree_32f_C1R,
+                pxliPyramidLayerUpInitAlloc_32f_C1R, pxliPyramidLayerUp_32f_C1R,
+                pxliPyramidLayerUpFree_32f_C1R)
+PXL_BENCH_FORMS(float, 3, float, pxliPyramidLayerDownInitAlloc_32f_C3R,
+                pxliPyramidLayerDown_32f_C3R, pxliPyramidLayerDownFree_32f_C3R,
+                pxliPyramidLayerUpInitAlloc_32f_C3R, pxliPyramidLayerUp_32f_C3R,
+                pxliPyramidLayerUpFree_32f_C3R)
+#undef PXL_BENCH_FORMS
 
 // Runs body(state-loop) in the calling thread, or inside one thread of a
 // parallel region for the team runs.
@@ -68,13 +83,16 @@ void BM_PyramidLayerDown(benchmark::State& state) {
   std::vector<T> src(size_t(W) * H * CH), dst(size_t(d.width) * d.height * CH);
   for (size_t i = 0; i < src.size(); ++i) src[i] = T(i * 7 % 251);
   inTeam(threads, [&] {
+    using F = Forms<T, CH>;
     PyramidLayerDownState* st = nullptr;
-    downInit<T, CH>(&st, {W, H}, rate);
+    const typename F::Taps k[] = {1, 4, 6, 4, 1};
+    F::downInit(&st, {W, H}, rate, k, 5, 2);
+    const int es = sizeof(T) * CH;
     for (auto _ : state) {
-      downStep<T, CH>(src.data(), {W, H}, dst.data(), d, st);
+      F::down(src.data(), W * es, {W, H}, dst.data(), d.width * es, d, st);
       benchmark::ClobberMemory();
     }
-    pxliPyramidLayerDownFree_8u_C1R(st);
+    F::downFree(st);
   });
   const int64_t pixels = int64_t(W) * H;
   pxlbench::setThroughput(state, pixels,
@@ -88,28 +106,16 @@ void BM_PyramidLayerUp(benchmark::State& state) {
   const RoiSize s{W / 2, H / 2};
   std::vector<T> src(size_t(s.width) * s.height * CH), dst(size_t(W) * H * CH);
   for (size_t i = 0; i < src.size(); ++i) src[i] = T(i * 7 % 251);
+  using F = Forms<T, CH>;
   PyramidLayerUpState* st = nullptr;
   const int es = sizeof(T) * CH;
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    const int16_t k[] = {1, 4, 6, 4, 1};
-    CH == 1 ? pxliPyramidLayerUpInitAlloc_8u_C1R(&st, {W, H}, 2.0f, k, 5, 2)
-            : pxliPyramidLayerUpInitAlloc_8u_C3R(&st, {W, H}, 2.0f, k, 5, 2);
-  } else {
-    const float k[] = {1, 4, 6, 4, 1};
-    pxliPyramidLayerUpInitAlloc_32f_C1R(&st, {W, H}, 2.0f, k, 5, 2);
-  }
+  const typename F::Taps k[] = {1, 4, 6, 4, 1};
+  F::upInit(&st, {W, H}, 2.0f, k, 5, 2);
   for (auto _ : state) {
-    if constexpr (std::is_same_v<T, uint8_t>) {
-      if constexpr (CH == 1)
-        pxliPyramidLayerUp_8u_C1R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
-      else
-        pxliPyramidLayerUp_8u_C3R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
-    } else {
-      pxliPyramidLayerUp_32f_C1R(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
-    }
+    F::up(src.data(), s.width * es, s, dst.data(), W * es, {W, H}, st);
     benchmark::ClobberMemory();
   }
-  pxliPyramidLayerUpFree_8u_C1R(st);
+  F::upFree(st);
   const int64_t pixels = int64_t(W) * H;
   pxlbench::setThroughput(state, pixels, int64_t(sizeof(T)) * CH * (pixels + pixels / 4));
 }
@@ -148,15 +154,27 @@ void upShapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PyramidLayerDown<uint8_t, 1>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerDown<uint8_t, 3>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerDown<uint16_t, 1>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerDown<uint16_t, 3>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerDown<float, 1>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerDown<float, 3>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerUp<uint8_t, 1>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerUp<uint8_t, 3>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerUp<uint16_t, 1>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerUp<uint16_t, 3>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerUp<float, 1>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerUp<float, 3>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerCopy<1, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<2, true>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerCopy<3, true>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerCopy<4, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<6, true>)->Apply(downShapes);
+BENCHMARK(BM_PyramidLayerCopy<12, true>)->Apply(downShapes);
 BENCHMARK(BM_PyramidLayerCopy<1, false>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<2, false>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerCopy<3, false>)->Apply(upShapes);
 BENCHMARK(BM_PyramidLayerCopy<4, false>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<6, false>)->Apply(upShapes);
+BENCHMARK(BM_PyramidLayerCopy<12, false>)->Apply(upShapes);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // road splits only when called inside a parallel region, so its team runs
 // are made from the master of an outer team of that size. Each iteration
 // also restores the marker image (a plain copy of w x h bytes). The 16u
-// cases flood point markers on a blurred random image.
+// cases, and 8u cases of the same kind, flood point markers on a blurred
+// random image.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -118,35 +119,56 @@ std::vector<uint8_t> blurredNoise(int w, int h) {
   return out;
 }
 
-template <int Norm, int Flag>
-void BM_Watershed16u(benchmark::State& state) {
+// Point markers on the blurred image, 8u or 16u markers.
+StatusCode runWatershed(const uint8_t* s, uint8_t* m, int side, int norm, int flag, uint8_t* b) {
+  return pxliSegmentWatershed_8u_C1IR(s, side, m, side, {side, side}, norm, flag, b);
+}
+StatusCode runWatershed(const uint8_t* s, uint16_t* m, int side, int norm, int flag, uint8_t* b) {
+  return pxliSegmentWatershed_8u16u_C1IR(s, side, m, 2 * side, {side, side}, norm, flag, b);
+}
+
+template <class L, int Norm, int Flag>
+void BM_WatershedPoints(benchmark::State& state) {
   const int side = 1024;
   pxlbench::ThreadScope threads(int(state.range(1)));
   const std::vector<uint8_t> src = blurredNoise(side, side);
-  std::vector<uint16_t> seeds(size_t(side) * side, 0), work(seeds.size());
+  std::vector<L> seeds(size_t(side) * side, 0), work(seeds.size());
   std::mt19937 gen(11);
-  for (int i = 0; i < int(state.range(0)); ++i) seeds[gen() % seeds.size()] = uint16_t(1 + i);
+  // 8u labels repeat every 250 markers.
+  for (int i = 0; i < int(state.range(0)); ++i)
+    seeds[gen() % seeds.size()] = L(sizeof(L) == 1 ? 1 + i % 250 : 1 + i);
   int bytes = 0;
-  pxliSegmentWatershedGetBufferSize_8u16u_C1R({side, side}, &bytes);
+  if (sizeof(L) == 1) {
+    pxliSegmentWatershedGetBufferSize_8u_C1R({side, side}, &bytes);
+  } else {
+    pxliSegmentWatershedGetBufferSize_8u16u_C1R({side, side}, &bytes);
+  }
   std::vector<uint8_t> buf(static_cast<size_t>(bytes));
   const int levels = omp_get_max_active_levels();
   omp_set_max_active_levels(2);
   for (auto _ : state) {
-    std::memcpy(work.data(), seeds.data(), seeds.size() * sizeof(uint16_t));
+    std::memcpy(work.data(), seeds.data(), seeds.size() * sizeof(L));
 #pragma omp parallel
     {
 #pragma omp master
-      pxliSegmentWatershed_8u16u_C1IR(src.data(), side, work.data(), 2 * side, {side, side}, Norm,
-                                      Flag, buf.data());
+      runWatershed(src.data(), work.data(), side, Norm, Flag, buf.data());
     }
     benchmark::DoNotOptimize(work.data());
   }
   omp_set_max_active_levels(levels);
-  pxlbench::setThroughput(state, int64_t(side) * side, int64_t(side) * side * 3);
+  pxlbench::setThroughput(state, int64_t(side) * side, int64_t(side) * side * (1 + sizeof(L)));
+}
+template <int Norm, int Flag>
+void BM_Watershed16u(benchmark::State& state) {
+  BM_WatershedPoints<uint16_t, Norm, Flag>(state);
+}
+template <int Norm, int Flag>
+void BM_Watershed8u(benchmark::State& state) {
+  BM_WatershedPoints<uint8_t, Norm, Flag>(state);
 }
 void pointMarkers(benchmark::internal::Benchmark* b) {
   for (int markers : {100, 1000, 10000})
-    for (int threads : {1, 0}) b->Args({markers, threads});
+    for (int threads : {1, 4, 0}) b->Args({markers, threads});
   b->ArgNames({"markers", "threads"})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_Watershed16u<1, 2>)->Name("Watershed16u_Iterative4")->Apply(pointMarkers);
@@ -155,6 +177,13 @@ BENCHMARK(BM_Watershed16u<2, 2>)->Name("Watershed16u_Iterative8Weighted")->Apply
 BENCHMARK(BM_Watershed16u<3, 2>)->Name("Watershed16u_IterativeFastMarching")->Apply(pointMarkers);
 BENCHMARK(BM_Watershed16u<0, 1>)->Name("Watershed16u_Queue8")->Apply(pointMarkers);
 BENCHMARK(BM_Watershed16u<1, 1>)->Name("Watershed16u_Queue4")->Apply(pointMarkers);
+
+BENCHMARK(BM_Watershed8u<1, 2>)->Name("Watershed8u_Iterative4")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed8u<0, 2>)->Name("Watershed8u_Iterative8")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed8u<2, 2>)->Name("Watershed8u_Iterative8Weighted")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed8u<3, 2>)->Name("Watershed8u_IterativeFastMarching")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed8u<0, 1>)->Name("Watershed8u_Queue8")->Apply(pointMarkers);
+BENCHMARK(BM_Watershed8u<1, 1>)->Name("Watershed8u_Queue4")->Apply(pointMarkers);
 
 BENCHMARK(BM_Watershed<1, 2>)->Name("Watershed_Iterative4")->Apply(threadedSizes);
 BENCHMARK(BM_Watershed<0, 2>)->Name("Watershed_Iterative8")->Apply(threadedSizes);

@@ -2038,6 +2038,8 @@ PXLCV_API StatusCode pxliSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcSte
  * 32s cells wrap modulo 2^32; 32f cells round each row prefix once and add the
  * cell above in single precision (tilted: each cell evaluated in double and
  * rounded once); 64f squared cells are exact integer sums added in double.
+ * Large frames are made over the thread team (tilted float sums in the calling
+ * thread); the cells are the same whatever the team.
  * Statuses: StatusNullPointer (-8) a null pointer; StatusBadSize (-6) width or height below 1;
  * StatusBadStep (-14) srcStep < w, dstStep below 4w+4 (tilted 4w+8) or sqrStep below one row of
  * squared cells (4 or 8 bytes each); StatusStepNotElementMultiple (-108) dstStep or sqrStep not a

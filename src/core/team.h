@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 #include "core/scratch.h"
@@ -77,6 +78,40 @@ void forEachChunk(int request, int count, int chunk, Kernel&& kernel) {
       if (first >= count) break;
       kernel(static_cast<int>(first), static_cast<int>(std::min<int64_t>(chunk, count - first)),
              thread);
+    }
+  }
+}
+
+// Two chunked splits in one team, for a second set of items that reads
+// what every item of the first wrote: items of the first go as in
+// forEachChunk to the threads below firstThreads (a cap for per-thread
+// scratch), and no item of the second starts before every item of the
+// first has finished. A thread that finds the first set taken waits only
+// for the items still running, not for the whole team to gather, so one
+// that joins late goes straight to the second set.
+template <class First, class Second>
+void forEachChunkThen(int request, int firstThreads, int firstCount, int firstChunk, First&& first,
+                      int secondCount, int secondChunk, Second&& second) {
+  firstChunk = std::max(firstChunk, 1);
+  secondChunk = std::max(secondChunk, 1);
+  std::atomic<int64_t> nextFirst{0}, doneFirst{0}, nextSecond{0};
+#pragma omp parallel num_threads(std::max(request, 1))
+  {
+    const int thread = owncvGetIdThreads();
+    while (thread < std::max(firstThreads, 1)) {
+      const int64_t at = nextFirst.fetch_add(firstChunk, std::memory_order_relaxed);
+      if (at >= firstCount) break;
+      const int n = static_cast<int>(std::min<int64_t>(firstChunk, firstCount - at));
+      first(static_cast<int>(at), n, thread);
+      doneFirst.fetch_add(n, std::memory_order_release);
+    }
+    for (int spins = 0; doneFirst.load(std::memory_order_acquire) < firstCount; ++spins)
+      if (spins >= 64) std::this_thread::yield();
+    for (;;) {
+      const int64_t at = nextSecond.fetch_add(secondChunk, std::memory_order_relaxed);
+      if (at >= secondCount) break;
+      second(static_cast<int>(at),
+             static_cast<int>(std::min<int64_t>(secondChunk, secondCount - at)), thread);
     }
   }
 }

@@ -1,11 +1,12 @@
-// The thread-team frame: stripes, the reducing variant, the static row loop
-// and the streaming-store rule.
+// The thread-team frame: stripes, the reducing variant, the two chunked
+// splits in one team, the static row loop and the streaming-store rule.
 #include <gtest/gtest.h>
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/team.h"
@@ -178,6 +179,42 @@ TEST(StaticRowLoop, EveryRowOnceInContiguousBlocks) {
   pxl::forEachRowStatic(4, height, [&](int y) { owner[y] = omp_get_thread_num(); });
   for (int y = 1; y < height; ++y) EXPECT_GE(owner[y], owner[y - 1]);
   for (int y = 0; y < height; ++y) EXPECT_GE(owner[y], 0);
+}
+
+// Two chunked splits in one team: every item of each once, first-set items
+// only on threads below the cap, and no second-set item before the whole
+// first set is written (each second item reads every first item's mark).
+TEST(ChunkThen, SecondSetSeesTheWholeFirstSet) {
+  for (int request : {1, 2, 3, 8})
+    for (int cap : {1, 2, 8})
+      for (int firstCount : {0, 1, 7, 100}) {
+        const int secondCount = 53;
+        std::vector<int> marks(firstCount, 0), seen(secondCount, -1), hits(secondCount, 0);
+        std::atomic<int> capBroken{0};
+        pxl::forEachChunkThen(
+            request, cap, firstCount, 3,
+            [&](int first, int count, int thread) {
+              if (thread >= cap) capBroken = 1;
+              for (int i = first; i < first + count; ++i) marks[i] += i + 1;
+            },
+            secondCount, 2,
+            [&](int first, int count, int) {
+              for (int i = first; i < first + count; ++i) {
+                int sum = 0;
+                for (int m : marks) sum += m;
+                seen[i] = sum;
+                ++hits[i];
+              }
+            });
+        const std::string at = "request " + std::to_string(request) + " cap " +
+                               std::to_string(cap) + " first " + std::to_string(firstCount);
+        EXPECT_EQ(capBroken, 0) << at;
+        for (int i = 0; i < firstCount; ++i) ASSERT_EQ(marks[i], i + 1) << at;
+        for (int i = 0; i < secondCount; ++i) {
+          ASSERT_EQ(hits[i], 1) << at;
+          ASSERT_EQ(seen[i], firstCount * (firstCount + 1) / 2) << at;
+        }
+      }
 }
 
 TEST(TeamRequest, CappedAndAtLeastOne) {

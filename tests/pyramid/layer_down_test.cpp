@@ -222,6 +222,32 @@ TEST(PyramidLayerDown, Sweep16uC3) { downSweep<uint16_t, 3>(); }
 TEST(PyramidLayerDown, Sweep32fC1) { downSweep<float, 1>(); }
 TEST(PyramidLayerDown, Sweep32fC3) { downSweep<float, 3>(); }
 
+// Every width to 70 and height to 9, on both sides of the small-image gate
+// and of every lane block: at rate 2 the even rows go straight to the
+// destination, at 1.5 and 1.1 the rows interpolate four columns a block
+// (at 1.1 some columns fall on their own sample, and the last one may stand
+// alone).
+template <class T, int CH>
+void rowBlockSweep() {
+  uint32_t seed = 900;
+  const std::vector<TapOf<T>> ks[] = {kernelOf<T>({1, 4, 6, 4, 1}), kernelOf<T>({1, -2, 10, -2, 1}),
+                                      kernelOf<T>({1, 2, 1})};
+  for (const auto& k : ks)
+    for (float rate : {2.0f, 1.5f, 1.1f})
+      for (int w = 1; w <= 70; ++w)
+        for (int h = 1; h <= 9; ++h) {
+          const auto s = seed++;
+          checkDown<T, CH>(w, h, k, rate, s, {w, h + static_cast<int>(s % 2)});
+        }
+}
+
+TEST(PyramidLayerDown, RowBlocks8uC1) { rowBlockSweep<uint8_t, 1>(); }
+TEST(PyramidLayerDown, RowBlocks8uC3) { rowBlockSweep<uint8_t, 3>(); }
+TEST(PyramidLayerDown, RowBlocks16uC1) { rowBlockSweep<uint16_t, 1>(); }
+TEST(PyramidLayerDown, RowBlocks16uC3) { rowBlockSweep<uint16_t, 3>(); }
+TEST(PyramidLayerDown, RowBlocks32fC1) { rowBlockSweep<float, 1>(); }
+TEST(PyramidLayerDown, RowBlocks32fC3) { rowBlockSweep<float, 3>(); }
+
 // Larger levels of a whole pyramid on one state.
 TEST(PyramidLayerDown, PyramidOnOneState) {
   const auto k = kernelOf<uint8_t>({1, 4, 6, 4, 1});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/pxl_internal.h"
@@ -70,6 +71,62 @@ void upSweep() {
 }
 
 TEST(PyramidLayerUp, Sweep8uC1) { upSweep<uint8_t, 1>(); }
+
+// Rows take four pixels a step, a pixel with fewer contributions than its
+// neighbours adding nothing in the lanes it lacks: destinations of every
+// width to 70 (both sides of each block), samples on and between pixels,
+// and for floats infinities among the samples (a lane that multiplied one
+// by 0 would turn its pixel into NaN).
+template <class T, int CH>
+void blockSweep() {
+  uint32_t seed = 70;
+  for (float rate : {2.0f, 1.5f, 1.1f, 3.3f})
+    for (int w = 1; w <= 40; ++w)
+      for (int h : {1, 3}) {
+        GuardedImage<T> src(w, h, CH, (w * CH + 1) * static_cast<int>(sizeof(T)));
+        if constexpr (std::is_same_v<T, uint8_t>)
+          pxltest::fillRandom(src, seed++);
+        else
+          pxltest::fillRandom(src, seed++, 0.0, 65535.0);
+        if constexpr (std::is_same_v<T, float>) {
+          src.row(h - 1)[w * CH - 1] = std::numeric_limits<float>::infinity();
+          src.row(0)[0] = -std::numeric_limits<float>::infinity();
+        }
+        RoiSize lo, hi;
+        ASSERT_EQ(pxliGetPyramidUpROI({w, h}, &lo, &hi, rate), StatusOk);
+        for (RoiSize d : {lo, hi}) {
+          if (d.width > 70) continue;
+          const auto k = kernelOf<T>({1, 4, 6, 4, 1});
+          const auto want = refpyr::layerUp(toImg(src), k, rate, d);
+          ASSERT_TRUE(sameBits(runUp<T, CH>(src, d, k, rate), want.v))
+              << w << "x" << h << " -> " << d.width << " rate " << rate;
+        }
+      }
+}
+
+// A kernel whose weights nearly cancel at some pixels: their normalised 8u
+// row values pass 32 bits, and those pixels' blocks take the plain loop.
+TEST(PyramidLayerUp, RowValuesPast32Bits) {
+  const auto k = kernelOf<uint8_t>({-8, -2, 6, -2, -8});
+  for (int ch : {1, 3}) {
+    GuardedImage<uint8_t> src(9, 3, ch);
+    for (int y = 0; y < 3; ++y)
+      for (int e = 0; e < 9 * ch; ++e) src.row(y)[e] = (e / ch) % 2 ? 255 : 0;
+    RoiSize lo, hi;
+    ASSERT_EQ(pxliGetPyramidUpROI({9, 3}, &lo, &hi, 1.1f), StatusOk);
+    const auto want = refpyr::layerUp(toImg(src), k, 1.1f, hi);
+    const auto got =
+        ch == 1 ? runUp<uint8_t, 1>(src, hi, k, 1.1f) : runUp<uint8_t, 3>(src, hi, k, 1.1f);
+    ASSERT_TRUE(sameBits(got, want.v)) << "channels " << ch;
+  }
+}
+
+TEST(PyramidLayerUp, RowBlocks8uC1) { blockSweep<uint8_t, 1>(); }
+TEST(PyramidLayerUp, RowBlocks8uC3) { blockSweep<uint8_t, 3>(); }
+TEST(PyramidLayerUp, RowBlocks16uC1) { blockSweep<uint16_t, 1>(); }
+TEST(PyramidLayerUp, RowBlocks16uC3) { blockSweep<uint16_t, 3>(); }
+TEST(PyramidLayerUp, RowBlocks32fC1) { blockSweep<float, 1>(); }
+TEST(PyramidLayerUp, RowBlocks32fC3) { blockSweep<float, 3>(); }
 TEST(PyramidLayerUp, Sweep8uC3) { upSweep<uint8_t, 3>(); }
 TEST(PyramidLayerUp, Sweep16uC1) { upSweep<uint16_t, 1>(); }
 TEST(PyramidLayerUp, Sweep16uC3) { upSweep<uint16_t, 3>(); }
@@ -291,6 +348,7 @@ TEST(PyramidLayerUp, TeamsGiveTheReferenceBits) {
     checkUpTeams<uint8_t, 1>(rate);
     checkUpTeams<uint8_t, 3>(rate);
     checkUpTeams<uint16_t, 1>(rate);
+    checkUpTeams<float, 1>(rate);
     checkUpTeams<float, 3>(rate);
   }
 }

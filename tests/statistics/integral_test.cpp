@@ -38,9 +38,13 @@ const auto kSq = [](int v) { return static_cast<int64_t>(v) * v; };
 // Output images of exactly the rows pxlcv.h asks the caller for (h+1,
 // tilted h+2: the comment above pxliIntegral_8u32s_C1R), with an odd
 // padding in elements, so a stray row or column faults or shows.
+// With mod16 >= 0 the first cell sits at that address modulo 16.
 template <class T>
-GuardedImage<T> outImage(int cols, int rows, int padElems) {
-  return GuardedImage<T>(cols, rows, 1, static_cast<int>((cols + padElems) * sizeof(T)));
+GuardedImage<T> outImage(int cols, int rows, int padElems, int mod16 = -1) {
+  const pxltest::Place place =
+      mod16 < 0 ? pxltest::Place()
+                : pxltest::Place(pxltest::GuardedBuffer::Tight::End, 0, 16, mod16);
+  return GuardedImage<T>(cols, rows, 1, static_cast<int>((cols + padElems) * sizeof(T)), place);
 }
 
 template <class T>
@@ -331,9 +335,12 @@ template <class T>
 // one ignored by plain forms, sq = nullptr), each compared with its cells.
 template <class Cell, class Sq, class Run>
 void expectForm(const char* name, int cols, int rows, const std::vector<Cell>& sum,
-                const std::vector<Sq>* sq, Run run) {
-  auto d = outImage<Cell>(cols, rows, cols % 3);
-  auto q = outImage<Sq>(cols, rows, cols % 5 + 1);
+                const std::vector<Sq>* sq, Run run, int mod16) {
+  auto d = outImage<Cell>(cols, rows, cols % 3, mod16);
+  // The squares elsewhere modulo 16, on their own element boundary.
+  const int elem = static_cast<int>(sizeof(Sq));
+  const int sqMod16 = mod16 < 0 ? -1 : (mod16 * 3) % 16 / elem * elem;
+  auto q = outImage<Sq>(cols, rows, cols % 5 + 1, sqMod16);
   ASSERT_EQ(run(d, q), 0) << name;
   ASSERT_TRUE(sameCells(d, sum, cols, rows)) << name << " sums";
   if (sq) { ASSERT_TRUE(sameCells(q, *sq, cols, rows)) << name << " squares"; }
@@ -366,7 +373,7 @@ struct TiltForms {
 };
 
 template <class L, class Pix>
-void expectLayout(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offsets o) {
+void expectLayout(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offsets o, int mod16) {
   const int c = w + L::kExtra, r = h + L::kExtra;
   const RoiSize roi{w, h};
   const auto s32 = L::template cells<int32_t>(pixel, w, h, kId, o.i);
@@ -376,29 +383,41 @@ void expectLayout(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offs
   using I = GuardedImage<int32_t>;
   using F = GuardedImage<float>;
   using D = GuardedImage<double>;
-  expectForm("8u32s", c, r, s32, static_cast<const std::vector<int32_t>*>(nullptr),
-             [&](I& d, I&) { return L::s32(src, srcStep, d.data(), d.step(), roi, o.i); });
-  expectForm("8u32f", c, r, s32f, static_cast<const std::vector<int32_t>*>(nullptr),
-             [&](F& d, I&) { return L::s32f(src, srcStep, d.data(), d.step(), roi, o.f); });
-  expectForm("sqr 8u32s", c, r, s32, &q32, [&](I& d, I& q) {
-    return L::sq32(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.iq);
-  });
-  expectForm("sqr 8u32s64f", c, r, s32, &q64, [&](I& d, D& q) {
-    return L::sq32s64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.d);
-  });
-  expectForm("sqr 8u32f64f", c, r, s32f, &q64, [&](F& d, D& q) {
-    return L::sq32f64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.f, o.d);
-  });
+  expectForm(
+      "8u32s", c, r, s32, static_cast<const std::vector<int32_t>*>(nullptr),
+      [&](I& d, I&) { return L::s32(src, srcStep, d.data(), d.step(), roi, o.i); }, mod16);
+  expectForm(
+      "8u32f", c, r, s32f, static_cast<const std::vector<int32_t>*>(nullptr),
+      [&](F& d, I&) { return L::s32f(src, srcStep, d.data(), d.step(), roi, o.f); }, mod16);
+  expectForm(
+      "sqr 8u32s", c, r, s32, &q32,
+      [&](I& d, I& q) {
+        return L::sq32(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.iq);
+      },
+      mod16);
+  expectForm(
+      "sqr 8u32s64f", c, r, s32, &q64,
+      [&](I& d, D& q) {
+        return L::sq32s64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.i, o.d);
+      },
+      mod16);
+  expectForm(
+      "sqr 8u32f64f", c, r, s32f, &q64,
+      [&](F& d, D& q) {
+        return L::sq32f64f(src, srcStep, d.data(), d.step(), q.data(), q.step(), roi, o.f, o.d);
+      },
+      mod16);
 }
 
 // Runs the ten forms on one source and compares each output with the
 // recurrences; upright = false skips the upright forms, tilted = false the
-// tilted ones.
+// tilted ones; mod16 >= 0 places the outputs' first cells at that address
+// modulo 16.
 template <class Pix>
 void expectAllForms(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Offsets o,
-                    bool upright = true, bool tilted = true) {
-  if (upright) expectLayout<UpForms>(src, srcStep, pixel, w, h, o);
-  if (tilted) expectLayout<TiltForms>(src, srcStep, pixel, w, h, o);
+                    bool upright = true, bool tilted = true, int mod16 = -1) {
+  if (upright) expectLayout<UpForms>(src, srcStep, pixel, w, h, o, mod16);
+  if (tilted) expectLayout<TiltForms>(src, srcStep, pixel, w, h, o, mod16);
 }
 
 // Widths across the 16-pixel blocks, odd steps, exact and rounding offsets,
@@ -411,6 +430,18 @@ TEST(IntegralForms, EveryWidthMatchesTheRecurrences) {
       expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, w % 2 ? kExact : kRounding);
       Src full(w, h, 1, 1, 255, 255);
       expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kRounding);
+    }
+}
+
+// Outputs at every cell boundary modulo 16: the vector stores start at the
+// first 16-byte boundary of each row. Steps of 4 mod 16 shift that boundary
+// from row to row.
+TEST(IntegralForms, OutputsAtAnyCellBoundary) {
+  for (int mod16 : {0, 4, 8, 12})
+    for (int w : {3, 37, 64}) {
+      SCOPED_TRACE(testing::Message() << w << " at " << mod16);
+      Src s(w, 9, 3, 40 + w + mod16);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, 9, kRounding, true, true, mod16);
     }
 }
 
@@ -451,19 +482,32 @@ TEST(IntegralForms, RowPrefixesAtTheLaneLimits) {
   }
 }
 
-// Upright frames large enough to be split into column strips: every team
-// gives the recurrences' cells (so the same bits), widths on and off the
-// 16-pixel blocks, strips narrower than a row of blocks.
+// Frames large enough to be split over the team: every team gives the
+// recurrences' cells (so the same bits). Upright: widths on and off the
+// 16-pixel blocks, strips narrower than a row of blocks. Tilted: strips of
+// exactly the narrowest width the blocks of rows allow (382 + 2 columns in
+// three, 254 + 2 in two), heights off the block rows, and pixels of 255
+// whose 32-bit sums wrap.
 TEST(IntegralForms, SameCellsWhateverTheTeam) {
-  const struct { int w, h; } sizes[] = {{700, 420}, {1001, 300}, {2053, 131}, {263, 1100}};
+  const struct {
+    int w, h, lo;
+  } sizes[] = {{700, 420, 0},  {1001, 300, 0}, {2053, 131, 0},
+               {263, 1100, 0}, {382, 700, 0},  {254, 1100, 0}};
   for (const auto& sz : sizes)
     for (int team : {1, 2, 3, 8}) {
       fakecore::Scope scope;
       fakecore::setTeamSize(team);
       SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h << " team " << team);
       Src s(sz.w, sz.h, 5, 300 + sz.w + team);
-      expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding, true, false);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding);
     }
+  for (int team : {2, 3, 8}) {
+    fakecore::Scope scope;
+    fakecore::setTeamSize(team);
+    SCOPED_TRACE(testing::Message() << "wrapping sums, team " << team);
+    Src s(1100, 900, 3, 7, 255, 255);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), 1100, 900, kExact, false, true);
+  }
 }
 
 // Float tilted cells are made in 32-bit lanes while the offset and the two

@@ -430,7 +430,7 @@ void teamsAgree(int W, int H, int spacing, float rate = 2.0f) {
        {ImagePointF{-4, 3}, ImagePointF{float(W - 1), float(H - 1)}, ImagePointF{0.5f, 60}})
     prev.push_back(p);
   for (int limit : {8, 1})
-    for (int lev : {3, 0})
+    for (int lev : {3, 2, 1, 0})
       for (size_t count : {prev.size(), size_t{2}}) {
         fakecore::setThreadLimit(limit);
         fakecore::setTeamSize(1);
@@ -463,14 +463,17 @@ void teamsAgree(int W, int H, int spacing, float rate = 2.0f) {
         pxliOpticalFlowPyrLKFree_8u_C1R(st);
       }
 }
-// 150 x 110 and 660 x 460: coarse levels cleared by the calling thread.
-// Rate 1.3: more coarse levels, each nearly as large as the one below.
+// 150 x 110: levels made by one thread; 660 x 460: the first coarse level
+// made in row bands over the team. Rate 1.3: more coarse levels, each nearly
+// as large as the one below, too large together for the state's buffer
+// (made and tracked level by level).
 TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits8u) {
   teamsAgree<uint8_t>(150, 110, 11);
   teamsAgree<uint8_t>(660, 460, 47);
   teamsAgree<uint8_t>(150, 110, 11, 1.3f);
-  // A first coarse level of more than 2^21 elements: its planes are cleared
-  // by the team.
+  teamsAgree<uint8_t>(660, 460, 47, 1.3f);
+  // A first coarse level of more than two million elements: as many bands
+  // as the team has threads.
   teamsAgree<uint8_t>(4200, 2060, 900);
 }
 TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits16u) {
@@ -482,6 +485,7 @@ TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) {
   teamsAgree<float>(150, 110, 11);
   teamsAgree<float>(660, 460, 47);
   teamsAgree<float>(150, 110, 11, 1.3f);
+  teamsAgree<float>(660, 460, 47, 1.3f);
 }
 
 // Pyramids of a low rate and of rate 2 find the truth on shifted textures.

@@ -64,4 +64,22 @@ struct Passes {
 using P32 = Passes<float>;
 using P16 = Passes<int16_t>;
 
+// One band of each Scharr filter as its export runs it, for callers that
+// split an image into bands inside a team of their own: with the whole
+// image in `im` and the neighbours' rows flagged in memory, the bands give
+// the single call's values. The 16s driver route follows the whole image's
+// size, as the export's does.
+inline void scharrHorizBand(const Image<float, float>& im, const Band& b) {
+  runPass(im, b, P32::scharrHoriz());
+}
+inline void scharrVertBand(const Image<float, float>& im, const Band& b) {
+  runPass(im, b, P32::scharrVert());
+}
+inline void scharrHorizBand(const Image<uint8_t, int16_t>& im, const Band& b) {
+  runPass(im, b, P16::scharrHoriz(), Route::GenericWhenLarge);
+}
+inline void scharrVertBand(const Image<uint8_t, int16_t>& im, const Band& b) {
+  runPass(im, b, P16::scharrVert());
+}
+
 }  // namespace pxl::border

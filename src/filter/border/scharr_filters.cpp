@@ -13,10 +13,9 @@ using namespace pxl::border;
 StatusCode pxliFilterScharrHorizBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
                                                int dstStep, RoiSize roiSize, BorderType borderType,
                                                float borderValue, uint8_t* pBuffer) {
-  return filterPasses(
-      pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType, borderValue, pBuffer,
-      kScharrHoriz32f, StepRule::BothFloat,
-      [](const auto& im, const Band& b, int) { runPass(im, b, P32::scharrHoriz()); });
+  return filterPasses(pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType,
+                      borderValue, pBuffer, kScharrHoriz32f, StepRule::BothFloat,
+                      [](const auto& im, const Band& b, int) { scharrHorizBand(im, b); });
 }
 
 StatusCode pxliFilterScharrHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
@@ -25,9 +24,7 @@ StatusCode pxliFilterScharrHorizBorder_8u16s_C1R(const uint8_t* pSrc, int srcSte
                                                  uint8_t* pBuffer) {
   return filterPasses(pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType,
                       borderValue, pBuffer, kScharrHoriz8u16s, StepRule::EvenDst,
-                      [](const auto& im, const Band& b, int) {
-                        runPass(im, b, P16::scharrHoriz(), Route::GenericWhenLarge);
-                      });
+                      [](const auto& im, const Band& b, int) { scharrHorizBand(im, b); });
 }
 
 StatusCode pxliFilterScharrHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep, int8_t* pDst,
@@ -41,19 +38,17 @@ StatusCode pxliFilterScharrHorizBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep
 StatusCode pxliFilterScharrVertBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
                                               int dstStep, RoiSize roiSize, BorderType borderType,
                                               float borderValue, uint8_t* pBuffer) {
-  return filterPasses(
-      pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType, borderValue, pBuffer,
-      kScharrVert32f, StepRule::BothFloat,
-      [](const auto& im, const Band& b, int) { runPass(im, b, P32::scharrVert()); });
+  return filterPasses(pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType,
+                      borderValue, pBuffer, kScharrVert32f, StepRule::BothFloat,
+                      [](const auto& im, const Band& b, int) { scharrVertBand(im, b); });
 }
 
 StatusCode pxliFilterScharrVertBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
                                                 int dstStep, RoiSize roiSize, BorderType borderType,
                                                 uint8_t borderValue, uint8_t* pBuffer) {
-  return filterPasses(
-      pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType, borderValue, pBuffer,
-      kScharrVert8u16s, StepRule::EvenDst,
-      [](const auto& im, const Band& b, int) { runPass(im, b, P16::scharrVert()); });
+  return filterPasses(pSrc, srcStep, pDst, dstStep, roiSize, 0, MaskArg::None, borderType,
+                      borderValue, pBuffer, kScharrVert8u16s, StepRule::EvenDst,
+                      [](const auto& im, const Band& b, int) { scharrVertBand(im, b); });
 }
 
 StatusCode pxliFilterScharrVertBorder_8u8s_C1R(const uint8_t* pSrc, int srcStep, int8_t* pDst,

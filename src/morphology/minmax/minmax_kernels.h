@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/align.h"
 #include "core/checks.h"
@@ -58,28 +59,67 @@ inline void rowExt(const T* a, const T* b, T* out, int64_t len) {
   for (; i < len; ++i) out[i] = Op::ext(a[i], b[i]);
 }
 
+// Rows that the next step touches first, fetched into the cache while the
+// current step combines ring rows and stores: the source rows its row
+// kernel reads and the destination rows it writes (whose lines an ordinary
+// store would otherwise fetch on the spot). The column pass barely loads
+// from memory, so the lines arrive in its shadow instead of stalling the
+// passes that follow. Any row may be null.
+template <class T>
+struct Ahead {
+  const T* rows[4] = {nullptr, nullptr, nullptr, nullptr};
+  static constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+  // The lines at element offset i of every row.
+  void line(int64_t i) const {
+    for (const T* r : rows)
+      if (r) _mm_prefetch(reinterpret_cast<const char*>(r + i), _MM_HINT_T0);
+  }
+  // The line of the last element, which the lane steps may not reach.
+  void last(int64_t len) const {
+    for (const T* r : rows)
+      if (r) _mm_prefetch(reinterpret_cast<const char*>(r + len - 1), _MM_HINT_T0);
+  }
+};
+
+// block(i) for every whole lane block i of a row of len elements, in
+// increasing order, with one line of the rows ahead fetched per 64 bytes;
+// returns the first element that no block covered.
+template <class T, class Block>
+inline int64_t sweep(int64_t len, const Ahead<T>& rowsAhead, Block&& block) {
+  constexpr int64_t K = Lanes<T>::kCount, kLine = Ahead<T>::kLine;
+  const Ahead<T> ahead = rowsAhead;  // a local: byte stores cannot alias it
+  int64_t i = 0;
+  for (; i + kLine <= len; i += kLine) {
+    ahead.line(i);
+    for (int64_t j = 0; j < kLine; j += K) block(i + j);
+  }
+  for (; i + K <= len; i += K) block(i);
+  ahead.last(len);
+  return i;
+}
+
 // Two output rows that share one extremum: x = ext(a, b);
 // o1 = ext(c, x), o2 = ext(d, x). With `stream` the rows are written with
 // non-temporal stores where both start on 16-byte boundaries.
 template <class Op, class T>
 inline void rowPair(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
-                    bool stream) {
+                    bool stream, Ahead<T> ahead = {}) {
   using L = Lanes<T>;
   int64_t i = 0;
   const bool nt =
       stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
   if (nt) {
-    for (; i + L::kCount <= len; i += L::kCount) {
-      const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
-      L::stream(o1 + i, Op::template vext<T>(L::load(c + i), x));
-      L::stream(o2 + i, Op::template vext<T>(L::load(d + i), x));
-    }
+    i = sweep(len, ahead, [&](int64_t e) {
+      const auto x = Op::template vext<T>(L::load(a + e), L::load(b + e));
+      L::stream(o1 + e, Op::template vext<T>(L::load(c + e), x));
+      L::stream(o2 + e, Op::template vext<T>(L::load(d + e), x));
+    });
   } else {
-    for (; i + L::kCount <= len; i += L::kCount) {
-      const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
-      L::store(o1 + i, Op::template vext<T>(L::load(c + i), x));
-      L::store(o2 + i, Op::template vext<T>(L::load(d + i), x));
-    }
+    i = sweep(len, ahead, [&](int64_t e) {
+      const auto x = Op::template vext<T>(L::load(a + e), L::load(b + e));
+      L::store(o1 + e, Op::template vext<T>(L::load(c + e), x));
+      L::store(o2 + e, Op::template vext<T>(L::load(d + e), x));
+    });
   }
   for (; i < len; ++i) {
     const T x = Op::ext(a[i], b[i]);
@@ -92,25 +132,25 @@ inline void rowPair(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2
 // x = ext(a, b); u = ext(t, x); t = x; o1 = ext(c, u); o2 = ext(d, u).
 template <class Op, class T>
 inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T* o1, T* o2,
-                         int64_t len, bool stream) {
+                         int64_t len, bool stream, Ahead<T> ahead = {}) {
   using L = Lanes<T>;
   int64_t i = 0;
   const bool nt =
       stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
-  for (; i + L::kCount <= len; i += L::kCount) {
-    const auto x = Op::template vext<T>(L::load(a + i), L::load(b + i));
-    const auto u = Op::template vext<T>(L::load(t + i), x);
-    L::store(t + i, x);
-    const auto r1 = Op::template vext<T>(L::load(c + i), u);
-    const auto r2 = Op::template vext<T>(L::load(d + i), u);
+  i = sweep(len, ahead, [&](int64_t e) {
+    const auto x = Op::template vext<T>(L::load(a + e), L::load(b + e));
+    const auto u = Op::template vext<T>(L::load(t + e), x);
+    L::store(t + e, x);
+    const auto r1 = Op::template vext<T>(L::load(c + e), u);
+    const auto r2 = Op::template vext<T>(L::load(d + e), u);
     if (nt) {
-      L::stream(o1 + i, r1);
-      L::stream(o2 + i, r2);
+      L::stream(o1 + e, r1);
+      L::stream(o2 + e, r2);
     } else {
-      L::store(o1 + i, r1);
-      L::store(o2 + i, r2);
+      L::store(o1 + e, r1);
+      L::store(o2 + e, r2);
     }
-  }
+  });
   for (; i < len; ++i) {
     const T x = Op::ext(a[i], b[i]);
     const T u = Op::ext(t[i], x);
@@ -122,15 +162,19 @@ inline void rowPairCarry(const T* a, const T* b, T* t, const T* c, const T* d, T
 
 // out = ext(a, b), streamed when `stream` and out is 16-byte aligned.
 template <class Op, class T>
-inline void rowExtStore(const T* a, const T* b, T* out, int64_t len, bool stream) {
+inline void rowExtStore(const T* a, const T* b, T* out, int64_t len, bool stream,
+                        Ahead<T> ahead = {}) {
   using L = Lanes<T>;
-  if (!stream || (reinterpret_cast<uintptr_t>(out) & 15) != 0) {
-    rowExt<Op>(a, b, out, len);
-    return;
-  }
+  const bool nt = stream && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
   int64_t i = 0;
-  for (; i + L::kCount <= len; i += L::kCount)
-    L::stream(out + i, Op::template vext<T>(L::load(a + i), L::load(b + i)));
+  if (nt)
+    i = sweep(len, ahead, [&](int64_t e) {
+      L::stream(out + e, Op::template vext<T>(L::load(a + e), L::load(b + e)));
+    });
+  else
+    i = sweep(len, ahead, [&](int64_t e) {
+      L::store(out + e, Op::template vext<T>(L::load(a + e), L::load(b + e)));
+    });
   for (; i < len; ++i) out[i] = Op::ext(a[i], b[i]);
 }
 
@@ -363,24 +407,12 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
-// Fixed window N (2 .. 15): the windows clipped at the left end as a running
-// prefix, the whole windows with 128-bit lanes (fixedBody* above), the
-// windows clipped at the right end as a running suffix. A wider maskW (the
-// small-image tables hand Row07 window 8, Row15 any window from 15) runs
-// window N and then widenRow.
+// The windows of a fixed window N clipped at the row ends, anchor a: a
+// running prefix from the left end over pixels 0 .. min(a, W) - 1 and a
+// running suffix from the right end over pixels max(a, W - N + a + 1) ..
+// W - 1, channel by channel.
 template <class Op, class T, int Ch, int N>
-void rowFixed(const T* src, T* out, int W, int M, int A) {
-  if (M != N) {
-    if (M < N) {
-      rowVanHerk<Op, T, Ch>(src, out, W, M, A);
-      return;
-    }
-    rowFixed<Op, T, Ch, N>(src, out, W, N, std::min(A, N - 1));
-    widenRow<Op, T, Ch>(out, W, N, A, M);
-    return;
-  }
-  const int a = A;
-  // Whole windows: pixels a .. W - N + a.
+void rowFixedEdges(const T* src, T* out, int W, int a) {
   const int headEnd = std::min(a, W);                // head pixels 0 .. headEnd - 1
   const int tailBegin = std::max(a, W - N + a + 1);  // tail pixels tailBegin .. W - 1
   for (int c = 0; c < Ch; ++c) {
@@ -405,6 +437,28 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
       }
     }
   }
+}
+
+// Fixed window N (2 .. 15): the windows clipped at the left end as a running
+// prefix, the whole windows with 128-bit lanes (fixedBody* above), the
+// windows clipped at the right end as a running suffix. A wider maskW (the
+// small-image tables hand Row07 window 8, Row15 any window from 15) runs
+// window N and then widenRow.
+template <class Op, class T, int Ch, int N>
+void rowFixed(const T* src, T* out, int W, int M, int A) {
+  if (M != N) {
+    if (M < N) {
+      rowVanHerk<Op, T, Ch>(src, out, W, M, A);
+      return;
+    }
+    rowFixed<Op, T, Ch, N>(src, out, W, N, std::min(A, N - 1));
+    widenRow<Op, T, Ch>(out, W, N, A, M);
+    return;
+  }
+  const int a = A;
+  // Whole windows: pixels a .. W - N + a.
+  const int tailBegin = std::max(a, W - N + a + 1);
+  rowFixedEdges<Op, T, Ch, N>(src, out, W, a);
   if (tailBegin <= a) return;  // no whole window
   // Body elements e in [a*Ch, tailBegin*Ch); window of e starts at e - a*Ch.
   const int64_t e0 = static_cast<int64_t>(a) * Ch;
@@ -417,6 +471,107 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
 
 // ---- Column kernels ------------------------------------------------------
 
+// One pair step of the height-3 column kernel: the rows of the step are
+// R(i - 1) .. R(i + 2), of which R(i + 1) and R(i + 2) are new.
+template <class T>
+struct PairStep {
+  const T* s1;  // source rows i + 1 and i + 2
+  const T* s2;
+  T* r1;  // their ring rows, written here
+  T* r2;
+  const T* rm1;  // ring rows of R(i - 1) and R(i)
+  const T* r0;
+  T* o1;  // destination rows y and y + 1
+  T* o2;
+  int W, a;
+  int64_t len;
+  bool stream;
+  Ahead<T> ahead;
+};
+template <class T>
+using PairStepKernel = void (*)(const PairStep<T>& q);
+
+// The pair step with the row pass of R(i + 1) and R(i + 2) folded into the
+// column pass, for the fixed window N (direct body) at its own width on a
+// row of at least 2N pixels: one sweep along the rows instead of three, the
+// two new row results taken from registers as they are stored in the ring.
+// Each element gets exactly the operations of rowFixed followed by rowPair,
+// in the same order: the windows clipped at the row ends and the body
+// elements before the first and after the last whole lane block of the row
+// are put in the ring first, the lane blocks of the sweep then either
+// compute their row results or read them from the ring.
+template <class Op, class T, int Ch, int N>
+void pairStepFused(const PairStep<T>& q) {
+  using L = Lanes<T>;
+  constexpr int K = L::kCount;
+  // Locals, not the record's fields: byte stores could alias those, and
+  // the sweep would reload them after every store.
+  const T* const s1 = q.s1;
+  const T* const s2 = q.s2;
+  T* const r1 = q.r1;
+  T* const r2 = q.r2;
+  const T* const rm1 = q.rm1;
+  const T* const r0 = q.r0;
+  T* const o1 = q.o1;
+  T* const o2 = q.o2;
+  const Ahead<T> ahead = q.ahead;
+  const int64_t len = q.len;
+  const int64_t b0 = static_cast<int64_t>(q.a) * Ch;
+  const int64_t b1 = static_cast<int64_t>(q.W - N + q.a + 1) * Ch;
+  rowFixedEdges<Op, T, Ch, N>(s1, r1, q.W, q.a);
+  rowFixedEdges<Op, T, Ch, N>(s2, r2, q.W, q.a);
+  // Body element e of a row result is the window of source elements
+  // e - b0 + k*Ch, k < N, joined from the left.
+  const T* const p1 = s1 - b0;
+  const T* const p2 = s2 - b0;
+  auto rowv = [](const T* p, int64_t e) {
+    auto v = L::load(p + e);
+    for (int k = 1; k < N; ++k) v = Op::template vext<T>(v, L::load(p + e + k * Ch));
+    return v;
+  };
+  const int64_t f0 = alignUp(b0, K), f1 = b1 / K * K;  // whole blocks [f0, f1)
+  if (f0 > b0) {
+    L::store(r1 + b0, rowv(p1, b0));
+    L::store(r2 + b0, rowv(p2, b0));
+  }
+  if (f1 < b1) {
+    L::store(r1 + b1 - K, rowv(p1, b1 - K));
+    L::store(r2 + b1 - K, rowv(p2, b1 - K));
+  }
+  auto run = [&](auto streamed) {
+    auto put = [&](int64_t e, typename L::V R1, typename L::V R2) {
+      const auto x = Op::template vext<T>(L::load(r0 + e), R1);
+      const auto v1 = Op::template vext<T>(L::load(rm1 + e), x);
+      const auto v2 = Op::template vext<T>(R2, x);
+      if constexpr (decltype(streamed)::value) {
+        L::stream(o1 + e, v1);
+        L::stream(o2 + e, v2);
+      } else {
+        L::store(o1 + e, v1);
+        L::store(o2 + e, v2);
+      }
+    };
+    return sweep(len, ahead, [&](int64_t i) {
+      if (i >= f0 && i + K <= f1) {
+        const auto R1 = rowv(p1, i), R2 = rowv(p2, i);
+        L::store(r1 + i, R1);
+        L::store(r2 + i, R2);
+        put(i, R1, R2);
+      } else {
+        put(i, L::load(r1 + i), L::load(r2 + i));
+      }
+    });
+  };
+  const bool nt =
+      q.stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
+  int64_t e = nt ? run(std::true_type{}) : run(std::false_type{});
+  for (; e < len; ++e) {
+    const T x = Op::ext(r0[e], r1[e]);
+    o1[e] = Op::ext(rm1[e], x);
+    o2[e] = Op::ext(r2[e], x);
+  }
+}
+
 namespace detail {
 template <class T>
 struct ColumnFrame {
@@ -428,7 +583,14 @@ struct ColumnFrame {
   int64_t len;
   int maskW, ax;
   RowKernel<T> row;
+  // The height-3 pair step with the row pass folded in, where the row
+  // kernel has one (pairStepFused); else null.
+  PairStepKernel<T> pairStep = nullptr;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
+  // Source and destination row r, or null past the last row (nothing to
+  // fetch ahead).
+  const T* source(int r, int H) const { return r < H ? rowAt(src, srcStep, r) : nullptr; }
+  const T* dest(int r, int H) const { return r < H ? rowAt(dst, dstStep, r) : nullptr; }
   void rowResult(int r, T* target) const { row(rowAt(src, srcStep, r), target, W, maskW, ax); }
 };
 // The rows whose windows start at row 0: R(1) .. R(b) fold into out[0]
@@ -549,12 +711,24 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   }
   for (int k = k0; k < k1; ++k) {
     const int i = MH - 1 + 2 * k, y = ay + 1 + 2 * k;
+    const Ahead<T> ahead{
+        {f.source(i + 3, H), f.source(i + 4, H), f.dest(y + 2, H), f.dest(y + 3, H)}};
+    if (MH == 3 && f.pairStep) {
+      for (; done <= i; ++done) f.rowResult(done, buf(done));
+      f.pairStep(PairStep<T>{f.source(i + 1, H), f.source(i + 2, H), buf(i + 1), buf(i + 2),
+                             buf(i - 1), buf(i), f.out(y), f.out(y + 1), f.W, f.ax, len, stream,
+                             ahead});
+      done = i + 3;
+      c.done(y, y + 2);
+      continue;
+    }
     for (; done <= i + 2; ++done) f.rowResult(done, buf(done));
     if (MH == 3)
-      rowPair<Op>(buf(i), buf(i + 1), buf(i - 1), buf(i + 2), f.out(y), f.out(y + 1), len, stream);
+      rowPair<Op>(buf(i), buf(i + 1), buf(i - 1), buf(i + 2), f.out(y), f.out(y + 1), len, stream,
+                  ahead);
     else
       rowPairCarry<Op>(buf(i), buf(i + 1), acc, buf(i - 3), buf(i + 2), f.out(y), f.out(y + 1), len,
-                       stream);
+                       stream, ahead);
     c.done(y, y + 2);
   }
   if (stream) _mm_sfence();
@@ -600,13 +774,19 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   const bool stream = c.stream;
   // The rows of a block step that may stream: every row for bytes, the first
   // two for floats (the others come from carried partial rows).
+  // Output row k of a block step fetches source row `next` + k and
+  // destination row `nextOut` + k, the rows the next step reads and writes.
+  int next = H, nextOut = H;
   auto put = [&](int k, const T* x1, const T* x2, T* o) {
-    rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2));
+    rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2),
+                    Ahead<T>{{f.source(next + k, H), f.dest(nextOut + k, H), nullptr, nullptr}});
   };
   // Block pairs A = s .. s+mH-1, B = s+mH .. s+2mH-1.
   for (int step = k0; step < k1; ++step) {
     const int s = 1 + step * (mH + 1), y = ay + 1 + step * (mH + 1);
     for (; done <= s + 2 * mH - 1; ++done) f.rowResult(done, buf(done));
+    next = s + 2 * mH;
+    nextOut = y + mH + 1;
     for (int r = s + mH - 2; r >= s + 1; --r) rowExt<Op>(buf(r), buf(r + 1), buf(r), len);
     put(0, buf(s), buf(s + 1), f.out(y));
     put(1, buf(s + 1), buf(s + mH), f.out(y + 1));
@@ -623,6 +803,8 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   }
   int s = 1 + k1 * (mH + 1), y = ay + 1 + k1 * (mH + 1);
   const int rest = y;
+  next = H;
+  nextOut = H;
   for (; done < H; ++done) f.rowResult(done, buf(done));
   // The block pair cut by the bottom of the region.
   if (s <= H - mH && y < H) {
@@ -668,6 +850,31 @@ struct RowTables {
       rowFixed<Op, T, Ch, 11>, rowFixed<Op, T, Ch, 13>, rowFixed<Op, T, Ch, 13>,
       rowFixed<Op, T, Ch, 15>};
 };
+
+// The fused pair steps of the fixed windows with a direct body (slot N).
+template <class Op, class T, int Ch>
+struct PairStepTable {
+  static constexpr PairStepKernel<T> slots[7] = {nullptr,
+                                                 nullptr,
+                                                 pairStepFused<Op, T, Ch, 2>,
+                                                 pairStepFused<Op, T, Ch, 3>,
+                                                 pairStepFused<Op, T, Ch, 4>,
+                                                 pairStepFused<Op, T, Ch, 5>,
+                                                 pairStepFused<Op, T, Ch, 6>};
+};
+
+// The fused pair step for the row kernel that selectRowKernel picks, when
+// that kernel is a fixed window 2 .. 6 run at its own width (every table
+// holds those in their own slots) and the row has a whole lane block of
+// whole windows; else null.
+template <class Op, class T, int Ch>
+PairStepKernel<T> selectPairStep(int roiW, int maskW) {
+  static_assert(kDoublingFrom<T> > 6, "windows up to 6 have a direct body");
+  if (maskW < 2 || maskW > 6 || static_cast<int64_t>(roiW) < 2 * static_cast<int64_t>(maskW))
+    return nullptr;
+  if (static_cast<int64_t>(roiW - maskW + 1) * Ch < Lanes<T>::kCount) return nullptr;
+  return PairStepTable<Op, T, Ch>::slots[maskW];
+}
 
 // The column table: slots 1, 3 and 5 for those heights, van Herk elsewhere.
 template <class Op, class T>
@@ -781,8 +988,12 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
-  const detail::ColumnFrame<T> f{pSrc, srcStep,    pDst,     dstStep, roi.width,
-                                 len,  mask.width, anchor.x, row};
+  const detail::ColumnFrame<T> f{
+      pSrc,       srcStep,
+      pDst,       dstStep,
+      roi.width,  len,
+      mask.width, anchor.x,
+      row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
   const bool stream =
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
   const int steps = columnSteps(slot, roi.height, mask.height);

@@ -17,6 +17,7 @@
 
 #include "core/border_index.h"
 #include "core/checks.h"
+#include "core/lanes.h"
 #include "core/align.h"
 #include "core/saturate.h"
 #include "core/scratch.h"
@@ -73,29 +74,64 @@ void rowPassWide(const Src* s, int32_t* r, int W, const int16_t* t, int h, int s
 // is free; the interior is accumulated tap by tap over the whole row.
 template <class Src, int CH>
 void rowPassInt(const Src* __restrict s, int32_t* __restrict r, int W, const int16_t* t, int h,
-                int shift) {
+                int shift, const Src* ahead) {
   if (!rowSumFits32<Src>(t, h)) return rowPassWide<Src, CH>(s, r, W, t, h, shift);
   const int lo = h * CH, hi = (W - h) * CH;
   int e0 = lo;
-  if constexpr (std::is_same_v<Src, uint8_t>) {
-    // Eight elements a step: 16-bit pair sums (at most 510) times the
-    // 16-bit taps, widened to exact 32-bit products.
-    const __m128i zero = _mm_setzero_si128();
-    auto ld = [&](int e) {
-      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + e)), zero);
+  // Eight elements a step in 16-bit lanes, multiplied and added in pairs
+  // (t_j x p_j + t_k x p_k) to 32 bits. 8-bit pairs l + r (at most 510) are
+  // one lane; 16-bit samples go in with 32768 taken off (x - 32768 in a
+  // signed lane) and t x 32768 per sample added back. Every partial sum is
+  // reduced mod 2^32, and the whole sum fits 32 bits, so it is exact.
+  constexpr int kMaxPairs = 8;
+  if (h <= 2 * kMaxPairs - 1) {
+    constexpr bool wide = std::is_same_v<Src, uint16_t>;
+    auto pair16 = [](int a, int b) {
+      return _mm_set1_epi32(static_cast<int32_t>(
+          (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) | static_cast<uint16_t>(a)));
     };
-    auto mul = [](__m128i v, __m128i tap, __m128i& lo4, __m128i& hi4) {
-      const __m128i l = _mm_mullo_epi16(v, tap), u = _mm_mulhi_epi16(v, tap);
-      lo4 = _mm_add_epi32(lo4, _mm_unpacklo_epi16(l, u));
-      hi4 = _mm_add_epi32(hi4, _mm_unpackhi_epi16(l, u));
+    // 8u: lanes (c, p1), (p2, p3), ... with taps (t0, t1), (t2, t3), ...;
+    // 16u: lanes (l_j, r_j) with taps (t_j, t_j), and (c, 0) with (t0, 0).
+    __m128i k[2 * kMaxPairs];
+    int nk = 0;
+    uint32_t bias = 0;
+    if constexpr (wide) {
+      k[nk++] = pair16(t[0], 0);
+      bias = 32768u * static_cast<uint32_t>(t[0]);
+      for (int j = 1; j <= h; ++j) {
+        k[nk++] = pair16(t[j], t[j]);
+        bias += 65536u * static_cast<uint32_t>(t[j]);
+      }
+    } else {
+      for (int j = 0; j <= h; j += 2) k[nk++] = pair16(t[j], j + 1 <= h ? t[j + 1] : 0);
+    }
+    const __m128i vbias = _mm_set1_epi32(static_cast<int32_t>(bias));
+    const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi16(-32768);
+    auto ld = [&](int e) {
+      if constexpr (wide)
+        return _mm_xor_si128(pxl::loadBytes(s + e), flip);
+      else
+        return _mm_unpacklo_epi8(pxl::loadLowBytes(s + e), zero);
     };
     for (; e0 + 8 <= hi; e0 += 8) {
-      __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
-      mul(ld(e0), _mm_set1_epi16(t[0]), a, b);
-      for (int j = 1; j <= h; ++j)
-        mul(_mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH)), _mm_set1_epi16(t[j]), a, b);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0), _mm_srai_epi32(a, shift));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(r + e0 + 4), _mm_srai_epi32(b, shift));
+      // The next row to be filtered is asked for while this one is summed.
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + e0), _MM_HINT_T0);
+      __m128i a = vbias, b = vbias;
+      auto madd = [&](__m128i x, __m128i y, __m128i tap) {
+        a = _mm_add_epi32(a, _mm_madd_epi16(_mm_unpacklo_epi16(x, y), tap));
+        b = _mm_add_epi32(b, _mm_madd_epi16(_mm_unpackhi_epi16(x, y), tap));
+      };
+      if constexpr (wide) {
+        madd(ld(e0), zero, k[0]);
+        for (int j = 1; j <= h; ++j) madd(ld(e0 - j * CH), ld(e0 + j * CH), k[j]);
+      } else {
+        auto p = [&](int j) {
+          return j == 0 ? ld(e0) : _mm_add_epi16(ld(e0 - j * CH), ld(e0 + j * CH));
+        };
+        for (int j = 0; j <= h; j += 2) madd(p(j), j + 1 <= h ? p(j + 1) : zero, k[j / 2]);
+      }
+      pxl::storeBytes(r + e0, _mm_srai_epi32(a, shift));
+      pxl::storeBytes(r + e0 + 4, _mm_srai_epi32(b, shift));
     }
   }
   // The rest tap by tap over the row (the exact sum's order is free).
@@ -151,16 +187,35 @@ struct RowF {
 };
 
 template <int CH>
-void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f) {
+void rowPassFloat(const float* s, float* r, int W, const float* t, int h, Form f,
+                  const float* ahead) {
   const RowF<CH> rf{s, W, t, h};
   const int lo = h * CH, hi = (W - h) * CH;
-  // The interior in passes over the row, each element keeping its order.
-  if (f == Form3) {
-    for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
-  } else if (f == Form5) {
-    for (int e = lo; e < hi; ++e)
-      r[e] =
-          ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
+  // The interior in passes over the row, each element keeping its order;
+  // the next row to be filtered is asked for while this one is summed.
+  if (f == Form3 || f == Form5) {
+    using L = Lanes<float>;
+    const __m128 t0 = _mm_set1_ps(t[0]), t1 = _mm_set1_ps(t[1]);
+    const __m128 t2 = _mm_set1_ps(f == Form5 ? t[2] : 0.0f);
+    int e = lo;
+    for (; e + 4 <= hi; e += 4) {
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + e), _MM_HINT_T0);
+      const __m128 p1 = _mm_mul_ps(_mm_add_ps(L::load(s + e - CH), L::load(s + e + CH)), t1);
+      const __m128 c = _mm_mul_ps(L::load(s + e), t0);
+      if (f == Form3) {
+        L::store(r + e, _mm_add_ps(c, p1));
+      } else {
+        const __m128 p2 =
+            _mm_mul_ps(_mm_add_ps(L::load(s + e - 2 * CH), L::load(s + e + 2 * CH)), t2);
+        L::store(r + e, _mm_add_ps(_mm_add_ps(p1, p2), c));
+      }
+    }
+    if (f == Form3)
+      for (; e < hi; ++e) r[e] = s[e] * t[0] + (s[e - CH] + s[e + CH]) * t[1];
+    else
+      for (; e < hi; ++e)
+        r[e] =
+            ((s[e - CH] + s[e + CH]) * t[1] + (s[e - 2 * CH] + s[e + 2 * CH]) * t[2]) + s[e] * t[0];
   } else {
     for (int e = lo; e < hi; ++e) r[e] = s[e] * t[0];
     for (int j = 1; j <= h; ++j)
@@ -242,7 +297,7 @@ struct MidRange<int32_t> {
 
 // Four body elements: the single-precision sum scaled, limited and rounded
 // to nearest (ties to even); 2^31 and above give the 32-bit maximum.
-template <Form f>
+template <class Mid, Form f>
 inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int h, __m128 scale,
                         __m128 lo, __m128 hi) {
   auto q = [&](int j) {
@@ -262,6 +317,7 @@ inline __m128i bodyQuad(const int32_t* const* b, int e, const float* tfRep, int 
     for (int j = 1; j <= h; ++j) a = _mm_add_ps(a, q(j));
   }
   const __m128 v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(a, scale), hi), lo);
+  if constexpr (sizeof(Mid) == 2) return _mm_cvtps_epi32(v);  // limited to 16 bits already
   const __m128i big = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
   return _mm_or_si128(_mm_andnot_si128(big, _mm_cvtps_epi32(v)),
                       _mm_and_si128(big, _mm_set1_epi32(INT32_MAX)));
@@ -278,8 +334,8 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
   const __m128 vs = _mm_set1_ps(owncvGetScale_32s32f(shift)), lo = _mm_set1_ps(MidRange<Mid>::lo),
                hi = _mm_set1_ps(MidRange<Mid>::hi);
   for (int e = 0; e < body; e += 8) {
-    const __m128i a = bodyQuad<f>(b, e, tfRep, h, vs, lo, hi);
-    const __m128i c = bodyQuad<f>(b, e + 4, tfRep, h, vs, lo, hi);
+    const __m128i a = bodyQuad<Mid, f>(b, e, tfRep, h, vs, lo, hi);
+    const __m128i c = bodyQuad<Mid, f>(b, e + 4, tfRep, h, vs, lo, hi);
     if constexpr (sizeof(Mid) == 2) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packs_epi32(a, c));
     } else {
@@ -310,7 +366,8 @@ void colPassInt(const int32_t* const* b, Mid* d, int n, const int16_t* t, const 
 template <class Src, int CH>
 void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
                 const PyramidLayerDownState* st, int dstStep, RoiSize roi, int flags,
-                PyramidLayerDownContext* ctx) {
+                PyramidLayerDownContext* ctx, int firstRow,
+                const RowSink<typename Smooth<Src>::Mid>& sink) {
   using Row = typename Smooth<Src>::Row;
   using Mid = typename Smooth<Src>::Mid;
   const PyramidLayerDownContext* first = st->pContext;
@@ -322,22 +379,27 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
       static_cast<const std::conditional_t<std::is_same_v<Src, float>, float, int16_t>*>(
           st->pKernel) +
       h;
-  auto filter = [&](int i) {
+  auto rowOf = [&](int i) {
     int r = i;
     if (r < 0 && (flags & 1)) r = -r;
     if (r >= n && (flags & 2)) r = 2 * (n - 1) - r;
-    const Src* s = rowAt(pSrc, srcStep * static_cast<int>(sizeof(Src)), r);
+    return rowAt(pSrc, srcStep * static_cast<int>(sizeof(Src)), r);
+  };
+  auto filter = [&](int i) {
+    const Src* s = rowOf(i);
     Row* out = bufs[(i + h) % K];
     if constexpr (std::is_same_v<Src, float>)
-      rowPassFloat<CH>(s, out, W, taps, h, f);
+      rowPassFloat<CH>(s, out, W, taps, h, f, i + 1 < n + h ? rowOf(i + 1) : s);
     else
-      rowPassInt<Src, CH>(s, out, W, taps, h, Smooth<Src>::rowShift);
+      rowPassInt<Src, CH>(s, out, W, taps, h, Smooth<Src>::rowShift,
+                          i + 1 < n + h ? rowOf(i + 1) : s);
   };
   for (int i = -h; i <= h; ++i) filter(i);
   for (int y = 0; y < n; ++y) {
     if (y > 0) filter(y + h);
+    if (sink.evenRows && ((firstRow + y) & 1)) continue;
     for (int j = 0; j < K; ++j) win[j] = bufs[(y + j) % K];
-    Mid* d = pDst + static_cast<ptrdiff_t>(dstStep) * y;
+    Mid* d = pDst + static_cast<ptrdiff_t>(dstStep) * (sink.evenRows ? 0 : y);
     if constexpr (std::is_same_v<Src, float>)
       colPassFloat(win, d, W * CH, taps, h, f);
     else
@@ -350,6 +412,7 @@ void smoothBand(const Src* pSrc, int srcStep, typename Smooth<Src>::Mid* pDst,
           break;
         default: colPassInt<Mid, FormX>(win, d, W * CH, taps, first->pTapsF, h, Smooth<Src>::shift);
       }
+    if (sink.take) sink.take(sink.self, firstRow + y, d, firstRow);
   }
 }
 
@@ -553,12 +616,15 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
 
 template <class Src, int CH>
 void smoothLevel(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                 typename Smooth<Src>::Mid* pMid, int pitch) {
+                 typename Smooth<Src>::Mid* pMid, int pitch,
+                 const RowSink<typename Smooth<Src>::Mid>& sink) {
   const int stepElems = srcStep / static_cast<int>(sizeof(Src));
+  // Bands start at distinct even rows, so a band's first row is a scratch
+  // row no other band touches.
   runBands(st, roi, CH, [&](int firstRow, int rows, int flags, PyramidLayerDownContext* ctx) {
     smoothBand<Src, CH>(rowAt(pSrc, srcStep, firstRow), stepElems,
                         pMid + static_cast<ptrdiff_t>(pitch) * firstRow, st, pitch,
-                        RoiSize{roi.width, rows}, flags, ctx);
+                        RoiSize{roi.width, rows}, flags, ctx, firstRow, sink);
   });
 }
 
@@ -572,7 +638,8 @@ void smoothDecimate5_8u(const uint8_t* pSrc, int srcStep, RoiSize roi,
 
 template <class Src, int CH>
 void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDownState* st,
-                 typename Smooth<Src>::Mid* pMid, int pitch) {
+                 typename Smooth<Src>::Mid* pMid, int pitch,
+                 const RowSink<typename Smooth<Src>::Mid>& sink) {
   using Mid = typename Smooth<Src>::Mid;
   const int K = st->kerSize, half = K / 2, W = roi.width, H = roi.height;
   auto B = [&](int row, int col, int k) {
@@ -604,14 +671,15 @@ void smoothSmall(const Src* pSrc, int srcStep, RoiSize roi, const PyramidLayerDo
           d[x * CH + k] = saturate<Mid>((a + (int64_t{1} << (shift - 1))) >> shift);
         }
       }
+    if (sink.take && (!sink.evenRows || (y & 1) == 0)) sink.take(sink.self, y, d, 0);
   }
 }
 
-#define PXL_SMOOTH(Src, CH)                                                                  \
-  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
-                                     Smooth<Src>::Mid*, int);                                \
-  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*, \
-                                     Smooth<Src>::Mid*, int);
+#define PXL_SMOOTH(Src, CH)                                                                     \
+  template void smoothLevel<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,    \
+                                     Smooth<Src>::Mid*, int, const RowSink<Smooth<Src>::Mid>&); \
+  template void smoothSmall<Src, CH>(const Src*, int, RoiSize, const PyramidLayerDownState*,    \
+                                     Smooth<Src>::Mid*, int, const RowSink<Smooth<Src>::Mid>&);
 PXL_SMOOTH(uint8_t, 1)
 PXL_SMOOTH(uint8_t, 3)
 PXL_SMOOTH(uint16_t, 1)

@@ -364,6 +364,72 @@ class RowGather {
   Entry* entries_ = nullptr;
 };
 
+// The row gather of four pixels at a time for the float spreads: slot q
+// of a group holds, for each of its pixels, the bordered sample and weight
+// of its q-th contribution, and a mask that is clear where the pixel has
+// fewer contributions than the group's longest. A masked lane adds +0, which
+// leaves its sum (+0 at the start, never -0 after) as it is.
+class RowGather4 {
+ public:
+  struct Slot {
+    int32_t sample[4];
+    float w[4];
+    int32_t mask[4];
+    int32_t tap[4];      // the tap of a sample on the pixel (8u)
+    int32_t onPixel[4];  // all ones for a sample on the pixel
+  };
+  RowGather4(const RowGather& g, int n, int c, int ch, const int16_t* taps)
+      : groups_(g.ok() ? n / 4 : 0) {
+    if (groups_ == 0) return;
+    int64_t slots = 0;
+    for (int q = 0; q < groups_; ++q) slots += longest(g, q);
+    const int64_t bytes = 8 * (static_cast<int64_t>(groups_) + 1) + 16 + slots * sizeof(Slot);
+    block_ = bytes <= INT32_MAX ? pxlsMalloc_8u(static_cast<int>(bytes)) : nullptr;
+    if (!block_) return;
+    first_ = reinterpret_cast<int32_t*>(block_);
+    slots_ = reinterpret_cast<Slot*>(pxl::alignUpPtr(first_ + 2 * groups_ + 2, 16));
+    int32_t at = 0;
+    for (int q = 0; q < groups_; ++q) {
+      const int count = longest(g, q);
+      first_[q] = at;
+      for (int k = 0; k < count; ++k) {
+        Slot& s = slots_[at + k];
+        for (int l = 0; l < 4; ++l) {
+          const int x = 4 * q + l;
+          const RowGather::Entry* e = g.begin(x) + k;
+          const bool has = e < g.begin(x + 1);
+          s.sample[l] = has ? (c + e->sample) * ch : c * ch;
+          s.w[l] = has ? e->w : 0.0f;
+          s.mask[l] = has ? -1 : 0;
+          s.onPixel[l] = has && e->tap >= 0 ? -1 : 0;
+          s.tap[l] = has && e->tap >= 0 && taps ? taps[e->tap] : 0;
+        }
+      }
+      at += count;
+    }
+    first_[groups_] = at;
+  }
+  ~RowGather4() { pxlsFree(block_); }
+  RowGather4(const RowGather4&) = delete;
+  RowGather4& operator=(const RowGather4&) = delete;
+  bool ok() const { return block_ != nullptr; }
+  int groups() const { return groups_; }
+  const Slot* begin(int q) const { return slots_ + first_[q]; }
+  const Slot* end(int q) const { return slots_ + first_[q + 1]; }
+
+ private:
+  static int longest(const RowGather& g, int q) {
+    int count = 0;
+    for (int l = 0; l < 4; ++l)
+      count = std::max(count, static_cast<int>(g.begin(4 * q + l + 1) - g.begin(4 * q + l)));
+    return count;
+  }
+  int groups_ = 0;
+  uint8_t* block_ = nullptr;
+  int32_t* first_ = nullptr;
+  Slot* slots_ = nullptr;
+};
+
 template <class T, int CH>
 StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstStep, RoiSize dstRoi,
                    PyramidLayerUpState* st) {
@@ -423,11 +489,90 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
       return e * wRow[x];
     }
   };
+  // The rows take four pixels a step: each lane adds the same terms in the
+  // same order as the pixel's own loop (8u terms formed as there: an exact
+  // product on the pixel, else the float product rounded in double).
+  const int16_t* taps16 = nullptr;
+  if constexpr (!std::is_same_v<T, float>) taps16 = taps;
+  RowGather4 gather4(gather, dstRoi.width, c, CH, taps16);
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     const T* b = B + bStep * r;
     if (gather.ok()) {
-      for (int x = 0; x < dstRoi.width; ++x) {
+      int x = 0;
+      using L = pxl::Lanes<float>;
+      // Channel k of the group's four pixels in one lane each.
+      auto samples = [&](const RowGather4::Slot* q, int k) {
+        return _mm_setr_epi32(b[q->sample[0] + k], b[q->sample[1] + k], b[q->sample[2] + k],
+                              b[q->sample[3] + k]);
+      };
+      auto term = [&](const RowGather4::Slot* q, int k) -> __m128 {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+          const __m128i v = samples(q, k);
+          const __m128i exact = mulLow32(v, pxl::loadBytes(q->tap));
+          const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), L::load(q->w));
+          const __m128d half = _mm_set1_pd(0.5);
+          const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(p), half));
+          const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(p, p)), half));
+          const __m128i rounded = _mm_unpacklo_epi64(lo, hi);
+          const __m128i on = pxl::loadBytes(q->onPixel);
+          return _mm_castsi128_ps(
+              _mm_or_si128(_mm_and_si128(on, exact), _mm_andnot_si128(on, rounded)));
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+          return _mm_mul_ps(_mm_cvtepi32_ps(samples(q, k)), L::load(q->w));
+        } else {
+          const __m128 v = _mm_setr_ps(b[q->sample[0] + k], b[q->sample[1] + k],
+                                       b[q->sample[2] + k], b[q->sample[3] + k]);
+          return _mm_mul_ps(L::load(q->w), v);
+        }
+      };
+      auto add = [](__m128 e, __m128 t) {
+        if constexpr (std::is_same_v<Spread, float>)
+          return _mm_add_ps(e, t);
+        else
+          return _mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(e), _mm_castps_si128(t)));
+      };
+      if (gather4.ok())
+        for (; x < 4 * gather4.groups(); x += 4) {
+          __m128 e[CH];
+          for (int k = 0; k < CH; ++k) e[k] = _mm_setzero_ps();
+          for (const RowGather4::Slot* q = gather4.begin(x / 4); q != gather4.end(x / 4); ++q) {
+            const __m128 mask = _mm_castsi128_ps(pxl::loadBytes(q->mask));
+            for (int k = 0; k < CH; ++k) e[k] = add(e[k], _mm_and_ps(mask, term(q, k)));
+          }
+          const __m128 wr = L::load(wRow + x);
+          if constexpr (std::is_same_v<T, uint8_t>) {
+            // trunc(e x W' + 128) >> 8 while that fits 32 bits; a group
+            // with a larger (or undefined) value goes through the plain loop.
+            int wide = 0;
+            for (int k = 0; k < CH; ++k) {
+              const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_castps_si128(e[k])), wr),
+                                          _mm_set1_ps(128.0f));
+              const __m128 mag = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+              wide |= _mm_movemask_ps(_mm_cmpnlt_ps(mag, _mm_set1_ps(2147483648.0f)));
+              e[k] = _mm_castsi128_ps(_mm_srai_epi32(_mm_cvttps_epi32(v), 8));
+            }
+            if (wide) break;
+          } else {
+            for (int k = 0; k < CH; ++k) e[k] = _mm_mul_ps(e[k], wr);
+          }
+          auto* o = reinterpret_cast<float*>(out);
+          if constexpr (CH == 1) {
+            L::store(o + x, e[0]);
+          } else {
+            // Back to pixel order: c0 c1 c2 of each pixel in turn.
+            const __m128 t0 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128 t1 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128 t2 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(1, 1, 1, 1));
+            const __m128 t3 = _mm_shuffle_ps(e[0], e[1], _MM_SHUFFLE(2, 2, 2, 2));
+            const __m128 t4 = _mm_shuffle_ps(e[2], e[0], _MM_SHUFFLE(3, 3, 2, 2));
+            const __m128 t5 = _mm_shuffle_ps(e[1], e[2], _MM_SHUFFLE(3, 3, 3, 3));
+            L::store(o + 3 * x, _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
+            L::store(o + 3 * x + 4, _mm_shuffle_ps(t2, t3, _MM_SHUFFLE(2, 0, 2, 0)));
+            L::store(o + 3 * x + 8, _mm_shuffle_ps(t4, t5, _MM_SHUFFLE(2, 0, 2, 0)));
+          }
+        }
+      for (; x < dstRoi.width; ++x) {
         const RowGather::Entry* first = gather.begin(x);
         const RowGather::Entry* last = gather.begin(x + 1);
         for (int k = 0; k < CH; ++k) {
@@ -514,6 +659,61 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
       for (int s = 0; s < sw; ++s) d[s] = finishColumn(a[s], wCol[y]);
     }
   };
+
+  // Float columns by destination rows when the rows' gather table can be
+  // had: row y adds w x u of the spread rows that reach it, in the order
+  // the strips add them, eight elements a step in registers.
+  RowGather colGather(std::is_same_v<Spread, float> ? dstRoi.height : 0, srcRoi.height, m, rate,
+                      tfp, c, cOnPixel);
+  auto columnRow = [&](int y) {
+    if constexpr (std::is_same_v<Spread, float>) {
+      const RowGather::Entry* first = colGather.begin(y);
+      const RowGather::Entry* last = colGather.begin(y + 1);
+      T* d = rowAt(pDst, dstStep, y);
+      const __m128 wc = _mm_set1_ps(wCol[y]);
+      auto put = [&](int e, __m128 v) {
+        if constexpr (std::is_same_v<T, float>) {
+          pxl::Lanes<float>::store(d + e, v);
+        } else {
+          // Within 0 .. 65535, truncated, then packed through the signed range.
+          v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(65535.0f));
+          const __m128i q = _mm_sub_epi32(_mm_cvttps_epi32(v), _mm_set1_epi32(32768));
+          pxl::storeLowBytes(d + e, _mm_xor_si128(_mm_packs_epi32(q, q), _mm_set1_epi16(-32768)));
+        }
+      };
+      int e = 0;
+      for (; e + 8 <= rsw; e += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (const RowGather::Entry* q = first; q != last; ++q) {
+          const float* u = rs + static_cast<ptrdiff_t>(rsw) * (c + q->sample) + e;
+          const __m128 w = _mm_set1_ps(q->w);
+          a = _mm_add_ps(a, _mm_mul_ps(w, pxl::Lanes<float>::load(u)));
+          b = _mm_add_ps(b, _mm_mul_ps(w, pxl::Lanes<float>::load(u + 4)));
+        }
+        put(e, _mm_mul_ps(a, wc));
+        put(e + 4, _mm_mul_ps(b, wc));
+      }
+      for (; e < rsw; ++e) {
+        Acc a{0};
+        for (const RowGather::Entry* q = first; q != last; ++q)
+          a += q->w * rs[static_cast<ptrdiff_t>(rsw) * (c + q->sample) + e];
+        d[e] = finishColumn(a, wCol[y]);
+      }
+    } else {
+      (void)y;
+    }
+  };
+  if (std::is_same_v<Spread, float> && colGather.ok()) {
+    const int rowTeam = bandTeam(dstRoi.height, static_cast<int64_t>(rsw) * dstRoi.height);
+    pxl::pyramid::forStripes(rowTeam, rows, [&](const pxl::Stripe& s) {
+      for (int r = s.firstRow; r < s.firstRow + s.rows; ++r) spreadRow(r);
+    });
+    pxl::pyramid::forStripes(rowTeam, dstRoi.height, [&](const pxl::Stripe& s) {
+      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y) columnRow(y);
+    });
+    pxlsFree(B);
+    return StatusOk;
+  }
 
   // Every spread row and every strip depends on its own inputs alone, so
   // the team shares them out with the single call's bits: rows in stripes,

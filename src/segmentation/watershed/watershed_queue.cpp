@@ -100,6 +100,14 @@ class ChunkQueues {
     return from;
   }
 
+  // An index queued `ahead` places after the oldest of a level, or -1 when
+  // it is not in the level's first chunk.
+  int32_t peek(int level, int ahead) const {
+    const int pos = headPos_[level] + ahead;
+    if (pos >= chunk_ || (head_[level] == tail_[level] && pos >= tailPos_[level])) return -1;
+    return entries(head_[level])[pos];
+  }
+
   // Takes the oldest index of a non-empty level.
   int32_t pop(int level) {
     const int32_t c = head_[level];
@@ -203,7 +211,20 @@ StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep,
     }
   }
 
+  constexpr int kAhead = 16;
   for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
+    // The pixels served a few pops from now lie anywhere along the flood's
+    // front: their neighbourhoods are fetched ahead so the neighbour tests
+    // do not wait on the cache.
+    const int32_t ahead = queues.peek(level, kAhead);
+    if (ahead >= 0) {
+      __builtin_prefetch(work + ahead);
+      __builtin_prefetch(src + ahead);
+      __builtin_prefetch(work + ahead - pitch);
+      __builtin_prefetch(work + ahead + pitch);
+      __builtin_prefetch(src + ahead - pitch);
+      __builtin_prefetch(src + ahead + pitch);
+    }
     const int32_t p = queues.pop(level);
     const L label = work[p];
     for (int i = 0; i < floodCount; ++i) {

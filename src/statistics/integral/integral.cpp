@@ -12,15 +12,19 @@
 // first pass over the rows finds those prefixes, the second makes each strip
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
+// Large tilted images with integer cells go over the team in blocks of rows
+// (TiltedTeam below); tilted float sums stay in the calling thread.
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "core/checks.h"
@@ -91,28 +95,18 @@ struct CellMath<double> {
 // hold the exact prefix (float and double cells are only made this way when
 // no prefix of the row reaches 2^31) or, for 32-bit cells, the prefix modulo
 // 2^32, which is all a 32-bit cell keeps.
+template <pxl::Store S>
 inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
-  L32::store(out, L32::add(p, L32::load(above)));
+  L32::put<S>(out, L32::add(p, L32::load(above)));
 }
+template <pxl::Store S>
 inline void storeUp(float* out, const float* above, __m128i p) {
-  LF::store(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
+  LF::put<S>(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
 }
+template <pxl::Store S>
 inline void storeUp(double* out, const double* above, __m128i p) {
-  LD::store(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
-  LD::store(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
-}
-
-// The same for two rows at once: out0 from the cells above, out1 from out0
-// as just made (the same cells, still in registers).
-inline void storeUp2(int32_t* out0, int32_t* out1, const int32_t* above, __m128i p0, __m128i p1) {
-  const __m128i a = L32::add(p0, L32::load(above));
-  L32::store(out0, a);
-  L32::store(out1, L32::add(p1, a));
-}
-inline void storeUp2(float* out0, float* out1, const float* above, __m128i p0, __m128i p1) {
-  const __m128 a = LF::add(_mm_cvtepi32_ps(p0), LF::load(above));
-  LF::store(out0, a);
-  LF::store(out1, LF::add(_mm_cvtepi32_ps(p1), a));
+  LD::put<S>(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
+  LD::put<S>(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
 // Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
@@ -186,67 +180,63 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
+// Whole 16-pixel blocks of an output row from i on, while n allows; p is
+// the prefix before cell i and becomes the one after the last block (the
+// exact prefix, or for 32-bit cells the prefix modulo 2^32, all that those
+// cells keep). Returns the cell after the last block.
+template <bool Squares, pxl::Store S, class Cell>
+int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n, int64_t& p) {
+  __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+  for (; i + 16 <= n; i += 16) {
+    __m128i v[4];
+    if constexpr (Squares)
+      blockSquares(loadBytes(px + i), v);
+    else
+      blockSums(loadBytes(px + i), v);
+    carry = addCarry(v, carry);
+    // The output row is fetched ahead of its stores: two outputs of a
+    // frame rarely stay in the last-level cache, and a store that waits
+    // for its line stalls the loop.
+    _mm_prefetch(reinterpret_cast<const char*>(out + i + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
+  }
+  p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  return i;
+}
+
 // n cells of one output row, cell i taking pixel px[i] (or its square) into
 // its prefix, above them the cells above; p is the prefix of the pixels
 // before the first cell. With vectors false every cell goes one at a time
-// with the exact 64-bit prefix. The sums and the squares of a row are made
-// in two such passes over the row's pixels (still in the first-level
-// cache for the second): one loop of both needs more registers than there
-// are and runs slower.
+// with the exact 64-bit prefix. The vector road first makes single cells up
+// to the first 16-byte boundary of the output row, so that no store
+// straddles two cache lines (with row steps that are not multiples of 16,
+// the usual 4w + 4, one store in four would): that matters when the output
+// lines come from memory rather than from the cache. The cells above are
+// loaded from wherever they fall; they were written one row ago and are
+// still in the cache.
+// The sums and the squares of a row are made in two such passes over the
+// row's pixels (still in the first-level cache for the second): one loop of
+// both needs more registers than there are and runs slower.
 template <bool Squares, class Cell>
 void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
   int i = 0;
-  if (vectors) {
-    __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
-    for (; i + 16 <= n; i += 16) {
-      __m128i v[4];
-      if constexpr (Squares)
-        blockSquares(loadBytes(px + i), v);
-      else
-        blockSums(loadBytes(px + i), v);
-      carry = addCarry(v, carry);
-      for (int k = 0; k < 4; ++k) storeUp(out + i + 4 * k, above + i + 4 * k, v[k]);
-    }
-    // The lanes hold the exact prefix here, or (32-bit cells) the prefix
-    // modulo 2^32, all that those cells keep.
-    p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
-  }
-  for (; i < n; ++i) {
-    const int v = px[i];
+  const auto one = [&](int k) {
+    const int v = px[k];
     p += Squares ? v * v : v;
-    out[i] = CellMath<Cell>::up(p, above[i]);
-  }
-}
-
-// Two rows of cells at once (px0, out0 the upper row), for half the loads
-// of the cells above; the cells and their operations are those of two
-// calls of uprightCells, the second with out0 above it.
-template <bool Squares, class Cell>
-void uprightCells2(const uint8_t* px0, const uint8_t* px1, Cell* out0, Cell* out1,
-                   const Cell* above, int n, int64_t p0, int64_t p1, bool vectors) {
-  int i = 0;
+    out[k] = CellMath<Cell>::up(p, above[k]);
+  };
   if (vectors) {
-    __m128i c0 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p0)));
-    __m128i c1 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p1)));
-    for (; i + 16 <= n; i += 16) {
-      __m128i v0[4], v1[4];
-      if constexpr (Squares) {
-        blockSquares(loadBytes(px0 + i), v0);
-        blockSquares(loadBytes(px1 + i), v1);
-      } else {
-        blockSums(loadBytes(px0 + i), v0);
-        blockSums(loadBytes(px1 + i), v1);
-      }
-      c0 = addCarry(v0, c0);
-      c1 = addCarry(v1, c1);
-      for (int k = 0; k < 4; ++k)
-        storeUp2(out0 + i + 4 * k, out1 + i + 4 * k, above + i + 4 * k, v0[k], v1[k]);
+    const auto offset = reinterpret_cast<uintptr_t>(out) & 15u;
+    if (offset % sizeof(Cell)) {
+      // Cells off their natural boundary never reach a 16-byte one.
+      i = uprightBlocks<Squares, pxl::Store::Unaligned>(px, out, above, 0, n, p);
+    } else {
+      const int head = std::min<int>(n, static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
+      for (; i < head; ++i) one(i);
+      i = uprightBlocks<Squares, pxl::Store::Aligned>(px, out, above, i, n, p);
     }
-    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(c0));
-    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(c1));
   }
-  uprightCells<Squares>(px0 + i, out0 + i, above + i, n - i, p0, false);
-  uprightCells<Squares>(px1 + i, out1 + i, out0 + i, n - i, p1, false);
+  for (; i < n; ++i) one(i);
 }
 
 // Column strips of an upright image: strip k makes cells [start[k],
@@ -319,16 +309,23 @@ void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) 
 constexpr int64_t kSplitPixels = int64_t{1} << 18;
 constexpr int kStripPixels = 128;
 
+// One call's source and outputs, w x h source pixels.
 template <class Cell, class Sq>
-struct Upright {
-  static constexpr bool kSq = !std::is_void_v<Sq>;
-  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
+struct Frame {
   const uint8_t* src;
   int srcStep;
   Cell* dst;
   int dstStep;
   SqrOut<Sq> sq;
   int w, h;
+};
+
+template <class Cell, class Sq>
+struct Upright : Frame<Cell, Sq> {
+  static constexpr bool kSq = !std::is_void_v<Sq>;
+  using SqCell = std::conditional_t<kSq, Sq, int32_t>;
+  using Frame<Cell, Sq>::src, Frame<Cell, Sq>::srcStep, Frame<Cell, Sq>::dst,
+      Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
   Cell val;
   bool vectors;
 
@@ -345,38 +342,22 @@ struct Upright {
     const int a = st.start[k], b = st.start[k + 1];
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
-    // Rows in pairs, the last one alone when h is odd. A strip's first
-    // cells hold the prefixes before it until they are made.
-    for (int y = 0; y < h; y += 2) {
-      const int rows = std::min(2, h - y);
-      int64_t p[2] = {0, 0}, q[2] = {0, 0};
-      for (int r = 0; r < rows; ++r) {
-        Cell* out = sumRow(y + 1 + r);
-        SqCell* sqOut = sqRow(y + 1 + r);
-        if (k) {
-          p[r] = takeCarry(out + a);
-          if constexpr (kSq) q[r] = takeCarry(sqOut + a);
-        } else {
-          out[0] = val;
-          if constexpr (kSq) sqOut[0] = sq.val;
-        }
+    // A strip's first cell of a row holds the prefixes before the strip
+    // until it is made.
+    for (int y = 0; y < h; ++y) {
+      Cell* out = sumRow(y + 1);
+      SqCell* sqOut = sqRow(y + 1);
+      int64_t p = 0, q = 0;
+      if (k) {
+        p = takeCarry(out + a);
+        if constexpr (kSq) q = takeCarry(sqOut + a);
+      } else {
+        out[0] = val;
+        if constexpr (kSq) sqOut[0] = sq.val;
       }
-      const uint8_t* px0 = rowAt(src, srcStep, y) + a - 1;
-      if (rows == 1) {
-        uprightCells<false>(px0, sumRow(y + 1) + a, sumRow(y) + a, b - a, p[0], vectors);
-        if constexpr (kSq)
-          uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
-        continue;
-      }
-      const uint8_t* px1 = rowAt(src, srcStep, y + 1) + a - 1;
-      uprightCells2<false>(px0, px1, sumRow(y + 1) + a, sumRow(y + 2) + a, sumRow(y) + a, b - a,
-                           p[0], p[1], vectors);
-      // The squares one row at a time: two rows of them at once need more
-      // registers than there are.
-      if constexpr (kSq) {
-        uprightCells<true>(px0, sqRow(y + 1) + a, sqRow(y) + a, b - a, q[0], vectors);
-        uprightCells<true>(px1, sqRow(y + 2) + a, sqRow(y + 1) + a, b - a, q[1], vectors);
-      }
+      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
+      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
+      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
     }
   }
 
@@ -405,7 +386,7 @@ void uprightIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sq
                      int h, Cell val) {
   constexpr bool kSq = !std::is_void_v<Sq>;
   const bool vectors = w <= laneExactPixels<Cell, false>() && w <= laneExactPixels<Sq, kSq>();
-  Upright<Cell, Sq>{src, srcStep, dst, dstStep, sq, w, h, val, vectors}.run();
+  Upright<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}, val, vectors}.run();
 }
 
 // ---- Tilted images --------------------------------------------------------
@@ -491,14 +472,54 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
   }
 }
 
-// Rules 1, 3 and 4 and the rule-2 cells from j on, one cell at a time.
-template <class Cell, class F>
-void tiltTail(const uint8_t* s, TiltRow<Cell> r, int j, int w, F f) {
+// Rule-2 cells [j, end) of one output row t: block(j) makes 16 cells from
+// j, one(j) a single cell. Single cells up to the row's first 16-byte
+// boundary first, so that the block stores do not straddle cache lines
+// (cells off their own boundary never reach one and go straight to blocks).
+template <class Cell, class Block, class One>
+void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
+  const auto offset = reinterpret_cast<uintptr_t>(t + j) & 15u;
+  if (offset % sizeof(Cell) == 0) {
+    const int head = std::min<int>(end, j + static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
+    for (; j < head; ++j) one(j);
+  }
+  for (; j + 16 <= end; j += 16) {
+    // The output row fetched ahead of its stores, as in the upright rows.
+    _mm_prefetch(reinterpret_cast<const char*>(t + j + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    block(j);
+  }
+  for (; j < end; ++j) one(j);
+}
+
+// Cells [lo, hi) of one tilted output row, 0 <= lo < hi <= w + 2, the
+// rule-2 cells of the range by rule2Cells (block and one as there), the
+// edge cells of rules 1, 3 and 4 where the range holds them; f maps a
+// pixel to its term (itself or its square). Returns the cells' flag of
+// check: true when every cell made outside the blocks passes it.
+template <class Cell, class F, class Block, class Check>
+bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, Block block,
+                 Check check) {
   using M = CellMath<Cell>;
-  r.t[0] = r.p1[1];
-  for (; j < w; ++j) r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
-  r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
-  r.t[w + 1] = r.p1[w];
+  bool ok = true;
+  const auto one = [s, r, f, check, &ok](int j) {
+    r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
+    ok = ok && check(r.t[j]);
+  };
+  if (lo == 0) {
+    r.t[0] = r.p1[1];
+    ok = check(r.t[0]);
+  }
+  const int first = std::max(lo, 1), end = std::min(hi, w);
+  if (first < end) rule2Cells(r.t, first, end, block, one);
+  if (lo <= w && w < hi) {
+    r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
+    ok = ok && check(r.t[w]);
+  }
+  if (hi == w + 2) {
+    r.t[w + 1] = r.p1[w];
+    ok = ok && check(r.t[w + 1]);
+  }
+  return ok;
 }
 
 // Row y + 2 of a tilted output and the two rows above it; a missing
@@ -543,71 +564,157 @@ inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
   return e;
 }
 
-// One tilted output row (and its squared row), rule-2 cells from 16-pixel
-// blocks, the rest one at a time. With whole set (float cells whose two
-// rows above are whole and within 2^29) the float cells go by E; the
-// result says whether the new row is whole and within 2^29 as well.
+// Cells [lo, hi) of one tilted output row (and its squared row). With
+// whole set (float cells whose two rows above are whole and within 2^29)
+// the float cells go by E; the result says whether the new cells are whole
+// and within 2^29 as well. The blocks hold copies of the row pointers: the
+// vector stores may alias anything, so pointers read through a reference
+// would be read again after every store.
 template <class Cell, class Sq>
-bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, bool whole) {
-  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
+bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi,
+               bool whole) {
   const auto id = [](int v) { return static_cast<int64_t>(v); };
-  const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
-  int j = 1;
-  __m128i spread = L32::zero();  // E + 2^29 of every cell, or-ed
-  for (; j + 16 <= w; j += 16) {
-    __m128i terms[4];
-    if constexpr (std::is_same_v<Cell, float>) {
-      if (whole) {
+  const auto any = [](auto) { return true; };
+  bool result = false;
+  if constexpr (std::is_same_v<Cell, float>) {
+    if (whole) {
+      __m128i spread = L32::zero();  // E + 2^29 of every block cell, or-ed
+      const auto block = [s, r, &spread](int j) {
+        __m128i terms[4];
         pairSums(s + j, terms);
         const __m128i bias = L32::set1(kWholeLimit);
         for (int k = 0; k < 4; ++k)
           spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
-      } else {
+      };
+      const bool cells = tiltedCells(s, r, w, lo, hi, id, block, wholeWithinLimit);
+      // Every E of the blocks in [-2^29, 2^29) as well.
+      result = cells && _mm_movemask_epi8(
+                            _mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) == 0xFFFF;
+    } else {
+      const auto block = [s, r](int j) {
+        __m128i terms[4];
         pixelPairs(s + j, terms);
         for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
-      }
-    } else {
+      };
+      tiltedCells(s, r, w, lo, hi, id, block, any);
+    }
+  } else {
+    const auto block = [s, r](int j) {
+      __m128i terms[4];
       pairSums(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
-    }
+    };
+    tiltedCells(s, r, w, lo, hi, id, block, any);
   }
   // The squares in a pass of their own: one loop of both outputs needs
   // more registers than there are.
-  if constexpr (kSq) {
-    int i = 1;
-    for (; i + 16 <= w; i += 16) {
+  if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
+    const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
+    const auto block = [s, rq](int j) {
       __m128i terms[4];
-      pairSquares(s + i, terms);
-      for (int k = 0; k < 4; ++k) tiltCells(rq, i + 4 * k, terms[k]);
+      pairSquares(s + j, terms);
+      for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, terms[k]);
+    };
+    tiltedCells(s, rq, w, lo, hi, square, block, any);
+  }
+  return result;
+}
+
+// Large tilted images with integer cells (sums modulo 2^32, squares as
+// exact integers in double: each cell is the same operation on the same
+// neighbours whoever makes it) are made over the team in blocks of kTileRows
+// rows. A cell needs the row above one column to each side, so within a
+// block column strip k can make, on its own, a trapezoid: block row i from
+// column start[k] + i to start[k + 1] - i (the image edges do not shrink).
+// The triangle over boundary a = start[k], block row i from a - i to a + i,
+// then needs only the trapezoids of strips k - 1 and k and its own rows
+// above; the next trapezoid of strip k needs the triangles over both its
+// boundaries. Each strip and boundary counts the blocks it has finished and
+// the strips wait only for their neighbours' counts, so a thread that the
+// system holds back delays its neighbours, not a barrier of the whole team.
+// Every cell is made once, in place, from the same neighbours as on the
+// serial road, so the output does not depend on the team.
+constexpr int kTileRows = 64;
+constexpr int kTiltStripMax = 64;
+
+// Blocks finished by one strip (its trapezoids) or one boundary (its
+// triangles), a cache line each.
+struct alignas(64) BlocksDone {
+  std::atomic<int> n{0};
+  void publish(int blocks) { n.store(blocks, std::memory_order_release); }
+  void awaitAtLeast(int blocks) const {
+    for (int spins = 0; n.load(std::memory_order_acquire) < blocks; ++spins) {
+      if (spins < 4096)
+        _mm_pause();
+      else
+        std::this_thread::yield();
     }
   }
-  const int vectorEnd = j;
-  tiltTail(s, r, j, w, id);
-  if constexpr (kSq) tiltTail(s, rq, j, w, square);
-  if constexpr (std::is_same_v<Cell, float>) {
-    if (!whole) return false;
-    // Every E of the blocks in [-2^29, 2^29), and the cells made one at a
-    // time within 2^29.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) != 0xFFFF)
-      return false;
-    if (!wholeWithinLimit(r.t[0])) return false;
-    for (int c = vectorEnd; c <= w + 1; ++c)
-      if (!wholeWithinLimit(r.t[c])) return false;
-    return true;
+};
+
+template <class Cell, class Sq>
+struct TiltedTeam : Frame<Cell, Sq> {
+  using Frame<Cell, Sq>::src, Frame<Cell, Sq>::srcStep, Frame<Cell, Sq>::dst,
+      Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
+
+  void cells(int y, int lo, int hi) const {
+    if (lo < hi)
+      tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y), w,
+                lo, hi, false);
   }
-  return false;
-}
+
+  // Strips of at least 2 x kTileRows columns each. A thread takes a run of
+  // strips and, block by block, makes their trapezoids, then the triangles
+  // over their left boundaries: every wait is for work that comes earlier
+  // in that order or belongs to a neighbour's earlier step, so none waits
+  // for ever.
+  void run(int count) const {
+    const int cols = w + 2;
+    int start[kTiltStripMax + 1];
+    for (int k = 0; k <= count; ++k)
+      start[k] = static_cast<int>(static_cast<int64_t>(cols) * k / count);
+    BlocksDone trapezoids[kTiltStripMax], triangles[kTiltStripMax];  // triangles[k]: start[k]
+    pxl::forEachStripe(count, count, [&](const pxl::Stripe& st) {
+      const int k0 = st.firstRow, k1 = st.firstRow + st.rows;
+      for (int b = 0, y0 = 0; y0 < h; ++b, y0 += kTileRows) {
+        const int rows = std::min(kTileRows, h - y0);
+        for (int k = k0; k < k1; ++k) {
+          if (k > 0) triangles[k].awaitAtLeast(b);
+          if (k + 1 < count) triangles[k + 1].awaitAtLeast(b);
+          for (int i = 0; i < rows; ++i)
+            cells(y0 + i, k ? start[k] + i : 0, k + 1 < count ? start[k + 1] - i : cols);
+          trapezoids[k].publish(b + 1);
+        }
+        for (int k = std::max(k0, 1); k < k1; ++k) {
+          trapezoids[k - 1].awaitAtLeast(b + 1);
+          for (int i = 1; i < rows; ++i) cells(y0 + i, start[k] - i, start[k] + i);
+          triangles[k].publish(b + 1);
+        }
+      }
+    });
+  }
+};
 
 template <class Cell, class Sq>
 void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
                     int h, Cell val) {
   fillRows01(dst, dstStep, w, val);
   if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
+  if constexpr (!std::is_same_v<Cell, float>) {
+    if (static_cast<int64_t>(w) * h >= kSplitPixels && h > kTileRows) {
+      const int count = std::min({pxl::teamRequest(kTiltStripMax), (w + 2) / (2 * kTileRows)});
+      if (count >= 2) {
+        TiltedTeam<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}}.run(count);
+        return;
+      }
+    }
+  }
   bool wholeAbove2 = false, wholeAbove1 = false;
   if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
   for (int y = 0; y < h; ++y) {
-    const bool whole = tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y),
-                                 tiltRowOf(sq.p, sq.step, y), w, wholeAbove2 && wholeAbove1);
+    const bool whole =
+        tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y),
+                  w, 0, w + 2, wholeAbove2 && wholeAbove1);
     wholeAbove2 = wholeAbove1;
     wholeAbove1 = whole;
   }

@@ -22,6 +22,7 @@
 #include "core/team.h"
 #include "core/threads.h"
 #include "core/vector_copy.h"
+#include "filter/border/passes.h"
 #include "tracking/optflow/window_derivatives.h"
 #include "tracking/optflow/window_sums.h"
 #include "tracking/subpix/rect_subpix.h"
@@ -190,6 +191,59 @@ WindowSet<T> windowSet(uint8_t* base, int64_t setBytes, int thread, int w) {
   return s;
 }
 
+// A coarse level's derivative images in the state's buffer: planes of
+// stride x rows elements, the level in the top-left part of each, followed
+// by a margin of kMargin zero columns and rows (the window sampling touches
+// the element after the level's last column and row with zero weight;
+// nothing beyond the margin is read). Inside, the derivatives scaled to the
+// windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
+template <class T>
+struct LevelPlanes {
+  using D = typename Flow<T>::Deriv;
+  static constexpr int kMargin = 5;
+  D* dx = nullptr;
+  D* dy = nullptr;
+  D* conv = nullptr;  // 16u: the level as floats scaled to grey levels / 32
+  int stride = 0, rows = 0;
+  size_t plane = 0;  // elements from one plane to the next
+
+  static size_t planeElements(RoiSize roi) {
+    return pxl::alignUp(
+               static_cast<size_t>(roi.width + kMargin) * (roi.height + kMargin) * sizeof(D), 16) /
+           sizeof(D);
+  }
+  // Bytes of a level's planes.
+  static int64_t bytes(RoiSize roi) {
+    return static_cast<int64_t>(Flow<T>::images * planeElements(roi) * sizeof(D));
+  }
+  LevelPlanes() = default;
+  LevelPlanes(uint8_t* at, RoiSize roi)
+      : stride(roi.width + kMargin), rows(roi.height + kMargin), plane(planeElements(roi)) {
+    dx = reinterpret_cast<D*>(at);
+    dy = dx + plane;
+    if (Flow<T>::images > 2) conv = dy + plane;
+  }
+  D* row(D* p, int y) const { return p + static_cast<ptrdiff_t>(stride) * y; }
+  // Rows [first, first + n) of a plane: fill(row, y) for the rows of the
+  // level, followed by the margin columns; margin rows below the level
+  // cleared, and the plane's tail after its last row too.
+  template <class Fill>
+  void band(D* p, RoiSize roi, int first, int n, Fill&& fill) const {
+    for (int y = first; y < first + n; ++y) {
+      D* r = row(p, y);
+      if (y < roi.height) {
+        fill(r, y);
+        std::memset(r + roi.width, 0, sizeof(D) * (stride - roi.width));
+      } else {
+        std::memset(r, 0, sizeof(D) * stride);
+      }
+    }
+    if (first + n == rows)
+      std::memset(p + static_cast<size_t>(stride) * rows, 0,
+                  sizeof(D) * (plane - static_cast<size_t>(stride) * rows));
+  }
+};
+
 // Everything one call shares among its threads.
 template <class T>
 struct Call {
@@ -202,10 +256,8 @@ struct Call {
   int w, maxIter;
   float thr2;
   uint8_t* windows;
-  // Coarse levels: the derivative images of the level being tracked.
-  const typename Flow<T>::Deriv* dx;
-  const typename Flow<T>::Deriv* dy;
-  int stride;  // elements
+  // Coarse levels: the derivative images of each level being tracked.
+  const LevelPlanes<T>* planes;
 };
 
 template <class T>
@@ -246,7 +298,7 @@ StatusCode cutJ(const Call<T>& c, int L, const WindowSet<T>& ws, ImagePointF g, 
 // The derivative windows over the I range: from the I window (fine levels)
 // or sampled from the level's derivative images (coarse levels).
 template <class T>
-void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePointF x0,
+void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePointF x0, int L,
                  bool coarse) {
   using Win = typename Flow<T>::Win;
   const int stepB = ws.stride * static_cast<int>(sizeof(Win));
@@ -265,16 +317,17 @@ void derivatives(const Call<T>& c, const WindowSet<T>& ws, const Box& r, ImagePo
               ay = x0.y - static_cast<float>(c.w + 1) * 0.5f;
   const int col0 = ax >= 0 ? static_cast<int>(ax) + 1 : 0,
             row0 = ay >= 0 ? static_cast<int>(ay) + 1 : 0;
-  const ptrdiff_t from = static_cast<ptrdiff_t>(row0) * c.stride + col0;
+  const LevelPlanes<T>& lp = c.planes[L];
+  const ptrdiff_t from = static_cast<ptrdiff_t>(row0) * lp.stride + col0;
   const RoiSize size{r.hx - r.lx + 1, r.hy - r.ly + 1};
-  const int srcStep = c.stride * static_cast<int>(sizeof(typename Flow<T>::Deriv));
+  const int srcStep = lp.stride * static_cast<int>(sizeof(typename Flow<T>::Deriv));
   if constexpr (std::is_same_v<T, uint8_t>) {
     const RoiSize win{c.w + 2, c.w + 2};
-    ownModifiedConvolution_16s_C1R(c.dx + from, srcStep, ws.Ix + at, stepB, size, win, size, x0);
-    ownModifiedConvolution_16s_C1R(c.dy + from, srcStep, ws.Iy + at, stepB, size, win, size, x0);
+    ownModifiedConvolution_16s_C1R(lp.dx + from, srcStep, ws.Ix + at, stepB, size, win, size, x0);
+    ownModifiedConvolution_16s_C1R(lp.dy + from, srcStep, ws.Iy + at, stepB, size, win, size, x0);
   } else {
-    pxliCopySubpix_32f_C1R(c.dx + from, srcStep, ws.Ix + at, stepB, size, ax, ay);
-    pxliCopySubpix_32f_C1R(c.dy + from, srcStep, ws.Iy + at, stepB, size, ax, ay);
+    pxliCopySubpix_32f_C1R(lp.dx + from, srcStep, ws.Ix + at, stepB, size, ax, ay);
+    pxliCopySubpix_32f_C1R(lp.dy + from, srcStep, ws.Iy + at, stepB, size, ax, ay);
   }
 }
 
@@ -312,7 +365,7 @@ Outcome iterate(const Call<T>& c, const WindowSet<T>& ws, int i, int L, bool coa
   const int w = c.w;
   const Box range{mn.x > 0 ? mn.x - 1 : 0, mn.y > 0 ? mn.y - 1 : 0, mx.x > w ? mx.x - 2 : mx.x - 1,
                   mx.y > w ? mx.y - 2 : mx.y - 1};
-  if (!range.empty()) derivatives(c, ws, range, x0, coarse);
+  if (!range.empty()) derivatives(c, ws, range, x0, L, coarse);
   const RoiSize roi = c.p1->pRoi[L];
   double px = static_cast<double>(roi.width) + roi.height, py = px;
   Sums s;
@@ -358,157 +411,205 @@ Outcome iterate(const Call<T>& c, const WindowSet<T>& ws, int i, int L, bool coa
   }
 }
 
-// One coarse level L over a share of the features.
+// Point i at coarse level L, when it reached the level.
 template <class T>
-void coarseBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, int L) {
+void coarseStep(const Call<T>& c, const WindowSet<T>& ws, int i, int L) {
+  if (c.status[i] != static_cast<int8_t>(L + 1)) return;
   const double r = c.p1->pRate[L];
-  for (int i = first; i < first + count; ++i) {
-    if (c.status[i] != static_cast<int8_t>(L + 1)) continue;
-    ImagePointF g{static_cast<float>(c.next[i].x * r), static_cast<float>(c.next[i].y * r)};
-    Box box{};
-    // The checks of both pyramids leave the first-image window nothing to
-    // refuse; should it, the point keeps status L and goes on at L - 1.
-    const Outcome o = iterate(c, ws, i, L, true, g, box);
-    if (o != Outcome::Done) continue;
+  ImagePointF g{static_cast<float>(c.next[i].x * r), static_cast<float>(c.next[i].y * r)};
+  Box box{};
+  // The checks of both pyramids leave the first-image window nothing to
+  // refuse; should it, the point keeps status L and goes on at L - 1.
+  const Outcome o = iterate(c, ws, i, L, true, g, box);
+  if (o != Outcome::Done) return;
+  if (L == 0) {
+    c.status[i] = 0;
+    c.next[i] = g;
+  } else {
+    c.next[i] = ImagePointF{static_cast<float>(g.x / r), static_cast<float>(g.y / r)};
+  }
+  c.error[i] = residual(ws, box);
+}
+
+// Point i through levels top .. 0 (all fine), when it reached level top.
+template <class T>
+void fineSteps(const Call<T>& c, const WindowSet<T>& ws, int i, int top, double f) {
+  if (c.status[i] != static_cast<int8_t>(top + 1)) return;
+  const double rc = c.p1->pRate[top];
+  ImagePointF g{static_cast<float>(c.next[i].x * rc), static_cast<float>(c.next[i].y * rc)};
+  Box box{};
+  for (int L = top; L >= 0; --L) {
+    const Outcome o = iterate(c, ws, i, L, false, g, box);
+    if (o == Outcome::IError) {
+      c.error[i] = 0;
+      return;
+    }
+    if (o == Outcome::Lost) return;
     if (L == 0) {
       c.status[i] = 0;
       c.next[i] = g;
+      c.error[i] = residual(ws, box);
     } else {
-      c.next[i] = ImagePointF{static_cast<float>(g.x / r), static_cast<float>(g.y / r)};
-    }
-    c.error[i] = residual(ws, box);
-  }
-}
-
-// Levels top .. 0 (all fine) over a share of the features, feature by feature.
-template <class T>
-void fineBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count, int top, double f) {
-  for (int i = first; i < first + count; ++i) {
-    if (c.status[i] != static_cast<int8_t>(top + 1)) continue;
-    const double rc = c.p1->pRate[top];
-    ImagePointF g{static_cast<float>(c.next[i].x * rc), static_cast<float>(c.next[i].y * rc)};
-    Box box{};
-    bool ok = true;
-    for (int L = top; L >= 0 && ok; --L) {
-      const Outcome o = iterate(c, ws, i, L, false, g, box);
-      if (o == Outcome::IError) {
-        c.error[i] = 0;
-        ok = false;
-      } else if (o == Outcome::Lost) {
-        ok = false;
-      } else if (L == 0) {
-        c.status[i] = 0;
-        c.next[i] = g;
-        c.error[i] = residual(ws, box);
-      } else {
-        g = ImagePointF{static_cast<float>(g.x * f), static_cast<float>(g.y * f)};
-      }
+      g = ImagePointF{static_cast<float>(g.x * f), static_cast<float>(g.y * f)};
     }
   }
 }
 
-// The whole-level images of the coarse levels: planes of stride x rows
-// elements (the largest coarse level enlarged by 5), level L in the top-left
-// part of each. Every element outside the level is 0 (the window sampling
-// may touch it with zero weight); inside, the derivatives scaled to the
-// windows' units (8u: 4 x Scharr, the slope x 128; others: the slope).
-template <class T>
-struct LevelImages {
-  using D = typename Flow<T>::Deriv;
-  D* dx;
-  D* dy;
-  D* conv;  // 16u: the level as floats scaled to grey levels / 32
-  int stride, rows;
-  size_t plane;  // elements from one plane to the next
-
-  LevelImages(void* at, int s, int r) : stride(s), rows(r) {
-    plane = pxl::alignUp(static_cast<size_t>(stride) * rows * sizeof(D), 16) / sizeof(D);
-    dx = static_cast<D*>(at);
-    dy = dx + plane;
-    conv = dy + plane;
-  }
-  D* row(D* p, int y) const { return p + static_cast<ptrdiff_t>(stride) * y; }
-  // Rows [first, first + n) of a plane: fill(row, y) for the rows of the
-  // level, which then has its columns beyond the level cleared; rows below
-  // the level cleared whole, and the plane's tail after its last row too.
-  template <class Fill>
-  void band(D* p, RoiSize roi, int first, int n, Fill&& fill) const {
-    for (int y = first; y < first + n; ++y) {
-      D* r = row(p, y);
-      if (y < roi.height) {
-        fill(r, y);
-        std::memset(r + roi.width, 0, sizeof(D) * (stride - roi.width));
-      } else {
-        std::memset(r, 0, sizeof(D) * stride);
-      }
-    }
-    if (first + n == rows)
-      std::memset(p + static_cast<size_t>(stride) * rows, 0,
-                  sizeof(D) * (plane - static_cast<size_t>(stride) * rows));
-  }
+// The levels a pass over the points takes each point through: coarse levels
+// coarseTop down to coarseBottom (none when coarseTop < coarseBottom), then,
+// when fineTop >= 0, the fine levels fineTop .. 0.
+struct LevelWalk {
+  int coarseTop, coarseBottom, fineTop;
+  double f;  // from one fine level to the next
 };
 
-// Level L's derivative images. The filters run from the calling thread
-// (they split large levels over a team of their own); the conversion,
-// scaling and clearing around them are split by rows over the call's team.
+// A share of the points, point by point: each runs the same arithmetic
+// whether its levels are taken in one pass or level by level.
 template <class T>
-void levelDerivatives(Call<T>& c, int L, const LevelImages<T>& im, int request, uint8_t* scratch) {
-  const RoiSize roi = c.p1->pRoi[L];
-  const int dstStep = im.stride * static_cast<int>(sizeof(typename LevelImages<T>::D));
-  // Below some two million elements a plane is cleared and scaled faster by
-  // the calling thread than by waking a team (measured at 1280 x 720).
-  const int team = im.plane >= (size_t{1} << 21) ? request : 1;
-  auto bands = [&](auto&& each) {
-    pxl::forEachStripe(team, im.rows, [&](const pxl::Stripe& s) { each(s.firstRow, s.rows); });
-  };
-  auto nothing = [](auto*, int) {};
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    const auto* img = static_cast<const uint8_t*>(c.p1->pImage[L]);
-    pxliFilterScharrHorizBorder_8u16s_C1R(img, c.p1->pStep[L], im.dy, dstStep, roi, BorderReplicate,
-                                          0, scratch);
-    pxliFilterScharrVertBorder_8u16s_C1R(img, c.p1->pStep[L], im.dx, dstStep, roi, BorderReplicate,
-                                         0, scratch);
-    auto times4 = [&](int16_t* r, int) { pxlsMulC_16s_ISfs(4, r, roi.width, 0); };
-    bands([&](int first, int n) {
-      im.band(im.dy, roi, first, n, times4);
-      im.band(im.dx, roi, first, n, times4);
-    });
-  } else {
-    const float* src;
-    int srcStep;
-    if constexpr (std::is_same_v<T, uint16_t>) {
-      const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
-      bands([&](int first, int n) {
-        im.band(im.conv, roi, first, n, [&](float* r, int y) {
-          pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
-          pxlsMulC_32f_I(0.03125f, r, roi.width);
-        });
-      });
-      src = im.conv;
-      srcStep = dstStep;
-    } else {
-      src = static_cast<const float*>(c.p1->pImage[L]);
-      srcStep = c.p1->pStep[L];
+void pointsBody(const Call<T>& c, const WindowSet<T>& ws, int first, int count,
+                const LevelWalk& p) {
+  for (int i = first; i < first + count; ++i) {
+    for (int L = p.coarseTop; L >= p.coarseBottom; --L) coarseStep(c, ws, i, L);
+    if (p.fineTop >= 0) fineSteps(c, ws, i, p.fineTop, p.f);
+  }
+}
+
+// The filters' scratch for one band of a level (either filter's), on whole
+// cache lines.
+template <class T>
+int64_t bandScratchBytes(RoiSize roi) {
+  using namespace pxl::border;
+  const bool byte = std::is_same_v<T, uint8_t>;
+  const int64_t h = bufferBytes(byte ? kScharrHoriz8u16s : kScharrHoriz32f, roi, 3, 1);
+  const int64_t v = bufferBytes(byte ? kScharrVert8u16s : kScharrVert32f, roi, 3, 1);
+  return h < 0 || v < 0 ? -1 : static_cast<int64_t>(pxl::alignUp(std::max(h, v), 64));
+}
+
+// A level is cut into bands of at least this many pixels (fewer would cost
+// more in waking threads and in the filters' rows above each band than
+// they save) and at least kLevelBandRows rows.
+constexpr int64_t kLevelPixelsPerBand = 16384;
+constexpr int kLevelBandRows = 8;
+
+// The derivative images of coarse levels lo .. hi, each in its planes, by
+// row bands: each band runs both filters on its rows (neighbouring rows
+// read in memory, so the bands give the whole image's values), then scales
+// them and clears the margin on the same rows; a level's last band also
+// clears the margin rows below it. Bands are numbered from the largest
+// level's first; threads below `threads` (the call's request and the bands
+// the filters' scratch holds) may take them.
+template <class T>
+struct DerivativeBands {
+  using D = typename Flow<T>::Deriv;
+  using Src = std::conditional_t<std::is_same_v<T, uint8_t>, uint8_t, float>;
+  const Call<T>& c;
+  const LevelPlanes<T>* planes;
+  int lo;
+  uint8_t* scratch;
+  int firstBand[128];  // level lo + k's bands start at firstBand[k]
+  int total = 0, threads = 1, request;
+  int64_t slice = 0;
+
+  DerivativeBands(const Call<T>& call, const LevelPlanes<T>* p, int lowest, int hi, int request,
+                  uint8_t* s, int64_t scratchBytes)
+      : c(call), planes(p), lo(lowest), scratch(s), request(request) {
+    for (int L = lo; L <= hi; ++L) {
+      const RoiSize roi = c.p1->pRoi[L];
+      const int64_t byWork = int64_t{roi.width} * roi.height / kLevelPixelsPerBand;
+      firstBand[L - lo] = total;
+      total += static_cast<int>(
+          std::clamp<int64_t>(std::min<int64_t>(byWork, roi.height / kLevelBandRows), 1, request));
+      slice = std::max(slice, bandScratchBytes<T>(roi));
     }
-    pxliFilterScharrHorizBorder_32f_C1R(src, srcStep, im.dy, dstStep, roi, BorderReplicate, 0.0f,
-                                        scratch);
-    pxliFilterScharrVertBorder_32f_C1R(src, srcStep, im.dx, dstStep, roi, BorderReplicate, 0.0f,
-                                       scratch);
-    bands([&](int first, int n) {
-      if constexpr (std::is_same_v<T, float>) {
-        auto scale = [&](float* r, int) { pxlsMulC_32f_I(0.03125f, r, roi.width); };
-        im.band(im.dy, roi, first, n, scale);
-        im.band(im.dx, roi, first, n, scale);
-      } else {
-        im.band(im.dy, roi, first, n, nothing);
-        im.band(im.dx, roi, first, n, nothing);
+    firstBand[hi - lo + 1] = total;
+    threads = static_cast<int>(std::clamp<int64_t>(
+        std::min<int64_t>(total, slice > 0 ? scratchBytes / slice : 1), 1, request));
+  }
+
+  // each(level, planes, roi, first row, rows) for band j.
+  template <class Each>
+  void at(int j, Each&& each) const {
+    int k = 0;
+    while (firstBand[k + 1] <= j) ++k;
+    const int L = lo + k;
+    const RoiSize roi = c.p1->pRoi[L];
+    const pxl::Stripe s =
+        pxl::stripeOf(j - firstBand[k], firstBand[k + 1] - firstBand[k], roi.height, 2);
+    each(L, planes[L], roi, s.firstRow, s.rows);
+  }
+
+  // 16u: the converted rows of band j, which the filters of band j and its
+  // neighbours read.
+  void convert(int j) const {
+    at(j, [&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n) {
+      const auto* img = static_cast<const uint16_t*>(c.p1->pImage[L]);
+      for (int y = first; y < first + n; ++y) {
+        float* r = lp.row(lp.conv, y);
+        pxlsConvert_16u32f(rowAt(img, c.p1->pStep[L], y), r, roi.width);
+        pxlsMulC_32f_I(0.03125f, r, roi.width);
       }
     });
   }
-  c.dx = im.dx;
-  c.dy = im.dy;
-  c.stride = im.stride;
-}
+
+  void filter(int j, int thread) const {
+    at(j, [&](int L, const LevelPlanes<T>& lp, RoiSize roi, int first, int n) {
+      const Src* src;
+      int srcStep;
+      if constexpr (std::is_same_v<T, uint16_t>) {
+        src = lp.conv;
+        srcStep = lp.stride * static_cast<int>(sizeof(D));
+      } else {
+        src = static_cast<const Src*>(c.p1->pImage[L]);
+        srcStep = c.p1->pStep[L];
+      }
+      const int dstStep = lp.stride * static_cast<int>(sizeof(D));
+      int code = BorderReplicate;
+      if (first > 0) code |= BorderInMemTop;
+      if (first + n < roi.height) code |= BorderInMemBottom;
+      const pxl::border::Band b{first, n, code, scratch + slice * thread};
+      pxl::border::scharrHorizBand(pxl::border::Image<Src, D>{src, srcStep, lp.dy, dstStep, roi, 0},
+                                   b);
+      pxl::border::scharrVertBand(pxl::border::Image<Src, D>{src, srcStep, lp.dx, dstStep, roi, 0},
+                                  b);
+      auto scale = [&](D* r, int) {
+        if constexpr (std::is_same_v<T, uint8_t>)
+          pxlsMulC_16s_ISfs(4, r, roi.width, 0);
+        else if constexpr (std::is_same_v<T, float>)
+          pxlsMulC_32f_I(0.03125f, r, roi.width);
+      };
+      const int below = first + n == roi.height ? lp.rows - roi.height : 0;
+      for (D* p : {lp.dy, lp.dx}) lp.band(p, roi, first, n + below, scale);
+    });
+  }
+
+  // A team always of the call's request, its threads past `threads` idle:
+  // a smaller team would send the runtime's spare threads away, and the
+  // points' team after it would have to start them again.
+  template <class Band>
+  void share(Band&& band) const {
+    if (threads == 1) {
+      for (int j = 0; j < total; ++j) band(j, 0);
+      return;
+    }
+    pxl::forEachChunkThen(
+        request, threads, total, 1,
+        [&](int first, int count, int thread) {
+          for (int j = first; j < first + count; ++j) band(j, thread);
+        },
+        0, 1, [](int, int, int) {});
+  }
+
+  // 16u: every band converted.
+  void convertAll() const {
+    if constexpr (std::is_same_v<T, uint16_t>) share([&](int j, int) { convert(j); });
+  }
+
+  // Every band made.
+  void run() const {
+    convertAll();
+    share([&](int j, int thread) { filter(j, thread); });
+  }
+};
 
 // Both pyramids, level by level up to maxLev: images present, steps of
 // whole rows and elements, and the second frame's levels not smaller.
@@ -557,40 +658,71 @@ StatusCode opticalFlow(const PyramidRecord* pPyr1, const PyramidRecord* pPyr2,
   const int sets = std::max(1, st->windowSets);
   auto* base = pxl::alignUpPtr(st->pBuffer, 64);
   uint8_t* imagesAt = base + static_cast<int64_t>(sets) * st->setBytes;
-  uint8_t* scratch = imagesAt + imageBytes<T>(st->width, st->height);
-  int stride = 0, rows = 0;
+  const int64_t imagesBytes = imageBytes<T>(st->width, st->height);
+  uint8_t* scratch = imagesAt + imagesBytes;
+  // A team makes the coarse levels' planes one after the other, when they
+  // all fit, and takes each point through all its levels at once: no
+  // gathering at every level. One thread goes level by level (each level's
+  // planes in turn at the start), which keeps a level's data in its cache.
+  LevelPlanes<T> planes[127];
+  int64_t allBytes = 0;
   if (c <= maxLev) {
-    const RoiSize big = pPyr1->pRoi[c];
-    stride = big.width + 5;
-    rows = big.height + 5;
+    RoiSize big{0, 0};
+    for (int L = c; L <= maxLev; ++L) {
+      const RoiSize roi = pPyr1->pRoi[L];
+      big.width = std::max(big.width, roi.width);
+      big.height = std::max(big.height, roi.height);
+      allBytes += LevelPlanes<T>::bytes(roi);
+    }
     // The filters' scratch depends on the thread limit now in force.
     int64_t need = 0;
     if (scharrQuery<T>(big, need) != StatusOk || need > st->scharrBytes) return StatusNoMemory;
   }
 
-  Call<T> call{
-      pPyr1, pPyr2,   pPrev,   pNext, pStatus, pError, winSize, maxIter, threshold * threshold,
-      base,  nullptr, nullptr, 0};
+  Call<T> call{pPyr1, pPyr2, pPrev, pNext, pStatus, pError, winSize, maxIter, threshold * threshold,
+               base,  planes};
   pxlsSet_8u(static_cast<uint8_t>(maxLev + 1), reinterpret_cast<uint8_t*>(pStatus), numFeat);
   // Points are independent: each runs the same arithmetic whichever thread
   // takes it, in that thread's window set. Small chunks even out points
   // that are lost early or converge late.
   const int request = pxl::teamRequest(sets);
+  const bool together = request > 1 && c <= maxLev && allBytes <= imagesBytes;
   const int chunk = std::clamp(numFeat / (request * 32), 1, 8);
   const int64_t setBytes = st->setBytes;
-  const LevelImages<T> images(imagesAt, stride, rows);
+  auto points = [&](const LevelWalk& p) {
+    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
+      pointsBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, p);
+    });
+  };
+  const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
+  if (together) {
+    uint8_t* at = imagesAt;
+    for (int L = c; L <= maxLev; ++L) {
+      planes[L] = LevelPlanes<T>(at, pPyr1->pRoi[L]);
+      at += LevelPlanes<T>::bytes(pPyr1->pRoi[L]);
+    }
+    // The bands and then the points in one team: a point starts once every
+    // band is made.
+    const DerivativeBands<T> bands(call, planes, c, maxLev, request, scratch, st->scharrBytes);
+    bands.convertAll();
+    const LevelWalk all{maxLev, c, c - 1, f};
+    pxl::forEachChunkThen(
+        request, bands.threads, bands.total, 1,
+        [&](int first, int count, int thread) {
+          for (int j = first; j < first + count; ++j) bands.filter(j, thread);
+        },
+        numFeat, chunk,
+        [&](int first, int count, int thread) {
+          pointsBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, all);
+        });
+    return StatusOk;
+  }
   for (int L = maxLev; L >= c; --L) {
-    levelDerivatives(call, L, images, request, scratch);
-    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
-      coarseBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, L);
-    });
+    planes[L] = LevelPlanes<T>(imagesAt, pPyr1->pRoi[L]);
+    DerivativeBands<T>(call, planes, L, L, request, scratch, st->scharrBytes).run();
+    points(LevelWalk{L, L, -1, f});
   }
-  if (c > 0) {
-    const double f = maxLev >= 1 ? 1.0 / pPyr1->pRate[1] : 1.0;
-    pxl::forEachChunk(request, numFeat, chunk, [&](int first, int count, int thread) {
-      fineBody(call, windowSet<T>(base, setBytes, thread, winSize), first, count, c - 1, f);
-    });
-  }
+  if (c > 0) points(LevelWalk{-1, 0, c - 1, f});
   return StatusOk;
 }
 

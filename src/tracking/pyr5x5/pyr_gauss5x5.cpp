@@ -161,6 +161,33 @@ inline __m128 downQuad(const float* s) {
   return _mm_add_ps(_mm_add_ps(v, em), ep);
 }
 
+// Four interior sums of a three-channel float row, the pixels centred at
+// p (source pixel 2X) and the next three even pixels, to their twelve
+// values in pixel order, each in the order of the plain loop. Reads the
+// pixels 2X - 2 .. 2X + 9.
+inline void downQuad3(const float* p, float* o) {
+  // The four centres' neighbours at pixel offset d, in output order.
+  auto at = [&](int d) {
+    __m128 a[4];
+    for (int l = 0; l < 4; ++l) a[l] = F::load(p + 3 * (2 * l + d));
+    const __m128 t0 = _mm_shuffle_ps(a[0], a[1], _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 t1 = _mm_shuffle_ps(a[2], a[3], _MM_SHUFFLE(0, 0, 2, 2));
+    struct Three {
+      __m128 v[3];
+    };
+    return Three{{_mm_shuffle_ps(a[0], t0, _MM_SHUFFLE(2, 0, 1, 0)),
+                  _mm_shuffle_ps(a[1], a[2], _MM_SHUFFLE(1, 0, 2, 1)),
+                  _mm_shuffle_ps(t1, a[3], _MM_SHUFFLE(2, 1, 2, 0))}};
+  };
+  const auto l2 = at(-2), l1 = at(-1), m = at(0), r1 = at(1), r2 = at(2);
+  const __m128 six = _mm_set1_ps(6.0f), four = _mm_set1_ps(4.0f);
+  for (int k = 0; k < 3; ++k) {
+    const __m128 v =
+        _mm_add_ps(_mm_mul_ps(six, m.v[k]), _mm_mul_ps(four, _mm_add_ps(l1.v[k], r1.v[k])));
+    F::store(o + 4 * k, _mm_add_ps(_mm_add_ps(v, l2.v[k]), r2.v[k]));
+  }
+}
+
 // Destination rows [y0, y0 + rows) of the float main path (w, h >= 3) with
 // a ring of five slots; source row r (mirrored when outside) in slot r mod 5.
 template <int CH>
@@ -181,6 +208,12 @@ void downFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int
       for (; 2 * X + 9 <= w - 1; X += 4) {
         _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * X), _MM_HINT_T0);
         F::store(out + X, downQuad(s + 2 * X));
+      }
+    if constexpr (CH == 3)
+      for (; 2 * X + 9 <= w - 1; X += 4) {
+        for (int q = 0; q < 24; q += 16)
+          _mm_prefetch(reinterpret_cast<const char*>(ahead + 6 * X + q), _MM_HINT_T0);
+        downQuad3(s + 6 * X, out + 3 * X);
       }
     downRow<float, CH>(s, out, w, X, dw - 1, ahead);
   };
@@ -361,6 +394,21 @@ void upFloatBand(const float* pSrc, int srcStep, float* pDst, int dstStep, int w
     const float *u = slot(y - 1), *m = slot(y), *d = slot(y + 1);
     float* even = pxl::rowAt(pDst, dstStep, 2 * y);
     float* odd = pxl::rowAt(pDst, dstStep, 2 * y + 1);
+    if (!stream) {
+      // Both rows in one pass, each slot line loaded once for the two.
+      int i = 0;
+      for (; i + 4 <= n; i += 4) {
+        const __m128 M = F::load(m + i), D = F::load(d + i);
+        const __m128 ev = _mm_add_ps(_mm_add_ps(_mm_mul_ps(six, M), F::load(u + i)), D);
+        F::store(even + i, _mm_mul_ps(ev, s64));
+        F::store(odd + i, _mm_mul_ps(_mm_add_ps(M, D), s16));
+      }
+      for (; i < n; ++i) {
+        even[i] = ((6.0f * m[i] + u[i]) + d[i]) * (1.0f / 64);
+        odd[i] = (m[i] + d[i]) * (1.0f / 16);
+      }
+      continue;
+    }
     pxl::pyramid::writeRow<4>(
         even, n, stream,
         [&](int i, pxl::Store st) {
@@ -427,7 +475,12 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   } else {
     const int64_t slotBytes = upSlotBytes(w, CH);
     const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
-    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH);
+    // The float up step writes four times what it reads; a destination of
+    // an eighth of the largest cache the core reports (which may count the
+    // caches of every core complex) does not stay in the cache near the
+    // core, and its stores (each line fetched before it is written) take the
+    // time: it streams from there on.
+    const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH, 3);
     pxl::pyramid::forEachBand(
         h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
           upFloatBand<CH>(pSrc, srcStep, pDst, dstStep, w, h, y0, rows, ring, slotBytes, stream);

@@ -1,0 +1,136 @@
+// The height-3 column pass with the row pass folded into its sweep against
+// the same pass over separate row passes: every element of 8u and 32f rows
+// of 1, 3 and 4 channels, windows 2 to 6 with every anchor, every anchor
+// row, widths from the narrowest the folded sweep takes (and the ones around
+// a whole lane block of whole windows) up to 70 and a frame-wide row, odd
+// steps, destinations on and off 16-byte boundaries, both store kinds, and
+// rows full of NaN, infinities and zeros of both signs, whose results depend
+// on the operand each comparison keeps and on the order of the comparisons.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "morphology/minmax/minmax_kernels.h"
+#include "support/filter_case.h"
+#include "support/guarded_buffer.h"
+#include "support/random_image.h"
+#include "support/ref_minmax.h"
+
+namespace {
+
+using namespace pxl::minmax;
+using pxl::MaxOp;
+using pxl::MinOp;
+using pxltest::GuardedImage;
+using pxltest::Place;
+
+// Floats from a pool of values whose extremum depends on the order they
+// meet in (or plain numbers); bytes with many ties.
+template <class T>
+void fill(const GuardedImage<T>& img, uint32_t seed, bool adversarial) {
+  std::mt19937 gen(seed);
+  const float pool[] = {0.0f,
+                        -0.0f,
+                        1.0f,
+                        -1.0f,
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(),
+                        -std::numeric_limits<float>::quiet_NaN()};
+  for (int y = 0; y < img.height(); ++y)
+    for (int i = 0; i < img.width() * img.channels(); ++i) {
+      const unsigned v = gen();
+      if constexpr (std::is_floating_point_v<T>)
+        img.row(y)[i] =
+            adversarial ? pool[v % 8] : static_cast<T>(static_cast<int>(v % 2001) - 1000);
+      else
+        img.row(y)[i] = static_cast<T>(adversarial ? (v % 3) * 127 : v);
+    }
+}
+
+// One height-3 pass over the whole region, folded or over separate row
+// passes, with a ring carved from garbage; the destination's bits.
+template <class Op, class T, int Ch>
+std::vector<T> height3(const GuardedImage<T>& src, int N, int a, int ay, bool folded, bool stream,
+                       int dstMod16, uint32_t seed) {
+  const int W = src.width(), H = src.height();
+  const int64_t len = static_cast<int64_t>(W) * Ch;
+  GuardedImage<T> dst(W, H, Ch, src.step() + (seed % 3) * static_cast<int>(sizeof(T)),
+                      Place(pxltest::GuardedBuffer::Tight::End, 0, 16, dstMod16));
+  const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, N, false);
+  const PairStepKernel<T> step = folded ? selectPairStep<Op, T, Ch>(W, N) : nullptr;
+  EXPECT_EQ(step != nullptr, folded);
+  const detail::ColumnFrame<T> f{src.data(), src.step(), dst.data(), dst.step(), W,
+                                 len,        N,          a,          row,        step};
+  pxltest::GarbageBuffer buf(ringBlockBytes(W, 3, Ch * sizeof(T)).value(), seed);
+  const ColumnCall<T> c{f, H, 3, ay, carveRing<T>(buf.data(), 3, len * sizeof(T), 4), stream, {}};
+  columnSmall<Op, T, 3>(c, 0, smallSteps(H, 3));
+  EXPECT_TRUE(dst.paddingIntact());
+  return dst.pixels();
+}
+
+template <class Op, class T, int Ch>
+void foldedGivesTheSeparatePassesBits() {
+  constexpr int K = pxl::Lanes<T>::kCount;
+  uint32_t seed = 7000 + Ch;
+  for (int N = 2; N <= 6; ++N) {
+    // The narrowest rows the folded sweep takes (a whole lane block of whole
+    // windows), a few around them, widths with every remainder of a lane
+    // block, and a frame-wide row.
+    const int narrowest = std::max(2 * N, N - 1 + (K + Ch - 1) / Ch);
+    std::vector<int> widths = {narrowest, narrowest + 1, narrowest + 2, 31, 32, 33, 70, 1920};
+    for (int W : widths)
+      for (int H : {6, 7, 12})
+        for (int a = 0; a < N; ++a)
+          for (int ay = 0; ay < 3; ++ay) {
+            const bool adversarial = std::is_floating_point_v<T> && (seed & 1);
+            const int pad = static_cast<int>(seed % 3);
+            GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * static_cast<int>(sizeof(T)));
+            fill(src, ++seed, adversarial);
+            const bool stream = (seed & 2) != 0;
+            const int mod16 = (seed & 4) ? 0 : static_cast<int>(sizeof(T)) % 16;
+            const auto want = height3<Op, T, Ch>(src, N, a, ay, false, stream, mod16, seed);
+            const auto got = height3<Op, T, Ch>(src, N, a, ay, true, stream, mod16, seed + 1);
+            ASSERT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(T)), 0)
+                << "ch " << Ch << " window " << N << " anchor " << a << "," << ay << " " << W << "x"
+                << H << (adversarial ? " adversarial" : "");
+            if (!adversarial) {
+              std::vector<T> in = src.pixels();
+              ASSERT_EQ(got, pxltest::minmax::refRect(in, W, H, Ch, RoiSize{N, 3},
+                                                      ImagePoint{a, ay}, Op::kIsMax))
+                  << "ch " << Ch << " window " << N << " " << W << "x" << H;
+            }
+          }
+  }
+}
+
+TEST(MinMaxColumns, FoldedRowPassKeepsTheBits8u) {
+  foldedGivesTheSeparatePassesBits<MaxOp, uint8_t, 1>();
+  foldedGivesTheSeparatePassesBits<MinOp, uint8_t, 3>();
+  foldedGivesTheSeparatePassesBits<MaxOp, uint8_t, 4>();
+}
+
+TEST(MinMaxColumns, FoldedRowPassKeepsTheBits32f) {
+  foldedGivesTheSeparatePassesBits<MaxOp, float, 1>();
+  foldedGivesTheSeparatePassesBits<MinOp, float, 1>();
+  foldedGivesTheSeparatePassesBits<MaxOp, float, 3>();
+  foldedGivesTheSeparatePassesBits<MinOp, float, 4>();
+}
+
+// Rows too narrow for a whole lane block of whole windows, and windows
+// without a direct body, keep the separate passes.
+TEST(MinMaxColumns, FoldedSweepOnlyWhereItHasWholeBlocks) {
+  EXPECT_EQ((selectPairStep<MaxOp, float, 1>(4, 2)), nullptr);  // 3 whole windows
+  EXPECT_NE((selectPairStep<MaxOp, float, 1>(5, 2)), nullptr);
+  EXPECT_EQ((selectPairStep<MaxOp, float, 1>(5, 3)), nullptr);  // narrower than 2 windows
+  EXPECT_EQ((selectPairStep<MaxOp, float, 1>(100, 7)), nullptr);
+  EXPECT_EQ((selectPairStep<MaxOp, uint8_t, 1>(17, 3)), nullptr);  // 16 whole windows needed
+  EXPECT_NE((selectPairStep<MaxOp, uint8_t, 1>(18, 3)), nullptr);
+  EXPECT_NE((selectPairStep<MinOp, uint8_t, 4>(6, 3)), nullptr);
+}
+
+}  // namespace
