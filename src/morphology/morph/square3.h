@@ -1,8 +1,8 @@
 // The 3x3 square with its anchor at the centre, run row by row: each pass
 // keeps the row extrema of its last three input rows in a small ring and
-// hands each finished row straight to the next pass, so an opening, a
-// top-hat or a gradient reads the source once and writes the destination
-// once while everything in between stays in the cache.
+// hands each finished row straight to the next pass, so a composite
+// operation reads the source once and writes the destination once while
+// everything in between stays in the cache.
 //
 // Every output element is formed with the same comparisons in the same
 // order as the rectangle filter forms it (its three-pixel row kernel, then
@@ -10,7 +10,7 @@
 // their bits for NaN and signed zeros too: row extremum
 //   R[x] = ext(ext(s[x-1], s[x]), s[x+1]), R[0] = ext(s[0], s[1]),
 //   R[W-1] = ext(s[W-1], s[W-2]);
-// column extremum of rows y-1, y, y+1 in the order `columnRows` gives.
+// column extremum of rows y-1, y, y+1 in the order Pass::row gives.
 // That holds on images of at least 6 x 6 pixels, where the filter takes
 // those two kernels; smaller images keep the filter.
 #pragma once
