@@ -15,7 +15,6 @@
 #include "morphology/morph/rect_path.h"
 #include "morphology/morph/row_run.h"
 #include "morphology/morph/select_kernels.h"
-#include "morphology/morph/square3.h"
 
 namespace pxl::morph {
 
@@ -212,21 +211,7 @@ StatusCode flatMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
   if (roi.width > st->maxRoiWidth) return StatusBadSize;
   switch (st->kind) {
     case kEmpty: return copyImage<T, CH>(pSrc, srcStep, pDst, dstStep, roi);
-    case kRectangle:
-      if (done.fn == nullptr && square3::isCentredSquare(st) && square3::roiFits(roi) &&
-          !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
-        // The centred 3x3 square row by row in rows of the work buffer,
-        // which runs to the end of the state's block.
-        const int64_t pitch = alignUp(static_cast<int64_t>(roi.width) * CH * sizeof(T), 32);
-        const int64_t workBytes =
-            st->stateSize - (st->pWork - reinterpret_cast<const uint8_t*>(st));
-        if (workBytes / pitch >= square3::kFlatRows) {
-          square3::flat<typename Op::Base, T, CH>(pSrc, srcStep, pDst, dstStep, roi, st->pWork,
-                                                  pitch, workBytes / pitch);
-          return StatusOk;
-        }
-      }
-      return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st, done);
+    case kRectangle: return rectanglePath<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi, st, done);
     case kRowRun:
       rowRunMorph<T, CH, Op>(pSrc, srcStep, pDst, dstStep, roi,
                              static_cast<const MorphShape*>(st->pShape), st->pWork);

@@ -201,14 +201,21 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
   if (roi.width > s1->maxRoiWidth || !need.fitsInt() || need.value() > pState->tempSize)
     return StatusBadSize;
 
-  // The centred 3x3 square runs every pass row by row in a few rows of the
-  // temporary image.
-  const int64_t tempRows = pState->tempSize / P;
-  if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
-      tempRows >= square3::kRowsPerThread &&
-      !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
-    square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);
-    return StatusOk;
+  // The centred 3x3 square runs its passes row by row in a few rows of the
+  // temporary image where that measured faster than two filter passes over
+  // whole images (whose height-3 pass folds two rows at a time): the
+  // gradient, whose two results come from the same source rows, and the
+  // byte top-hat and black-hat.
+  constexpr bool kRowByRow =
+      op == Adv::Gradient || (sizeof(T) == 1 && (op == Adv::Tophat || op == Adv::Blackhat));
+  if constexpr (kRowByRow) {
+    const int64_t tempRows = pState->tempSize / P;
+    if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
+        tempRows >= square3::kRowsPerThread &&
+        !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
+      square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);
+      return StatusOk;
+    }
   }
 
   T* temp = reinterpret_cast<T*>(pState->pTemp);

@@ -1,8 +1,8 @@
 // The 3x3 square with its anchor at the centre, run row by row: each pass
 // keeps the row extrema of its last three input rows in a small ring and
-// hands each finished row straight to the next pass, so an opening, a
-// top-hat or a gradient reads the source once and writes the destination
-// once while everything in between stays in the cache.
+// hands each finished row straight to the next pass, so a composite
+// operation reads the source once and writes the destination once while
+// everything in between stays in the cache.
 //
 // Every output element is formed with the same comparisons in the same
 // order as the rectangle filter forms it (its three-pixel row kernel, then
@@ -10,7 +10,7 @@
 // their bits for NaN and signed zeros too: row extremum
 //   R[x] = ext(ext(s[x-1], s[x]), s[x+1]), R[0] = ext(s[0], s[1]),
 //   R[W-1] = ext(s[W-1], s[W-2]);
-// column extremum of rows y-1, y, y+1 in the order `columnRows` gives.
+// column extremum of rows y-1, y, y+1 in the order Pass::row gives.
 // That holds on images of at least 6 x 6 pixels, where the filter takes
 // those two kernels; smaller images keep the filter.
 #pragma once
@@ -314,15 +314,6 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   }
 }
 
-// One flat pass: dilation (MaxOp) or erosion (MinOp) of rows y0 .. y1 - 1.
-template <class Op, class T, int CH>
-void flatRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows, int y0,
-              int y1) {
-  auto srcRow = [=](int r) { return rowAt(pSrc, srcStep, r); };
-  auto pass = makePass<Op, T, CH>(srcRow, rows, roi, y0 - 1);
-  for (int y = y0; y < y1; ++y) pass.row(y, rowAt(pDst, dstStep, y));
-}
-
 // Runs rows(rows, y0, y1) over the team, each thread on kRows row buffers
 // of `area` (`areaRows` rows `pitch` bytes apart) taken from its own place;
 // one thread when the area holds fewer rows than a team needs.
@@ -349,17 +340,6 @@ void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, ui
                int64_t pitch, int64_t areaRows) {
   overTeam<kRowsPerThread, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
     compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-  });
-}
-
-// Row buffers of one flat pass.
-constexpr int kFlatRows = 3;
-
-template <class Op, class T, int CH>
-void flat(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
-          int64_t pitch, int64_t areaRows) {
-  overTeam<kFlatRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-    flatRows<Op, T, CH>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
   });
 }
 
