@@ -466,16 +466,20 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
   constexpr int K = L::kCount, D = R::D;
   const int64_t lim = e1 + static_cast<int64_t>(N - 1) * Ch;  // readable end
   int64_t e = e0;
-  if (e0 + static_cast<int64_t>(D + 1) * K <= lim && e0 + K <= e1) {
+  if (e0 + static_cast<int64_t>(D) * K + Ch <= lim && e0 + K <= e1) {
+    // Stage 0 from two loads one pixel apart: the loads have throughput to
+    // spare, the shifts do not.
+    auto pairs = [&](int64_t p) {
+      return Op::template vext<T>(L::load(base + p), L::load(base + p + Ch));
+    };
     __m128i prev[D];
-    prev[0] = L::load(base + e0);
-    // Fill the pipeline: load t leaves block 0 of stage t in prev[t].
-    for (int t = 1; t < D; ++t) {
-      __m128i v = L::load(base + e0 + t * K);
-      prev[t] = doublingFirstStages<Op, T, Ch, N>(v, prev, t);
-    }
-    for (int64_t p = e0 + static_cast<int64_t>(D) * K; p + K <= lim && e + K <= e1; p += K, e += K)
-      L::store(out + e, doublingStages<Op, T, Ch, N, 0>(L::load(base + p), prev));
+    prev[1] = pairs(e0);
+    // Fill the pipeline: block t leaves block 0 of stage t in prev[t].
+    for (int t = 2; t < D; ++t)
+      prev[t] = doublingFirstStages<Op, T, Ch, N, 1>(pairs(e0 + (t - 1) * K), prev, t);
+    for (int64_t p = e0 + static_cast<int64_t>(D - 1) * K; p + K + Ch <= lim && e + K <= e1;
+         p += K, e += K)
+      L::store(out + e, doublingStages<Op, T, Ch, N, 1>(pairs(p), prev));
   }
   if (e < e1) fixedBodyDirect<Op, T, Ch, N>(base, out, std::max(e0, std::min(e, e1 - K)), e1);
 }
