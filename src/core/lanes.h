@@ -204,6 +204,10 @@ inline __m128i shiftPair(__m128i lo, __m128i hi) {
   else
     return _mm_alignr_epi8(hi, lo, B);
 }
+template <int B>
+inline __m128 shiftPair(__m128 lo, __m128 hi) {
+  return _mm_castsi128_ps(shiftPair<B>(_mm_castps_si128(lo), _mm_castps_si128(hi)));
+}
 
 // Eight bytes from p, zero-extended to eight 16-bit lanes.
 inline __m128i widenLow8u(const uint8_t* p) {

@@ -228,6 +228,33 @@ TEST(MinMaxRowKernels, FixedIntegerWindowsOnLongRows) {
   checkFixedLongWindows<uint16_t, 4>(windows);
 }
 
+// Float windows 7 and 8 doubled inside registers keep the joins of the
+// doubling in a buffer, so NaNs and zeros of both signs come out bit for
+// bit as there: long rows of such values against that road.
+template <class Op, int N>
+void checkFloatRegistersKeepTheJoins() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {
+      nan, -nan, 0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::infinity()};
+  for (int W : {71, 100, 257, 1920}) {
+    GuardedBuffer src(sizeof(float) * W), dst(sizeof(float) * W), old(sizeof(float) * W);
+    float* s = reinterpret_cast<float*>(src.data());
+    std::mt19937 gen(W + N);
+    for (int i = 0; i < W; ++i) s[i] = specials[gen() % 7];
+    const int64_t e1 = W - N + 1;
+    fixedBodyRegisters<Op, float, 1, N>(s, reinterpret_cast<float*>(dst.data()), 0, e1);
+    fixedBodyDoubling<Op, float, 1, N>(s, reinterpret_cast<float*>(old.data()), 0, e1);
+    ASSERT_EQ(std::memcmp(dst.data(), old.data(), sizeof(float) * e1), 0) << "width " << W;
+  }
+}
+
+TEST(MinMaxRowKernels, FloatRegisterWindowsKeepNanAndSignedZeros) {
+  checkFloatRegistersKeepTheJoins<MaxOp, 7>();
+  checkFloatRegistersKeepTheJoins<MinOp, 7>();
+  checkFloatRegistersKeepTheJoins<MaxOp, 8>();
+  checkFloatRegistersKeepTheJoins<MinOp, 8>();
+}
+
 TEST(MinMaxRowKernels, WidthThreeKernelsOfEveryTypeFromWidthOne) {
   const Rows<uint8_t, 1> r8;
   const Rows<uint16_t, 1> r16;

@@ -407,38 +407,43 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
-// Integer windows doubled inside the registers: stage d joins each lane
-// block's windows with the same windows shifted by shift(d) elements, the
-// shifted vector cut from the block and the next one (shiftPair), so a lane
-// block costs one load, one store and a shift and an extremum per stage
-// (pairs, quads, ..., then the two largest windows at offset N - K) instead
-// of N loads and N - 1 extrema. Only for integers, whose extrema give the
-// same bits in any grouping; only where every shift stays within one
-// vector. Block j of stage d + 1 needs block j + 1 of stage d, so a block's
-// result leaves the pipeline D loads after its own.
+// Windows doubled inside the registers: stage d joins each lane block's
+// windows with the same windows shifted by shift(d) elements, the shifted
+// vector cut from the block and the next one (shiftPair), so a lane block
+// costs the two loads of its pairs, one store and a shift and an extremum
+// per further stage (quads, ..., then the two largest windows at offset
+// N - K) instead of N loads and N - 1 extrema. For integers, whose extrema
+// give the same bits in any grouping, and the floats below; only where
+// every shift stays within one vector. Block j of stage d + 1 needs block
+// j + 1 of stage d, so a block's result leaves the pipeline D - 1 blocks
+// after its own.
 template <class T, int Ch, int N>
 struct RegisterDoubling {
   static constexpr int kPow = N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : 1;  // K
   static constexpr int D = (kPow >= 8) + (kPow >= 4) + (kPow >= 2) + (N > kPow);
   static constexpr int shift(int d) { return d < D - (N > kPow) ? (1 << d) * Ch : (N - kPow) * Ch; }
   static constexpr int kWidestShift = kPow / 2 > N - kPow ? kPow / 2 : N - kPow;
-  static constexpr bool kFits =
-      std::is_integral_v<T> && N >= 4 && kWidestShift * Ch * static_cast<int>(sizeof(T)) <= 16;
+  // Floats only where the stages are the very joins of fixedBodyDoubling
+  // (windows 2 and 4, then the windows at 0 and N - 4 for N = 7 and 8), so
+  // every output keeps its order of comparisons and its NaN and signed-zero
+  // result.
+  static constexpr bool kSameTree = std::is_integral_v<T> ? N >= 4 : N == 7 || N == 8;
+  static constexpr bool kFits = kSameTree && kWidestShift * Ch * static_cast<int>(sizeof(T)) <= 16;
 };
 
 // Stage d of one lane block v (the next block of stage d): returns the
 // block before it at stage d + 1 and keeps v for the next call.
-template <class Op, class T, int Ch, int N, int d>
-inline __m128i doublingStage(__m128i v, __m128i* prev) {
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingStage(V v, V* prev) {
   constexpr int kBytes = RegisterDoubling<T, Ch, N>::shift(d) * static_cast<int>(sizeof(T));
-  const __m128i r = Op::template vext<T>(prev[d], shiftPair<kBytes>(prev[d], v));
+  const V r = Op::template vext<T>(prev[d], shiftPair<kBytes>(prev[d], v));
   prev[d] = v;
   return r;
 }
 
 // Stages d .. last of a freshly loaded block: the result block.
-template <class Op, class T, int Ch, int N, int d>
-inline __m128i doublingStages(__m128i v, __m128i* prev) {
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingStages(V v, V* prev) {
   if constexpr (d == RegisterDoubling<T, Ch, N>::D)
     return v;
   else
@@ -446,8 +451,8 @@ inline __m128i doublingStages(__m128i v, __m128i* prev) {
 }
 
 // Stages 0 .. n - 1 only, while the pipeline fills.
-template <class Op, class T, int Ch, int N, int d = 0>
-inline __m128i doublingFirstStages(__m128i v, __m128i* prev, int n) {
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingFirstStages(V v, V* prev, int n) {
   if constexpr (d == RegisterDoubling<T, Ch, N>::D) {
     return v;
   } else {
@@ -472,7 +477,7 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
     auto pairs = [&](int64_t p) {
       return Op::template vext<T>(L::load(base + p), L::load(base + p + Ch));
     };
-    __m128i prev[D];
+    typename L::V prev[D];
     prev[1] = pairs(e0);
     // Fill the pipeline: block t leaves block 0 of stage t in prev[t].
     for (int t = 2; t < D; ++t)
@@ -481,7 +486,11 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
          p += K, e += K)
       L::store(out + e, doublingStages<Op, T, Ch, N, 1>(pairs(p), prev));
   }
-  if (e < e1) fixedBodyDirect<Op, T, Ch, N>(base, out, std::max(e0, std::min(e, e1 - K)), e1);
+  if constexpr (std::is_integral_v<T>) {
+    if (e < e1) fixedBodyDirect<Op, T, Ch, N>(base, out, std::max(e0, std::min(e, e1 - K)), e1);
+  } else {
+    if (e < e1) fixedBodyDoubling<Op, T, Ch, N>(base, out, e, e1);
+  }
 }
 
 // The windows of a fixed window N clipped at the row ends, anchor a: a
