@@ -25,7 +25,8 @@
 // elements: loadBytes, loadAlignedBytes, loadLowBytes, storeBytes,
 // storeLowBytes, loadPartialBytes / storePartialBytes (n bytes), put<S>(p, v)
 // for any vector type, putAs(s, p, v) with the policy known at run time, and
-// widenLow8u (eight bytes zero-extended to 16-bit lanes).
+// widenLow8u (eight bytes zero-extended to 16-bit lanes), shiftPair<B>(lo, hi)
+// (the 16 bytes from byte B of two adjacent vectors).
 //
 // A kernel that stores non-temporally ends with a store fence (_mm_sfence)
 // before it returns; the lanes leave that to the kernel.
@@ -190,6 +191,23 @@ struct Lanes<uint8_t> : IntLanes<uint8_t> {
   static V max(V a, V b) { return _mm_max_epu8(a, b); }
   static V min(V a, V b) { return _mm_min_epu8(a, b); }
 };
+
+// Bytes B .. B + 15 of the 32 bytes hi:lo (lo the lower 16), 0 <= B <= 16:
+// a window of a row one vector load wide, shifted by B bytes.
+template <int B>
+inline __m128i shiftPair(__m128i lo, __m128i hi) {
+  static_assert(B >= 0 && B <= 16, "within the pair");
+  if constexpr (B == 0)
+    return lo;
+  else if constexpr (B == 16)
+    return hi;
+  else
+    return _mm_alignr_epi8(hi, lo, B);
+}
+template <int B>
+inline __m128 shiftPair(__m128 lo, __m128 hi) {
+  return _mm_castsi128_ps(shiftPair<B>(_mm_castps_si128(lo), _mm_castps_si128(hi)));
+}
 
 // Eight bytes from p, zero-extended to eight 16-bit lanes.
 inline __m128i widenLow8u(const uint8_t* p) {

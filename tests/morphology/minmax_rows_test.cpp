@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "morphology/minmax/minmax_kernels.h"
@@ -184,6 +185,74 @@ TEST(MinMaxRowKernels, Fixed32fEveryWindowAnchorAndWidth) {
   checkAllFixed<MinOp, float, 3>();
   checkAllFixed<MaxOp, float, 4>();
   checkAllFixed<MinOp, float, 4>();
+}
+
+// Integer rows long enough for many lane blocks past the first few, where
+// the windows are doubled inside registers and each block waits for the
+// blocks after it: every window 4 .. 15 with anchors at both ends and in
+// the middle, rows ending at a guard page so a block read past the row end
+// faults.
+template <class Op, class T, int Ch, int N>
+void checkFixedLong() {
+  for (int W : {71, 77, 100, 131, 258, 1920}) {
+    const size_t bytes = sizeof(T) * Ch * W;
+    GuardedBuffer src(bytes),
+        dst(bytes, W % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
+    T* s = reinterpret_cast<T*>(src.data());
+    T* d = reinterpret_cast<T*>(dst.data());
+    fillRow(s, W * Ch, 31u * W + N + (Op::kIsMax ? 1 : 0));
+    for (int A : {0, N / 2, N - 1}) {
+      std::memset(d, 0x5C, bytes);
+      rowFixed<Op, T, Ch, N>(s, d, W, N, A);
+      const auto want = refRow(s, W, Ch, N, A, Op::kIsMax);
+      for (int i = 0; i < W * Ch; ++i)
+        ASSERT_EQ(+d[i], +want[i]) << "width " << W << " window " << N << " anchor " << A
+                                   << " channels " << Ch << " element " << i;
+    }
+  }
+}
+
+template <class T, int Ch, int... N>
+void checkFixedLongWindows(std::integer_sequence<int, N...>) {
+  (checkFixedLong<MaxOp, T, Ch, N + 4>(), ...);
+  (checkFixedLong<MinOp, T, Ch, N + 4>(), ...);
+}
+
+TEST(MinMaxRowKernels, FixedIntegerWindowsOnLongRows) {
+  constexpr auto windows = std::make_integer_sequence<int, 12>{};  // 4 .. 15
+  checkFixedLongWindows<uint8_t, 1>(windows);
+  checkFixedLongWindows<uint8_t, 3>(windows);
+  checkFixedLongWindows<uint8_t, 4>(windows);
+  checkFixedLongWindows<uint16_t, 1>(windows);
+  checkFixedLongWindows<uint16_t, 3>(windows);
+  checkFixedLongWindows<uint16_t, 4>(windows);
+}
+
+// Float windows 7 and 8 doubled inside registers keep the joins of the
+// doubling in a buffer, so NaNs and zeros of both signs come out bit for
+// bit as there: long rows of such values against that road.
+template <class Op, int N>
+void checkFloatRegistersKeepTheJoins() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {
+      nan, -nan, 0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::infinity()};
+  for (int W : {71, 100, 257, 1920}) {
+    GuardedBuffer src(sizeof(float) * W), dst(sizeof(float) * W), old(sizeof(float) * W);
+    float* s = reinterpret_cast<float*>(src.data());
+    std::mt19937 gen(W + N);
+    for (int i = 0; i < W; ++i) s[i] = specials[gen() % 7];
+    const int64_t e1 = W - N + 1;
+    fixedBodyRegisters<Op, float, 1, N>(s, reinterpret_cast<float*>(dst.data()), 0, e1);
+    fixedBodyDoubling<Op, float, 1, N>(s, reinterpret_cast<float*>(old.data()), 0, e1);
+    ASSERT_EQ(std::memcmp(dst.data(), old.data(), sizeof(float) * e1), 0) << "width " << W;
+  }
+}
+
+TEST(MinMaxRowKernels, FloatRegisterWindowsKeepNanAndSignedZeros) {
+  checkFloatRegistersKeepTheJoins<MaxOp, 7>();
+  checkFloatRegistersKeepTheJoins<MinOp, 7>();
+  checkFloatRegistersKeepTheJoins<MaxOp, 8>();
+  checkFloatRegistersKeepTheJoins<MinOp, 8>();
 }
 
 TEST(MinMaxRowKernels, WidthThreeKernelsOfEveryTypeFromWidthOne) {

@@ -407,6 +407,92 @@ inline void fixedBodyDoubling(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
+// Windows doubled inside the registers: stage d joins each lane block's
+// windows with the same windows shifted by shift(d) elements, the shifted
+// vector cut from the block and the next one (shiftPair), so a lane block
+// costs the two loads of its pairs, one store and a shift and an extremum
+// per further stage (quads, ..., then the two largest windows at offset
+// N - K) instead of N loads and N - 1 extrema. For integers, whose extrema
+// give the same bits in any grouping, and the floats below; only where
+// every shift stays within one vector. Block j of stage d + 1 needs block
+// j + 1 of stage d, so a block's result leaves the pipeline D - 1 blocks
+// after its own.
+template <class T, int Ch, int N>
+struct RegisterDoubling {
+  static constexpr int kPow = N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : 1;  // K
+  static constexpr int D = (kPow >= 8) + (kPow >= 4) + (kPow >= 2) + (N > kPow);
+  static constexpr int shift(int d) { return d < D - (N > kPow) ? (1 << d) * Ch : (N - kPow) * Ch; }
+  static constexpr int kWidestShift = kPow / 2 > N - kPow ? kPow / 2 : N - kPow;
+  // Floats only where the stages are the very joins of fixedBodyDoubling
+  // (windows 2 and 4, then the windows at 0 and N - 4 for N = 7 and 8), so
+  // every output keeps its order of comparisons and its NaN and signed-zero
+  // result.
+  static constexpr bool kSameTree = std::is_integral_v<T> ? N >= 4 : N == 7 || N == 8;
+  static constexpr bool kFits = kSameTree && kWidestShift * Ch * static_cast<int>(sizeof(T)) <= 16;
+};
+
+// Stage d of one lane block v (the next block of stage d): returns the
+// block before it at stage d + 1 and keeps v for the next call.
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingStage(V v, V* prev) {
+  constexpr int kBytes = RegisterDoubling<T, Ch, N>::shift(d) * static_cast<int>(sizeof(T));
+  const V r = Op::template vext<T>(prev[d], shiftPair<kBytes>(prev[d], v));
+  prev[d] = v;
+  return r;
+}
+
+// Stages d .. last of a freshly loaded block: the result block.
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingStages(V v, V* prev) {
+  if constexpr (d == RegisterDoubling<T, Ch, N>::D)
+    return v;
+  else
+    return doublingStages<Op, T, Ch, N, d + 1>(doublingStage<Op, T, Ch, N, d>(v, prev), prev);
+}
+
+// Stages 0 .. n - 1 only, while the pipeline fills.
+template <class Op, class T, int Ch, int N, int d, class V>
+inline V doublingFirstStages(V v, V* prev, int n) {
+  if constexpr (d == RegisterDoubling<T, Ch, N>::D) {
+    return v;
+  } else {
+    if (d >= n) return v;
+    return doublingFirstStages<Op, T, Ch, N, d + 1>(doublingStage<Op, T, Ch, N, d>(v, prev), prev,
+                                                    n);
+  }
+}
+
+// Same contract as fixedBodyDirect; the lane blocks the pipeline cannot
+// reach without reading past the row go to fixedBodyDirect.
+template <class Op, class T, int Ch, int N>
+inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
+  using L = Lanes<T>;
+  using R = RegisterDoubling<T, Ch, N>;
+  constexpr int K = L::kCount, D = R::D;
+  const int64_t lim = e1 + static_cast<int64_t>(N - 1) * Ch;  // readable end
+  int64_t e = e0;
+  if (e0 + static_cast<int64_t>(D) * K + Ch <= lim && e0 + K <= e1) {
+    // Stage 0 from two loads one pixel apart: the loads have throughput to
+    // spare, the shifts do not.
+    auto pairs = [&](int64_t p) {
+      return Op::template vext<T>(L::load(base + p), L::load(base + p + Ch));
+    };
+    typename L::V prev[D];
+    prev[1] = pairs(e0);
+    // Fill the pipeline: block t leaves block 0 of stage t in prev[t].
+    for (int t = 2; t < D; ++t)
+      prev[t] = doublingFirstStages<Op, T, Ch, N, 1>(pairs(e0 + (t - 1) * K), prev, t);
+    for (int64_t p = e0 + static_cast<int64_t>(D - 1) * K; p + K + Ch <= lim && e + K <= e1;
+         p += K, e += K)
+      L::store(out + e, doublingStages<Op, T, Ch, N, 1>(pairs(p), prev));
+  }
+  if constexpr (std::is_integral_v<T>) {
+    if (e < e1) fixedBodyDirect<Op, T, Ch, N>(base, out, std::max(e0, std::min(e, e1 - K)), e1);
+  } else {
+    if (e < e1) fixedBodyDoubling<Op, T, Ch, N>(base, out, e, e1);
+  }
+}
+
 // The windows of a fixed window N clipped at the row ends, anchor a: a
 // running prefix from the left end over pixels 0 .. min(a, W) - 1 and a
 // running suffix from the right end over pixels max(a, W - N + a + 1) ..
@@ -463,7 +549,9 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   // Body elements e in [a*Ch, tailBegin*Ch); window of e starts at e - a*Ch.
   const int64_t e0 = static_cast<int64_t>(a) * Ch;
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
-  if constexpr (N >= kDoublingFrom<T>)
+  if constexpr (RegisterDoubling<T, Ch, N>::kFits)
+    fixedBodyRegisters<Op, T, Ch, N>(src - e0, out, e0, e1);
+  else if constexpr (N >= kDoublingFrom<T>)
     fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
   else
     fixedBodyDirect<Op, T, Ch, N>(src - e0, out, e0, e1);
