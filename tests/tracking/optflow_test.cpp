@@ -488,6 +488,37 @@ TEST(OpticalFlowPyrLK, EveryTeamGivesTheSameBits32f) {
   teamsAgree<float>(660, 460, 47, 1.3f);
 }
 
+// A record whose coarser level is wider and taller than the first coarse
+// one (the caller fills the sizes): each level's derivative images keep to
+// their own rows and the state's buffer, and the points are tracked.
+TEST(OpticalFlowPyrLK, CoarserLevelLargerThanTheFirstCoarseOne) {
+  const int W = 160, H = 120;
+  Pyramid<uint8_t> a(frame<uint8_t>(W, H, 0, 0), W, H, 3),
+      b(frame<uint8_t>(W, H, 1.2, -0.7), W, H, 3);
+  std::vector<uint8_t> a2 = frame<uint8_t>(110, 90, 0, 0), b2 = frame<uint8_t>(110, 90, 0.6, -0.35);
+  for (auto [p, img] : {std::pair{&a, &a2}, std::pair{&b, &b2}}) {
+    p->rec->pRoi[2] = {110, 90};
+    p->rec->pImage[2] = img->data();
+    p->rec->pStep[2] = 110;
+  }
+  OpticalFlowPyrLKState* st = nullptr;
+  ASSERT_EQ(initFlow<uint8_t>(&st, {W, H}, 11), StatusOk);
+  const auto prev = grid(W, H, 20, 13);
+  for (int team : {1, 3}) {
+    fakecore::Scope core;
+    fakecore::setTeamSize(team);
+    std::vector<ImagePointF> next = prev;
+    std::vector<int8_t> status(prev.size(), 99);
+    std::vector<float> err(prev.size(), -1);
+    ASSERT_EQ(track(a, b, prev, next, status, err, 11, 2, st), StatusOk);
+    for (size_t i = 0; i < prev.size(); ++i) {
+      ASSERT_GE(status[i], 0) << i;
+      ASSERT_LE(status[i], 3) << i;
+    }
+  }
+  pxliOpticalFlowPyrLKFree_8u_C1R(st);
+}
+
 // Pyramids of a low rate and of rate 2 find the truth on shifted textures.
 TEST(OpticalFlowPyrLK, LowRatePyramids) {
   const int W = 160, H = 120;
