@@ -370,7 +370,7 @@ void halfRow(const Mid* r, Dst* d, int dw) {
     // Pixel i is elements 6i .. 6i + 2. A step converts the elements of
     // source pixels 2i .. 2i + 15 (8u; 2i + 7 for the others), all inside
     // the row, and keeps the even pixels' channels.
-    const int W = 2 * dw - 1;  // the row's last pixel is at least 2 (dw - 1)
+    const int W = 2 * dw - 1;  // the fewest pixels a row of dw kept pixels has
     if constexpr (std::is_same_v<Mid, int16_t>) {
       auto conv = [&](int e) {
         const __m128i four = _mm_set1_epi16(4);

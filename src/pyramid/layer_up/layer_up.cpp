@@ -8,6 +8,7 @@
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -377,8 +378,16 @@ class RowGather4 {
     int32_t mask[4];
     int32_t tap[4];      // the tap of a sample on the pixel (8u)
     int32_t onPixel[4];  // all ones for a sample on the pixel
+    // When the four samples (channel k: each plus k) lie in the 16 bytes
+    // from element base (+ k) of their row: the byte shuffle that puts
+    // each one, widened to 32 bits, in its lane.
+    int32_t base;
+    int32_t windowed;
+    uint8_t pick[16];
   };
-  RowGather4(const RowGather& g, int n, int c, int ch, const int16_t* taps)
+  // elemSize: bytes per sample; rowElems: the elements of a bordered row.
+  RowGather4(const RowGather& g, int n, int c, int ch, const int16_t* taps, int elemSize,
+             int64_t rowElems)
       : groups_(g.ok() ? n / 4 : 0) {
     if (groups_ == 0) return;
     int64_t slots = 0;
@@ -394,16 +403,30 @@ class RowGather4 {
       first_[q] = at;
       for (int k = 0; k < count; ++k) {
         Slot& s = slots_[at + k];
+        // A lane without a sample reads the slot's first real one.
+        int pad = 0;
+        for (int l = 3; l >= 0; --l)
+          if (g.begin(4 * q + l) + k < g.begin(4 * q + l + 1))
+            pad = (c + g.begin(4 * q + l)[k].sample) * ch;
         for (int l = 0; l < 4; ++l) {
           const int x = 4 * q + l;
           const RowGather::Entry* e = g.begin(x) + k;
           const bool has = e < g.begin(x + 1);
-          s.sample[l] = has ? (c + e->sample) * ch : c * ch;
+          s.sample[l] = has ? (c + e->sample) * ch : pad;
           s.w[l] = has ? e->w : 0.0f;
           s.mask[l] = has ? -1 : 0;
           s.onPixel[l] = has && e->tap >= 0 ? -1 : 0;
           s.tap[l] = has && e->tap >= 0 && taps ? taps[e->tap] : 0;
         }
+        const int lo = *std::min_element(s.sample, s.sample + 4);
+        const int hi = *std::max_element(s.sample, s.sample + 4);
+        const int window = 16 / elemSize;
+        s.base = lo;
+        s.windowed = hi - lo < window && lo + ch - 1 + window <= rowElems;
+        for (int l = 0; l < 4; ++l)
+          for (int i = 0; i < 4; ++i)
+            s.pick[4 * l + i] =
+                i < elemSize ? static_cast<uint8_t>((s.sample[l] - lo) * elemSize + i) : 0x80;
       }
       at += count;
     }
@@ -494,7 +517,7 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
   // product on the pixel, else the float product rounded in double).
   const int16_t* taps16 = nullptr;
   if constexpr (!std::is_same_v<T, float>) taps16 = taps;
-  RowGather4 gather4(gather, dstRoi.width, c, CH, taps16);
+  RowGather4 gather4(gather, dstRoi.width, c, CH, taps16, sizeof(T), bStep);
   auto spreadRow = [&](int r) {
     Spread* out = rs + static_cast<ptrdiff_t>(rsw) * r;
     const T* b = B + bStep * r;
@@ -503,8 +526,14 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
       using L = pxl::Lanes<float>;
       // Channel k of the group's four pixels in one lane each.
       auto samples = [&](const RowGather4::Slot* q, int k) {
-        return _mm_setr_epi32(b[q->sample[0] + k], b[q->sample[1] + k], b[q->sample[2] + k],
-                              b[q->sample[3] + k]);
+        if (q->windowed)
+          return _mm_shuffle_epi8(pxl::loadBytes(b + q->base + k), pxl::loadBytes(q->pick));
+        if constexpr (std::is_same_v<T, float>)
+          return _mm_castps_si128(_mm_setr_ps(b[q->sample[0] + k], b[q->sample[1] + k],
+                                              b[q->sample[2] + k], b[q->sample[3] + k]));
+        else
+          return _mm_setr_epi32(b[q->sample[0] + k], b[q->sample[1] + k], b[q->sample[2] + k],
+                                b[q->sample[3] + k]);
       };
       auto term = [&](const RowGather4::Slot* q, int k) -> __m128 {
         if constexpr (std::is_same_v<T, uint8_t>) {
@@ -521,9 +550,7 @@ StatusCode layerUp(const T* pSrc, int srcStep, RoiSize srcRoi, T* pDst, int dstS
         } else if constexpr (std::is_same_v<T, uint16_t>) {
           return _mm_mul_ps(_mm_cvtepi32_ps(samples(q, k)), L::load(q->w));
         } else {
-          const __m128 v = _mm_setr_ps(b[q->sample[0] + k], b[q->sample[1] + k],
-                                       b[q->sample[2] + k], b[q->sample[3] + k]);
-          return _mm_mul_ps(L::load(q->w), v);
+          return _mm_mul_ps(L::load(q->w), _mm_castsi128_ps(samples(q, k)));
         }
       };
       auto add = [](__m128 e, __m128 t) {
