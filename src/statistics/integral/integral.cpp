@@ -128,25 +128,29 @@ inline void blockSums(__m128i b, __m128i v[4]) {
   v[3] = _mm_unpackhi_epi16(hi, zero);
 }
 
-// The same for squared pixels (at most 16 x 255^2 in a lane): the products
-// of adjacent 16-bit pixel pairs give pair sums of squares, summed up to the
-// odd pixels; the even prefixes leave out their odd square.
-inline void blockSquares(__m128i b, __m128i v[4]) {
+// The same for squared pixels (at most 16 x 255^2 in a lane), with the
+// prefix before the block added on the way: the products of adjacent 16-bit
+// pixel pairs give pair sums of squares, summed up to the odd pixels from
+// the carry on; the even prefixes leave out their odd square. The lanes are
+// 32 bits wide from the first product, so the carry joins the first half
+// and travels with it, instead of being added to all four vectors at the
+// end. Returns the prefix after the block (the last lane, broadcast).
+inline __m128i blockSquares(__m128i b, __m128i v[4], __m128i carry) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i oddOnly = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-  __m128i before = zero;
   for (int half = 0; half < 2; ++half) {
     const __m128i px = half ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
     __m128i p = _mm_madd_epi16(px, px);
     const __m128i odd = _mm_madd_epi16(_mm_and_si128(px, oddOnly), px);
     p = _mm_add_epi32(p, _mm_slli_si128(p, 4));
     p = _mm_add_epi32(p, _mm_slli_si128(p, 8));
-    p = _mm_add_epi32(p, before);
+    p = _mm_add_epi32(p, carry);
     const __m128i even = _mm_sub_epi32(p, odd);
     v[2 * half] = _mm_unpacklo_epi32(even, p);
     v[2 * half + 1] = _mm_unpackhi_epi32(even, p);
-    before = _mm_shuffle_epi32(p, 0xFF);
+    carry = _mm_shuffle_epi32(p, 0xFF);
   }
+  return carry;
 }
 
 // Adds the prefix of the pixels before the block to its four vectors, and
@@ -189,11 +193,12 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
   __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
   for (; i + 16 <= n; i += 16) {
     __m128i v[4];
-    if constexpr (Squares)
-      blockSquares(loadBytes(px + i), v);
-    else
+    if constexpr (Squares) {
+      carry = blockSquares(loadBytes(px + i), v, carry);
+    } else {
       blockSums(loadBytes(px + i), v);
-    carry = addCarry(v, carry);
+      carry = addCarry(v, carry);
+    }
     // The output row is fetched ahead of its stores: two outputs of a
     // frame rarely stay in the last-level cache, and a store that waits
     // for its line stalls the loop.
