@@ -24,6 +24,7 @@
 #include "core/lanes.h"
 #include "core/minmax_ops.h"
 #include "core/team.h"
+#include "morphology/minmax/minmax_kernels.h"
 #include "morphology/morph/morph_state.h"
 
 namespace pxl::morph::square3 {
@@ -314,6 +315,93 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   }
 }
 
+// Integer composites on the register road (minmax/box3.h): every output
+// value is an extremum of a set, so any grouping and any band split gives
+// the same bits. The first pass (erosion for Open and Tophat, dilation for
+// Close and Blackhat) writes pairs of rows into a ring of kRingRows
+// L1-resident rows; the second reads its three clamped rows from the ring
+// and stores with the subtraction folded in. The gradient runs its dilation
+// into two ring rows and its erosion over the same source rows with the
+// difference folded in.
+constexpr int kRingRows = 6;
+
+template <class T, int CH>
+inline bool registerRoad(RoiSize roi) {
+  return minmax::box3::rowFits<T, CH>(static_cast<int64_t>(roi.width) * CH);
+}
+
+template <class T, int CH, Composite op>
+void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* ring,
+                      int y0, int y1) {
+  namespace b3 = minmax::box3;
+  const int H = roi.height;
+  const int64_t len = static_cast<int64_t>(roi.width) * CH;
+  auto clampRow = [H](int r) { return r < 0 ? 0 : r >= H ? H - 1 : r; };
+  auto src = [&](int r) { return rowAt(pSrc, srcStep, clampRow(r)); };
+  auto dst = [&](int r) { return rowAt(pDst, dstStep, r); };
+  auto srcAhead = [&](int r) { return r < H ? rowAt(pSrc, srcStep, r) : nullptr; };
+  auto dstAhead = [&](int r) { return r < y1 ? dst(r) : nullptr; };
+  // Output rows y (and y + 1 with kTwo) of the 3x3 pass Op over rows in(r).
+  auto pass = [&](auto policy, auto two, auto in, T* o1, T* o2, int y, const auto& fin,
+                  const minmax::Ahead<T>& ahead) {
+    using Op = decltype(policy);
+    b3::rows<Op, T, CH, decltype(two)::value>(in(y - 1), in(y), in(y + 1), in(y + 2), o1, o2, len,
+                                              fin, false, ahead);
+  };
+  using True = std::true_type;
+  using False = std::false_type;
+  if constexpr (op == Composite::Gradient) {
+    for (int y = y0; y < y1; y += 2) {
+      const minmax::Ahead<T> ahead{
+          {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
+      const b3::Difference<T, true> diff{{ring[0], ring[1]}};
+      if (y + 1 < y1) {
+        pass(MaxOp{}, True{}, src, ring[0], ring[1], y, b3::Keep<T>{}, ahead);
+        pass(MinOp{}, True{}, src, dst(y), dst(y + 1), y, diff, minmax::Ahead<T>{});
+      } else {
+        pass(MaxOp{}, False{}, src, ring[0], ring[0], y, b3::Keep<T>{}, ahead);
+        pass(MinOp{}, False{}, src, dst(y), dst(y), y, diff, minmax::Ahead<T>{});
+      }
+    }
+  } else {
+    constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
+    using First = std::conditional_t<kOpening, MinOp, MaxOp>;
+    using Second = std::conditional_t<kOpening, MaxOp, MinOp>;
+    // First-pass rows from `next` on are not yet in the ring.
+    int next = clampRow(y0 - 1);
+    auto firstRow = [&](int r) -> const T* { return ring[clampRow(r) % kRingRows]; };
+    auto need = [&](int r) {
+      for (r = r < H - 1 ? r : H - 1; next <= r; next += 2) {
+        const minmax::Ahead<T> ahead{{srcAhead(next + 3), srcAhead(next + 4), nullptr, nullptr}};
+        if (next + 1 < H)
+          pass(First{}, True{}, src, ring[next % kRingRows], ring[(next + 1) % kRingRows], next,
+               b3::Keep<T>{}, ahead);
+        else
+          pass(First{}, False{}, src, ring[next % kRingRows], ring[next % kRingRows], next,
+               b3::Keep<T>{}, ahead);
+      }
+    };
+    for (int y = y0; y < y1; y += 2) {
+      const bool two = y + 1 < y1;
+      need(y + (two ? 2 : 1));
+      const minmax::Ahead<T> ahead{{dstAhead(y + 2), dstAhead(y + 3), nullptr, nullptr}};
+      T* o2 = two ? dst(y + 1) : dst(y);
+      auto second = [&](const auto& fin) {
+        if (two)
+          pass(Second{}, True{}, firstRow, dst(y), o2, y, fin, ahead);
+        else
+          pass(Second{}, False{}, firstRow, dst(y), o2, y, fin, ahead);
+      };
+      if constexpr (op == Composite::Tophat)
+        second(b3::Difference<T, true>{{src(y), src(y + (two ? 1 : 0))}});
+      else if constexpr (op == Composite::Blackhat)
+        second(b3::Difference<T, false>{{src(y), src(y + (two ? 1 : 0))}});
+      else
+        second(b3::Keep<T>{});
+    }
+  }
+}
+
 // Runs rows(rows, y0, y1) over the team, each thread on kRows row buffers
 // of `area` (`areaRows` rows `pitch` bytes apart) taken from its own place;
 // one thread when the area holds fewer rows than a team needs.
@@ -338,6 +426,14 @@ void overTeam(RoiSize roi, uint8_t* area, int64_t pitch, int64_t areaRows, Rows&
 template <class T, int CH, Composite op>
 void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
                int64_t pitch, int64_t areaRows) {
+  if constexpr (std::is_integral_v<T>) {
+    if (registerRoad<T, CH>(roi)) {
+      overTeam<kRingRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+        compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+      });
+      return;
+    }
+  }
   overTeam<kRowsPerThread, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
     compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
   });
