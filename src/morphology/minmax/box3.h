@@ -26,6 +26,9 @@
 
 namespace pxl::minmax::box3 {
 
+// The sweep's pieces must melt into one loop with its vectors in registers.
+#define PXL_BOX3_INLINE __attribute__((always_inline))
+
 // Rows of at least this many elements take the register road: a whole lane
 // block plus the two neighbours that the row-end blocks load directly.
 template <class T, int Ch>
@@ -62,68 +65,41 @@ struct NoAhead {
   void last(int64_t) const {}
 };
 
-// Output rows o1 (and o2 with kTwo) of len >= kMinLen elements from the
-// source rows a, b, c (and d): o1 = 3x3 extremum over rows a, b, c, o2 over
-// rows b, c, d, each pixel joined with its left and right neighbour (Ch
-// elements away) within the row. The outputs must not overlap the inputs.
-// With `stream` the rows are written with non-temporal stores where they
-// start on 16-byte boundaries; the caller fences. pre.line(e) is called once
-// per 64 bytes of the sweep.
-template <class Op, class T, int Ch, bool kTwo, class Fin, class Pre>
-inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
-                 const Fin& fin, bool stream, const Pre& pre) {
+// The sweep along rows of len >= kMinLen elements shared by every form:
+// vert(e, v) puts the N vertical extrema of the lane block at element e in
+// v[0 .. N-1]; out(e, l, c, r, streamed) joins each block c[k] with its left
+// and right neighbours l[k] and r[k] (the vertical extrema Ch elements to
+// the left and right, the end pixel repeated past the row ends) and stores
+// the results of block e. Every block is stored once in increasing order,
+// with `nt` non-temporally, except the last one or two, which may overlap
+// the blocks before them and are stored plainly. pre.line(e) is called once
+// per 64 bytes.
+template <class T, int Ch, int N, class Vert, class Out, class Pre>
+PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& pre, Vert&& vert, Out&& out) {
   using L = Lanes<T>;
   using V = typename L::V;
   constexpr int K = L::kCount;
   constexpr int kB = Ch * static_cast<int>(sizeof(T));  // bytes of one pixel
   constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
-  auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
-  auto vert = [&](int64_t e, V& v0, V& v1) {
-    const V m = x(L::load(b + e), L::load(c + e));
-    v0 = x(L::load(a + e), m);
-    if constexpr (kTwo) v1 = x(m, L::load(d + e));
-  };
-  // The left neighbours of block q when p is the block before it, and the
-  // right neighbours when n is the block after it.
-  auto leftOf = [](V p, V q) { return shiftPair<16 - kB>(p, q); };
-  auto rightOf = [](V q, V n) { return shiftPair<kB>(q, n); };
-  // Neighbour blocks past the row ends that repeat the end pixel.
-  auto headPad = [](V q) { return _mm_slli_si128(q, 16 - kB); };
-  auto tailPad = [](V q) { return _mm_srli_si128(q, 16 - kB); };
-  const bool nt =
-      stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
-  auto put = [&](int64_t e, V l0, V c0, V r0, V l1, V c1, V r1, bool streamed) {
-    const V v0 = fin(x(x(l0, c0), r0), 0, e);
-    if (streamed)
-      L::stream(o1 + e, v0);
-    else
-      L::store(o1 + e, v0);
-    if constexpr (kTwo) {
-      const V v1 = fin(x(x(l1, c1), r1), 1, e);
-      if (streamed)
-        L::stream(o2 + e, v1);
-      else
-        L::store(o2 + e, v1);
-    }
-  };
-
-  V p0, p1{}, c0, c1{}, n0, n1{};
-  vert(0, c0, c1);
-  p0 = headPad(c0);
-  if constexpr (kTwo) p1 = headPad(c1);
+  V p[N], c[N], n[N], l[N], r[N];
+  vert(0, c);
+  // The block before the first repeats the first pixel in its top lanes.
+  for (int k = 0; k < N; ++k) p[k] = _mm_slli_si128(c[k], 16 - kB);
   int64_t e = 0;
-  auto step = [&](int64_t at, bool streamed) {
-    vert(at + K, n0, n1);
-    put(at, leftOf(p0, c0), c0, rightOf(c0, n0), leftOf(p1, c1), c1, rightOf(c1, n1), streamed);
-    p0 = c0;
-    c0 = n0;
-    if constexpr (kTwo) {
-      p1 = c1;
-      c1 = n1;
+  auto step = [&](int64_t at, bool streamed) PXL_BOX3_INLINE {
+    vert(at + K, n);
+    for (int k = 0; k < N; ++k) {
+      l[k] = shiftPair<16 - kB>(p[k], c[k]);
+      r[k] = shiftPair<kB>(c[k], n[k]);
+    }
+    out(at, l, c, r, streamed);
+    for (int k = 0; k < N; ++k) {
+      p[k] = c[k];
+      c[k] = n[k];
     }
   };
   // Whole blocks whose right neighbour block lies inside the row.
-  auto sweep = [&](bool streamed) {
+  auto run = [&](bool streamed) PXL_BOX3_INLINE {
     for (; e + kLine + K <= len; e += kLine) {
       pre.line(e);
       for (int64_t j = 0; j < kLine; j += K) step(e + j, streamed);
@@ -131,30 +107,28 @@ inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, i
     for (; e + 2 * K <= len; e += K) step(e, streamed);
   };
   if (nt)
-    sweep(true);
+    run(true);
   else
-    sweep(false);
+    run(false);
   pre.last(len);
 
   // The last one or two blocks, their neighbours loaded where they lie
   // inside the row and repeated from the end pixel past its end. e is 0 or
   // at least K, and len - e lies in [K, 2K).
-  auto blockAt = [&](int64_t at) {
-    V l0, l1{}, q0, q1{}, r0, r1{};
-    vert(at, q0, q1);
+  auto blockAt = [&](int64_t at) PXL_BOX3_INLINE {
+    V q[N];
+    vert(at, q);
     if (at == 0) {
-      l0 = leftOf(headPad(q0), q0);
-      if constexpr (kTwo) l1 = leftOf(headPad(q1), q1);
+      for (int k = 0; k < N; ++k) l[k] = shiftPair<16 - kB>(_mm_slli_si128(q[k], 16 - kB), q[k]);
     } else {
-      vert(at - Ch, l0, l1);
+      vert(at - Ch, l);
     }
     if (at + K == len) {
-      r0 = rightOf(q0, tailPad(q0));
-      if constexpr (kTwo) r1 = rightOf(q1, tailPad(q1));
+      for (int k = 0; k < N; ++k) r[k] = shiftPair<kB>(q[k], _mm_srli_si128(q[k], 16 - kB));
     } else {
-      vert(at + Ch, r0, r1);
+      vert(at + Ch, r);
     }
-    put(at, l0, q0, r0, l1, q1, r1, false);
+    out(at, l, q, r, false);
   };
   const int64_t rest = len - e;
   if (rest >= K + Ch)
@@ -163,5 +137,77 @@ inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, i
     blockAt(len - K - Ch);  // at least Ch: len >= K + 2 Ch
   blockAt(len - K);
 }
+
+template <class T>
+inline void putBlock(T* o, int64_t e, typename Lanes<T>::V v, bool streamed) {
+  if (streamed)
+    Lanes<T>::stream(o + e, v);
+  else
+    Lanes<T>::store(o + e, v);
+}
+
+inline bool bothAligned(const void* a, const void* b) {
+  return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 15) == 0;
+}
+
+// Output rows o1 (and o2 with kTwo) of len >= kMinLen elements from the
+// source rows a, b, c (and d): o1 = 3x3 extremum over rows a, b, c, o2 over
+// rows b, c, d, each pixel joined with its left and right neighbour (Ch
+// elements away) within the row; fin(v, k, e) is stored. The outputs must
+// not overlap the inputs. With `stream` the rows are written with
+// non-temporal stores where they start on 16-byte boundaries; the caller
+// fences.
+template <class Op, class T, int Ch, bool kTwo, class Fin, class Pre>
+inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
+                 const Fin& fin, bool stream, const Pre& pre) {
+  using V = typename Lanes<T>::V;
+  using L = Lanes<T>;
+  auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
+  sweep<T, Ch, kTwo ? 2 : 1>(
+      len, stream && bothAligned(o1, o2), pre,
+      [&](int64_t e, V* v) PXL_BOX3_INLINE {
+        const V m = x(L::load(b + e), L::load(c + e));
+        v[0] = x(L::load(a + e), m);
+        if constexpr (kTwo) v[1] = x(m, L::load(d + e));
+      },
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_BOX3_INLINE {
+        putBlock(o1, e, fin(x(x(l[0], q[0]), r[0]), 0, e), streamed);
+        if constexpr (kTwo) putBlock(o2, e, fin(x(x(l[1], q[1]), r[1]), 1, e), streamed);
+      });
+}
+
+// The morphological gradient of the same rows: the 3x3 maximum minus the
+// 3x3 minimum, both from the same loads.
+template <class T, int Ch, bool kTwo, class Pre>
+inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
+                         bool stream, const Pre& pre) {
+  using V = typename Lanes<T>::V;
+  using L = Lanes<T>;
+  constexpr int J = kTwo ? 2 : 1;  // v[k] maxima of row k, v[J + k] minima
+  sweep<T, Ch, 2 * J>(
+      len, stream && bothAligned(o1, o2), pre,
+      [&](int64_t e, V* v) PXL_BOX3_INLINE {
+        const V vb = L::load(b + e), vc = L::load(c + e), va = L::load(a + e);
+        const V hi = L::max(vb, vc), lo = L::min(vb, vc);
+        v[0] = L::max(va, hi);
+        v[J] = L::min(va, lo);
+        if constexpr (kTwo) {
+          const V vd = L::load(d + e);
+          v[1] = L::max(hi, vd);
+          v[J + 1] = L::min(lo, vd);
+        }
+      },
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_BOX3_INLINE {
+        auto row = [&](int k) PXL_BOX3_INLINE {
+          const V hi = L::max(L::max(l[k], q[k]), r[k]);
+          const V lo = L::min(L::min(l[J + k], q[J + k]), r[J + k]);
+          return L::subs(hi, lo);
+        };
+        putBlock(o1, e, row(0), streamed);
+        if constexpr (kTwo) putBlock(o2, e, row(1), streamed);
+      });
+}
+
+#undef PXL_BOX3_INLINE
 
 }  // namespace pxl::minmax::box3

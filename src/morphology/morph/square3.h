@@ -320,9 +320,8 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
 // the same bits. The first pass (erosion for Open and Tophat, dilation for
 // Close and Blackhat) writes pairs of rows into a ring of kRingRows
 // L1-resident rows; the second reads its three clamped rows from the ring
-// and stores with the subtraction folded in. The gradient runs its dilation
-// into two ring rows and its erosion over the same source rows with the
-// difference folded in.
+// and stores with the subtraction folded in. The gradient takes its
+// dilation and erosion from the same loads, without a ring.
 constexpr int kRingRows = 6;
 
 template <class T, int CH>
@@ -354,14 +353,12 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
     for (int y = y0; y < y1; y += 2) {
       const minmax::Ahead<T> ahead{
           {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
-      const b3::Difference<T, true> diff{{ring[0], ring[1]}};
-      if (y + 1 < y1) {
-        pass(MaxOp{}, True{}, src, ring[0], ring[1], y, b3::Keep<T>{}, ahead);
-        pass(MinOp{}, True{}, src, dst(y), dst(y + 1), y, diff, minmax::Ahead<T>{});
-      } else {
-        pass(MaxOp{}, False{}, src, ring[0], ring[0], y, b3::Keep<T>{}, ahead);
-        pass(MinOp{}, False{}, src, dst(y), dst(y), y, diff, minmax::Ahead<T>{});
-      }
+      if (y + 1 < y1)
+        b3::gradientRows<T, CH, true>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y),
+                                      dst(y + 1), len, false, ahead);
+      else
+        b3::gradientRows<T, CH, false>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y), dst(y),
+                                       len, false, ahead);
     }
   } else {
     constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
