@@ -1,10 +1,12 @@
 // The 3x3 square with its anchor at the centre, run row by row: each pass
-// keeps the row extrema of its last three input rows in a small ring and
 // hands each finished row straight to the next pass, so a composite
 // operation reads the source once and writes the destination once while
 // everything in between stays in the cache.
 //
-// Every output element is formed with the same comparisons in the same
+// Integer images run on the register 3x3 engine of the filter
+// (minmax/box3.h), whose grouping does not change their bits. Float images
+// keep the row extrema of each pass's last three input rows in a small
+// ring: every output element is formed with the same comparisons in the same
 // order as the rectangle filter forms it (its three-pixel row kernel, then
 // its two-rows-at-a-time column kernel for height 3), so float results keep
 // their bits for NaN and signed zeros too: row extremum
@@ -278,6 +280,7 @@ constexpr int64_t kBandBytes = int64_t{1} << 16;
 // passes over the source rows, dilation - erosion.
 enum class Composite { Open, Close, Tophat, Blackhat, Gradient };
 
+// The float gradient: dilation and erosion over the same source rows.
 template <class T, int CH, Composite op>
 void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
                    int y0, int y1) {
@@ -289,29 +292,15 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     const char* p = reinterpret_cast<const char*>(srcRow(r));
     for (int64_t b = 0; b < rowBytes; b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
   };
-  if constexpr (op == Composite::Gradient) {
-    auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
-    auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
-    for (int y = y0; y < y1; ++y) {
-      prefetch(y);
-      dil.row(y, rows[6]);
-      ero.template row<Finish::OtherMinus>(y, rowAt(pDst, dstStep, y), rows[6]);
-    }
-  } else {
-    constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
-    using First = std::conditional_t<kOpening, MinOp, MaxOp>;
-    using Second = std::conditional_t<kOpening, MaxOp, MinOp>;
-    auto first = makePass<First, T, CH>(srcRow, rows, roi, y0 - 2);
-    T* mid = rows[3];
-    auto firstRow = [&first, mid](int r) {
-      first.row(r, mid);
-      return static_cast<const T*>(mid);
-    };
-    auto second = makePass<Second, T, CH>(firstRow, rows + 4, roi, y0 - 1);
-    constexpr Finish F = op == Composite::Tophat     ? Finish::OtherMinus
-                         : op == Composite::Blackhat ? Finish::MinusOther
-                                                     : Finish::Keep;
-    for (int y = y0; y < y1; ++y) second.template row<F>(y, rowAt(pDst, dstStep, y), srcRow(y));
+  // Floats run only the gradient row by row; their other composites
+  // measured faster as two filter passes.
+  static_assert(op == Composite::Gradient, "the float gradient");
+  auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
+  auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
+  for (int y = y0; y < y1; ++y) {
+    prefetch(y);
+    dil.row(y, rows[6]);
+    ero.template row<Finish::OtherMinus>(y, rowAt(pDst, dstStep, y), rows[6]);
   }
 }
 
@@ -423,17 +412,15 @@ void overTeam(RoiSize roi, uint8_t* area, int64_t pitch, int64_t areaRows, Rows&
 template <class T, int CH, Composite op>
 void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
                int64_t pitch, int64_t areaRows) {
-  if constexpr (std::is_integral_v<T>) {
-    if (registerRoad<T, CH>(roi)) {
-      overTeam<kRingRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-        compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-      });
-      return;
-    }
-  }
-  overTeam<kRowsPerThread, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-    compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-  });
+  if constexpr (std::is_integral_v<T>)
+    overTeam<kRingRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+      compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+    });
+  else
+    overTeam<kRowsPerThread, T, CH>(
+        roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+          compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+        });
 }
 
 }  // namespace pxl::morph::square3
