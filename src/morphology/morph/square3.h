@@ -200,6 +200,44 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
   }
 }
 
+// rowAndColumn of a dilation (rings hi) and an erosion (rings lo) of the
+// same input row from the same loads, storing the positive difference of
+// their output rows: each value gets the comparisons of its own pass.
+template <class T, int CH, Form FM>
+void rowAndColumnBoth(const T* s, T* nHi, const T* aHi, const T* bHi, T* nLo, const T* aLo,
+                      const T* bLo, T* out, int W) {
+  using L = Lanes<T>;
+  constexpr int K = L::kCount;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  for (int c = 0; c < CH; ++c) {
+    nHi[c] = MaxOp::ext(s[c], s[CH + c]);
+    nHi[e1 + c] = MaxOp::ext(s[e1 + c], s[e1 - CH + c]);
+    nLo[c] = MinOp::ext(s[c], s[CH + c]);
+    nLo[e1 + c] = MinOp::ext(s[e1 + c], s[e1 - CH + c]);
+  }
+  auto body = [&](int64_t e) {
+    const auto l = L::load(s + e - CH), m = L::load(s + e), r = L::load(s + e + CH);
+    const auto hi = MaxOp::vext<T>(MaxOp::vext<T>(l, m), r);
+    const auto lo = MinOp::vext<T>(MinOp::vext<T>(l, m), r);
+    L::store(nHi + e, hi);
+    L::store(nLo + e, lo);
+    const auto vHi = combine<MaxOp, T, FM>(hi, L::load(aHi + e), L::load(bHi + e));
+    const auto vLo = combine<MinOp, T, FM>(lo, L::load(aLo + e), L::load(bLo + e));
+    L::store(out + e, positiveDifference<T>(vHi, vLo));
+  };
+  int64_t e = CH;
+  for (; e + K <= e1; e += K) body(e);
+  if (e < e1) body(e1 - K);
+  auto edge = [&](int64_t k) {
+    out[k] = positiveDifference(combine<MaxOp, T, FM>(nHi[k], aHi[k], bHi[k]),
+                                combine<MinOp, T, FM>(nLo[k], aLo[k], bLo[k]));
+  };
+  for (int c = 0; c < CH; ++c) {
+    edge(c);
+    edge(e1 + c);
+  }
+}
+
 // One pass: the ring of its last three row extrema, filled from input rows
 // in(r) (ascending, any row from `first` on).
 template <class Op, class T, int CH, class In>
@@ -266,6 +304,37 @@ Pass<Op, T, CH, In> makePass(In in, T* const* rows, RoiSize roi, int firstRow) {
       in, {rows[0], rows[1], rows[2]}, roi.width, roi.height, firstRow > 0 ? firstRow : 0};
 }
 
+// Gradient row y of a dilation and an erosion over the same input rows:
+// where both take the next input row in the same loop as row y, its loads
+// serve both; else the dilated row goes through tmp.
+template <class T, int CH, class In>
+void gradientRow(Pass<MaxOp, T, CH, In>& hi, Pass<MinOp, T, CH, In>& lo, int y, T* out, T* tmp) {
+  if (y < hi.H - 1 && static_cast<int64_t>(hi.W - 2) * CH >= Lanes<T>::kCount) {
+    const T* bHi = hi.extrema(y);
+    const T* aHi = y > 0 ? hi.extrema(y - 1) : bHi;
+    const T* bLo = lo.extrema(y);
+    const T* aLo = y > 0 ? lo.extrema(y - 1) : bLo;
+    if (hi.next == y + 1 && lo.next == y + 1) {
+      T* nHi = hi.ring[hi.next % 3];
+      T* nLo = lo.ring[lo.next % 3];
+      const T* s = hi.in(hi.next);
+      ++hi.next;
+      ++lo.next;
+      if (y == 0)
+        rowAndColumnBoth<T, CH, Form::Top>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else if (y == 1)
+        rowAndColumnBoth<T, CH, Form::Second>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else if (y % 2 == 0)
+        rowAndColumnBoth<T, CH, Form::Even>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else
+        rowAndColumnBoth<T, CH, Form::Odd>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      return;
+    }
+  }
+  hi.row(y, tmp);
+  lo.template row<Finish::OtherMinus>(y, out, tmp);
+}
+
 // Row buffers one thread needs, and the rows of `pitch` bytes the caller
 // gives it from `area`.
 constexpr int kRowsPerThread = 7;
@@ -299,8 +368,7 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
   for (int y = y0; y < y1; ++y) {
     prefetch(y);
-    dil.row(y, rows[6]);
-    ero.template row<Finish::OtherMinus>(y, rowAt(pDst, dstStep, y), rows[6]);
+    gradientRow(dil, ero, y, rowAt(pDst, dstStep, y), rows[6]);
   }
 }
 
