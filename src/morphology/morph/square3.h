@@ -51,6 +51,16 @@ bool overlap(const T* a, int aStep, const T* b, int bStep, RoiSize roi) {
   return pa < eb && pb < ea;
 }
 
+// The row extrema of the first and last pixel, whose windows hold two
+// pixels; e1 is the last pixel's first element.
+template <class Op, class T, int CH>
+inline void rowEnds(const T* s, T* r, int64_t e1) {
+  for (int c = 0; c < CH; ++c) {
+    r[c] = Op::ext(s[c], s[CH + c]);
+    r[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
+  }
+}
+
 // One row's extrema of three pixels, W >= 2.
 template <class Op, class T, int CH>
 void rowPass(const T* s, T* r, int W) {
@@ -68,10 +78,7 @@ void rowPass(const T* s, T* r, int W) {
   } else {
     for (int64_t e = CH; e < e1; ++e) r[e] = Op::ext(Op::ext(s[e - CH], s[e]), s[e + CH]);
   }
-  for (int c = 0; c < CH; ++c) {
-    r[c] = Op::ext(s[c], s[CH + c]);
-    r[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
-  }
+  rowEnds<Op, T, CH>(s, r, e1);
 }
 
 // What the last pass does with its column extremum v before storing it:
@@ -166,10 +173,7 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
   using L = Lanes<T>;
   constexpr int K = L::kCount;
   const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  for (int c = 0; c < CH; ++c) {
-    nr[c] = Op::ext(s[c], s[CH + c]);
-    nr[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
-  }
+  rowEnds<Op, T, CH>(s, nr, e1);
   auto body = [&](int64_t e) {
     const auto m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
     const auto vn = Op::template vext<T>(m, L::load(s + e + CH));
@@ -209,12 +213,8 @@ void rowAndColumnBoth(const T* s, T* nHi, const T* aHi, const T* bHi, T* nLo, co
   using L = Lanes<T>;
   constexpr int K = L::kCount;
   const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  for (int c = 0; c < CH; ++c) {
-    nHi[c] = MaxOp::ext(s[c], s[CH + c]);
-    nHi[e1 + c] = MaxOp::ext(s[e1 + c], s[e1 - CH + c]);
-    nLo[c] = MinOp::ext(s[c], s[CH + c]);
-    nLo[e1 + c] = MinOp::ext(s[e1 + c], s[e1 - CH + c]);
-  }
+  rowEnds<MaxOp, T, CH>(s, nHi, e1);
+  rowEnds<MinOp, T, CH>(s, nLo, e1);
   auto body = [&](int64_t e) {
     const auto l = L::load(s + e - CH), m = L::load(s + e), r = L::load(s + e + CH);
     const auto hi = MaxOp::vext<T>(MaxOp::vext<T>(l, m), r);
