@@ -1082,9 +1082,10 @@ inline constexpr int64_t kBandBytes = 1 << 16;
 // The rectangle filter after its argument checks (pointers, sizes, mask,
 // anchor, steps all valid): clips the window to what can meet the region,
 // picks the row kernel (small-image table when `smallTable` and the image is
-// at most 16384 bytes) and the column kernel, and runs the column kernel's
-// steps, split into bands over a team of at most `rings` threads when the
-// image is large enough, handing finished rows to `done`. pBuffer holds
+// at most 16384 bytes) and the column kernel (columnBox3 for the centred
+// 3x3 window on integers, which does its row pass itself), and runs the
+// column kernel's steps, split into bands over a team of at most `rings`
+// threads when the image is large enough, handing finished rows to `done`. pBuffer holds
 // `rings` ring blocks (rectBufferBytes); thread t carves block t.
 template <class Op, class T, int Ch>
 void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
