@@ -41,6 +41,7 @@
 #include "core/lanes.h"
 #include "core/minmax_ops.h"
 #include "core/pxl_internal.h"
+#include "morphology/minmax/box3.h"
 
 namespace pxl::minmax {
 
@@ -913,6 +914,38 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   c.done(rest, H);
 }
 
+// The centred 3x3 window on integers (box3.h): a step is a pair of output
+// rows from four clamped source rows, the last step of an odd height one row.
+template <class Op, class T, int Ch>
+void columnBox3(const ColumnCall<T>& c, int k0, int k1) {
+  const detail::ColumnFrame<T>& f = c.f;
+  const int H = c.H;
+  auto src = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
+  const box3::Keep<T> keep;
+  for (int k = k0; k < k1; ++k) {
+    const int y = 2 * k;
+    const Ahead<T> ahead{{f.source(y + 3, H), f.source(y + 4, H),
+                          c.stream ? nullptr : f.dest(y + 2, H),
+                          c.stream ? nullptr : f.dest(y + 3, H)}};
+    if (y + 1 < H)
+      box3::rows<Op, T, Ch, true>(src(y - 1), src(y), src(y + 1), src(y + 2), f.out(y),
+                                  f.out(y + 1), f.len, keep, c.stream, ahead);
+    else
+      box3::rows<Op, T, Ch, false>(src(y - 1), src(y), src(y + 1), nullptr, f.out(y), f.out(y),
+                                   f.len, keep, c.stream, ahead);
+    c.done(y, std::min(y + 2, H));
+  }
+  if (c.stream) _mm_sfence();
+}
+
+// Whether a call takes columnBox3: integers, the caller's mask 3x3 with its
+// anchor at the centre, rows wide enough for its row-end blocks.
+template <class T, int Ch>
+bool takesBox3(RoiSize roi, RoiSize mask, ImagePoint anchor) {
+  return mask.width == 3 && mask.height == 3 && anchor.x == 1 && anchor.y == 1 &&
+         box3::rowFits<T, Ch>(static_cast<int64_t>(roi.width) * Ch);
+}
+
 // ---- Kernel tables and the rectangle path --------------------------------
 
 // The 16-slot row tables: slot w serves window w on rows of at least 2*w
@@ -1049,15 +1082,17 @@ inline constexpr int64_t kBandBytes = 1 << 16;
 // The rectangle filter after its argument checks (pointers, sizes, mask,
 // anchor, steps all valid): clips the window to what can meet the region,
 // picks the row kernel (small-image table when `smallTable` and the image is
-// at most 16384 bytes) and the column kernel, and runs the column kernel's
-// steps, split into bands over a team of at most `rings` threads when the
-// image is large enough, handing finished rows to `done`. pBuffer holds
+// at most 16384 bytes) and the column kernel (columnBox3 for the centred
+// 3x3 window on integers, which does its row pass itself), and runs the
+// column kernel's steps, split into bands over a team of at most `rings`
+// threads when the image is large enough, handing finished rows to `done`. pBuffer holds
 // `rings` ring blocks (rectBufferBytes); thread t carves block t.
 template <class Op, class T, int Ch>
 void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, RoiSize mask,
                 ImagePoint anchor, uint8_t* pBuffer, bool smallTable, int rings,
                 RowsDone done = {}) {
   const int callerMaskH = mask.height;
+  const bool box = takesBox3<T, Ch>(roi, mask, anchor);
   if (anchor.x >= roi.width) {
     mask.width = mask.width + roi.width - anchor.x - 1;
     anchor.x = roi.width - 1;
@@ -1072,7 +1107,9 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const bool small = smallTable && static_cast<int64_t>(roi.width) * roi.height * 4 <= 16384;
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(roi.width, mask.width, small);
   const int slot = columnSlot(roi.height, mask.height);
-  const ColumnKernel<T> column = ColumnTable<Op, T>::slots[slot];
+  ColumnKernel<T> column = ColumnTable<Op, T>::slots[slot];
+  if constexpr (std::is_integral_v<T>)
+    if (box) column = columnBox3<Op, T, Ch>;
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
@@ -1084,7 +1121,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
   const bool stream =
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
-  const int steps = columnSteps(slot, roi.height, mask.height);
+  const int steps = box ? (roi.height + 1) / 2 : columnSteps(slot, roi.height, mask.height);
   const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
   if (bands <= 1) {
     const ColumnCall<T> c{f,

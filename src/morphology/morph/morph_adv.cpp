@@ -203,14 +203,14 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
 
   // The centred 3x3 square runs its passes row by row in a few rows of the
   // temporary image where that measured faster than two filter passes over
-  // whole images (whose height-3 pass folds two rows at a time): the
-  // gradient, whose two results come from the same source rows, and the
-  // byte top-hat and black-hat.
-  constexpr bool kRowByRow =
-      op == Adv::Gradient || (sizeof(T) == 1 && (op == Adv::Tophat || op == Adv::Blackhat));
+  // whole images (whose height-3 pass folds two rows at a time): every byte
+  // composite whose rows take the register road, and the float gradient,
+  // whose two results come from the same source rows.
+  constexpr bool kRowByRow = op == Adv::Gradient || sizeof(T) == 1;
   if constexpr (kRowByRow) {
     const int64_t tempRows = pState->tempSize / P;
     if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
+        (!std::is_integral_v<T> || square3::registerRoad<T, CH>(roi)) &&
         tempRows >= square3::kRowsPerThread &&
         !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
       square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);

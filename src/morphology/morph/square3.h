@@ -1,10 +1,12 @@
 // The 3x3 square with its anchor at the centre, run row by row: each pass
-// keeps the row extrema of its last three input rows in a small ring and
 // hands each finished row straight to the next pass, so a composite
 // operation reads the source once and writes the destination once while
 // everything in between stays in the cache.
 //
-// Every output element is formed with the same comparisons in the same
+// Integer images run on the register 3x3 engine of the filter
+// (minmax/box3.h), whose grouping does not change their bits. Float images
+// keep the row extrema of each pass's last three input rows in a small
+// ring: every output element is formed with the same comparisons in the same
 // order as the rectangle filter forms it (its three-pixel row kernel, then
 // its two-rows-at-a-time column kernel for height 3), so float results keep
 // their bits for NaN and signed zeros too: row extremum
@@ -24,6 +26,7 @@
 #include "core/lanes.h"
 #include "core/minmax_ops.h"
 #include "core/team.h"
+#include "morphology/minmax/minmax_kernels.h"
 #include "morphology/morph/morph_state.h"
 
 namespace pxl::morph::square3 {
@@ -48,6 +51,16 @@ bool overlap(const T* a, int aStep, const T* b, int bStep, RoiSize roi) {
   return pa < eb && pb < ea;
 }
 
+// The row extrema of the first and last pixel, whose windows hold two
+// pixels; e1 is the last pixel's first element.
+template <class Op, class T, int CH>
+inline void rowEnds(const T* s, T* r, int64_t e1) {
+  for (int c = 0; c < CH; ++c) {
+    r[c] = Op::ext(s[c], s[CH + c]);
+    r[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
+  }
+}
+
 // One row's extrema of three pixels, W >= 2.
 template <class Op, class T, int CH>
 void rowPass(const T* s, T* r, int W) {
@@ -65,10 +78,7 @@ void rowPass(const T* s, T* r, int W) {
   } else {
     for (int64_t e = CH; e < e1; ++e) r[e] = Op::ext(Op::ext(s[e - CH], s[e]), s[e + CH]);
   }
-  for (int c = 0; c < CH; ++c) {
-    r[c] = Op::ext(s[c], s[CH + c]);
-    r[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
-  }
+  rowEnds<Op, T, CH>(s, r, e1);
 }
 
 // What the last pass does with its column extremum v before storing it:
@@ -163,10 +173,7 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
   using L = Lanes<T>;
   constexpr int K = L::kCount;
   const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  for (int c = 0; c < CH; ++c) {
-    nr[c] = Op::ext(s[c], s[CH + c]);
-    nr[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
-  }
+  rowEnds<Op, T, CH>(s, nr, e1);
   auto body = [&](int64_t e) {
     const auto m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
     const auto vn = Op::template vext<T>(m, L::load(s + e + CH));
@@ -190,6 +197,40 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
       out[k] = positiveDifference(other[k], v);
     else
       out[k] = positiveDifference(v, other[k]);
+  };
+  for (int c = 0; c < CH; ++c) {
+    edge(c);
+    edge(e1 + c);
+  }
+}
+
+// rowAndColumn of a dilation (rings hi) and an erosion (rings lo) of the
+// same input row from the same loads, storing the positive difference of
+// their output rows: each value gets the comparisons of its own pass.
+template <class T, int CH, Form FM>
+void rowAndColumnBoth(const T* s, T* nHi, const T* aHi, const T* bHi, T* nLo, const T* aLo,
+                      const T* bLo, T* out, int W) {
+  using L = Lanes<T>;
+  constexpr int K = L::kCount;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  rowEnds<MaxOp, T, CH>(s, nHi, e1);
+  rowEnds<MinOp, T, CH>(s, nLo, e1);
+  auto body = [&](int64_t e) {
+    const auto l = L::load(s + e - CH), m = L::load(s + e), r = L::load(s + e + CH);
+    const auto hi = MaxOp::vext<T>(MaxOp::vext<T>(l, m), r);
+    const auto lo = MinOp::vext<T>(MinOp::vext<T>(l, m), r);
+    L::store(nHi + e, hi);
+    L::store(nLo + e, lo);
+    const auto vHi = combine<MaxOp, T, FM>(hi, L::load(aHi + e), L::load(bHi + e));
+    const auto vLo = combine<MinOp, T, FM>(lo, L::load(aLo + e), L::load(bLo + e));
+    L::store(out + e, positiveDifference<T>(vHi, vLo));
+  };
+  int64_t e = CH;
+  for (; e + K <= e1; e += K) body(e);
+  if (e < e1) body(e1 - K);
+  auto edge = [&](int64_t k) {
+    out[k] = positiveDifference(combine<MaxOp, T, FM>(nHi[k], aHi[k], bHi[k]),
+                                combine<MinOp, T, FM>(nLo[k], aLo[k], bLo[k]));
   };
   for (int c = 0; c < CH; ++c) {
     edge(c);
@@ -263,6 +304,37 @@ Pass<Op, T, CH, In> makePass(In in, T* const* rows, RoiSize roi, int firstRow) {
       in, {rows[0], rows[1], rows[2]}, roi.width, roi.height, firstRow > 0 ? firstRow : 0};
 }
 
+// Gradient row y of a dilation and an erosion over the same input rows:
+// where both take the next input row in the same loop as row y, its loads
+// serve both; else the dilated row goes through tmp.
+template <class T, int CH, class In>
+void gradientRow(Pass<MaxOp, T, CH, In>& hi, Pass<MinOp, T, CH, In>& lo, int y, T* out, T* tmp) {
+  if (y < hi.H - 1 && static_cast<int64_t>(hi.W - 2) * CH >= Lanes<T>::kCount) {
+    const T* bHi = hi.extrema(y);
+    const T* aHi = y > 0 ? hi.extrema(y - 1) : bHi;
+    const T* bLo = lo.extrema(y);
+    const T* aLo = y > 0 ? lo.extrema(y - 1) : bLo;
+    if (hi.next == y + 1 && lo.next == y + 1) {
+      T* nHi = hi.ring[hi.next % 3];
+      T* nLo = lo.ring[lo.next % 3];
+      const T* s = hi.in(hi.next);
+      ++hi.next;
+      ++lo.next;
+      if (y == 0)
+        rowAndColumnBoth<T, CH, Form::Top>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else if (y == 1)
+        rowAndColumnBoth<T, CH, Form::Second>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else if (y % 2 == 0)
+        rowAndColumnBoth<T, CH, Form::Even>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      else
+        rowAndColumnBoth<T, CH, Form::Odd>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
+      return;
+    }
+  }
+  hi.row(y, tmp);
+  lo.template row<Finish::OtherMinus>(y, out, tmp);
+}
+
 // Row buffers one thread needs, and the rows of `pitch` bytes the caller
 // gives it from `area`.
 constexpr int kRowsPerThread = 7;
@@ -277,6 +349,7 @@ constexpr int64_t kBandBytes = int64_t{1} << 16;
 // passes over the source rows, dilation - erosion.
 enum class Composite { Open, Close, Tophat, Blackhat, Gradient };
 
+// The float gradient: dilation and erosion over the same source rows.
 template <class T, int CH, Composite op>
 void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
                    int y0, int y1) {
@@ -288,29 +361,98 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
     const char* p = reinterpret_cast<const char*>(srcRow(r));
     for (int64_t b = 0; b < rowBytes; b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
   };
+  // Floats run only the gradient row by row; their other composites
+  // measured faster as two filter passes.
+  static_assert(op == Composite::Gradient, "the float gradient");
+  auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
+  auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
+  for (int y = y0; y < y1; ++y) {
+    prefetch(y);
+    gradientRow(dil, ero, y, rowAt(pDst, dstStep, y), rows[6]);
+  }
+}
+
+// Integer composites on the register road (minmax/box3.h): every output
+// value is an extremum of a set, so any grouping and any band split gives
+// the same bits. The first pass (erosion for Open and Tophat, dilation for
+// Close and Blackhat) writes pairs of rows into a ring of kRingRows
+// L1-resident rows; the second reads its three clamped rows from the ring
+// and stores with the subtraction folded in. The gradient takes its
+// dilation and erosion from the same loads, without a ring.
+constexpr int kRingRows = 6;
+
+template <class T, int CH>
+inline bool registerRoad(RoiSize roi) {
+  return minmax::box3::rowFits<T, CH>(static_cast<int64_t>(roi.width) * CH);
+}
+
+template <class T, int CH, Composite op>
+void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* ring,
+                      int y0, int y1) {
+  namespace b3 = minmax::box3;
+  const int H = roi.height;
+  const int64_t len = static_cast<int64_t>(roi.width) * CH;
+  auto clampRow = [H](int r) { return r < 0 ? 0 : r >= H ? H - 1 : r; };
+  auto src = [&](int r) { return rowAt(pSrc, srcStep, clampRow(r)); };
+  auto dst = [&](int r) { return rowAt(pDst, dstStep, r); };
+  auto srcAhead = [&](int r) { return r < H ? rowAt(pSrc, srcStep, r) : nullptr; };
+  auto dstAhead = [&](int r) { return r < y1 ? dst(r) : nullptr; };
+  // Output rows y (and y + 1 with kTwo) of the 3x3 pass Op over rows in(r).
+  auto pass = [&](auto policy, auto two, auto in, T* o1, T* o2, int y, const auto& fin,
+                  const minmax::Ahead<T>& ahead) {
+    using Op = decltype(policy);
+    b3::rows<Op, T, CH, decltype(two)::value>(in(y - 1), in(y), in(y + 1), in(y + 2), o1, o2, len,
+                                              fin, false, ahead);
+  };
+  using True = std::true_type;
+  using False = std::false_type;
   if constexpr (op == Composite::Gradient) {
-    auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
-    auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
-    for (int y = y0; y < y1; ++y) {
-      prefetch(y);
-      dil.row(y, rows[6]);
-      ero.template row<Finish::OtherMinus>(y, rowAt(pDst, dstStep, y), rows[6]);
+    for (int y = y0; y < y1; y += 2) {
+      const minmax::Ahead<T> ahead{
+          {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
+      if (y + 1 < y1)
+        b3::gradientRows<T, CH, true>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y),
+                                      dst(y + 1), len, false, ahead);
+      else
+        b3::gradientRows<T, CH, false>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y), dst(y),
+                                       len, false, ahead);
     }
   } else {
     constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
     using First = std::conditional_t<kOpening, MinOp, MaxOp>;
     using Second = std::conditional_t<kOpening, MaxOp, MinOp>;
-    auto first = makePass<First, T, CH>(srcRow, rows, roi, y0 - 2);
-    T* mid = rows[3];
-    auto firstRow = [&first, mid](int r) {
-      first.row(r, mid);
-      return static_cast<const T*>(mid);
+    // First-pass rows from `next` on are not yet in the ring.
+    int next = clampRow(y0 - 1);
+    auto firstRow = [&](int r) -> const T* { return ring[clampRow(r) % kRingRows]; };
+    auto need = [&](int r) {
+      for (r = r < H - 1 ? r : H - 1; next <= r; next += 2) {
+        const minmax::Ahead<T> ahead{{srcAhead(next + 3), srcAhead(next + 4), nullptr, nullptr}};
+        if (next + 1 < H)
+          pass(First{}, True{}, src, ring[next % kRingRows], ring[(next + 1) % kRingRows], next,
+               b3::Keep<T>{}, ahead);
+        else
+          pass(First{}, False{}, src, ring[next % kRingRows], ring[next % kRingRows], next,
+               b3::Keep<T>{}, ahead);
+      }
     };
-    auto second = makePass<Second, T, CH>(firstRow, rows + 4, roi, y0 - 1);
-    constexpr Finish F = op == Composite::Tophat     ? Finish::OtherMinus
-                         : op == Composite::Blackhat ? Finish::MinusOther
-                                                     : Finish::Keep;
-    for (int y = y0; y < y1; ++y) second.template row<F>(y, rowAt(pDst, dstStep, y), srcRow(y));
+    for (int y = y0; y < y1; y += 2) {
+      const bool two = y + 1 < y1;
+      need(y + (two ? 2 : 1));
+      const minmax::Ahead<T> ahead{{dstAhead(y + 2), dstAhead(y + 3), nullptr, nullptr}};
+      T* o2 = two ? dst(y + 1) : dst(y);
+      auto second = [&](const auto& fin) {
+        if (two)
+          pass(Second{}, True{}, firstRow, dst(y), o2, y, fin, ahead);
+        else
+          pass(Second{}, False{}, firstRow, dst(y), o2, y, fin, ahead);
+      };
+      if constexpr (op == Composite::Tophat)
+        second(b3::Difference<T, true>{{src(y), src(y + (two ? 1 : 0))}});
+      else if constexpr (op == Composite::Blackhat)
+        second(b3::Difference<T, false>{{src(y), src(y + (two ? 1 : 0))}});
+      else
+        second(b3::Keep<T>{});
+    }
   }
 }
 
@@ -338,9 +480,15 @@ void overTeam(RoiSize roi, uint8_t* area, int64_t pitch, int64_t areaRows, Rows&
 template <class T, int CH, Composite op>
 void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, uint8_t* area,
                int64_t pitch, int64_t areaRows) {
-  overTeam<kRowsPerThread, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-    compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-  });
+  if constexpr (std::is_integral_v<T>)
+    overTeam<kRingRows, T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+      compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+    });
+  else
+    overTeam<kRowsPerThread, T, CH>(
+        roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+          compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+        });
 }
 
 }  // namespace pxl::morph::square3
