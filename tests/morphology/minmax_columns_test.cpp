@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "morphology/minmax/minmax_kernels.h"
@@ -131,6 +132,100 @@ TEST(MinMaxColumns, FoldedSweepOnlyWhereItHasWholeBlocks) {
   EXPECT_EQ((selectPairStep<MaxOp, uint8_t, 1>(17, 3)), nullptr);  // 16 whole windows needed
   EXPECT_NE((selectPairStep<MaxOp, uint8_t, 1>(18, 3)), nullptr);
   EXPECT_NE((selectPairStep<MinOp, uint8_t, 4>(6, 3)), nullptr);
+}
+
+// The vertical-first pass of the integer images over every step, in two
+// bands where there are two steps or more (cut where the seed says, each
+// band with a ring of its own), or the van Herk pass over row results in
+// one; the destination's bits.
+template <class Op, class T, int Ch>
+std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, bool vertical,
+                        uint32_t seed) {
+  const int W = src.width(), H = src.height();
+  const int64_t len = static_cast<int64_t>(W) * Ch;
+  GuardedImage<T> dst(W, H, Ch, src.step() + static_cast<int>((seed % 3) * sizeof(T)));
+  const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, mask.width, false);
+  const detail::ColumnFrame<T> f{src.data(), src.step(), dst.data(), dst.step(), W,
+                                 len,        mask.width, a.x,        row,        nullptr};
+  const int steps = vanHerkSteps(H, mask.height);
+  const ColumnKernel<T> column =
+      vertical ? selectVertical<Op, T>(H, mask.height) : columnVanHerk<Op, T>;
+  EXPECT_NE(column, nullptr);
+  if (!column) return {};
+  const int cut = vertical && steps > 1 ? 1 + static_cast<int>(seed % (steps - 1)) : steps;
+  std::vector<std::pair<int, int>> bands = {{0, cut}};
+  if (cut < steps) bands.emplace_back(cut, steps);
+  for (const auto& band : bands) {
+    pxltest::GarbageBuffer buf(ringBlockBytes(W, mask.height, Ch * sizeof(T)).value(),
+                               seed + band.first);
+    const ColumnCall<T> c{f,
+                          H,
+                          mask.height,
+                          a.y,
+                          carveRing<T>(buf.data(), mask.height, len * sizeof(T), 2 * mask.height),
+                          false,
+                          {}};
+    column(c, band.first, band.second);
+  }
+  EXPECT_TRUE(dst.paddingIntact());
+  return dst.pixels();
+}
+
+template <class Op, class T, int Ch>
+void verticalFirstGivesTheRowFirstBits() {
+  uint32_t seed = 9000 + Ch + 8 * static_cast<int>(sizeof(T));
+  const int windows[] = {1, 2, 3, 7, 15, 16};
+  auto check = [&](int W, int H, int mH, int ay) {
+    const int N = std::min(windows[seed % 6], W), ax = static_cast<int>(seed / 6 % N);
+    const int pad = static_cast<int>(seed % 3);
+    GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * static_cast<int>(sizeof(T)));
+    ++seed;
+    fill(src, seed, (seed & 1) != 0);
+    const RoiSize mask{N, mH};
+    const ImagePoint a{ax, ay};
+    const auto want = rectPass<Op, T, Ch>(src, mask, a, false, seed);
+    const auto got = rectPass<Op, T, Ch>(src, mask, a, true, seed + 1);
+    ASSERT_EQ(got, want) << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << ","
+                         << ay << " " << W << "x" << H;
+    ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, mask, a, Op::kIsMax))
+        << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << "," << ay << " " << W
+        << "x" << H;
+  };
+  // Every height and anchor row on the fewest rows it takes, one more, and
+  // a few steps with a partial one.
+  for (int mH = 4; mH <= 15; ++mH)
+    for (int ay = 0; ay < mH; ++ay)
+      for (int W : {1, 3, 17, 33})
+        for (int H : {2 * mH, 2 * mH + 1, 3 * mH + 4}) check(W, H, mH, ay);
+  // Widths around the lane blocks, and frame-wide rows.
+  for (int W = 1; W <= 70; ++W)
+    for (int ay : {0, 3, 6}) check(W, 19, 7, ay);
+  for (int mH : {4, 7, 8, 15})
+    for (int ay : {0, mH / 2, mH - 1}) check(1920, 3 * mH + 4, mH, ay);
+}
+
+TEST(MinMaxColumns, VerticalFirstKeepsTheBits8u) {
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint8_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MinOp, uint8_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint8_t, 3>();
+  verticalFirstGivesTheRowFirstBits<MinOp, uint8_t, 4>();
+}
+
+TEST(MinMaxColumns, VerticalFirstKeepsTheBits16u) {
+  verticalFirstGivesTheRowFirstBits<MinOp, uint16_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 3>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 4>();
+}
+
+// Floats keep the row-first road, and heights below 4 or a region less than
+// twice as high keep their kernels.
+TEST(MinMaxColumns, VerticalFirstOnlyForIntegersOnHighEnoughRegions) {
+  EXPECT_EQ((selectVertical<MaxOp, float>(100, 7)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 3)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(13, 7)), nullptr);
+  EXPECT_NE((selectVertical<MaxOp, uint8_t>(14, 7)), nullptr);
+  EXPECT_NE((selectVertical<MinOp, uint16_t>(30, 15)), nullptr);
+  EXPECT_EQ((selectVertical<MinOp, uint16_t>(100, 16)), nullptr);
 }
 
 }  // namespace
