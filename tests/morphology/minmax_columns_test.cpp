@@ -149,7 +149,7 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, 
                                  len,        mask.width, a.x,        row,        nullptr};
   const int steps = vanHerkSteps(H, mask.height);
   const ColumnKernel<T> column =
-      vertical ? selectVertical<Op, T>(H, mask.height) : columnVanHerk<Op, T>;
+      vertical ? selectVertical<Op, T>(H, mask.height, false) : columnVanHerk<Op, T>;
   EXPECT_NE(column, nullptr);
   if (!column) return {};
   const int cut = vertical && steps > 1 ? 1 + static_cast<int>(seed % (steps - 1)) : steps;
@@ -171,6 +171,8 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, 
   return dst.pixels();
 }
 
+constexpr int kVerticalHeights[] = {4, 7, 8, 11};
+
 template <class Op, class T, int Ch>
 void verticalFirstGivesTheRowFirstBits() {
   uint32_t seed = 9000 + Ch + 8 * static_cast<int>(sizeof(T));
@@ -191,16 +193,16 @@ void verticalFirstGivesTheRowFirstBits() {
         << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << "," << ay << " " << W
         << "x" << H;
   };
-  // Every height and anchor row on the fewest rows it takes, one more, and
-  // a few steps with a partial one.
-  for (int mH = 4; mH <= 15; ++mH)
+  // Every height that has the road and every anchor row, on the fewest
+  // rows it takes, one more, and a few steps with a partial one.
+  for (int mH : kVerticalHeights)
     for (int ay = 0; ay < mH; ++ay)
       for (int W : {1, 3, 17, 33})
         for (int H : {2 * mH, 2 * mH + 1, 3 * mH + 4}) check(W, H, mH, ay);
   // Widths around the lane blocks, and frame-wide rows.
   for (int W = 1; W <= 70; ++W)
     for (int ay : {0, 3, 6}) check(W, 19, 7, ay);
-  for (int mH : {4, 7, 8, 15})
+  for (int mH : kVerticalHeights)
     for (int ay : {0, mH / 2, mH - 1}) check(1920, 3 * mH + 4, mH, ay);
 }
 
@@ -217,15 +219,20 @@ TEST(MinMaxColumns, VerticalFirstKeepsTheBits16u) {
   verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 4>();
 }
 
-// Floats keep the row-first road, and heights below 4 or a region less than
-// twice as high keep their kernels.
+// Floats keep the row-first road, and so do the other heights, regions
+// less than twice as high and streamed destinations.
 TEST(MinMaxColumns, VerticalFirstOnlyForIntegersOnHighEnoughRegions) {
-  EXPECT_EQ((selectVertical<MaxOp, float>(100, 7)), nullptr);
-  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 3)), nullptr);
-  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(13, 7)), nullptr);
-  EXPECT_NE((selectVertical<MaxOp, uint8_t>(14, 7)), nullptr);
-  EXPECT_NE((selectVertical<MinOp, uint16_t>(30, 15)), nullptr);
-  EXPECT_EQ((selectVertical<MinOp, uint16_t>(100, 16)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, float>(100, 7, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 3, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 6, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 12, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(13, 7, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 7, true)), nullptr);
+  EXPECT_NE((selectVertical<MaxOp, uint8_t>(14, 7, false)), nullptr);
+  for (int mH : kVerticalHeights) {
+    EXPECT_NE((selectVertical<MinOp, uint8_t>(2 * mH, mH, false)), nullptr) << mH;
+    EXPECT_NE((selectVertical<MinOp, uint16_t>(2 * mH, mH, false)), nullptr) << mH;
+  }
 }
 
 }  // namespace

@@ -913,7 +913,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   c.done(rest, H);
 }
 
-// Integer images, mask heights 4 .. 15 on regions at least twice as high:
+// Integer images, mask heights of at least 4 on regions at least twice as high:
 // the rectangle's extremum taken down the columns first, straight from the
 // source rows, then along each such column row by the row kernel, with no
 // ring of row results. Integer extrema give the same bits in any grouping,
@@ -1083,34 +1083,34 @@ struct ColumnTable {
       columnVanHerk<Op, T>, columnSmall<Op, T, 5>, columnVanHerk<Op, T>, columnVanHerk<Op, T>};
 };
 
-// The vertical-first kernels of the integer types for heights 4 .. 15
-// (slot = height), else null.
+// The vertical-first kernels of the integer types (slot = height) for the
+// heights where they beat the ring of row results on frame-sized images
+// (4, 7, 8 and 11; the others measured no faster), else null.
 template <class Op, class T>
 struct VerticalTable {
-  static constexpr ColumnKernel<T> slots[16] = {nullptr,
+  static constexpr ColumnKernel<T> slots[12] = {nullptr,
                                                 nullptr,
                                                 nullptr,
                                                 nullptr,
                                                 columnVertical<Op, T, 4>,
-                                                columnVertical<Op, T, 5>,
-                                                columnVertical<Op, T, 6>,
+                                                nullptr,
+                                                nullptr,
                                                 columnVertical<Op, T, 7>,
                                                 columnVertical<Op, T, 8>,
-                                                columnVertical<Op, T, 9>,
-                                                columnVertical<Op, T, 10>,
-                                                columnVertical<Op, T, 11>,
-                                                columnVertical<Op, T, 12>,
-                                                columnVertical<Op, T, 13>,
-                                                columnVertical<Op, T, 14>,
-                                                columnVertical<Op, T, 15>};
+                                                nullptr,
+                                                nullptr,
+                                                columnVertical<Op, T, 11>};
 };
 
 // The vertical-first kernel for an already clipped mask height on an
-// integer image at least twice as high, or null.
+// integer image at least twice as high whose destination is not streamed
+// (the row kernel stores through the cache, so images large enough to
+// stream keep the ring road, whose column pass streams), or null.
 template <class Op, class T>
-ColumnKernel<T> selectVertical(int roiH, int maskH) {
+ColumnKernel<T> selectVertical(int roiH, int maskH, bool stream) {
   if constexpr (std::is_integral_v<T>) {
-    if (maskH >= 4 && maskH < 16 && static_cast<int64_t>(roiH) >= 2 * static_cast<int64_t>(maskH))
+    if (!stream && maskH >= 4 && maskH < 12 &&
+        static_cast<int64_t>(roiH) >= 2 * static_cast<int64_t>(maskH))
       return VerticalTable<Op, T>::slots[maskH];
   }
   return nullptr;
@@ -1216,8 +1216,6 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const bool small = smallTable && static_cast<int64_t>(roi.width) * roi.height * 4 <= 16384;
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(roi.width, mask.width, small);
   const int slot = columnSlot(roi.height, mask.height);
-  const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height);
-  const ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
@@ -1229,6 +1227,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
   const bool stream =
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
+  const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
+  const ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   const int steps =
       vertical ? vanHerkSteps(roi.height, mask.height) : columnSteps(slot, roi.height, mask.height);
   const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
