@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <random>
 #include <type_traits>
 #include <utility>
@@ -29,27 +28,21 @@ using pxl::MinOp;
 using pxltest::GuardedImage;
 using pxltest::Place;
 
-// Floats from a pool of values whose extremum depends on the order they
-// meet in (or plain numbers); bytes with many ties.
+// Values whose extremum depends on the order they meet in, or plain ones.
 template <class T>
 void fill(const GuardedImage<T>& img, uint32_t seed, bool adversarial) {
+  if (adversarial) {
+    pxltest::fillOrderSensitive(img, seed);
+    return;
+  }
   std::mt19937 gen(seed);
-  const float pool[] = {0.0f,
-                        -0.0f,
-                        1.0f,
-                        -1.0f,
-                        std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN(),
-                        -std::numeric_limits<float>::quiet_NaN()};
   for (int y = 0; y < img.height(); ++y)
     for (int i = 0; i < img.width() * img.channels(); ++i) {
       const unsigned v = gen();
       if constexpr (std::is_floating_point_v<T>)
-        img.row(y)[i] =
-            adversarial ? pool[v % 8] : static_cast<T>(static_cast<int>(v % 2001) - 1000);
+        img.row(y)[i] = static_cast<T>(static_cast<int>(v % 2001) - 1000);
       else
-        img.row(y)[i] = static_cast<T>(adversarial ? (v % 3) * 127 : v);
+        img.row(y)[i] = static_cast<T>(v);
     }
 }
 
