@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "morphology/minmax/minmax_kernels.h"
@@ -28,27 +28,21 @@ using pxl::MinOp;
 using pxltest::GuardedImage;
 using pxltest::Place;
 
-// Floats from a pool of values whose extremum depends on the order they
-// meet in (or plain numbers); bytes with many ties.
+// Values whose extremum depends on the order they meet in, or plain ones.
 template <class T>
 void fill(const GuardedImage<T>& img, uint32_t seed, bool adversarial) {
+  if (adversarial) {
+    pxltest::fillOrderSensitive(img, seed);
+    return;
+  }
   std::mt19937 gen(seed);
-  const float pool[] = {0.0f,
-                        -0.0f,
-                        1.0f,
-                        -1.0f,
-                        std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN(),
-                        -std::numeric_limits<float>::quiet_NaN()};
   for (int y = 0; y < img.height(); ++y)
     for (int i = 0; i < img.width() * img.channels(); ++i) {
       const unsigned v = gen();
       if constexpr (std::is_floating_point_v<T>)
-        img.row(y)[i] =
-            adversarial ? pool[v % 8] : static_cast<T>(static_cast<int>(v % 2001) - 1000);
+        img.row(y)[i] = static_cast<T>(static_cast<int>(v % 2001) - 1000);
       else
-        img.row(y)[i] = static_cast<T>(adversarial ? (v % 3) * 127 : v);
+        img.row(y)[i] = static_cast<T>(v);
     }
 }
 
@@ -181,6 +175,107 @@ TEST(MinMaxColumns, RegisterSquareMatchesTheRingRoad16u) {
   registerSquareMatchesTheRingRoad<MinOp, uint16_t, 1>();
   registerSquareMatchesTheRingRoad<MaxOp, uint16_t, 3>();
   registerSquareMatchesTheRingRoad<MaxOp, uint16_t, 4>();
+}
+
+// The vertical-first pass of the integer images over every step, in two
+// bands where there are two steps or more (cut where the seed says, each
+// band with a ring of its own), or the van Herk pass over row results in
+// one; the destination's bits.
+template <class Op, class T, int Ch>
+std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, bool vertical,
+                        uint32_t seed) {
+  const int W = src.width(), H = src.height();
+  const int64_t len = static_cast<int64_t>(W) * Ch;
+  GuardedImage<T> dst(W, H, Ch, src.step() + static_cast<int>((seed % 3) * sizeof(T)));
+  const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, mask.width, false);
+  const detail::ColumnFrame<T> f{src.data(), src.step(), dst.data(), dst.step(), W,
+                                 len,        mask.width, a.x,        row,        nullptr};
+  const int steps = vanHerkSteps(H, mask.height);
+  const ColumnKernel<T> column =
+      vertical ? selectVertical<Op, T>(H, mask.height, false) : columnVanHerk<Op, T>;
+  EXPECT_NE(column, nullptr);
+  if (!column) return {};
+  const int cut = vertical && steps > 1 ? 1 + static_cast<int>(seed % (steps - 1)) : steps;
+  std::vector<std::pair<int, int>> bands = {{0, cut}};
+  if (cut < steps) bands.emplace_back(cut, steps);
+  for (const auto& band : bands) {
+    pxltest::GarbageBuffer buf(ringBlockBytes(W, mask.height, Ch * sizeof(T)).value(),
+                               seed + band.first);
+    const ColumnCall<T> c{f,
+                          H,
+                          mask.height,
+                          a.y,
+                          carveRing<T>(buf.data(), mask.height, len * sizeof(T), 2 * mask.height),
+                          false,
+                          {}};
+    column(c, band.first, band.second);
+  }
+  EXPECT_TRUE(dst.paddingIntact());
+  return dst.pixels();
+}
+
+constexpr int kVerticalHeights[] = {4, 7, 8, 11};
+
+template <class Op, class T, int Ch>
+void verticalFirstGivesTheRowFirstBits() {
+  uint32_t seed = 9000 + Ch + 8 * static_cast<int>(sizeof(T));
+  const int windows[] = {1, 2, 3, 7, 15, 16};
+  auto check = [&](int W, int H, int mH, int ay) {
+    const int N = std::min(windows[seed % 6], W), ax = static_cast<int>(seed / 6 % N);
+    const int pad = static_cast<int>(seed % 3);
+    GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * static_cast<int>(sizeof(T)));
+    ++seed;
+    fill(src, seed, (seed & 1) != 0);
+    const RoiSize mask{N, mH};
+    const ImagePoint a{ax, ay};
+    const auto want = rectPass<Op, T, Ch>(src, mask, a, false, seed);
+    const auto got = rectPass<Op, T, Ch>(src, mask, a, true, seed + 1);
+    ASSERT_EQ(got, want) << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << ","
+                         << ay << " " << W << "x" << H;
+    ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, mask, a, Op::kIsMax))
+        << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << "," << ay << " " << W
+        << "x" << H;
+  };
+  // Every height that has the road and every anchor row, on the fewest
+  // rows it takes, one more, and a few steps with a partial one.
+  for (int mH : kVerticalHeights)
+    for (int ay = 0; ay < mH; ++ay)
+      for (int W : {1, 3, 17, 33})
+        for (int H : {2 * mH, 2 * mH + 1, 3 * mH + 4}) check(W, H, mH, ay);
+  // Widths around the lane blocks, and frame-wide rows.
+  for (int W = 1; W <= 70; ++W)
+    for (int ay : {0, 3, 6}) check(W, 19, 7, ay);
+  for (int mH : kVerticalHeights)
+    for (int ay : {0, mH / 2, mH - 1}) check(1920, 3 * mH + 4, mH, ay);
+}
+
+TEST(MinMaxColumns, VerticalFirstKeepsTheBits8u) {
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint8_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MinOp, uint8_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint8_t, 3>();
+  verticalFirstGivesTheRowFirstBits<MinOp, uint8_t, 4>();
+}
+
+TEST(MinMaxColumns, VerticalFirstKeepsTheBits16u) {
+  verticalFirstGivesTheRowFirstBits<MinOp, uint16_t, 1>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 3>();
+  verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 4>();
+}
+
+// Floats keep the row-first road, and so do the other heights, regions
+// less than twice as high and streamed destinations.
+TEST(MinMaxColumns, VerticalFirstOnlyForIntegersOnHighEnoughRegions) {
+  EXPECT_EQ((selectVertical<MaxOp, float>(100, 7, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 3, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 6, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 12, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(13, 7, false)), nullptr);
+  EXPECT_EQ((selectVertical<MaxOp, uint8_t>(100, 7, true)), nullptr);
+  EXPECT_NE((selectVertical<MaxOp, uint8_t>(14, 7, false)), nullptr);
+  for (int mH : kVerticalHeights) {
+    EXPECT_NE((selectVertical<MinOp, uint8_t>(2 * mH, mH, false)), nullptr) << mH;
+    EXPECT_NE((selectVertical<MinOp, uint16_t>(2 * mH, mH, false)), nullptr) << mH;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -267,31 +265,6 @@ TEST(MinMaxFilters, BufferQuery) {
 
 namespace {
 
-// Values whose extremum depends on the order in which they meet: signed
-// zeros, NaN, infinities, equal numbers (8u: a few levels, many ties).
-template <class T>
-void fillAdversarial(const GuardedImage<T>& img, uint32_t seed) {
-  std::mt19937 gen(seed);
-  const float pool[] = {0.0f,
-                        -0.0f,
-                        1.0f,
-                        -1.0f,
-                        std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN(),
-                        0.0f};
-  for (int y = 0; y < img.height(); ++y) {
-    T* r = img.row(y);
-    for (int i = 0; i < img.width() * img.channels(); ++i) {
-      const unsigned v = gen();
-      if constexpr (std::is_floating_point_v<T>)
-        r[i] = pool[v % 8];
-      else
-        r[i] = static_cast<T>((v % 4) * 85);
-    }
-  }
-}
-
 // One call under a team of `team` threads (thread limit 8): the bits of the
 // destination, with the work buffer of exactly the queried size.
 template <class T>
@@ -323,7 +296,7 @@ void teamsGiveOneCallsBits(const Family<T> (&families)[N]) {
       const int H = std::max(64, (7 << 15) / rowBytes + 7);
       GuardedImage<T> plain(W, H, f.ch), hard(W, H, f.ch);
       pxltest::fillRandom(plain, ++seed, -50.0, 50.0);
-      fillAdversarial(hard, ++seed);
+      pxltest::fillOrderSensitive(hard, ++seed);
       for (RoiSize m : masks)
         for (ImagePoint a : {ImagePoint{m.width / 2, m.height / 2}, ImagePoint{0, m.height - 1}}) {
           const auto one = runTeam(f, plain, m, a, 1, ++seed);

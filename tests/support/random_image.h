@@ -33,6 +33,25 @@ void fillRandom(const GuardedImage<T>& img, uint32_t seed, double lo = -1000.0,
                seed * 7919u + static_cast<uint32_t>(y), lo, hi);
 }
 
+// Values whose extremum depends on the order in which they meet and on the
+// operand each comparison keeps: zeros and NaNs of both signs, infinities
+// and +-1 for floats; four levels, so many ties, for integers.
+template <class T>
+void fillOrderSensitive(const GuardedImage<T>& img, uint32_t seed) {
+  std::mt19937 gen(seed);
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, kInf, -kInf, kNan, -kNan};
+  for (int y = 0; y < img.height(); ++y)
+    for (int i = 0; i < img.width() * img.channels(); ++i) {
+      const unsigned v = gen();
+      if constexpr (std::is_floating_point_v<T>)
+        img.row(y)[i] = static_cast<T>(pool[v % 8]);
+      else
+        img.row(y)[i] = static_cast<T>((v % 4) * 85);
+    }
+}
+
 // Random bytes, for work buffers whose previous content must not matter.
 inline void fillGarbage(void* data, size_t bytes, uint32_t seed) {
   fillRandom(static_cast<uint8_t*>(data), bytes, seed);

@@ -946,6 +946,117 @@ bool takesBox3(RoiSize roi, RoiSize mask, ImagePoint anchor) {
          box3::rowFits<T, Ch>(static_cast<int64_t>(roi.width) * Ch);
 }
 
+// Integer images, mask heights of at least 4 on regions at least twice as high:
+// the rectangle's extremum taken down the columns first, straight from the
+// source rows, then along each such column row by the row kernel, with no
+// ring of row results. Integer extrema give the same bits in any grouping,
+// and the clipped rectangle is the clipped rows times the clipped columns,
+// so the order of the passes does not show. A step is the block pair of
+// columnVanHerk (windows starting at s .. s + MH, the same steps, so bands
+// split alike), worked one lane block at a time in registers: the suffixes
+// of block A, the running prefix of block B and one join per row, 3MH - 3
+// extrema and 2MH loads for MH + 1 column rows, stored into ring rows
+// 0 .. MH, which the row kernel then reads into the destination rows. The
+// rows above the first step and below the last one come from running
+// extrema over whole rows.
+template <class Op, class T, int MH>
+void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
+  static_assert(std::is_integral_v<T> && MH >= 2, "integer extrema, two rows or more");
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr int K = L::kCount;
+  const detail::ColumnFrame<T> f = c.f;
+  const int H = c.H, ay = c.ay, b = MH - 1 - ay;
+  const int64_t len = f.len;
+  T* const acc = c.list[0];
+  auto R = [&](int r) { return rowAt(f.src, f.srcStep, r); };
+  auto finish = [&](const T* v, int y) { f.row(v, f.out(y), f.W, f.maskW, f.ax); };
+  // acc = ext of source rows r0 .. r1.
+  auto span = [&](int r0, int r1) {
+    if (r0 == r1) {
+      rowCopyElems(R(r0), acc, len);
+      return;
+    }
+    rowExt<Op>(R(r0), R(r0 + 1), acc, len);
+    for (int r = r0 + 2; r <= r1; ++r) rowExt<Op>(acc, R(r), acc, len);
+  };
+  if (k0 == 0) {  // windows from row 0: rows 0 .. y + b
+    span(0, b);
+    finish(acc, 0);
+    for (int y = 1; y <= ay; ++y) {
+      rowExt<Op>(acc, R(y + b), acc, len);
+      finish(acc, y);
+    }
+    c.done(0, ay + 1);
+  }
+  for (int step = k0; step < k1; ++step) {
+    const int s = 1 + step * (MH + 1), y = ay + 1 + step * (MH + 1);
+    const T* src[2 * MH];
+    T* col[MH + 1];
+    for (int j = 0; j < 2 * MH; ++j) src[j] = R(s + j);
+    for (int k = 0; k <= MH; ++k) col[k] = c.list[k];
+    auto block = [&](int64_t e) {
+      V suf[MH];  // suf[j] = ext of rows s + j .. s + MH - 1, j >= 1
+      suf[MH - 1] = L::load(src[MH - 1] + e);
+      for (int j = MH - 2; j >= 1; --j)
+        suf[j] = Op::template vext<T>(suf[j + 1], L::load(src[j] + e));
+      L::store(col[0] + e, Op::template vext<T>(suf[1], L::load(src[0] + e)));
+      V pre = L::load(src[MH] + e);  // rows s + MH .. s + MH + j
+      L::store(col[1] + e, Op::template vext<T>(suf[1], pre));
+      for (int j = 1; j <= MH - 2; ++j) {
+        pre = Op::template vext<T>(pre, L::load(src[MH + j] + e));
+        L::store(col[1 + j] + e, Op::template vext<T>(suf[j + 1], pre));
+      }
+      L::store(col[MH] + e, Op::template vext<T>(pre, L::load(src[2 * MH - 1] + e)));
+    };
+    // The destination rows the row kernel writes next and the source rows
+    // the next step adds, fetched line by line while the sweep computes from
+    // rows already in the cache.
+    const T* ahead[2 * MH + 2];
+    int nAhead = 0;
+    for (int k = 0; k <= MH; ++k) {
+      if (y + k < H) ahead[nAhead++] = f.out(y + k);
+      if (s + 2 * MH + k < H) ahead[nAhead++] = R(s + 2 * MH + k);
+    }
+    if (len >= K) {
+      constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+      int64_t e = 0;
+      for (; e + kLine <= len; e += kLine) {
+        for (int j = 0; j < nAhead; ++j)
+          _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
+        for (int64_t i = 0; i < kLine; i += K) block(e + i);
+      }
+      for (; e + K <= len; e += K) block(e);
+      if (e < len) block(len - K);  // overlaps the last whole block: same values
+    } else {
+      for (int64_t i = 0; i < len; ++i)
+        for (int k = 0; k <= MH; ++k) {
+          T v = src[k][i];
+          for (int j = 1; j < MH; ++j) v = Op::ext(v, src[k + j][i]);
+          col[k][i] = v;
+        }
+    }
+    for (int k = 0; k <= MH; ++k) finish(col[k], y + k);
+    c.done(y, y + MH + 1);
+  }
+  const int y0 = ay + 1 + k1 * (MH + 1);
+  if (k1 != vanHerkSteps(H, MH) || y0 >= H) return;
+  int y = y0;
+  for (; y < H && y + b <= H - 1; ++y) {  // whole windows
+    span(y - ay, y + b);
+    finish(acc, y);
+  }
+  if (y < H) {  // windows that reach the last row: rows yy - ay .. H - 1
+    span(H - 1 - ay, H - 1);
+    finish(acc, H - 1);
+    for (int yy = H - 2; yy >= y; --yy) {
+      rowExt<Op>(acc, R(yy - ay), acc, len);
+      finish(acc, yy);
+    }
+  }
+  c.done(y0, H);
+}
+
 // ---- Kernel tables and the rectangle path --------------------------------
 
 // The 16-slot row tables: slot w serves window w on rows of at least 2*w
@@ -1004,6 +1115,39 @@ struct ColumnTable {
       columnVanHerk<Op, T>, column1<Op, T>,        columnVanHerk<Op, T>, columnSmall<Op, T, 3>,
       columnVanHerk<Op, T>, columnSmall<Op, T, 5>, columnVanHerk<Op, T>, columnVanHerk<Op, T>};
 };
+
+// The vertical-first kernels of the integer types (slot = height) for the
+// heights where they beat the ring of row results on frame-sized images
+// (4, 7, 8 and 11; the others measured no faster), else null.
+template <class Op, class T>
+struct VerticalTable {
+  static constexpr ColumnKernel<T> slots[12] = {nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                columnVertical<Op, T, 4>,
+                                                nullptr,
+                                                nullptr,
+                                                columnVertical<Op, T, 7>,
+                                                columnVertical<Op, T, 8>,
+                                                nullptr,
+                                                nullptr,
+                                                columnVertical<Op, T, 11>};
+};
+
+// The vertical-first kernel for an already clipped mask height on an
+// integer image at least twice as high whose destination is not streamed
+// (the row kernel stores through the cache, so images large enough to
+// stream keep the ring road, whose column pass streams), or null.
+template <class Op, class T>
+ColumnKernel<T> selectVertical(int roiH, int maskH, bool stream) {
+  if constexpr (std::is_integral_v<T>) {
+    if (!stream && maskH >= 4 && maskH < 12 &&
+        static_cast<int64_t>(roiH) >= 2 * static_cast<int64_t>(maskH))
+      return VerticalTable<Op, T>::slots[maskH];
+  }
+  return nullptr;
+}
 
 // Row kernel for an already clipped window maskW on a roiW-wide row. With
 // `small` (the image fits the small-image rule) the small-image table is
@@ -1107,9 +1251,6 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const bool small = smallTable && static_cast<int64_t>(roi.width) * roi.height * 4 <= 16384;
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(roi.width, mask.width, small);
   const int slot = columnSlot(roi.height, mask.height);
-  ColumnKernel<T> column = ColumnTable<Op, T>::slots[slot];
-  if constexpr (std::is_integral_v<T>)
-    if (box) column = columnBox3<Op, T, Ch>;
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
@@ -1121,7 +1262,13 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
   const bool stream =
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
-  const int steps = box ? (roi.height + 1) / 2 : columnSteps(slot, roi.height, mask.height);
+  const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
+  ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
+  if constexpr (std::is_integral_v<T>)
+    if (box) column = columnBox3<Op, T, Ch>;
+  const int steps = box        ? (roi.height + 1) / 2
+                    : vertical ? vanHerkSteps(roi.height, mask.height)
+                               : columnSteps(slot, roi.height, mask.height);
   const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
   if (bands <= 1) {
     const ColumnCall<T> c{f,
