@@ -77,6 +77,14 @@ struct Cand {
   int code;
 };
 
+// A visit's outcome before the step: the new key and the code of the
+// winning neighbour. Keys are never negative, so they go unsigned here,
+// where a key may pass the largest one by a step's cost without wrapping.
+struct Pick {
+  uint32_t key;
+  int code;
+};
+
 inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 // key + c for a key of at most INT32_MAX and a constant 0 <= c, saturated.
@@ -166,27 +174,38 @@ class Row {
   // before the sweeps, without the extra pass.
   template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly, bool Loads = false>
   PXL_WS_INLINE bool sweep() {
+    static_assert(R2L != Step::Assign && R2L != Step::AssignClear,
+                  "a side neighbour alone may offer a key past the largest one");
     bool changed = false;
     const int w = w_;
+    // NOLINTBEGIN(clang-analyzer-core.NullDereference): row y itself is
+    // always inside the image; only its neighbours may be missing.
+    int32_t* const k = k_[1];
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
     auto enters = [&](int x) {
       if constexpr (Loads) {
-        // Row y itself is always inside the image; only its neighbours may
-        // be missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
         if (m_[x] != 0) {
-          k_[1][x] = level(x);
+          k[x] = level(x);
           d_[x] = 0;
           return false;
         }
-        k_[1][x] = kUnreached;
-        // NOLINTEND(clang-analyzer-core.NullDereference)
+        k[x] = kUnreached;
       }
       return visited(x);
     };
-    if (enters(0)) changed |= apply<L2R, 0>(0, pick<R, K, 0>(0));
+    // The key the previous visit left at its pixel, the side candidate of
+    // the next one. A full sweep carries it from visit to visit, so the key
+    // just written never goes through memory on its way to the next pixel;
+    // a pending-only sweep visits pixels far apart and reads it.
+    uint32_t side = 0;
+    if (enters(0)) {
+      changed |= apply<L2R, 0>(0, pick<R, K, 0>(0, 0), side);
+    } else {
+      side = static_cast<uint32_t>(k[0]);
+    }
     if constexpr (PendingOnly) {
       for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
-        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x, static_cast<uint32_t>(k[x - 1])), side);
     } else if constexpr (C != Conn::FastMarching && planFor<C>(R, K).mid.n >= 3) {
       // Every pixel is visited: the rests of a block of the row are found
       // first, away from the chain of keys that the sweep writes and reads.
@@ -195,21 +214,46 @@ class Row {
       for (int x0 = 1; x0 < w - 1; x0 += kBlock) {
         const int n = std::min(kBlock, w - 1 - x0);
         for (int i = 0; i < n; ++i) rest[i] = restOf<R, K, 1>(x0 + i);
-        for (int i = 0; i < n; ++i)
-          if (enters(x0 + i)) changed |= apply<L2R, 1>(x0 + i, withHead<R, K, 1>(x0 + i, rest[i]));
+        for (int i = 0; i < n; ++i) {
+          const int x = x0 + i;
+          if (enters(x)) {
+            changed |= apply<L2R, 1>(x, withHead<R, K, 1>(x, rest[i], side), side);
+          } else {
+            side = static_cast<uint32_t>(k[x]);
+          }
+        }
       }
     } else {
-      for (int x = 1; x < w - 1; ++x)
-        if (enters(x)) changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+      for (int x = 1; x < w - 1; ++x) {
+        if (enters(x)) {
+          changed |= apply<L2R, 1>(x, pick<R, K, 1>(x, side), side);
+        } else {
+          side = static_cast<uint32_t>(k[x]);
+        }
+      }
     }
-    if (w >= 2 && enters(w - 1)) changed |= apply<L2R, 2>(w - 1, pick<R, K, 2>(w - 1));
+    if (w >= 2) {
+      if (enters(w - 1)) {
+        changed |= apply<L2R, 2>(
+            w - 1, pick<R, K, 2>(w - 1, PendingOnly ? static_cast<uint32_t>(k[w - 2]) : side),
+            side);
+      } else {
+        side = static_cast<uint32_t>(k[w - 1]);
+      }
+    }
     if constexpr (PendingOnly) {
       for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
-        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x, static_cast<uint32_t>(k[x + 1])), side);
     } else {
-      for (int x = w - 2; x >= 0; --x)
-        if (visited(x)) changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+      for (int x = w - 2; x >= 0; --x) {
+        if (visited(x)) {
+          changed |= apply<R2L, 3>(x, pick<R, K, 3>(x, side), side);
+        } else {
+          side = static_cast<uint32_t>(k[x]);
+        }
+      }
     }
+    // NOLINTEND(clang-analyzer-core.NullDereference)
     return changed;
   }
 
@@ -254,6 +298,7 @@ class Row {
   }
 
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
+  PXL_WS_INLINE uint32_t ulevel(int x) const { return static_cast<uint32_t>(src_[x]) << 23; }
 
   // Step costs by cost model, as constants: a zero cost needs no
   // saturation at all.
@@ -296,50 +341,66 @@ class Row {
 
   // The new key and the code of the best of list `Which` of the plan: 0
   // column 0, 1 the middle, 2 the last column, 3 the right-to-left sweep.
+  // Every list but column 0's starts with the side neighbour, whose key
+  // is `sideKey`.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand pick(int x) const {
+  PXL_WS_INLINE Pick pick(int x, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
-    if constexpr (C == Conn::FastMarching) {
-      Cand best = cand(Lst.code[0], x);
-      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
-      return {newKey(x, best.value), best.code};
-    } else {
-      // The first candidate with the smallest value. The list's head is the
-      // side neighbour, written by the previous visit: the rest is compared
-      // among itself first, so the key just written meets a single
-      // comparison instead of a chain of them. The earlier one still wins
-      // every tie.
-      if (Lst.n == 1) {
-        const Cand c = cand(Lst.code[0], x);
-        return {newKey(x, c.value), c.code};
+    if constexpr (Which == 0) {
+      if constexpr (C == Conn::FastMarching) {
+        Cand best = cand(Lst.code[0], x);
+        for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+        return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+      } else {
+        const Cand rest = restOf<R, K, Which>(x, 0);
+        return {static_cast<uint32_t>(newKey(x, rest.value)), rest.code};
       }
-      return withHead<R, K, Which>(x, restOf<R, K, Which>(x));
+    } else if constexpr (C == Conn::FastMarching) {
+      Cand best = {plus<side()>(static_cast<int32_t>(sideKey)), Lst.code[0]};
+      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+      return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+    } else if constexpr (Lst.n == 1) {
+      // The key may pass the largest one here: it only ever meets a
+      // comparison with the pixel's own key, which is never past it.
+      return {std::max(ulevel(x), sideKey + (side() + 1)), Lst.code[0]};
+    } else {
+      return withHead<R, K, Which>(x, restOf<R, K, Which>(x), sideKey);
     }
   }
 
-  // The best of a list's candidates after its head: all of them lie in the
-  // neighbour rows, which the row's sweeps never write.
+  // The best of a list's candidates from `from` on (after the head, unless
+  // the list has no side neighbour): all of them lie in the neighbour rows,
+  // which the row's sweeps never write.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand restOf(int x) const {
+  PXL_WS_INLINE Cand restOf(int x, int from = 1) const {
     constexpr List Lst = listOf<R, K, Which>();
-    Cand rest = cand(Lst.code[1], x);
-    for (int i = 2; i < Lst.n; ++i) {
+    Cand rest = cand(Lst.code[from], x);
+    for (int i = from + 1; i < Lst.n; ++i) {
       const Cand c = cand(Lst.code[i], x);
       if (c.value < rest.value) rest = c;
     }
     return rest;
   }
 
-  // The new key and the code of the best of the head and the rest.
+  // The new key and the code of the best of the side neighbour and the
+  // rest. The new key grows with the candidate, so the key of the best is
+  // the smaller of the two keys: the rest's key is made before the side
+  // key is known, which then meets one add, one max and one min. The rest's
+  // key is never past the largest key, so the side's needs no saturation
+  // on that path; the code still compares saturated candidates, so equal
+  // ones keep going to the side neighbour.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand withHead(int x, Cand rest) const {
+  PXL_WS_INLINE Pick withHead(int x, Cand rest, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
-    const Cand head = cand(Lst.code[0], x);
-    // The new key grows with the candidate, so the key of the best is the
-    // smaller of the two keys: the rest's key is made before the head is
-    // known, and the head's meets one add, one max and one min.
-    const int32_t key = std::min(newKey(x, head.value), newKey(x, rest.value));
-    return {key, rest.value < head.value ? rest.code : head.code};
+    constexpr uint32_t kCost = cost(Lst.code[0]);
+    const uint32_t head = sideKey + kCost;
+    const uint32_t key =
+        std::min(std::max(ulevel(x), head + 1), static_cast<uint32_t>(newKey(x, rest.value)));
+    const bool restWins = static_cast<uint32_t>(rest.value) < std::min<uint32_t>(head, INT32_MAX);
+    // Which neighbour wins depends on the data alone: a mask, not a branch
+    // the flood would mispredict.
+    constexpr int kHead = Lst.code[0];
+    return {key, kHead ^ ((rest.code ^ kHead) & -static_cast<int>(restWins))};
   }
 
   // The key a pixel takes from a best candidate of this value.
@@ -347,32 +408,32 @@ class Row {
     return std::max(level(x), plus<1>(value));
   }
 
-  PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
-    m_[x] = m_[x + off_[c.code]];
+  PXL_WS_INLINE void take(int x, int code, int32_t key) {
+    m_[x] = m_[x + off_[code]];
     k_[1][x] = key;
-    d_[x] = static_cast<uint8_t>(c.code);
+    d_[x] = static_cast<uint8_t>(code);
   }
 
   // c carries the new key and the code of the best candidate; Which names
   // the sweep part as in pick, and tells markAround which bounds of the row
-  // x may touch.
+  // x may touch. `after` receives the key the pixel is left with.
   template <Step S, int Which>
-  PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = c.value;
-    switch (S) {
-      case Step::Assign: take(x, c, key); return false;
-      case Step::AssignClear:
-        take(x, c, key);
-        p_[1][x] = 0;
-        return false;
-      case Step::Try:
-        if (key < k_[1][x]) take(x, c, key);
-        return false;
-      case Step::Relax: break;
+  PXL_WS_INLINE bool apply(int x, Pick c, uint32_t& after) {
+    const uint32_t key = c.key;
+    if constexpr (S == Step::Assign || S == Step::AssignClear) {
+      take(x, c.code, static_cast<int32_t>(key));
+      if (S == Step::AssignClear) p_[1][x] = 0;
+      after = key;
+      return false;
     }
-    if (key < k_[1][x]) {
-      take(x, c, key);
+    const auto old = static_cast<uint32_t>(k_[1][x]);
+    if (key < old) {
+      take(x, c.code, static_cast<int32_t>(key));
+      after = key;
+      if constexpr (S == Step::Try) return false;
     } else {
+      after = old;
+      if constexpr (S == Step::Try) return false;
       const L label = m_[x + off_[d_[x]]];
       if (label == m_[x]) {
         p_[1][x] = 0;
