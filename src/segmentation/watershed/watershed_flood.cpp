@@ -77,6 +77,11 @@ struct Cand {
   int code;
 };
 
+// `a` when `first`, else `b`. Which neighbour offers the best candidate
+// depends on the data alone: a mask, not a branch the flood would
+// mispredict.
+inline int pickCode(bool first, int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(first)); }
+
 // A visit's outcome before the step: the new key and the code of the
 // winning neighbour. Keys are never negative, so they go unsigned here,
 // where a key may pass the largest one by a step's cost without wrapping.
@@ -324,13 +329,13 @@ class Row {
 
   // p is the candidate tried first; it keeps equal values.
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
-    Cand lo = q.value < p.value ? q : p;
-    const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
+    const int32_t lo = std::min(p.value, q.value);
+    // Both keys lie in 0 .. INT32_MAX, so their difference fits.
+    const auto d = static_cast<uint32_t>(std::max(p.value, q.value) - lo);
     // The table ends in zeros, so differences past the step read its last
     // entry instead of taking a branch that the flood cannot predict.
     static_assert(side() == 63);
-    lo.value -= kFmmSub[std::min<int64_t>(d, 63)];
-    return lo;
+    return {lo - kFmmSub[std::min<uint32_t>(d, 63)], pickCode(q.value < p.value, q.code, p.code)};
   }
 
   template <Role R, Kind K, int Which>
@@ -377,7 +382,7 @@ class Row {
     Cand rest = cand(Lst.code[from], x);
     for (int i = from + 1; i < Lst.n; ++i) {
       const Cand c = cand(Lst.code[i], x);
-      if (c.value < rest.value) rest = c;
+      rest = {std::min(c.value, rest.value), pickCode(c.value < rest.value, c.code, rest.code)};
     }
     return rest;
   }
@@ -397,10 +402,7 @@ class Row {
     const uint32_t key =
         std::min(std::max(ulevel(x), head + 1), static_cast<uint32_t>(newKey(x, rest.value)));
     const bool restWins = static_cast<uint32_t>(rest.value) < std::min<uint32_t>(head, INT32_MAX);
-    // Which neighbour wins depends on the data alone: a mask, not a branch
-    // the flood would mispredict.
-    constexpr int kHead = Lst.code[0];
-    return {key, kHead ^ ((rest.code ^ kHead) & -static_cast<int>(restWins))};
+    return {key, pickCode(restWins, rest.code, Lst.code[0])};
   }
 
   // The key a pixel takes from a best candidate of this value.
