@@ -361,6 +361,23 @@ class Row {
         return {static_cast<uint32_t>(newKey(x, rest.value)), rest.code};
       }
     } else if constexpr (C == Conn::FastMarching) {
+      if constexpr (Lst.n == 2) {
+        // Away from the largest key the side candidate needs no
+        // saturation, and neither does the merged key: the chain from the
+        // side key is an add, the difference, the table and the level.
+        const Cand v = cand(Lst.code[1], x);
+        if (__builtin_expect(sideKey <= static_cast<uint32_t>(INT32_MAX) - 64, 1)) {
+          const uint32_t a = sideKey + side(), b = static_cast<uint32_t>(v.value);
+          // Both lie below 2^31: the difference that does not wrap is the
+          // smaller one.
+          const uint32_t d = std::min(a - b, b - a);
+          const uint32_t lo = std::min(a, b);
+          const auto key = lo + 1 - static_cast<uint32_t>(kFmmSub[std::min(d, 63u)]);
+          return {std::max(ulevel(x), key), pickCode(b < a, v.code, Lst.code[0])};
+        }
+        const Cand best = merge({plus<side()>(static_cast<int32_t>(sideKey)), Lst.code[0]}, v);
+        return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+      }
       Cand best = {plus<side()>(static_cast<int32_t>(sideKey)), Lst.code[0]};
       for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
       return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
