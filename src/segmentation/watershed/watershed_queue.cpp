@@ -157,6 +157,38 @@ class ChunkQueues {
   int32_t count_[kLevels];
 };
 
+// The flooding proper, for a constant neighbour count and label rule so
+// the neighbour visits unroll.
+template <class L, int Count, bool Lines>
+void flood(ChunkQueues& queues, L* work, const uint8_t* src, ptrdiff_t pitch,
+           const ptrdiff_t (&off)[8], int judged) {
+  constexpr int kAhead = 16;
+  for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
+    // The pixels served a few pops from now lie anywhere along the flood's
+    // front: their neighbourhoods are fetched ahead so the neighbour tests
+    // do not wait on the cache.
+    const int32_t ahead = queues.peek(level, kAhead);
+    if (ahead >= 0) {
+      __builtin_prefetch(work + ahead);
+      __builtin_prefetch(src + ahead);
+      __builtin_prefetch(work + ahead - pitch);
+      __builtin_prefetch(work + ahead + pitch);
+      __builtin_prefetch(src + ahead - pitch);
+      __builtin_prefetch(src + ahead + pitch);
+    }
+    const int32_t p = queues.pop(level);
+    const L label = work[p];
+    for (int i = 0; i < Count; ++i) {
+      const ptrdiff_t n = p + off[i];
+      const L v = work[n];
+      const int nLevel = std::max<int>(src[n], level);
+      if (v != 0) continue;
+      queues.push(nLevel, static_cast<int32_t>(n));
+      work[n] = Lines ? lineRule(work + n, off, judged) : label;
+    }
+  }
+}
+
 template <class L>
 StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RoiSize roi,
                    int norm, int flag, uint8_t* pBuffer) {
@@ -211,30 +243,12 @@ StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep,
     }
   }
 
-  constexpr int kAhead = 16;
-  for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
-    // The pixels served a few pops from now lie anywhere along the flood's
-    // front: their neighbourhoods are fetched ahead so the neighbour tests
-    // do not wait on the cache.
-    const int32_t ahead = queues.peek(level, kAhead);
-    if (ahead >= 0) {
-      __builtin_prefetch(work + ahead);
-      __builtin_prefetch(src + ahead);
-      __builtin_prefetch(work + ahead - pitch);
-      __builtin_prefetch(work + ahead + pitch);
-      __builtin_prefetch(src + ahead - pitch);
-      __builtin_prefetch(src + ahead + pitch);
-    }
-    const int32_t p = queues.pop(level);
-    const L label = work[p];
-    for (int i = 0; i < floodCount; ++i) {
-      const ptrdiff_t n = p + off[i];
-      const L v = work[n];
-      const int nLevel = std::max<int>(src[n], level);
-      if (v != 0) continue;
-      queues.push(nLevel, static_cast<int32_t>(n));
-      work[n] = lines ? lineRule(work + n, off, floodJudged) : label;
-    }
+  if (norm == 1) {
+    lines ? flood<L, 4, true>(queues, work, src, pitch, off, floodJudged)
+          : flood<L, 4, false>(queues, work, src, pitch, off, floodJudged);
+  } else {
+    lines ? flood<L, 8, true>(queues, work, src, pitch, off, floodJudged)
+          : flood<L, 8, false>(queues, work, src, pitch, off, floodJudged);
   }
 
   Marks<L>::back(work + pitch + 1, pitchBytes, pMarker, markerStep, roi);
