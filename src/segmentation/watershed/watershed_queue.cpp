@@ -101,11 +101,16 @@ class ChunkQueues {
   }
 
   // An index queued `ahead` places after the oldest of a level, or -1 when
-  // it is not in the level's first chunk.
+  // the level holds fewer. Near the end of a chunk it lies in the next one.
   int32_t peek(int level, int ahead) const {
-    const int pos = headPos_[level] + ahead;
-    if (pos >= chunk_ || (head_[level] == tail_[level] && pos >= tailPos_[level])) return -1;
-    return entries(head_[level])[pos];
+    int32_t c = head_[level];
+    int pos = headPos_[level] + ahead;
+    for (; pos >= chunk_; pos -= chunk_) {
+      if (c == tail_[level]) return -1;
+      c = pool_[static_cast<int64_t>(c) * (chunk_ + 1)];
+    }
+    if (c == tail_[level] && pos >= tailPos_[level]) return -1;
+    return entries(c)[pos];
   }
 
   // Takes the oldest index of a non-empty level.
