@@ -193,9 +193,11 @@ TEST(WatershedKernels, WorkedFirstRows) {
 // random, keys crowding the top of the range (the largest key, a few steps
 // below it, unreached keys) so candidates saturate and tie there: the
 // product's kernels and the model start from the same state and must end
-// in the same one, pending bytes, row flags and counter included.
+// in the same one, pending bytes, row flags and counter included. With
+// `below` the keys stop just short of the margin under which the Set and
+// Check kernels may leave their candidates unsaturated, and they do.
 template <class L, Conn C>
-void expectKernelNearTop(int w, int norm, int call, uint32_t seed) {
+void expectKernelNearTop(int w, int norm, int call, uint32_t seed, bool below = false) {
   const int h = 3, stride = 48;
   std::mt19937 gen(seed);
   std::vector<int> lev(size_t(w) * h);
@@ -219,6 +221,9 @@ void expectKernelNearTop(int w, int norm, int call, uint32_t seed) {
       // for a seed); a code always names a neighbour inside the image.
       model.lab[i] = gen() % 4 == 0 ? 0 : 1 + gen() % (sizeof(L) == 1 ? 250 : 65000);
       model.key[i] = topKey(lev[i]);
+      if (below)
+        model.key[i] =
+            std::min<int64_t>(model.key[i], INT32_MAX - pxl::ws::kTopMargin - int64_t(gen() % 300));
       int code;
       do {
         code = 1 + int(gen() % 8);
@@ -255,6 +260,7 @@ void expectKernelNearTop(int w, int norm, int call, uint32_t seed) {
   f.stride = stride;
   f.width = w;
   f.height = h;
+  f.nearTop = !below;
   pxl::ws::fillOffsets(f.offsets, w);
 
   using K = Kernels<L, C>;
@@ -307,7 +313,8 @@ void expectKernelNearTop(int w, int norm, int call, uint32_t seed) {
       break;
   }
   const std::string where = "width " + std::to_string(w) + " norm " + std::to_string(norm) +
-                            " call " + std::to_string(call) + " seed " + std::to_string(seed);
+                            " call " + std::to_string(call) + " seed " + std::to_string(seed) +
+                            (below ? " below the margin" : "");
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = size_t(y) * w + x;
@@ -336,6 +343,17 @@ TEST(WatershedKernels, KeysNearTheTopMatchModel) {
         expectKernelNearTop<uint8_t, Conn::FastMarching>(w, 3, call, ++seed);
         expectKernelNearTop<uint16_t, Conn::EightWeighted>(w, 2, call, ++seed);
         expectKernelNearTop<uint16_t, Conn::FastMarching>(w, 3, call, ++seed);
+        for (int norm = 0; norm < 4; ++norm) {
+          ++seed;
+          switch (norm) {
+            case 0: expectKernelNearTop<uint8_t, Conn::Eight>(w, 0, call, seed, true); break;
+            case 1: expectKernelNearTop<uint8_t, Conn::Four>(w, 1, call, seed, true); break;
+            case 2:
+              expectKernelNearTop<uint16_t, Conn::EightWeighted>(w, 2, call, seed, true);
+              break;
+            default: expectKernelNearTop<uint8_t, Conn::FastMarching>(w, 3, call, seed, true);
+          }
+        }
       }
 }
 

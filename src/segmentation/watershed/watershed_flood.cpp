@@ -117,8 +117,10 @@ inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_R
 // own stack for every row and keeps every pointer, cost and the width in
 // it: label, pending and direction bytes are written through char-sized
 // pointers, which would otherwise force the compiler to reload each field
-// from the shared Flood after every store.
-template <class L, Conn C>
+// from the shared Flood after every store. Without Sat every key is known
+// to lie far enough below the largest one that no candidate can pass it,
+// and the candidates go unsaturated.
+template <class L, Conn C, bool Sat = true>
 class Row {
  public:
   PXL_WS_INLINE Row(const Flood<L>& f, int y)
@@ -324,6 +326,7 @@ class Row {
     const int32_t key =
         k_[1 + kDy[code]][x + kDx[code]];  // NOLINT(clang-analyzer-core.NullDereference)
     constexpr int kSide = cost(1), kDiag = cost(2);
+    if constexpr (!Sat) return {key + ((code & 1) ? kSide : kDiag), code};
     return {(code & 1) ? plus<kSide>(key) : plus<kDiag>(key), code};
   }
 
@@ -366,7 +369,7 @@ class Row {
         // saturation, and neither does the merged key: the chain from the
         // side key is an add, the difference, the table and the level.
         const Cand v = cand(Lst.code[1], x);
-        if (__builtin_expect(sideKey <= static_cast<uint32_t>(INT32_MAX) - 64, 1)) {
+        if (!Sat || __builtin_expect(sideKey <= static_cast<uint32_t>(INT32_MAX) - 64, 1)) {
           const uint32_t a = sideKey + side(), b = static_cast<uint32_t>(v.value);
           // Both lie below 2^31: the difference that does not wrap is the
           // smaller one.
@@ -418,13 +421,14 @@ class Row {
     const uint32_t head = sideKey + kCost;
     const uint32_t key =
         std::min(std::max(ulevel(x), head + 1), static_cast<uint32_t>(newKey(x, rest.value)));
-    const bool restWins = static_cast<uint32_t>(rest.value) < std::min<uint32_t>(head, INT32_MAX);
+    const bool restWins =
+        static_cast<uint32_t>(rest.value) < (Sat ? std::min<uint32_t>(head, INT32_MAX) : head);
     return {key, pickCode(restWins, rest.code, Lst.code[0])};
   }
 
   // The key a pixel takes from a best candidate of this value.
   PXL_WS_INLINE int32_t newKey(int x, int32_t value) const {
-    return std::max(level(x), plus<1>(value));
+    return std::max(level(x), Sat ? plus<1>(value) : value + 1);
   }
 
   PXL_WS_INLINE void take(int x, int code, int32_t key) {
@@ -517,6 +521,25 @@ inline bool runForward(int from, int to, int direction) {
 
 }  // namespace
 
+template <class L>
+bool keysBelow(const Flood<L>& f, int32_t limit) {
+  using V = Lanes<int32_t>;
+  __m128i above = V::zero();
+  bool scalarAbove = false;
+  const __m128i lim = V::set1(limit);
+  for (int y = 0; y < f.height; ++y) {
+    const int32_t* k = f.keys + f.stride * y;
+    int x = 0;
+    for (; x + V::kCount <= f.width; x += V::kCount)
+      above = _mm_or_si128(above, _mm_cmpgt_epi32(V::load(k + x), lim));
+    for (; x < f.width; ++x) scalarAbove |= k[x] > limit;
+  }
+  return !scalarAbove && _mm_movemask_epi8(above) == 0;
+}
+
+template bool keysBelow(const Flood<uint8_t>&, int32_t);
+template bool keysBelow(const Flood<uint16_t>&, int32_t);
+
 template <class L, Conn C>
 void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
   Row<L, C> r(f, row);
@@ -532,11 +555,12 @@ void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
 }
 
 template <class L, Conn C>
-void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
-                        int32_t* counter) {
+template <bool Sat>
+void Kernels<L, C>::setRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                           int32_t* counter) {
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
-    Row<L, C> r(f, y);
+    Row<L, C, Sat> r(f, y);
     r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(),
              count);
   });
@@ -544,16 +568,37 @@ void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction
 }
 
 template <class L, Conn C>
-void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction,
-                          int32_t* counter) {
+template <bool Sat>
+void Kernels<L, C>::checkRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                             int32_t* counter) {
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
     if (f.rowFlags[y] == 0) return;
-    Row<L, C> r(f, y);
+    Row<L, C, Sat> r(f, y);
     r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(),
              count);
   });
   *counter = count;
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                        int32_t* counter) {
+  if (f.nearTop) {
+    setRun<true>(f, rowFrom, rowTo, direction, counter);
+  } else {
+    setRun<false>(f, rowFrom, rowTo, direction, counter);
+  }
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                          int32_t* counter) {
+  if (f.nearTop) {
+    checkRun<true>(f, rowFrom, rowTo, direction, counter);
+  } else {
+    checkRun<false>(f, rowFrom, rowTo, direction, counter);
+  }
 }
 
 template <class L, Conn C>
