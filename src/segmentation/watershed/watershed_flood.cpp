@@ -554,51 +554,43 @@ void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
   });
 }
 
+// Set visits every pixel but the seeds of every row; Check only the
+// pending pixels of the rows whose flag is raised.
 template <class L, Conn C>
-template <bool Sat>
-void Kernels<L, C>::setRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
-                           int32_t* counter) {
+template <bool Check, bool Sat>
+void Kernels<L, C>::relaxRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                             int32_t* counter) {
+  constexpr Role R = Check ? Role::Check : Role::Set;
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
+    if (Check && f.rowFlags[y] == 0) return;
     Row<L, C, Sat> r(f, y);
-    r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(),
-             count);
+    r.finish(r.template sweep<R, decltype(kind)::value, Step::Relax, Step::Relax, Check>(), count);
   });
   *counter = count;
 }
 
 template <class L, Conn C>
-template <bool Sat>
-void Kernels<L, C>::checkRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
-                             int32_t* counter) {
-  int32_t count = *counter;
-  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
-    if (f.rowFlags[y] == 0) return;
-    Row<L, C, Sat> r(f, y);
-    r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(),
-             count);
-  });
-  *counter = count;
+template <bool Check>
+void Kernels<L, C>::relax(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                          int32_t* counter) {
+  if (f.nearTop) {
+    relaxRun<Check, true>(f, rowFrom, rowTo, direction, counter);
+  } else {
+    relaxRun<Check, false>(f, rowFrom, rowTo, direction, counter);
+  }
 }
 
 template <class L, Conn C>
 void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
                         int32_t* counter) {
-  if (f.nearTop) {
-    setRun<true>(f, rowFrom, rowTo, direction, counter);
-  } else {
-    setRun<false>(f, rowFrom, rowTo, direction, counter);
-  }
+  relax<false>(f, rowFrom, rowTo, direction, counter);
 }
 
 template <class L, Conn C>
 void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction,
                           int32_t* counter) {
-  if (f.nearTop) {
-    checkRun<true>(f, rowFrom, rowTo, direction, counter);
-  } else {
-    checkRun<false>(f, rowFrom, rowTo, direction, counter);
-  }
+  relax<true>(f, rowFrom, rowTo, direction, counter);
 }
 
 template <class L, Conn C>

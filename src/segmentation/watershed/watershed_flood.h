@@ -67,10 +67,10 @@ struct Kernels {
   static void allCheck(const Flood<L>& f, int row, int32_t* counter);
 
  private:
-  template <bool Sat>
-  static void setRun(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
-  template <bool Sat>
-  static void checkRun(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
+  template <bool Check>
+  static void relax(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
+  template <bool Check, bool Sat>
+  static void relaxRun(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
 };
 
 // The neighbour offset table for a marker step in elements.
