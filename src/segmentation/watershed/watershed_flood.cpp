@@ -205,14 +205,21 @@ class Row {
     // just written never goes through memory on its way to the next pixel;
     // a pending-only sweep visits pixels far apart and reads it.
     uint32_t side = 0;
+    // A pending-only sweep leaves no pixel of the row pending after its
+    // first part but the left neighbours of the pixels that part changed:
+    // the second part starts at the rightmost of them, or not at all.
+    int reach = -1;
     if (enters(0)) {
       changed |= apply<L2R, 0>(0, pick<R, K, 0>(0, 0), side);
     } else {
       side = static_cast<uint32_t>(k[0]);
     }
     if constexpr (PendingOnly) {
-      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
-        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x, static_cast<uint32_t>(k[x - 1])), side);
+      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1)) {
+        const bool c = apply<L2R, 1>(x, pick<R, K, 1>(x, static_cast<uint32_t>(k[x - 1])), side);
+        changed |= c;
+        reach = c ? x - 1 : reach;
+      }
     } else if constexpr (C != Conn::FastMarching && planFor<C>(R, K).mid.n >= 3) {
       // Every pixel is visited: the rests of a block of the row are found
       // first, away from the chain of keys that the sweep writes and reads.
@@ -241,15 +248,18 @@ class Row {
     }
     if (w >= 2) {
       if (enters(w - 1)) {
-        changed |= apply<L2R, 2>(
-            w - 1, pick<R, K, 2>(w - 1, PendingOnly ? static_cast<uint32_t>(k[w - 2]) : side),
-            side);
+        if (apply<L2R, 2>(
+                w - 1, pick<R, K, 2>(w - 1, PendingOnly ? static_cast<uint32_t>(k[w - 2]) : side),
+                side)) {
+          changed = true;
+          reach = w - 2;
+        }
       } else {
         side = static_cast<uint32_t>(k[w - 1]);
       }
     }
     if constexpr (PendingOnly) {
-      for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
+      for (int x = prevPending(reach); x >= 0; x = prevPending(x - 1))
         changed |= apply<R2L, 3>(x, pick<R, K, 3>(x, static_cast<uint32_t>(k[x + 1])), side);
     } else {
       for (int x = w - 2; x >= 0; --x) {
