@@ -395,14 +395,15 @@ TEST(WatershedIterative, SerialRoadMatchesModel) {
 
 // The full sweeps take the neighbour-row candidates of a block of the row
 // before its visits: widths on both sides of one and two blocks, every
-// height up to 9, every norm, seeds from every pixel down to almost none.
+// height up to 9, every norm, seeds from every pixel down to almost none,
+// on random, plateau, ramp and maze images.
 TEST(WatershedIterative, SerialRoadAcrossBlocksAndSeedCounts) {
   uint32_t seed = 50000;
   for (int w : {4, 31, 32, 33, 34, 35, 65, 66, 67, 99})
     for (int h = 1; h <= 9; ++h)
       for (int sparse : {1, 3, 40, 400})
         for (int norm = 0; norm < 4; ++norm)
-          for (int kind = 0; kind < 3; ++kind) {
+          for (int kind = 0; kind < 4; ++kind) {
             expectIterative<uint8_t>(w, h, norm, 2, kind, ++seed, sparse);
             expectIterative<uint16_t>(w, h, norm, 2, kind, ++seed, sparse);
           }
