@@ -379,7 +379,8 @@ class Row {
         // saturation, and neither does the merged key: the chain from the
         // side key is an add, the difference, the table and the level.
         const Cand v = cand(Lst.code[1], x);
-        if (!Sat || __builtin_expect(sideKey <= static_cast<uint32_t>(INT32_MAX) - 64, 1)) {
+        static_assert(side() + 1 <= kTopMargin);
+        if (!Sat || __builtin_expect(sideKey <= uint32_t{INT32_MAX - kTopMargin}, 1)) {
           const uint32_t a = sideKey + side(), b = static_cast<uint32_t>(v.value);
           // Both lie below 2^31: the difference that does not wrap is the
           // smaller one.
