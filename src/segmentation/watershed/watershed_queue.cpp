@@ -183,12 +183,14 @@ void flood(ChunkQueues& queues, L* work, const uint8_t* src, ptrdiff_t pitch,
     }
     const int32_t p = queues.pop(level);
     const L label = work[p];
-    for (int i = 0; i < Count; ++i) {
-      const ptrdiff_t n = p + off[i];
-      const L v = work[n];
-      const int nLevel = std::max<int>(src[n], level);
-      if (v != 0) continue;
-      queues.push(nLevel, static_cast<int32_t>(n));
+    // The open neighbours as a mask first, served in the fixed order: the
+    // branch then follows how many are open, not which, and taking one
+    // opens no other.
+    unsigned open = 0;
+    for (int i = 0; i < Count; ++i) open |= static_cast<unsigned>(work[p + off[i]] == 0) << i;
+    for (; open != 0; open &= open - 1) {
+      const ptrdiff_t n = p + off[__builtin_ctz(open)];
+      queues.push(std::max<int>(src[n], level), static_cast<int32_t>(n));
       work[n] = Lines ? lineRule(work + n, off, judged) : label;
     }
   }
