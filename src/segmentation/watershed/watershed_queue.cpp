@@ -183,9 +183,9 @@ void flood(ChunkQueues& queues, L* work, const uint8_t* src, ptrdiff_t pitch,
     }
     const int32_t p = queues.pop(level);
     const L label = work[p];
-    // The open neighbours as a mask first, served in the fixed order: the
-    // branch then follows how many are open, not which, and taking one
-    // opens no other.
+    // The open neighbours as a mask first, then served in the fixed order:
+    // the branch follows how many are open, not which. Labelling one
+    // neighbour leaves the others as they were, so the mask stays true.
     unsigned open = 0;
     for (int i = 0; i < Count; ++i) open |= static_cast<unsigned>(work[p + off[i]] == 0) << i;
     for (; open != 0; open &= open - 1) {
