@@ -14,7 +14,9 @@ namespace wstest {
 using pxltest::GuardedImage;
 
 // Grey levels: 0 spans 0..255 (few ties), 1 three plateau levels, 2 a ramp
-// with noise (long floods).
+// with noise (long floods), 3 a maze: walls on every other row and column
+// pair, open at alternating ends, so a flood snakes back and forth and the
+// relaxation needs many passes, each changing a few pixels far apart.
 inline std::vector<int> levels(int w, int h, int kind, uint32_t seed) {
   std::mt19937 gen(seed);
   std::vector<int> v(size_t(w) * h);
@@ -25,7 +27,11 @@ inline std::vector<int> levels(int w, int h, int kind, uint32_t seed) {
         l = int(gen() % 256);
       else if (kind == 1)
         l = int(gen() % 3) * 40 + 10;
-      else
+      else if (kind == 3) {
+        const bool rowWall = y % 2 == 1 && x != ((y / 2) % 2 == 0 ? w - 1 : 0);
+        const bool colWall = x % 4 == 2 && y % 4 == 0 && x + 1 < w;
+        l = rowWall || colWall ? 250 : int(gen() % 4);
+      } else
         l = std::min(255, (x * 7 + y * 3) % 200 + int(gen() % 8));
       v[size_t(y) * w + x] = l;
     }

@@ -189,6 +189,174 @@ TEST(WatershedKernels, WorkedFirstRows) {
   }
 }
 
+// One kernel call on a three-row image whose whole state is drawn at
+// random, keys crowding the top of the range (the largest key, a few steps
+// below it, unreached keys) so candidates saturate and tie there: the
+// product's kernels and the model start from the same state and must end
+// in the same one, pending bytes, row flags and counter included. With
+// `below` the keys stop just short of the margin under which the Set and
+// Check kernels may leave their candidates unsaturated, and they do.
+template <class L, Conn C>
+void expectKernelNearTop(int w, int norm, int call, uint32_t seed, bool below = false) {
+  const int h = 3, stride = 48;
+  std::mt19937 gen(seed);
+  std::vector<int> lev(size_t(w) * h);
+  for (auto& l : lev) l = int(gen() % 256);
+  std::vector<uint32_t> seedLabels(size_t(w) * h, 0);
+  Model model(w, h, norm, lev, seedLabels);
+  auto topKey = [&](int level) -> int64_t {
+    switch (gen() % 6) {
+      case 0: return INT32_MAX;
+      case 1: return INT32_MAX - int64_t(gen() % 16);
+      case 2: return INT32_MAX - int64_t(gen() % 90);
+      case 3: return 0x7FC00000 + int64_t(gen() % 200);
+      case 4: return (int64_t(level) << 23) + int64_t(gen() % 40);
+      default: return INT32_MAX - int64_t(gen() % 70000);
+    }
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      // A label may sit anywhere (the loading kernels take a nonzero one
+      // for a seed); a code always names a neighbour inside the image.
+      model.lab[i] = gen() % 4 == 0 ? 0 : 1 + gen() % (sizeof(L) == 1 ? 250 : 65000);
+      model.key[i] = topKey(lev[i]);
+      if (below)
+        model.key[i] =
+            std::min<int64_t>(model.key[i], INT32_MAX - pxl::ws::kTopMargin - int64_t(gen() % 300));
+      int code;
+      do {
+        code = 1 + int(gen() % 8);
+      } while (x + pxl::ws::kDx[code] < 0 || x + pxl::ws::kDx[code] >= w ||
+               y + pxl::ws::kDy[code] < 0 || y + pxl::ws::kDy[code] >= h ||
+               ((C == Conn::Four || C == Conn::FastMarching) && code % 2 == 0));
+      model.dir[i] = code;
+    }
+  for (auto& p : model.pend) p = int(gen() % 3 != 0);
+  for (auto& fl : model.flag) fl = int(gen() % 4 != 0);
+
+  std::vector<uint8_t> src(lev.begin(), lev.end());
+  std::vector<L> marker(model.lab.begin(), model.lab.end());
+  std::vector<int32_t> keys(size_t(h) * stride);
+  std::vector<uint8_t> dir(size_t(h) * stride), pending(size_t(h + 2) * stride), flags(h + 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      keys[size_t(y) * stride + x] = int32_t(model.key[size_t(y) * w + x]);
+      dir[size_t(y) * stride + x] = uint8_t(model.dir[size_t(y) * w + x]);
+    }
+  for (int y = 0; y < h + 2; ++y)
+    for (int x = 0; x < w; ++x)
+      pending[size_t(y) * stride + x] = uint8_t(model.pend[size_t(y) * w + x]);
+  for (int y = 0; y < h + 2; ++y) flags[y] = uint8_t(model.flag[y]);
+  Flood<L> f{};
+  f.src = src.data();
+  f.srcStep = w;
+  f.marker = marker.data();
+  f.mStep = w;
+  f.keys = keys.data();
+  f.dir = dir.data();
+  f.pending = pending.data() + stride;
+  f.rowFlags = flags.data() + 1;
+  f.stride = stride;
+  f.width = w;
+  f.height = h;
+  f.nearTop = !below;
+  pxl::ws::fillOffsets(f.offsets, w);
+
+  using K = Kernels<L, C>;
+  int32_t counter = 5;
+  int modelCounter = 5;
+  switch (call) {
+    case 0:
+      K::first(f, 1, 2);
+      model.run("First", 1, 2, 1, modelCounter);
+      break;
+    case 1:
+      K::first(f, 1, 0);
+      model.run("First", 1, 0, -1, modelCounter);
+      break;
+    case 2:
+      K::set(f, 1, 2, 1, &counter);
+      model.run("Set", 1, 2, 1, modelCounter);
+      break;
+    case 3:
+      K::set(f, 1, 1, -1, &counter);
+      model.run("Set", 1, 1, -1, modelCounter);
+      break;
+    case 4:
+      K::check(f, 1, 2, 1, &counter);
+      model.run("Check", 1, 2, 1, modelCounter);
+      break;
+    case 5:
+      K::check(f, 1, 0, -1, &counter);
+      model.run("Check", 1, 0, -1, modelCounter);
+      break;
+    case 6:
+      K::allSet(f, 1, &counter);
+      model.allSet(1, modelCounter);
+      break;
+    case 7:
+      K::allSet(f, 2, &counter);
+      model.allSet(2, modelCounter);
+      break;
+    case 8:
+      K::allCheck(f, 1, &counter);
+      model.allCheck(1, modelCounter);
+      break;
+    case 9:
+      K::allCheck(f, 0, &counter);
+      model.allCheck(0, modelCounter);
+      break;
+    default:
+      K::rowStart(f, 1);
+      model.rowStart(1);
+      break;
+  }
+  const std::string where = "width " + std::to_string(w) + " norm " + std::to_string(norm) +
+                            " call " + std::to_string(call) + " seed " + std::to_string(seed) +
+                            (below ? " below the margin" : "");
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      ASSERT_EQ(keys[size_t(y) * stride + x], int32_t(model.key[i]))
+          << where << " at " << x << "," << y;
+      ASSERT_EQ(uint32_t(marker[i]), model.lab[i]) << where << " at " << x << "," << y;
+      ASSERT_EQ(dir[size_t(y) * stride + x], model.dir[i]) << where << " at " << x << "," << y;
+    }
+  for (int y = 0; y < h + 2; ++y) {
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(pending[size_t(y) * stride + x], model.pend[size_t(y) * w + x])
+          << where << " pending at " << x << "," << y - 1;
+    ASSERT_EQ(flags[y], model.flag[y]) << where << " flag of row " << y - 1;
+  }
+  EXPECT_EQ(counter, modelCounter) << where;
+}
+
+TEST(WatershedKernels, KeysNearTheTopMatchModel) {
+  uint32_t seed = 900;
+  for (int w : {2, 3, 5, 17, 34, 40})
+    for (int call = 0; call <= 10; ++call)
+      for (int rep = 0; rep < 12; ++rep) {
+        expectKernelNearTop<uint8_t, Conn::Four>(w, 1, call, ++seed);
+        expectKernelNearTop<uint8_t, Conn::Eight>(w, 0, call, ++seed);
+        expectKernelNearTop<uint8_t, Conn::EightWeighted>(w, 2, call, ++seed);
+        expectKernelNearTop<uint8_t, Conn::FastMarching>(w, 3, call, ++seed);
+        expectKernelNearTop<uint16_t, Conn::EightWeighted>(w, 2, call, ++seed);
+        expectKernelNearTop<uint16_t, Conn::FastMarching>(w, 3, call, ++seed);
+        for (int norm = 0; norm < 4; ++norm) {
+          ++seed;
+          switch (norm) {
+            case 0: expectKernelNearTop<uint8_t, Conn::Eight>(w, 0, call, seed, true); break;
+            case 1: expectKernelNearTop<uint8_t, Conn::Four>(w, 1, call, seed, true); break;
+            case 2:
+              expectKernelNearTop<uint16_t, Conn::EightWeighted>(w, 2, call, seed, true);
+              break;
+            default: expectKernelNearTop<uint8_t, Conn::FastMarching>(w, 3, call, seed, true);
+          }
+        }
+      }
+}
+
 // Runs the product on copies of the images and the model, and compares.
 template <class L>
 void expectIterative(int w, int h, int norm, int flag, int levelKind, uint32_t seed,
@@ -227,14 +395,15 @@ TEST(WatershedIterative, SerialRoadMatchesModel) {
 
 // The full sweeps take the neighbour-row candidates of a block of the row
 // before its visits: widths on both sides of one and two blocks, every
-// height up to 9, every norm, seeds from every pixel down to almost none.
+// height up to 9, every norm, seeds from every pixel down to almost none,
+// on random, plateau, ramp and maze images.
 TEST(WatershedIterative, SerialRoadAcrossBlocksAndSeedCounts) {
   uint32_t seed = 50000;
   for (int w : {4, 31, 32, 33, 34, 35, 65, 66, 67, 99})
     for (int h = 1; h <= 9; ++h)
       for (int sparse : {1, 3, 40, 400})
         for (int norm = 0; norm < 4; ++norm)
-          for (int kind = 0; kind < 3; ++kind) {
+          for (int kind = 0; kind < 4; ++kind) {
             expectIterative<uint8_t>(w, h, norm, 2, kind, ++seed, sparse);
             expectIterative<uint16_t>(w, h, norm, 2, kind, ++seed, sparse);
           }

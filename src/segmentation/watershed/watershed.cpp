@@ -53,13 +53,16 @@ StatusCode bufferQuery(RoiSize roi, int* pBufferSize, int labelBytes) {
 // The serial road: row start on row 0, a first flooding down and back up,
 // then check cycles until a backward pass changes nothing.
 template <class L, Conn C>
-void serialRoad(const Flood<L>& f) {
+void serialRoad(const Flood<L>& flood) {
   using K = Kernels<L, C>;
+  Flood<L> f = flood;
   const int h = f.height;
   K::rowStart(f, 0);
   if (h < 2) return;
   int32_t changed = 1;
   K::first(f, 1, h - 1);
+  // Every key is assigned now; from here on keys only fall.
+  f.nearTop = !pxl::ws::keysBelow(f, INT32_MAX - pxl::ws::kTopMargin);
   K::set(f, h - 2, 0, -1, &changed);
   do {
     K::check(f, 1, h - 1, 1, &changed);

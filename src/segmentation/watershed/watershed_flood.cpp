@@ -77,6 +77,19 @@ struct Cand {
   int code;
 };
 
+// `a` when `first`, else `b`. Which neighbour offers the best candidate
+// depends on the data alone: a mask, not a branch the flood would
+// mispredict.
+inline int pickCode(bool first, int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(first)); }
+
+// A visit's outcome before the step: the new key and the code of the
+// winning neighbour. Keys are never negative, so they go unsigned here,
+// where a key may pass the largest one by a step's cost without wrapping.
+struct Pick {
+  uint32_t key;
+  int code;
+};
+
 inline int32_t saturated(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v); }
 
 // key + c for a key of at most INT32_MAX and a constant 0 <= c, saturated.
@@ -104,8 +117,10 @@ inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_R
 // own stack for every row and keeps every pointer, cost and the width in
 // it: label, pending and direction bytes are written through char-sized
 // pointers, which would otherwise force the compiler to reload each field
-// from the shared Flood after every store.
-template <class L, Conn C>
+// from the shared Flood after every store. Without Sat every key is known
+// to lie far enough below the largest one that no candidate can pass it,
+// and the candidates go unsaturated.
+template <class L, Conn C, bool Sat = true>
 class Row {
  public:
   PXL_WS_INLINE Row(const Flood<L>& f, int y)
@@ -166,27 +181,45 @@ class Row {
   // before the sweeps, without the extra pass.
   template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly, bool Loads = false>
   PXL_WS_INLINE bool sweep() {
+    static_assert(R2L != Step::Assign && R2L != Step::AssignClear,
+                  "a side neighbour alone may offer a key past the largest one");
     bool changed = false;
     const int w = w_;
+    // NOLINTBEGIN(clang-analyzer-core.NullDereference): row y itself is
+    // always inside the image; only its neighbours may be missing.
+    int32_t* const k = k_[1];
     auto visited = [&](int x) { return PendingOnly ? p_[1][x] != 0 : d_[x] != 0; };
     auto enters = [&](int x) {
       if constexpr (Loads) {
-        // Row y itself is always inside the image; only its neighbours may
-        // be missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
         if (m_[x] != 0) {
-          k_[1][x] = level(x);
+          k[x] = level(x);
           d_[x] = 0;
           return false;
         }
-        k_[1][x] = kUnreached;
-        // NOLINTEND(clang-analyzer-core.NullDereference)
+        k[x] = kUnreached;
       }
       return visited(x);
     };
-    if (enters(0)) changed |= apply<L2R, 0>(0, pick<R, K, 0>(0));
+    // The key the previous visit left at its pixel, the side candidate of
+    // the next one. A full sweep carries it from visit to visit, so the key
+    // just written never goes through memory on its way to the next pixel;
+    // a pending-only sweep visits pixels far apart and reads it.
+    uint32_t side = 0;
+    // A pending-only sweep leaves no pixel of the row pending after its
+    // first part but the left neighbours of the pixels that part changed:
+    // the second part starts at the rightmost of them, or not at all.
+    int reach = -1;
+    if (enters(0)) {
+      changed |= apply<L2R, 0>(0, pick<R, K, 0>(0, 0), side);
+    } else {
+      side = static_cast<uint32_t>(k[0]);
+    }
     if constexpr (PendingOnly) {
-      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1))
-        changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+      for (int x = nextPending(1, w - 1); x < w - 1; x = nextPending(x + 1, w - 1)) {
+        const bool c = apply<L2R, 1>(x, pick<R, K, 1>(x, static_cast<uint32_t>(k[x - 1])), side);
+        changed |= c;
+        reach = c ? x - 1 : reach;
+      }
     } else if constexpr (C != Conn::FastMarching && planFor<C>(R, K).mid.n >= 3) {
       // Every pixel is visited: the rests of a block of the row are found
       // first, away from the chain of keys that the sweep writes and reads.
@@ -195,21 +228,49 @@ class Row {
       for (int x0 = 1; x0 < w - 1; x0 += kBlock) {
         const int n = std::min(kBlock, w - 1 - x0);
         for (int i = 0; i < n; ++i) rest[i] = restOf<R, K, 1>(x0 + i);
-        for (int i = 0; i < n; ++i)
-          if (enters(x0 + i)) changed |= apply<L2R, 1>(x0 + i, withHead<R, K, 1>(x0 + i, rest[i]));
+        for (int i = 0; i < n; ++i) {
+          const int x = x0 + i;
+          if (enters(x)) {
+            changed |= apply<L2R, 1>(x, withHead<R, K, 1>(x, rest[i], side), side);
+          } else {
+            side = static_cast<uint32_t>(k[x]);
+          }
+        }
       }
     } else {
-      for (int x = 1; x < w - 1; ++x)
-        if (enters(x)) changed |= apply<L2R, 1>(x, pick<R, K, 1>(x));
+      for (int x = 1; x < w - 1; ++x) {
+        if (enters(x)) {
+          changed |= apply<L2R, 1>(x, pick<R, K, 1>(x, side), side);
+        } else {
+          side = static_cast<uint32_t>(k[x]);
+        }
+      }
     }
-    if (w >= 2 && enters(w - 1)) changed |= apply<L2R, 2>(w - 1, pick<R, K, 2>(w - 1));
+    if (w >= 2) {
+      if (enters(w - 1)) {
+        if (apply<L2R, 2>(
+                w - 1, pick<R, K, 2>(w - 1, PendingOnly ? static_cast<uint32_t>(k[w - 2]) : side),
+                side)) {
+          changed = true;
+          reach = w - 2;
+        }
+      } else {
+        side = static_cast<uint32_t>(k[w - 1]);
+      }
+    }
     if constexpr (PendingOnly) {
-      for (int x = prevPending(w - 2); x >= 0; x = prevPending(x - 1))
-        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+      for (int x = prevPending(reach); x >= 0; x = prevPending(x - 1))
+        changed |= apply<R2L, 3>(x, pick<R, K, 3>(x, static_cast<uint32_t>(k[x + 1])), side);
     } else {
-      for (int x = w - 2; x >= 0; --x)
-        if (visited(x)) changed |= apply<R2L, 3>(x, pick<R, K, 3>(x));
+      for (int x = w - 2; x >= 0; --x) {
+        if (visited(x)) {
+          changed |= apply<R2L, 3>(x, pick<R, K, 3>(x, side), side);
+        } else {
+          side = static_cast<uint32_t>(k[x]);
+        }
+      }
     }
+    // NOLINTEND(clang-analyzer-core.NullDereference)
     return changed;
   }
 
@@ -254,6 +315,7 @@ class Row {
   }
 
   PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
+  PXL_WS_INLINE uint32_t ulevel(int x) const { return static_cast<uint32_t>(src_[x]) << 23; }
 
   // Step costs by cost model, as constants: a zero cost needs no
   // saturation at all.
@@ -274,18 +336,19 @@ class Row {
     const int32_t key =
         k_[1 + kDy[code]][x + kDx[code]];  // NOLINT(clang-analyzer-core.NullDereference)
     constexpr int kSide = cost(1), kDiag = cost(2);
+    if constexpr (!Sat) return {key + ((code & 1) ? kSide : kDiag), code};
     return {(code & 1) ? plus<kSide>(key) : plus<kDiag>(key), code};
   }
 
   // p is the candidate tried first; it keeps equal values.
   PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
-    Cand lo = q.value < p.value ? q : p;
-    const int64_t d = static_cast<int64_t>(q.value < p.value ? p.value : q.value) - lo.value;
+    const int32_t lo = std::min(p.value, q.value);
+    // Both keys lie in 0 .. INT32_MAX, so their difference fits.
+    const auto d = static_cast<uint32_t>(std::max(p.value, q.value) - lo);
     // The table ends in zeros, so differences past the step read its last
     // entry instead of taking a branch that the flood cannot predict.
     static_assert(side() == 63);
-    lo.value -= kFmmSub[std::min<int64_t>(d, 63)];
-    return lo;
+    return {lo - kFmmSub[std::min<uint32_t>(d, 63)], pickCode(q.value < p.value, q.code, p.code)};
   }
 
   template <Role R, Kind K, int Which>
@@ -296,83 +359,115 @@ class Row {
 
   // The new key and the code of the best of list `Which` of the plan: 0
   // column 0, 1 the middle, 2 the last column, 3 the right-to-left sweep.
+  // Every list but column 0's starts with the side neighbour, whose key
+  // is `sideKey`.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand pick(int x) const {
+  PXL_WS_INLINE Pick pick(int x, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
-    if constexpr (C == Conn::FastMarching) {
-      Cand best = cand(Lst.code[0], x);
-      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
-      return {newKey(x, best.value), best.code};
-    } else {
-      // The first candidate with the smallest value. The list's head is the
-      // side neighbour, written by the previous visit: the rest is compared
-      // among itself first, so the key just written meets a single
-      // comparison instead of a chain of them. The earlier one still wins
-      // every tie.
-      if (Lst.n == 1) {
-        const Cand c = cand(Lst.code[0], x);
-        return {newKey(x, c.value), c.code};
+    if constexpr (Which == 0) {
+      if constexpr (C == Conn::FastMarching) {
+        Cand best = cand(Lst.code[0], x);
+        for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+        return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+      } else {
+        const Cand rest = restOf<R, K, Which>(x, 0);
+        return {static_cast<uint32_t>(newKey(x, rest.value)), rest.code};
       }
-      return withHead<R, K, Which>(x, restOf<R, K, Which>(x));
+    } else if constexpr (C == Conn::FastMarching) {
+      if constexpr (Lst.n == 2) {
+        // Away from the largest key the side candidate needs no
+        // saturation, and neither does the merged key: the chain from the
+        // side key is an add, the difference, the table and the level.
+        const Cand v = cand(Lst.code[1], x);
+        static_assert(side() + 1 <= kTopMargin);
+        if (!Sat || __builtin_expect(sideKey <= uint32_t{INT32_MAX - kTopMargin}, 1)) {
+          const uint32_t a = sideKey + side(), b = static_cast<uint32_t>(v.value);
+          // Both lie below 2^31: the difference that does not wrap is the
+          // smaller one.
+          const uint32_t d = std::min(a - b, b - a);
+          const uint32_t lo = std::min(a, b);
+          const auto key = lo + 1 - static_cast<uint32_t>(kFmmSub[std::min(d, 63u)]);
+          return {std::max(ulevel(x), key), pickCode(b < a, v.code, Lst.code[0])};
+        }
+        const Cand best = merge({plus<side()>(static_cast<int32_t>(sideKey)), Lst.code[0]}, v);
+        return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+      }
+      Cand best = {plus<side()>(static_cast<int32_t>(sideKey)), Lst.code[0]};
+      for (int i = 1; i < Lst.n; ++i) best = merge(best, cand(Lst.code[i], x));
+      return {static_cast<uint32_t>(newKey(x, best.value)), best.code};
+    } else if constexpr (Lst.n == 1) {
+      // The key may pass the largest one here: it only ever meets a
+      // comparison with the pixel's own key, which is never past it.
+      return {std::max(ulevel(x), sideKey + (side() + 1)), Lst.code[0]};
+    } else {
+      return withHead<R, K, Which>(x, restOf<R, K, Which>(x), sideKey);
     }
   }
 
-  // The best of a list's candidates after its head: all of them lie in the
-  // neighbour rows, which the row's sweeps never write.
+  // The best of a list's candidates from `from` on (after the head, unless
+  // the list has no side neighbour): all of them lie in the neighbour rows,
+  // which the row's sweeps never write.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand restOf(int x) const {
+  PXL_WS_INLINE Cand restOf(int x, int from = 1) const {
     constexpr List Lst = listOf<R, K, Which>();
-    Cand rest = cand(Lst.code[1], x);
-    for (int i = 2; i < Lst.n; ++i) {
+    Cand rest = cand(Lst.code[from], x);
+    for (int i = from + 1; i < Lst.n; ++i) {
       const Cand c = cand(Lst.code[i], x);
-      if (c.value < rest.value) rest = c;
+      rest = {std::min(c.value, rest.value), pickCode(c.value < rest.value, c.code, rest.code)};
     }
     return rest;
   }
 
-  // The new key and the code of the best of the head and the rest.
+  // The new key and the code of the best of the side neighbour and the
+  // rest. The new key grows with the candidate, so the key of the best is
+  // the smaller of the two keys: the rest's key is made before the side
+  // key is known, which then meets one add, one max and one min. The rest's
+  // key is never past the largest key, so the side's needs no saturation
+  // on that path; the code still compares saturated candidates, so equal
+  // ones keep going to the side neighbour.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand withHead(int x, Cand rest) const {
+  PXL_WS_INLINE Pick withHead(int x, Cand rest, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
-    const Cand head = cand(Lst.code[0], x);
-    // The new key grows with the candidate, so the key of the best is the
-    // smaller of the two keys: the rest's key is made before the head is
-    // known, and the head's meets one add, one max and one min.
-    const int32_t key = std::min(newKey(x, head.value), newKey(x, rest.value));
-    return {key, rest.value < head.value ? rest.code : head.code};
+    constexpr uint32_t kCost = cost(Lst.code[0]);
+    const uint32_t head = sideKey + kCost;
+    const uint32_t key =
+        std::min(std::max(ulevel(x), head + 1), static_cast<uint32_t>(newKey(x, rest.value)));
+    const bool restWins =
+        static_cast<uint32_t>(rest.value) < (Sat ? std::min<uint32_t>(head, INT32_MAX) : head);
+    return {key, pickCode(restWins, rest.code, Lst.code[0])};
   }
 
   // The key a pixel takes from a best candidate of this value.
   PXL_WS_INLINE int32_t newKey(int x, int32_t value) const {
-    return std::max(level(x), plus<1>(value));
+    return std::max(level(x), Sat ? plus<1>(value) : value + 1);
   }
 
-  PXL_WS_INLINE void take(int x, Cand c, int32_t key) {
-    m_[x] = m_[x + off_[c.code]];
+  PXL_WS_INLINE void take(int x, int code, int32_t key) {
+    m_[x] = m_[x + off_[code]];
     k_[1][x] = key;
-    d_[x] = static_cast<uint8_t>(c.code);
+    d_[x] = static_cast<uint8_t>(code);
   }
 
   // c carries the new key and the code of the best candidate; Which names
   // the sweep part as in pick, and tells markAround which bounds of the row
-  // x may touch.
+  // x may touch. `after` receives the key the pixel is left with.
   template <Step S, int Which>
-  PXL_WS_INLINE bool apply(int x, Cand c) {
-    const int32_t key = c.value;
-    switch (S) {
-      case Step::Assign: take(x, c, key); return false;
-      case Step::AssignClear:
-        take(x, c, key);
-        p_[1][x] = 0;
-        return false;
-      case Step::Try:
-        if (key < k_[1][x]) take(x, c, key);
-        return false;
-      case Step::Relax: break;
+  PXL_WS_INLINE bool apply(int x, Pick c, uint32_t& after) {
+    const uint32_t key = c.key;
+    if constexpr (S == Step::Assign || S == Step::AssignClear) {
+      take(x, c.code, static_cast<int32_t>(key));
+      if (S == Step::AssignClear) p_[1][x] = 0;
+      after = key;
+      return false;
     }
-    if (key < k_[1][x]) {
-      take(x, c, key);
+    const auto old = static_cast<uint32_t>(k_[1][x]);
+    if (key < old) {
+      take(x, c.code, static_cast<int32_t>(key));
+      after = key;
+      if constexpr (S == Step::Try) return false;
     } else {
+      after = old;
+      if constexpr (S == Step::Try) return false;
       const L label = m_[x + off_[d_[x]]];
       if (label == m_[x]) {
         p_[1][x] = 0;
@@ -437,6 +532,25 @@ inline bool runForward(int from, int to, int direction) {
 
 }  // namespace
 
+template <class L>
+bool keysBelow(const Flood<L>& f, int32_t limit) {
+  using V = Lanes<int32_t>;
+  __m128i above = V::zero();
+  bool scalarAbove = false;
+  const __m128i lim = V::set1(limit);
+  for (int y = 0; y < f.height; ++y) {
+    const int32_t* k = f.keys + f.stride * y;
+    int x = 0;
+    for (; x + V::kCount <= f.width; x += V::kCount)
+      above = _mm_or_si128(above, _mm_cmpgt_epi32(V::load(k + x), lim));
+    for (; x < f.width; ++x) scalarAbove |= k[x] > limit;
+  }
+  return !scalarAbove && _mm_movemask_epi8(above) == 0;
+}
+
+template bool keysBelow(const Flood<uint8_t>&, int32_t);
+template bool keysBelow(const Flood<uint16_t>&, int32_t);
+
 template <class L, Conn C>
 void Kernels<L, C>::rowStart(const Flood<L>& f, int row) {
   Row<L, C> r(f, row);
@@ -451,29 +565,43 @@ void Kernels<L, C>::first(const Flood<L>& f, int rowFrom, int rowTo) {
   });
 }
 
+// Set visits every pixel but the seeds of every row; Check only the
+// pending pixels of the rows whose flag is raised.
 template <class L, Conn C>
-void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
-                        int32_t* counter) {
+template <bool Check, bool Sat>
+void Kernels<L, C>::relaxRun(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                             int32_t* counter) {
+  constexpr Role R = Check ? Role::Check : Role::Set;
   int32_t count = *counter;
   forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
-    Row<L, C> r(f, y);
-    r.finish(r.template sweep<Role::Set, decltype(kind)::value, Step::Relax, Step::Relax, false>(),
-             count);
+    if (Check && f.rowFlags[y] == 0) return;
+    Row<L, C, Sat> r(f, y);
+    r.finish(r.template sweep<R, decltype(kind)::value, Step::Relax, Step::Relax, Check>(), count);
   });
   *counter = count;
 }
 
 template <class L, Conn C>
+template <bool Check>
+void Kernels<L, C>::relax(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                          int32_t* counter) {
+  if (f.nearTop) {
+    relaxRun<Check, true>(f, rowFrom, rowTo, direction, counter);
+  } else {
+    relaxRun<Check, false>(f, rowFrom, rowTo, direction, counter);
+  }
+}
+
+template <class L, Conn C>
+void Kernels<L, C>::set(const Flood<L>& f, int rowFrom, int rowTo, int direction,
+                        int32_t* counter) {
+  relax<false>(f, rowFrom, rowTo, direction, counter);
+}
+
+template <class L, Conn C>
 void Kernels<L, C>::check(const Flood<L>& f, int rowFrom, int rowTo, int direction,
                           int32_t* counter) {
-  int32_t count = *counter;
-  forRun(rowFrom, rowTo, runForward(rowFrom, rowTo, direction), [&](int y, auto kind) {
-    if (f.rowFlags[y] == 0) return;
-    Row<L, C> r(f, y);
-    r.finish(r.template sweep<Role::Check, decltype(kind)::value, Step::Relax, Step::Relax, true>(),
-             count);
-  });
-  *counter = count;
+  relax<true>(f, rowFrom, rowTo, direction, counter);
 }
 
 template <class L, Conn C>

@@ -41,7 +41,19 @@ struct Flood {
   int width;
   int height;
   ptrdiff_t offsets[10];  // marker elements from a pixel to the neighbour a code names
+  // False only while every key lies at least kTopMargin below INT32_MAX.
+  // The Set and Check kernels only ever lower keys, so once that holds for
+  // the whole key image it holds for the rest of the flooding, and they
+  // then skip the saturation of their candidates.
+  bool nearTop = true;
 };
+
+// No candidate or new key of a key this far below INT32_MAX passes it.
+constexpr int32_t kTopMargin = 64;
+
+// True when no key of the image exceeds `limit`.
+template <class L>
+bool keysBelow(const Flood<L>& f, int32_t limit);
 
 // The five roles plus the row start. counters[thread] receives the number of
 // changed rows; it is read at the start and written at the end.
@@ -53,6 +65,12 @@ struct Kernels {
   static void check(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
   static void allSet(const Flood<L>& f, int row, int32_t* counter);
   static void allCheck(const Flood<L>& f, int row, int32_t* counter);
+
+ private:
+  template <bool Check>
+  static void relax(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
+  template <bool Check, bool Sat>
+  static void relaxRun(const Flood<L>& f, int rowFrom, int rowTo, int direction, int32_t* counter);
 };
 
 // The neighbour offset table for a marker step in elements.

@@ -101,11 +101,16 @@ class ChunkQueues {
   }
 
   // An index queued `ahead` places after the oldest of a level, or -1 when
-  // it is not in the level's first chunk.
+  // the level holds fewer. Near the end of a chunk it lies in the next one.
   int32_t peek(int level, int ahead) const {
-    const int pos = headPos_[level] + ahead;
-    if (pos >= chunk_ || (head_[level] == tail_[level] && pos >= tailPos_[level])) return -1;
-    return entries(head_[level])[pos];
+    int32_t c = head_[level];
+    int pos = headPos_[level] + ahead;
+    for (; pos >= chunk_; pos -= chunk_) {
+      if (c == tail_[level]) return -1;
+      c = pool_[static_cast<int64_t>(c) * (chunk_ + 1)];
+    }
+    if (c == tail_[level] && pos >= tailPos_[level]) return -1;
+    return entries(c)[pos];
   }
 
   // Takes the oldest index of a non-empty level.
@@ -156,6 +161,40 @@ class ChunkQueues {
   int headPos_[kLevels], tailPos_[kLevels];
   int32_t count_[kLevels];
 };
+
+// The flooding proper, for a constant neighbour count and label rule so
+// the neighbour visits unroll.
+template <class L, int Count, bool Lines>
+void flood(ChunkQueues& queues, L* work, const uint8_t* src, ptrdiff_t pitch,
+           const ptrdiff_t (&off)[8], int judged) {
+  constexpr int kAhead = 16;
+  for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
+    // The pixels served a few pops from now lie anywhere along the flood's
+    // front: their neighbourhoods are fetched ahead so the neighbour tests
+    // do not wait on the cache.
+    const int32_t ahead = queues.peek(level, kAhead);
+    if (ahead >= 0) {
+      __builtin_prefetch(work + ahead);
+      __builtin_prefetch(src + ahead);
+      __builtin_prefetch(work + ahead - pitch);
+      __builtin_prefetch(work + ahead + pitch);
+      __builtin_prefetch(src + ahead - pitch);
+      __builtin_prefetch(src + ahead + pitch);
+    }
+    const int32_t p = queues.pop(level);
+    const L label = work[p];
+    // The open neighbours as a mask first, then served in the fixed order:
+    // the branch follows how many are open, not which. Labelling one
+    // neighbour leaves the others as they were, so the mask stays true.
+    unsigned open = 0;
+    for (int i = 0; i < Count; ++i) open |= static_cast<unsigned>(work[p + off[i]] == 0) << i;
+    for (; open != 0; open &= open - 1) {
+      const ptrdiff_t n = p + off[__builtin_ctz(open)];
+      queues.push(std::max<int>(src[n], level), static_cast<int32_t>(n));
+      work[n] = Lines ? lineRule(work + n, off, judged) : label;
+    }
+  }
+}
 
 template <class L>
 StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RoiSize roi,
@@ -211,30 +250,12 @@ StatusCode floodPQ(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep,
     }
   }
 
-  constexpr int kAhead = 16;
-  for (int level = queues.lowest(0); level < ChunkQueues::kLevels; level = queues.lowest(level)) {
-    // The pixels served a few pops from now lie anywhere along the flood's
-    // front: their neighbourhoods are fetched ahead so the neighbour tests
-    // do not wait on the cache.
-    const int32_t ahead = queues.peek(level, kAhead);
-    if (ahead >= 0) {
-      __builtin_prefetch(work + ahead);
-      __builtin_prefetch(src + ahead);
-      __builtin_prefetch(work + ahead - pitch);
-      __builtin_prefetch(work + ahead + pitch);
-      __builtin_prefetch(src + ahead - pitch);
-      __builtin_prefetch(src + ahead + pitch);
-    }
-    const int32_t p = queues.pop(level);
-    const L label = work[p];
-    for (int i = 0; i < floodCount; ++i) {
-      const ptrdiff_t n = p + off[i];
-      const L v = work[n];
-      const int nLevel = std::max<int>(src[n], level);
-      if (v != 0) continue;
-      queues.push(nLevel, static_cast<int32_t>(n));
-      work[n] = lines ? lineRule(work + n, off, floodJudged) : label;
-    }
+  if (norm == 1) {
+    lines ? flood<L, 4, true>(queues, work, src, pitch, off, floodJudged)
+          : flood<L, 4, false>(queues, work, src, pitch, off, floodJudged);
+  } else {
+    lines ? flood<L, 8, true>(queues, work, src, pitch, off, floodJudged)
+          : flood<L, 8, false>(queues, work, src, pitch, off, floodJudged);
   }
 
   Marks<L>::back(work + pitch + 1, pitchBytes, pMarker, markerStep, roi);
