@@ -41,7 +41,10 @@ inline int teamRequest(int cap = INT32_MAX) {
 // call that asked for a few threads. The threads past the request only meet
 // at the region's end, and no thread waits for them before its work. A
 // request of one runs body(0, 1) in the calling thread and opens no region,
-// for the same reason.
+// for the same reason. Since not every thread of the region runs the body,
+// a body (and every kernel below) never waits at a barrier of the region:
+// work that must see what the whole team wrote first goes through
+// forEachChunkThen.
 template <class Body>
 void inTeam(int request, Body&& body) {
   if (request <= 1) {
