@@ -33,6 +33,32 @@ inline int teamRequest(int cap = INT32_MAX) {
   return std::max(1, std::min(ownGetNumThreads(), cap));
 }
 
+// One parallel region: body(thread, team) in threads 0 .. team - 1, team
+// being the granted size capped at the request. The region forks no fewer
+// threads than the core services grant now, whatever the request: the
+// runtime ends the threads a smaller team leaves out and has to start them
+// again for the next larger one, which costs more than the whole work of a
+// call that asked for a few threads. The threads past the request only meet
+// at the region's end, and no thread waits for them before its work. A
+// request of one runs body(0, 1) in the calling thread and opens no region,
+// for the same reason. Since not every thread of the region runs the body,
+// a body (and every kernel below) never waits at a barrier of the region:
+// work that must see what the whole team wrote first goes through
+// forEachChunkThen.
+template <class Body>
+void inTeam(int request, Body&& body) {
+  if (request <= 1) {
+    body(0, 1);
+    return;
+  }
+#pragma omp parallel num_threads(std::max(request, teamRequest()))
+  {
+    const int team = std::min(owncvGetNumThreads(), request);
+    const int thread = owncvGetIdThreads();
+    if (thread < team) body(thread, team);
+  }
+}
+
 // The split every thread of a team agrees on: height / T rows each, the last
 // thread also taking the remainder. With rowMultiple > 1 every stripe but the
 // last holds a multiple of that many rows, for kernels that work on groups
@@ -43,21 +69,17 @@ inline Stripe stripeOf(int thread, int team, int height, int rowMultiple = 1) {
   return Stripe{thread * perThread, rows, thread, team};
 }
 
-// Row split. The master reads the granted team size, every thread waits at a
-// barrier, then each calls kernel(stripe) for its non-empty stripe. A refused
-// or reduced team still covers every row. The same kernel serves the
-// single-thread path: call it with stripeOf(0, 1, height).
+// Row split. Every thread of the team (the granted size, no more than the
+// request; every thread reads the same one) calls kernel(stripe) for its
+// non-empty stripe. A refused or reduced team still covers every row. The
+// same kernel serves the single-thread path: call it with
+// stripeOf(0, 1, height).
 template <class Kernel>
 void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1) {
-  int team = 1;
-#pragma omp parallel num_threads(std::max(request, 1))
-  {
-#pragma omp master
-    team = owncvGetNumThreads();
-#pragma omp barrier
-    const Stripe s = stripeOf(owncvGetIdThreads(), team, height, rowMultiple);
+  inTeam(request, [&](int thread, int team) {
+    const Stripe s = stripeOf(thread, team, height, rowMultiple);
     if (s.rows > 0) kernel(s);
-  }
+  });
 }
 
 // Chunked split, for items of uneven cost that are independent of each
@@ -65,21 +87,19 @@ void forEachStripe(int request, int height, Kernel&& kernel, int rowMultiple = 1
 // at a time from a shared counter and calls kernel(first, count, thread)
 // until none are left. Which thread takes which items varies from run to
 // run, so an item's result must not depend on it; `thread` (below the
-// granted team size) only selects per-thread scratch.
+// granted team size and the request) only selects per-thread scratch.
 template <class Kernel>
 void forEachChunk(int request, int count, int chunk, Kernel&& kernel) {
   chunk = std::max(chunk, 1);
   std::atomic<int64_t> next{0};
-#pragma omp parallel num_threads(std::max(request, 1))
-  {
-    const int thread = owncvGetIdThreads();
+  inTeam(request, [&](int thread, int) {
     for (;;) {
       const int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
       if (first >= count) break;
       kernel(static_cast<int>(first), static_cast<int>(std::min<int64_t>(chunk, count - first)),
              thread);
     }
-  }
+  });
 }
 
 // Two chunked splits in one team, for a second set of items that reads
@@ -95,9 +115,7 @@ void forEachChunkThen(int request, int firstThreads, int firstCount, int firstCh
   firstChunk = std::max(firstChunk, 1);
   secondChunk = std::max(secondChunk, 1);
   std::atomic<int64_t> nextFirst{0}, doneFirst{0}, nextSecond{0};
-#pragma omp parallel num_threads(std::max(request, 1))
-  {
-    const int thread = owncvGetIdThreads();
+  inTeam(request, [&](int thread, int) {
     while (thread < std::max(firstThreads, 1)) {
       const int64_t at = nextFirst.fetch_add(firstChunk, std::memory_order_relaxed);
       if (at >= firstCount) break;
@@ -113,59 +131,56 @@ void forEachChunkThen(int request, int firstThreads, int firstCount, int firstCh
       second(static_cast<int>(at),
              static_cast<int>(std::min<int64_t>(secondChunk, secondCount - at)), thread);
     }
-  }
+  });
 }
 
 // Reducing variant: each thread initialises its own record, its kernel fills
 // it (kernel(stripe, record)), and the calling thread folds the records in
 // thread order with combine(accumulated, next). Up to 32 records live on the
-// stack; a larger team gets a scratch block, and when that cannot be had the
-// whole image is reduced in the calling thread instead.
+// stack; a request for more gets a scratch block for that many, and when
+// that cannot be had the whole image is reduced in the calling thread
+// instead.
 template <class Rec, class Kernel, class Combine>
 Rec reduceStripes(int request, int height, const Rec& init, Kernel&& kernel, Combine&& combine) {
   static_assert(std::is_trivially_copyable_v<Rec>, "records are plain data");
   constexpr int kLocal = 32;
   Rec local[kLocal];
   Rec* records = local;
-  int team = 1;
-  bool serial = false;
-#pragma omp parallel num_threads(std::max(request, 1))
-  {
-#pragma omp master
-    {
-      team = owncvGetNumThreads();
-      if (team > kLocal) {
-        const int64_t bytes = static_cast<int64_t>(team) * sizeof(Rec);
-        records = bytes <= INT32_MAX
-                      ? reinterpret_cast<Rec*>(pxlsMalloc_8u(static_cast<int>(bytes)))
-                      : nullptr;
-        serial = records == nullptr;
-      }
-    }
-#pragma omp barrier
-    if (!serial) {
-      const Stripe s = stripeOf(owncvGetIdThreads(), team, height);
-      Rec* mine = new (&records[s.thread]) Rec(init);
-      if (s.rows > 0) kernel(s, *mine);
-    }
-  }
   Rec result = init;
-  if (serial) {
-    kernel(stripeOf(0, 1, height), result);
-    return result;
+  request = std::max(request, 1);
+  if (request > kLocal) {
+    const int64_t bytes = static_cast<int64_t>(request) * sizeof(Rec);
+    records = bytes <= INT32_MAX ? reinterpret_cast<Rec*>(pxlsMalloc_8u(static_cast<int>(bytes)))
+                                 : nullptr;
+    if (!records) {
+      kernel(stripeOf(0, 1, height), result);
+      return result;
+    }
   }
+  int team = 1;
+  inTeam(request, [&](int thread, int granted) {
+    if (thread == 0) team = granted;
+    const Stripe s = stripeOf(thread, granted, height);
+    Rec* mine = new (&records[thread]) Rec(init);
+    if (s.rows > 0) kernel(s, *mine);
+  });
   result = records[0];
   for (int i = 1; i < team; ++i) combine(result, records[i]);
   if (records != local) pxlsFree(records);
   return result;
 }
 
-// Static row loop: the runtime's static schedule hands each thread one
-// contiguous block of rows; rowFn(y) runs once per row.
+// Static row loop: each thread of the team takes one contiguous block of
+// rows, the first height % team threads one row more; rowFn(y) runs once
+// per row.
 template <class RowFn>
 void forEachRowStatic(int request, int height, RowFn&& rowFn) {
-#pragma omp parallel for schedule(static) num_threads(std::max(request, 1))
-  for (int y = 0; y < height; ++y) rowFn(y);
+  inTeam(request, [&](int thread, int team) {
+    const int per = height / team, more = height % team;
+    const int first = thread * per + std::min(thread, more);
+    const int last = first + per + (thread < more ? 1 : 0);
+    for (int y = first; y < last; ++y) rowFn(y);
+  });
 }
 
 // Streaming-store rule: a piece of work that touches `bytes` bytes streams

@@ -2,6 +2,8 @@
 // splits in one team, the static row loop and the streaming-store rule.
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -215,6 +217,63 @@ TEST(ChunkThen, SecondSetSeesTheWholeFirstSet) {
           ASSERT_EQ(seen[i], firstCount * (firstCount + 1) / 2) << at;
         }
       }
+}
+
+// The kernel threads of a region of n threads, in thread order.
+std::vector<long> threadIds(int n) {
+  std::vector<long> ids(n, -1);
+#pragma omp parallel num_threads(n)
+  ids[omp_get_thread_num()] = static_cast<long>(syscall(SYS_gettid));
+  return ids;
+}
+
+// Every helper asked for fewer threads than the core services grant works
+// on threads below the request only, and keeps the runtime's threads: the
+// next whole team is made of the same threads, none started anew.
+TEST(Fork, SmallerRequestsWorkBelowTheRequestAndKeepTheThreads) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(4);
+  PXL_NEEDS_TEAM(4);
+  const struct {
+    const char* name;
+    void (*call)(int request, std::atomic<int>& top);
+  } helpers[] = {
+      {"stripes",
+       [](int r, std::atomic<int>& top) {
+         pxl::forEachStripe(r, 40, [&](const Stripe& s) { top = std::max(top.load(), s.thread); });
+       }},
+      {"chunks",
+       [](int r, std::atomic<int>& top) {
+         pxl::forEachChunk(r, 40, 1, [&](int, int, int t) { top = std::max(top.load(), t); });
+       }},
+      {"chunks then",
+       [](int r, std::atomic<int>& top) {
+         pxl::forEachChunkThen(
+             r, 4, 40, 1, [&](int, int, int t) { top = std::max(top.load(), t); }, 40, 1,
+             [&](int, int, int t) { top = std::max(top.load(), t); });
+       }},
+      {"reduce",
+       [](int r, std::atomic<int>& top) {
+         pxl::reduceStripes<int>(
+             r, 40, 0, [&](const Stripe& s, int&) { top = std::max(top.load(), s.thread); },
+             [](int&, const int&) {});
+       }},
+      {"static rows",
+       [](int r, std::atomic<int>& top) {
+         pxl::forEachRowStatic(r, 40,
+                               [&](int) { top = std::max(top.load(), omp_get_thread_num()); });
+       }},
+  };
+  for (const auto& h : helpers) {
+    const std::vector<long> before = threadIds(4);
+    for (int request : {1, 2, 3}) {
+      std::atomic<int> top{-1};
+      h.call(request, top);
+      EXPECT_GE(top.load(), 0) << h.name << " " << request;
+      EXPECT_LT(top.load(), request) << h.name << " " << request;
+    }
+    EXPECT_EQ(threadIds(4), before) << h.name;
+  }
 }
 
 TEST(TeamRequest, CappedAndAtLeastOne) {

@@ -279,19 +279,22 @@ void run(const Job& j) {
     rowsOf(j, pxl::stripeOf(0, 1, j.h));
     return;
   }
-  // One region for both passes: each thread takes its share of the column
-  // groups, the team waits until every column is done, then each thread
-  // takes its rows. No more threads than rows, so every thread has rows, runs
-  // this kernel and meets the barrier.
+  // One region for both passes: the threads share the column groups, and
+  // no row starts before every column is done. Each row depends on its
+  // column values alone, so rows may go to any thread (each with its own
+  // tables); no more threads than rows.
   const int groups = (j.w + kColumnGroup - 1) / kColumnGroup;
-  pxl::forEachStripe(pxl::teamRequest(std::min(limit, j.h)), j.h, [&](const pxl::Stripe& s) {
-    const pxl::Stripe c = pxl::stripeOf(s.thread, s.team, groups);
-    if (c.rows > 0)
-      columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, c.firstRow * kColumnGroup,
-                 std::min(j.w, (c.firstRow + c.rows) * kColumnGroup));
-#pragma omp barrier
-    rowsOf(j, s);
-  });
+  const int team = pxl::teamRequest(std::min(limit, j.h));
+  pxl::forEachChunkThen(
+      team, team, groups, (groups + team - 1) / team,
+      [&](int first, int count, int) {
+        columnPass(j.src, j.srcStep, j.g, j.gStep, j.h, first * kColumnGroup,
+                   std::min(j.w, (first + count) * kColumnGroup));
+      },
+      j.h, (j.h + team - 1) / team,
+      [&](int first, int count, int thread) {
+        rowsOf(j, pxl::Stripe{first, count, thread, team});
+      });
 }
 
 StatusCode checkArgs(const uint8_t* pSrc, int srcStep, const void* pDst, int dstStep, RoiSize roi,

@@ -507,12 +507,12 @@ struct DerivativeBands {
   int lo;
   uint8_t* scratch;
   int firstBand[128];  // level lo + k's bands start at firstBand[k]
-  int total = 0, threads = 1, request;
+  int total = 0, threads = 1;
   int64_t slice = 0;
 
   DerivativeBands(const Call<T>& call, const LevelPlanes<T>* p, int lowest, int hi, int request,
                   uint8_t* s, int64_t scratchBytes)
-      : c(call), planes(p), lo(lowest), scratch(s), request(request) {
+      : c(call), planes(p), lo(lowest), scratch(s) {
     for (int L = lo; L <= hi; ++L) {
       const RoiSize roi = c.p1->pRoi[L];
       const int64_t byWork = int64_t{roi.width} * roi.height / kLevelPixelsPerBand;
@@ -582,21 +582,11 @@ struct DerivativeBands {
     });
   }
 
-  // A team always of the call's request, its threads past `threads` idle:
-  // a smaller team would send the runtime's spare threads away, and the
-  // points' team after it would have to start them again.
   template <class Band>
   void share(Band&& band) const {
-    if (threads == 1) {
-      for (int j = 0; j < total; ++j) band(j, 0);
-      return;
-    }
-    pxl::forEachChunkThen(
-        request, threads, total, 1,
-        [&](int first, int count, int thread) {
-          for (int j = first; j < first + count; ++j) band(j, thread);
-        },
-        0, 1, [](int, int, int) {});
+    pxl::forEachChunk(threads, total, 1, [&](int first, int count, int thread) {
+      for (int j = first; j < first + count; ++j) band(j, thread);
+    });
   }
 
   // 16u: every band converted.
