@@ -128,7 +128,8 @@ class Row {
     const ptrdiff_t s = f.stride;
     for (int i = 0; i < 3; ++i) {
       const int r = y - 1 + i;
-      k_[i] = (r >= 0 && r < f.height) ? f.keys + s * r : nullptr;
+      // Row y itself is always inside the image.
+      k_[i] = (i == 1 || (r >= 0 && r < f.height)) ? f.keys + s * r : nullptr;
       p_[i] = f.pending + s * r;  // guard rows exist for -1 and height
     }
     m_ = f.marker + f.mStep * y;
