@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/align.h"
 #include "core/checks.h"
@@ -44,6 +45,10 @@
 #include "morphology/minmax/box3.h"
 
 namespace pxl::minmax {
+
+// The fused sweep's lambdas must melt into one loop with its vectors in
+// registers.
+#define PXL_MINMAX_INLINE __attribute__((always_inline))
 
 template <class T>
 using RowKernel = void (*)(const T* pSrc, T* pDst, int width, int maskW, int anchorX);
@@ -1057,6 +1062,164 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
   c.done(y0, H);
 }
 
+// f(std::integral_constant<int, i>{}) for i = 0 .. N - 1, unrolled.
+template <int... I, class F>
+inline void staticForSeq(std::integer_sequence<int, I...>, F&& f) {
+  (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline void staticFor(F&& f) {
+  staticForSeq(std::make_integer_sequence<int, N>{}, f);
+}
+
+// Integer rectangles MW pixels wide (a width the register doubling serves)
+// and MH rows high in one sweep per pair of output rows, nothing stored in
+// between: for the lane block of rows y and y + 1 the MH - 1 source rows the
+// two windows share are joined once, each row adds its own first or last
+// row, and the two column extrema go straight into the doubling stages of
+// the row pass (one shift and one extremum per stage and row). The doubling
+// block j of stage d + 1 needs block j + 1 of stage d, so the results leave
+// D blocks behind the column blocks that feed them. The column blocks are
+// taken ax pixels to the left of the output, so the doubled window starting
+// there is the output's own. Clipped windows are extrema over replicated
+// pixels: the source rows are clamped, and the column blocks that reach
+// past a row end are read from two small buffers holding a block of column
+// extrema at that end and the end pixel repeated beyond it. A step is one
+// row pair (the last of an odd height one row, written twice in place).
+template <class Op, class T, int Ch, int MW, int MH>
+void columnFused(const ColumnCall<T>& c, int k0, int k1) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  using R = RegisterDoubling<T, Ch, MW>;
+  constexpr int K = L::kCount, D = R::D;
+  static_assert(std::is_integral_v<T> && R::kFits && MH >= 2 && (MW - 1) * Ch < D * K,
+                "integer doubling widths");
+  const detail::ColumnFrame<T> f = c.f;
+  const int H = c.H, ay = c.ay;
+  const int64_t len = f.len;
+  const int64_t left = static_cast<int64_t>(f.ax) * Ch;
+  const int64_t right = static_cast<int64_t>(MW - 1 - f.ax) * Ch;
+  const int64_t blocks = (len + K - 1) / K;  // output blocks, the last maybe partial
+  const int64_t jEnd = blocks + D;           // column blocks fed
+  const int64_t jHead = (left + K - 1) / K;  // blocks starting left of the row
+  const int64_t jTail = std::min(jEnd, std::max(jHead, (len + left - K) / K + 1));
+  const int64_t tailAt = len - K;
+  // Column extrema of padded elements [-left, K) and [len - K, ...); the
+  // lanes past the repeated end pixels only meet outputs past the row end.
+  alignas(16) T head[2][(D + 2) * K];
+  alignas(16) T tail[2][(D + 3) * K];
+  std::fill(&tail[0][0], &tail[0][0] + 2 * (D + 3) * K, T(0));
+  auto x = [](V a, V b) PXL_MINMAX_INLINE { return Op::template vext<T>(a, b); };
+  auto row = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
+  for (int k = k0; k < k1; ++k) {
+    const int y = 2 * k;
+    const T* top = row(y - ay);
+    const T* bot = row(y - ay + MH);
+    const T* mid[MH - 1];
+    for (int i = 0; i < MH - 1; ++i) mid[i] = row(y - ay + 1 + i);
+    T* const o1 = f.out(y);
+    T* const o2 = y + 1 < H ? f.out(y + 1) : o1;  // stored first, then o1
+    const bool nt = c.stream && box3::bothAligned(o1, o2);
+    auto vert = [&](int64_t e, V& v1, V& v2) PXL_MINMAX_INLINE {
+      V m = L::load(mid[0] + e);
+      for (int i = 1; i < MH - 1; ++i) m = x(m, L::load(mid[i] + e));
+      v1 = x(L::load(top + e), m);
+      v2 = x(m, L::load(bot + e));
+    };
+    {
+      V h1, h2, t1, t2;
+      vert(0, h1, h2);
+      vert(tailAt, t1, t2);
+      L::store(head[0] + left, h1);
+      L::store(head[1] + left, h2);
+      L::store(tail[0], t1);
+      L::store(tail[1], t2);
+      for (int r = 0; r < 2; ++r) {
+        for (int64_t i = 0; i < left; ++i) head[r][i] = head[r][left + i % Ch];
+        for (int64_t i = 0; i < right; ++i) tail[r][K + i] = tail[r][K - Ch + i % Ch];
+      }
+    }
+    V prev1[D], prev2[D];
+    auto put = [&](int64_t e, V r1, V r2, bool streamed) PXL_MINMAX_INLINE {
+      if (e + K <= len) {
+        box3::putBlock(o2, e, r2, streamed);
+        box3::putBlock(o1, e, r1, streamed);
+      } else {
+        alignas(16) T part[2][K];
+        L::store(part[0], r1);
+        L::store(part[1], r2);
+        std::copy(part[1], part[1] + (len - e), o2 + e);
+        std::copy(part[0], part[0] + (len - e), o1 + e);
+      }
+    };
+    // Column block j of either row, wherever it lies.
+    auto unit = [&](int64_t j, V& u1, V& u2) PXL_MINMAX_INLINE {
+      if (j < jHead) {
+        u1 = L::load(head[0] + j * K);
+        u2 = L::load(head[1] + j * K);
+      } else if (j < jTail) {
+        vert(j * K - left, u1, u2);
+      } else {
+        const int64_t at = j * K - left - tailAt;
+        u1 = L::load(tail[0] + at);
+        u2 = L::load(tail[1] + at);
+      }
+    };
+    // The first D blocks fill the stages, with constant indices so that
+    // the stage vectors stay in registers.
+    staticFor<D>([&](auto t) PXL_MINMAX_INLINE {
+      V u1, u2;
+      unit(t, u1, u2);
+      prev1[t] = doublingFirstStages<Op, T, Ch, MW, 0>(u1, prev1, t);
+      prev2[t] = doublingFirstStages<Op, T, Ch, MW, 0>(u2, prev2, t);
+    });
+    auto feed = [&](int64_t j, V u1, V u2, bool streamed) PXL_MINMAX_INLINE {
+      put((j - D) * K, doublingStages<Op, T, Ch, MW, 0>(u1, prev1),
+          doublingStages<Op, T, Ch, MW, 0>(u2, prev2), streamed);
+    };
+    const int64_t b0 = std::max<int64_t>(D, jHead), b1 = std::max(b0, jTail);
+    for (int64_t j = D; j < b0; ++j) {
+      V u1, u2;
+      unit(j, u1, u2);
+      feed(j, u1, u2, false);
+    }
+    // Whole blocks from the source rows: every result block lies inside
+    // the row, since the row's start pads it by fewer than D blocks.
+    auto body = [&](bool streamed) PXL_MINMAX_INLINE {
+      const int64_t eEnd = b1 * K - left;
+      for (int64_t e = b0 * K - left, o = (b0 - D) * K; e < eEnd; e += K, o += K) {
+        V u1, u2;
+        vert(e, u1, u2);
+        const V r1 = doublingStages<Op, T, Ch, MW, 0>(u1, prev1);
+        const V r2 = doublingStages<Op, T, Ch, MW, 0>(u2, prev2);
+        box3::putBlock(o2, o, r2, streamed);
+        box3::putBlock(o1, o, r1, streamed);
+      }
+    };
+    if (nt)
+      body(true);
+    else
+      body(false);
+    for (int64_t j = b1; j < jEnd; ++j) {
+      V u1, u2;
+      unit(j, u1, u2);
+      feed(j, u1, u2, false);
+    }
+    c.done(y, std::min(y + 2, H));
+  }
+  if (c.stream) _mm_sfence();
+}
+
+// The one-sweep kernel for an already clipped integer mask on rows of len
+// elements, or null: the centred 7x7 window and its other anchors.
+template <class Op, class T, int Ch>
+ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH) {
+  if constexpr (std::is_integral_v<T> && RegisterDoubling<T, Ch, 7>::kFits) {
+    if (maskW == 7 && maskH == 7 && len >= Lanes<T>::kCount) return columnFused<Op, T, Ch, 7, 7>;
+  }
+  return nullptr;
+}
+
 // ---- Kernel tables and the rectangle path --------------------------------
 
 // The 16-slot row tables: slot w serves window w on rows of at least 2*w
@@ -1264,11 +1427,15 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
-  if constexpr (std::is_integral_v<T>)
+  const ColumnKernel<T> fused =
+      box ? nullptr : selectFused<Op, T, Ch>(len, mask.width, mask.height);
+  if constexpr (std::is_integral_v<T>) {
     if (box) column = columnBox3<Op, T, Ch>;
-  const int steps = box        ? (roi.height + 1) / 2
-                    : vertical ? vanHerkSteps(roi.height, mask.height)
-                               : columnSteps(slot, roi.height, mask.height);
+    if (fused) column = fused;
+  }
+  const int steps = box || fused ? (roi.height + 1) / 2
+                    : vertical   ? vanHerkSteps(roi.height, mask.height)
+                                 : columnSteps(slot, roi.height, mask.height);
   const int64_t bands = std::min<int64_t>({rings, steps, rowBytes * roi.height / kBandBytes});
   if (bands <= 1) {
     const ColumnCall<T> c{f,
@@ -1312,5 +1479,7 @@ inline constexpr RowKernel<float> ownFilterMaxRow03_32f_C1R = rowFixed<MaxOp, fl
 inline constexpr RowKernel<float> ownFilterMinRow03_32f_C1R = rowFixed<MinOp, float, 1, 3>;
 inline constexpr RowKernel<double> ownFilterMaxRow03_64f_C1R = rowFixed<MaxOp, double, 1, 3>;
 inline constexpr RowKernel<double> ownFilterMinRow03_64f_C1R = rowFixed<MinOp, double, 1, 3>;
+
+#undef PXL_MINMAX_INLINE
 
 }  // namespace pxl::minmax
