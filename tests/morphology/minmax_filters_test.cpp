@@ -124,6 +124,30 @@ TEST(MinMaxFilters, EveryColumnHeightAndAnchor) {
       }
 }
 
+// The integer 7x7 window, whose column and row passes run in one sweep:
+// every anchor, on rows ending anywhere in a lane block (and shorter than
+// one), odd and even heights below and above the window, odd steps; every
+// channel count on fewer widths, frame-wide rows on a few.
+TEST(MinMaxFilters, SevenBySevenEveryAnchorAndRowEnd) {
+  const RoiSize mask{7, 7};
+  uint32_t seed = 7000;
+  auto all = [&](const Family<uint8_t>& f, int W, int H) {
+    for (int ay = 0; ay < 7; ++ay)
+      for (int ax = 0; ax < 7; ++ax) {
+        const uint32_t s = ++seed;
+        ASSERT_TRUE(runCase(f, W, H, mask, ImagePoint{ax, ay}, s, s % 4, s % 3 == 0));
+      }
+  };
+  for (int W = 1; W <= 70; ++W)
+    for (int H : {1, 6, 13})
+      for (int k : {0, 1}) all(k8u[k], W, H);
+  for (int W : {1, 4, 5, 6, 11, 12, 13, 17, 22, 33})
+    for (int H : {2, 14})
+      for (int k = 2; k < 6; ++k) all(k8u[k], W, H);
+  for (int W : {1917, 1920})
+    for (int k = 0; k < 6; ++k) all(k8u[k], W, 9);
+}
+
 // The small-image tables (32f C1, 8u C4 up to 16384 bytes) and the regular
 // tables give the reference result on both sides of the size limit.
 TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
@@ -146,8 +170,10 @@ TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
   for (int cache : {0, 64, 1 << 30}) {
     fakecore::setCacheSize(cache);
     uint32_t seed = 900;
-    for (int mH : {3, 5, 4, 9})
+    for (int mH : {3, 5, 4, 9, 7})
       for (int ay : {0, mH / 2, mH - 1}) {
+        ASSERT_TRUE(runCase(k8u[1], 64, 40, RoiSize{7, mH}, ImagePoint{3, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k8u[4], 16, 40, RoiSize{7, mH}, ImagePoint{6, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k8u[0], 64, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k8u[3], 16, 40, RoiSize{5, mH}, ImagePoint{2, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[0], 16, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
