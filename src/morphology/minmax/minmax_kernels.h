@@ -1211,10 +1211,12 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
 }
 
 // The one-sweep kernel for an already clipped integer mask on rows of len
-// elements, or null: the centred 7x7 window and its other anchors.
+// elements, or null: the 7x7 window with any anchor on one channel. Three and
+// four channels measured slower: their source rows outgrow the first-level
+// cache that the sweep rereads them from, so they keep the two passes.
 template <class Op, class T, int Ch>
 ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH) {
-  if constexpr (std::is_integral_v<T> && RegisterDoubling<T, Ch, 7>::kFits) {
+  if constexpr (std::is_integral_v<T> && Ch == 1 && RegisterDoubling<T, Ch, 7>::kFits) {
     if (maskW == 7 && maskH == 7 && len >= Lanes<T>::kCount) return columnFused<Op, T, Ch, 7, 7>;
   }
   return nullptr;
