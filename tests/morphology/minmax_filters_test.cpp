@@ -124,28 +124,32 @@ TEST(MinMaxFilters, EveryColumnHeightAndAnchor) {
       }
 }
 
-// The integer 7x7 window, whose column and row passes run in one sweep:
-// every anchor, on rows ending anywhere in a lane block (and shorter than
-// one), odd and even heights below and above the window, odd steps; every
-// channel count on fewer widths, frame-wide rows on a few.
-TEST(MinMaxFilters, SevenBySevenEveryAnchorAndRowEnd) {
-  const RoiSize mask{7, 7};
+// The integer square windows 4 .. 11, whose column and row passes run in one
+// sweep on one channel: every anchor, on rows ending anywhere in a lane block
+// (and shorter than one), odd and even heights below and above the window,
+// odd steps; three and four channels (the two-pass road) on fewer widths,
+// frame-wide rows on a few.
+TEST(MinMaxFilters, SquareWindowsEveryAnchorAndRowEnd) {
   uint32_t seed = 7000;
-  auto all = [&](const Family<uint8_t>& f, int W, int H) {
-    for (int ay = 0; ay < 7; ++ay)
-      for (int ax = 0; ax < 7; ++ax) {
+  auto all = [&](const Family<uint8_t>& f, int n, int W, int H) {
+    for (int ay = 0; ay < n; ++ay)
+      for (int ax = 0; ax < n; ++ax) {
         const uint32_t s = ++seed;
-        ASSERT_TRUE(runCase(f, W, H, mask, ImagePoint{ax, ay}, s, s % 4, s % 3 == 0));
+        ASSERT_TRUE(runCase(f, W, H, RoiSize{n, n}, ImagePoint{ax, ay}, s, s % 4, s % 3 == 0));
       }
   };
   for (int W = 1; W <= 70; ++W)
     for (int H : {1, 6, 13})
-      for (int k : {0, 1}) all(k8u[k], W, H);
+      for (int k : {0, 1}) all(k8u[k], 7, W, H);
+  for (int n : {4, 5, 6, 8, 9, 10, 11})
+    for (int W : {1, n, 15, 16, 17, 2 * n + 1, 33, 47, 70})
+      for (int H : {2, n + 1, 2 * n + 1})
+        for (int k : {0, 1}) all(k8u[k], n, W, H);
   for (int W : {1, 4, 5, 6, 11, 12, 13, 17, 22, 33})
     for (int H : {2, 14})
-      for (int k = 2; k < 6; ++k) all(k8u[k], W, H);
+      for (int k = 2; k < 6; ++k) all(k8u[k], 7, W, H);
   for (int W : {1917, 1920})
-    for (int k = 0; k < 6; ++k) all(k8u[k], W, 9);
+    for (int k = 0; k < 6; ++k) all(k8u[k], 7, W, 9);
 }
 
 // The small-image tables (32f C1, 8u C4 up to 16384 bytes) and the regular

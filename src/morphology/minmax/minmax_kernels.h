@@ -1210,14 +1210,33 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
   if (c.stream) _mm_sfence();
 }
 
-// The one-sweep kernel for an already clipped integer mask on rows of len
-// elements, or null: the 7x7 window with any anchor on one channel. Three and
-// four channels measured slower: their source rows outgrow the first-level
-// cache that the sweep rereads them from, so they keep the two passes.
+// The one-sweep kernels of one-channel integer images, square windows 4 ..
+// 11 (slot = side) with any anchor, else null. Only where the source rows of
+// a row pair stay in the first-level cache, from which the sweep rereads
+// them for every pair (three and four channels, wider windows and longer
+// rows measured slower), and not for images large enough to stream, whose
+// ring road streams its stores.
 template <class Op, class T, int Ch>
-ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH) {
-  if constexpr (std::is_integral_v<T> && Ch == 1 && RegisterDoubling<T, Ch, 7>::kFits) {
-    if (maskW == 7 && maskH == 7 && len >= Lanes<T>::kCount) return columnFused<Op, T, Ch, 7, 7>;
+ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH, bool stream) {
+  if constexpr (std::is_integral_v<T> && Ch == 1 && RegisterDoubling<T, Ch, 11>::kFits) {
+    constexpr ColumnKernel<T> squares[12] = {
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        columnFused<Op, T, Ch, 4, 4>,
+        columnFused<Op, T, Ch, 5, 5>,
+        columnFused<Op, T, Ch, 6, 6>,
+        columnFused<Op, T, Ch, 7, 7>,
+        columnFused<Op, T, Ch, 8, 8>,
+        columnFused<Op, T, Ch, 9, 9>,
+        columnFused<Op, T, Ch, 10, 10>,
+        columnFused<Op, T, Ch, 11, 11>,
+    };
+    constexpr int64_t kCachedRows = 24 << 10;  // bytes of the rows a pair reads
+    if (!stream && maskW == maskH && maskW >= 4 && maskW < 12 && len >= Lanes<T>::kCount &&
+        (maskH + 1) * len * static_cast<int64_t>(sizeof(T)) <= kCachedRows)
+      return squares[maskW];
   }
   return nullptr;
 }
@@ -1430,7 +1449,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   const ColumnKernel<T> fused =
-      box ? nullptr : selectFused<Op, T, Ch>(len, mask.width, mask.height);
+      box ? nullptr : selectFused<Op, T, Ch>(len, mask.width, mask.height, stream);
   if constexpr (std::is_integral_v<T>) {
     if (box) column = columnBox3<Op, T, Ch>;
     if (fused) column = fused;
