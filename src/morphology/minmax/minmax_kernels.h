@@ -1187,14 +1187,22 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     // the row, since the row's start pads it by fewer than D blocks.
     auto body = [&](bool streamed) PXL_MINMAX_INLINE {
       const int64_t eEnd = b1 * K - left;
-      for (int64_t e = b0 * K - left, o = (b0 - D) * K; e < eEnd; e += K, o += K) {
+      auto one = [&](int64_t e, int64_t o) PXL_MINMAX_INLINE {
         V u1, u2;
         vert(e, u1, u2);
         const V r1 = doublingStages<Op, T, Ch, MW, 0>(u1, prev1);
         const V r2 = doublingStages<Op, T, Ch, MW, 0>(u2, prev2);
         box3::putBlock(o2, o, r2, streamed);
         box3::putBlock(o1, o, r1, streamed);
+      };
+      // Two blocks a round: the stage vectors trade registers instead of
+      // being copied back every block.
+      int64_t e = b0 * K - left, o = (b0 - D) * K;
+      for (; e + K < eEnd; e += 2 * K, o += 2 * K) {
+        one(e, o);
+        one(e + K, o + K);
       }
+      if (e < eEnd) one(e, o);
     };
     if (nt)
       body(true);
