@@ -127,7 +127,7 @@ TEST(CacheSize, CoreQueryWritesTheListedSize) {
   };
   const int64_t listed = pxlcore::listedCacheBytes(
       "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache", readFile);
-  if (listed > 0) EXPECT_EQ(first, std::min<int64_t>(listed, 0x7fffffff));
+  if (listed > 0) { EXPECT_EQ(first, std::min<int64_t>(listed, 0x7fffffff)); }
 }
 
 }  // namespace
