@@ -94,22 +94,10 @@ TEST(CacheSize, CLibraryFigureOnlyWithoutListing) {
 }
 
 // The library's own query (the test programs otherwise run on a stand-in
-// core): a size is written on every call, status 0, and it is the listed
-// cache of this machine wherever the kernel lists one.
+// core): the listed cache of this machine where the kernel lists one, else
+// the C library's figure; written on every call, with status 0 exactly when
+// a size was found (0 is written when none was).
 TEST(CacheSize, CoreQueryWritesTheListedSize) {
-  void* core = dlopen(PXL_CORE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(core, nullptr) << dlerror();
-  using Query = int(int*);
-  auto query = reinterpret_cast<Query*>(dlsym(core, "pxlGetMaxCacheSizeB"));
-  ASSERT_NE(query, nullptr);
-  int first = -1;
-  ASSERT_EQ(query(&first), 0);
-  EXPECT_GT(first, 0);
-  int again = -1;
-  EXPECT_EQ(query(&again), 0);
-  EXPECT_EQ(again, first);
-  EXPECT_EQ(query(nullptr), 1);
-
   cpu_set_t mask;
   CPU_ZERO(&mask);
   ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
@@ -125,9 +113,21 @@ TEST(CacheSize, CoreQueryWritesTheListedSize) {
     }
     return text;
   };
-  const int64_t listed = pxlcore::listedCacheBytes(
-      "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache", readFile);
-  if (listed > 0) { EXPECT_EQ(first, std::min<int64_t>(listed, 0x7fffffff)); }
+  const int64_t want = pxlcore::largestCacheBytes(
+      "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache", readFile,
+      [](int name) { return static_cast<int64_t>(sysconf(name)); });
+
+  void* core = dlopen(PXL_CORE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(core, nullptr) << dlerror();
+  using Query = int(int*);
+  auto query = reinterpret_cast<Query*>(dlsym(core, "pxlGetMaxCacheSizeB"));
+  ASSERT_NE(query, nullptr);
+  for (int call = 0; call < 2; ++call) {
+    int size = -1;
+    EXPECT_EQ(query(&size), want > 0 ? 0 : 1) << call;
+    EXPECT_EQ(size, std::min<int64_t>(want, 0x7fffffff)) << call;
+  }
+  EXPECT_EQ(query(nullptr), 1);
 }
 
 }  // namespace
