@@ -75,7 +75,10 @@ struct NoAhead {
 // the blocks before them and are stored plainly. pre.line(e) is called once
 // per 64 bytes.
 template <class T, int Ch, int N, class Vert, class Out, class Pre>
-PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& pre, Vert&& vert, Out&& out) {
+PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&& vert, Out&& out) {
+  // A local copy: the vector stores may alias anything reached by a
+  // reference, which would reload the row pointers at every line.
+  const Pre pre = preIn;
   using L = Lanes<T>;
   using V = typename L::V;
   constexpr int K = L::kCount;
@@ -159,9 +162,10 @@ inline bool bothAligned(const void* a, const void* b) {
 // fences.
 template <class Op, class T, int Ch, bool kTwo, class Fin, class Pre>
 inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
-                 const Fin& fin, bool stream, const Pre& pre) {
+                 const Fin& finIn, bool stream, const Pre& pre) {
   using V = typename Lanes<T>::V;
   using L = Lanes<T>;
+  const Fin fin = finIn;  // a local: its row pointers stay in registers
   auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
   sweep<T, Ch, kTwo ? 2 : 1>(
       len, stream && bothAligned(o1, o2), pre,
