@@ -6,7 +6,12 @@
 // and V1 = ext(m, row y + 2) of one lane block are then joined with their
 // left and right neighbours, cut from the adjacent blocks with shiftPair, so
 // a block costs four loads, seven extrema, four shifts and two stores and
-// nothing goes through memory in between.
+// nothing goes through memory in between. With the register copies that the
+// two-operand shifts need, that is about 23 instructions on the vector side
+// per block, and their issue, not the memory or the extrema alone, is what
+// bounds the loop: the same mix without any dependence or cache miss takes
+// as long. Neighbours from unaligned loads instead of shifts, or aligned
+// loads folded into the extrema, measured no faster.
 //
 // A clipped window (first and last row, first and last pixel) is what an
 // extremum over replicated pixels gives, so the callers pass clamped row
