@@ -3,6 +3,7 @@
 // supply only a threshold, a team request and a stripe kernel.
 #pragma once
 
+#include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ inline int teamRequest(int cap = INT32_MAX) {
 // for the same reason. Since not every thread of the region runs the body,
 // a body (and every kernel below) never waits at a barrier of the region:
 // work that must see what the whole team wrote first goes through
-// forEachChunkThen.
+// forEachChunkThen, or through inMeetingTeam, whose workers wait for each
+// other only.
 template <class Body>
 void inTeam(int request, Body&& body) {
   if (request <= 1) {
@@ -57,6 +59,59 @@ void inTeam(int request, Body&& body) {
     const int thread = owncvGetIdThreads();
     if (thread < team) body(thread, team);
   }
+}
+
+// How the workers of one region wait for each other: a counting barrier of
+// the workers alone, so the threads a region forks past the request (which
+// never run the body) need not meet there. wait() returns once every worker
+// has called it as often as this one, and what any worker wrote before its
+// call is then visible to all of them. Each worker holds its own handle
+// over the shared counters, carrying the team size it read in the region.
+class Meeting {
+ public:
+  struct Counters {
+    std::atomic<int> arrived{0};
+    std::atomic<unsigned> round{0};
+  };
+  Meeting(Counters& shared, int workers) : shared_(&shared), workers_(workers) {}
+  void wait() const {
+    if (workers_ <= 1) return;
+    // The round is read before arriving: it cannot move on until this
+    // worker has arrived too. The last to arrive clears the count before it
+    // opens the next round, so no worker of that round counts early.
+    const unsigned round = shared_->round.load(std::memory_order_acquire);
+    if (shared_->arrived.fetch_add(1, std::memory_order_acq_rel) == workers_ - 1) {
+      shared_->arrived.store(0, std::memory_order_relaxed);
+      shared_->round.store(round + 1, std::memory_order_release);
+      return;
+    }
+    // Most meetings end within a few microseconds; past that a waiting
+    // worker gives its core to whoever needs it on a loaded machine.
+    for (int spins = 0; shared_->round.load(std::memory_order_acquire) == round; ++spins) {
+      if (spins < 4096)
+        _mm_pause();
+      else
+        std::this_thread::yield();
+    }
+  }
+
+ private:
+  Counters* shared_;
+  int workers_;
+};
+
+// A region whose workers meet: body(thread, team, meeting) in threads
+// 0 .. team - 1, forked as inTeam forks (the granted team, the threads past
+// the request idle; a request of one runs body(0, 1, meeting) in the
+// calling thread). The workers wait for each other with meeting.wait(),
+// which only they take part in, so work that one worker alone does between
+// two waits is written `if (thread == 0)`. Every worker must call wait()
+// equally often, and a body must be ready for any team from 1 up to the
+// request, since the runtime may grant fewer threads (a nested region, say).
+template <class Body>
+void inMeetingTeam(int request, Body&& body) {
+  Meeting::Counters shared;
+  inTeam(request, [&](int thread, int team) { body(thread, team, Meeting(shared, team)); });
 }
 
 // The split every thread of a team agrees on: height / T rows each, the last

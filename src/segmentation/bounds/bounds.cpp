@@ -9,8 +9,6 @@
 // of a call in one thread; every pair of touching segments is still cut.
 #include "core/pxl_internal.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -130,13 +128,10 @@ int stripeStart(int i, int n, int h) {
 }
 
 // Runs stripe(i) for i = 0 .. n-1 over a team; a small team takes several.
+// Stripes write disjoint rows, so which thread takes one does not matter.
 template <class Fn>
 void forStripes(int n, Fn&& stripe) {
-#pragma omp parallel num_threads(pxl::teamRequest(n))
-  {
-    const int team = owncvGetNumThreads();
-    for (int i = owncvGetIdThreads(); i < n; i += team) stripe(i);
-  }
+  pxl::forEachChunk(pxl::teamRequest(n), n, 1, [&](int first, int, int) { stripe(first); });
 }
 
 template <class L>
