@@ -71,31 +71,42 @@ class Meeting {
  public:
   struct Counters {
     std::atomic<int> arrived{0};
-    std::atomic<unsigned> round{0};
+    std::atomic<uint32_t> round{0};
+    std::atomic<int> sleepers{0};
   };
   Meeting(Counters& shared, int workers) : shared_(&shared), workers_(workers) {}
   void wait() const {
     if (workers_ <= 1) return;
+    Counters& c = *shared_;
     // The round is read before arriving: it cannot move on until this
     // worker has arrived too. The last to arrive clears the count before it
     // opens the next round, so no worker of that round counts early.
-    const unsigned round = shared_->round.load(std::memory_order_acquire);
-    if (shared_->arrived.fetch_add(1, std::memory_order_acq_rel) == workers_ - 1) {
-      shared_->arrived.store(0, std::memory_order_relaxed);
-      shared_->round.store(round + 1, std::memory_order_release);
+    const uint32_t round = c.round.load(std::memory_order_acquire);
+    if (c.arrived.fetch_add(1, std::memory_order_acq_rel) == workers_ - 1) {
+      c.arrived.store(0, std::memory_order_relaxed);
+      c.round.store(round + 1, std::memory_order_seq_cst);
+      if (c.sleepers.load(std::memory_order_seq_cst) != 0) futexWakeAll(&c.round);
       return;
     }
-    // Most meetings end within a few microseconds; past that a waiting
-    // worker gives its core to whoever needs it on a loaded machine.
-    for (int spins = 0; shared_->round.load(std::memory_order_acquire) == round; ++spins) {
-      if (spins < 4096)
-        _mm_pause();
-      else
-        std::this_thread::yield();
+    // A worker spins first, about as long as the runtime's own barrier does
+    // (a few milliseconds): waking a sleeper costs tens of microseconds,
+    // more than a whole meeting of a short call. Past that it sleeps,
+    // leaving its core to the workers still running.
+    for (int spins = 0; spins < kSpins; ++spins) {
+      if (c.round.load(std::memory_order_acquire) != round) return;
+      _mm_pause();
     }
+    // A worker counted among the sleepers either sees the new round or is
+    // woken by the last arrival, which reads the count after opening it.
+    c.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (c.round.load(std::memory_order_seq_cst) == round) futexWait(&c.round, round);
+    c.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 
  private:
+  static constexpr int kSpins = 1 << 18;
+  static void futexWait(std::atomic<uint32_t>* word, uint32_t expected);
+  static void futexWakeAll(std::atomic<uint32_t>* word);
   Counters* shared_;
   int workers_;
 };
