@@ -42,18 +42,21 @@ inline int teamRequest(int cap = INT32_MAX) {
 // call that asked for a few threads. The threads past the request only meet
 // at the region's end, and no thread waits for them before its work. A
 // request of one runs body(0, 1) in the calling thread and opens no region,
-// for the same reason. Since not every thread of the region runs the body,
-// a body (and every kernel below) never waits at a barrier of the region:
-// work that must see what the whole team wrote first goes through
-// forEachChunkThen, or through inMeetingTeam, whose workers wait for each
-// other only.
+// for the same reason. A region opened inside another forks the request
+// only: the runtime keeps no threads for a nested team between regions, so
+// every extra thread would be started anew just to idle. Since not every
+// thread of the region runs the body, a body (and every kernel below) never
+// waits at a barrier of the region: work that must see what the whole team
+// wrote first goes through forEachChunkThen, or through inMeetingTeam, whose
+// workers wait for each other only.
 template <class Body>
 void inTeam(int request, Body&& body) {
   if (request <= 1) {
     body(0, 1);
     return;
   }
-#pragma omp parallel num_threads(std::max(request, teamRequest()))
+  const int threads = omp_get_level() > 0 ? request : std::max(request, teamRequest());
+#pragma omp parallel num_threads(threads)
   {
     const int team = std::min(owncvGetNumThreads(), request);
     const int thread = owncvGetIdThreads();

@@ -317,24 +317,29 @@ TEST(MeetingTeam, WorkersMeetIdleThreadsStayOutAndTheThreadsStay) {
   }
 }
 
-// Inside a region with nested teams off the runtime grants one thread: the
-// body runs once as a team of one and its waits return at once.
-TEST(MeetingTeam, NestedCallMeetsAsATeamOfOne) {
+// Inside another region: with nested teams off the runtime grants one
+// thread, so the body runs once as a team of one and its waits return at
+// once; with nested teams on the inner region forks the request only, the
+// runtime keeping no nested threads that a larger fork would spare.
+TEST(MeetingTeam, NestedCallsMeetAsTheirOwnTeam) {
   fakecore::Scope scope;
-  fakecore::setTeamSize(4);
+  fakecore::setTeamSize(8);
   const int levels = omp_get_max_active_levels();
-  omp_set_max_active_levels(1);
-  std::atomic<int> calls{0}, ones{0};
+  for (int active : {1, 2}) {
+    omp_set_max_active_levels(active);
+    const int team = active == 1 ? 1 : 3;
+    std::atomic<int> calls{0}, wrong{0};
 #pragma omp parallel num_threads(2)
-  pxl::inMeetingTeam(3, [&](int thread, int team, const pxl::Meeting& meet) {
-    meet.wait();
-    meet.wait();
-    ++calls;
-    ones += thread == 0 && team == 1;
-  });
+    pxl::inMeetingTeam(3, [&](int thread, int granted, const pxl::Meeting& meet) {
+      meet.wait();
+      meet.wait();
+      ++calls;
+      wrong += thread >= team || granted != team || omp_get_num_threads() != team;
+    });
+    EXPECT_EQ(wrong.load(), 0) << active;
+    EXPECT_EQ(calls.load(), team * grantedTeam(2)) << active;
+  }
   omp_set_max_active_levels(levels);
-  EXPECT_EQ(ones.load(), calls.load());
-  EXPECT_EQ(calls.load(), grantedTeam(2));
 }
 
 TEST(TeamRequest, CappedAndAtLeastOne) {
