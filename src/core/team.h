@@ -34,6 +34,12 @@ inline int teamRequest(int cap = INT32_MAX) {
   return std::max(1, std::min(ownGetNumThreads(), cap));
 }
 
+// The threads a region forks for a request of two or more, by the rule
+// inTeam states below.
+inline int regionThreads(int request) {
+  return omp_get_level() > 0 ? request : std::max(request, teamRequest());
+}
+
 // One parallel region: body(thread, team) in threads 0 .. team - 1, team
 // being the granted size capped at the request. The region forks no fewer
 // threads than the core services grant now, whatever the request: the
@@ -55,8 +61,7 @@ void inTeam(int request, Body&& body) {
     body(0, 1);
     return;
   }
-  const int threads = omp_get_level() > 0 ? request : std::max(request, teamRequest());
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(regionThreads(request))
   {
     const int team = std::min(owncvGetNumThreads(), request);
     const int thread = owncvGetIdThreads();
@@ -76,6 +81,10 @@ class Meeting {
     std::atomic<int> arrived{0};
     std::atomic<uint32_t> round{0};
     std::atomic<int> sleepers{0};
+    // The threads past the request, asleep until every worker is done.
+    std::atomic<int> finished{0};
+    std::atomic<uint32_t> over{0};
+    std::atomic<int> idlers{0};
   };
   Meeting(Counters& shared, int workers) : shared_(&shared), workers_(workers) {}
   void wait() const {
@@ -106,6 +115,20 @@ class Meeting {
     c.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 
+  // A thread past the request has nothing to do in the whole region: it
+  // sleeps at once instead of spinning at the region's end beside the
+  // workers, and is woken when the last of them is done.
+  static void idle(Counters& c) {
+    c.idlers.fetch_add(1, std::memory_order_seq_cst);
+    while (c.over.load(std::memory_order_seq_cst) == 0) futexWait(&c.over, 0);
+  }
+  void done() const {
+    Counters& c = *shared_;
+    if (c.finished.fetch_add(1, std::memory_order_acq_rel) != workers_ - 1) return;
+    c.over.store(1, std::memory_order_seq_cst);
+    if (c.idlers.load(std::memory_order_seq_cst) != 0) futexWakeAll(&c.over);
+  }
+
  private:
   static constexpr int kSpins = 1 << 18;
   static void futexWait(std::atomic<uint32_t>* word, uint32_t expected);
@@ -115,9 +138,9 @@ class Meeting {
 };
 
 // A region whose workers meet: body(thread, team, meeting) in threads
-// 0 .. team - 1, forked as inTeam forks (the granted team, the threads past
-// the request idle; a request of one runs body(0, 1, meeting) in the
-// calling thread). The workers wait for each other with meeting.wait(),
+// 0 .. team - 1, forked as inTeam forks (the granted team, whose threads
+// past the request sleep until the workers are done; a request of one runs
+// body(0, 1, meeting) in the calling thread). The workers wait for each other with meeting.wait(),
 // which only they take part in, so work that one worker alone does between
 // two waits is written `if (thread == 0)`. Every worker must call wait()
 // equally often, and a body must be ready for any team from 1 up to the
@@ -125,7 +148,22 @@ class Meeting {
 template <class Body>
 void inMeetingTeam(int request, Body&& body) {
   Meeting::Counters shared;
-  inTeam(request, [&](int thread, int team) { body(thread, team, Meeting(shared, team)); });
+  if (request <= 1) {
+    body(0, 1, Meeting(shared, 1));
+    return;
+  }
+#pragma omp parallel num_threads(regionThreads(request))
+  {
+    const int team = std::min(owncvGetNumThreads(), request);
+    const int thread = owncvGetIdThreads();
+    if (thread < team) {
+      const Meeting meeting(shared, team);
+      body(thread, team, meeting);
+      meeting.done();
+    } else {
+      Meeting::idle(shared);
+    }
+  }
 }
 
 // The split every thread of a team agrees on: height / T rows each, the last
