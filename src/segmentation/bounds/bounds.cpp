@@ -128,10 +128,14 @@ int stripeStart(int i, int n, int h) {
 }
 
 // Runs stripe(i) for i = 0 .. n-1 over a team; a small team takes several.
-// Stripes write disjoint rows, so which thread takes one does not matter.
+// Each thread's stripes are fixed in advance: a thread of a nested team
+// starts late, and a shared counter would let the first ones take its
+// stripe too.
 template <class Fn>
 void forStripes(int n, Fn&& stripe) {
-  pxl::forEachChunk(pxl::teamRequest(n), n, 1, [&](int first, int, int) { stripe(first); });
+  pxl::inTeam(pxl::teamRequest(n), [&](int thread, int team) {
+    for (int i = thread; i < n; i += team) stripe(i);
+  });
 }
 
 template <class L>
