@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cache_size.h"
 #include "cpu_share.h"
 
 namespace {
@@ -26,16 +27,6 @@ namespace {
 int threadLimit() {
   static const int limit = std::max({1, omp_get_num_procs(), omp_get_max_threads()});
   return limit;
-}
-
-long largestCacheBytes() {
-  const int levels[] = {_SC_LEVEL4_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE,
-                        _SC_LEVEL1_DCACHE_SIZE};
-  for (int level : levels) {
-    long size = sysconf(level);
-    if (size > 0) return size;
-  }
-  return 0;
 }
 
 int64_t nanos(clockid_t clock) {
@@ -77,6 +68,18 @@ std::vector<bool> affinitySet() {
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) set[cpu] = CPU_ISSET(cpu, &mask);
   while (!set.empty() && !set.back()) set.pop_back();
   return set;
+}
+
+// The largest cache of the first CPU this process may run on: the cache
+// folders of the threads a team runs on.
+int64_t sharedCacheBytes() {
+  const std::vector<bool> set = affinitySet();
+  const auto first = std::find(set.begin(), set.end(), true);
+  const int cpu = first == set.end() ? 0 : static_cast<int>(first - set.begin());
+  return pxlcore::largestCacheBytes(
+      "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache",
+      [](const std::string& path) { return readText(path.c_str()); },
+      [](int name) { return static_cast<int64_t>(sysconf(name)); });
 }
 
 // Whole cores the CPU quota of this process's control group allows (0: no
@@ -194,9 +197,9 @@ void* pxlMalloc(int len) {
 void pxlFree(void* ptr) { std::free(ptr); }
 
 int pxlGetMaxCacheSizeB(int* pSize) {
-  static const long bytes = largestCacheBytes();
+  static const int64_t bytes = sharedCacheBytes();
   if (!pSize) return 1;
-  *pSize = static_cast<int>(std::min<long>(bytes, 0x7fffffff));
+  *pSize = static_cast<int>(std::min<int64_t>(bytes, 0x7fffffff));
   return bytes > 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 // supply only a threshold, a team request and a stripe kernel.
 #pragma once
 
+#include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -33,6 +34,12 @@ inline int teamRequest(int cap = INT32_MAX) {
   return std::max(1, std::min(ownGetNumThreads(), cap));
 }
 
+// The threads a region forks for a request of two or more, by the rule
+// inTeam states below.
+inline int regionThreads(int request) {
+  return omp_get_level() > 0 ? request : std::max(request, teamRequest());
+}
+
 // One parallel region: body(thread, team) in threads 0 .. team - 1, team
 // being the granted size capped at the request. The region forks no fewer
 // threads than the core services grant now, whatever the request: the
@@ -41,21 +48,121 @@ inline int teamRequest(int cap = INT32_MAX) {
 // call that asked for a few threads. The threads past the request only meet
 // at the region's end, and no thread waits for them before its work. A
 // request of one runs body(0, 1) in the calling thread and opens no region,
-// for the same reason. Since not every thread of the region runs the body,
-// a body (and every kernel below) never waits at a barrier of the region:
-// work that must see what the whole team wrote first goes through
-// forEachChunkThen.
+// for the same reason. A region opened inside another forks the request
+// only: the runtime keeps no threads for a nested team between regions, so
+// every extra thread would be started anew just to idle. Since not every
+// thread of the region runs the body, a body (and every kernel below) never
+// waits at a barrier of the region: work that must see what the whole team
+// wrote first goes through forEachChunkThen, or through inMeetingTeam, whose
+// workers wait for each other only.
 template <class Body>
 void inTeam(int request, Body&& body) {
   if (request <= 1) {
     body(0, 1);
     return;
   }
-#pragma omp parallel num_threads(std::max(request, teamRequest()))
+#pragma omp parallel num_threads(regionThreads(request))
   {
     const int team = std::min(owncvGetNumThreads(), request);
     const int thread = owncvGetIdThreads();
     if (thread < team) body(thread, team);
+  }
+}
+
+// How the workers of one region wait for each other: a counting barrier of
+// the workers alone, so the threads a region forks past the request (which
+// never run the body) need not meet there. wait() returns once every worker
+// has called it as often as this one, and what any worker wrote before its
+// call is then visible to all of them. Each worker holds its own handle
+// over the shared counters, carrying the team size it read in the region.
+class Meeting {
+ public:
+  struct Counters {
+    std::atomic<int> arrived{0};
+    std::atomic<uint32_t> round{0};
+    std::atomic<int> sleepers{0};
+    // The threads past the request, asleep until every worker is done.
+    std::atomic<int> finished{0};
+    std::atomic<uint32_t> over{0};
+    std::atomic<int> idlers{0};
+  };
+  Meeting(Counters& shared, int workers) : shared_(&shared), workers_(workers) {}
+  void wait() const {
+    if (workers_ <= 1) return;
+    Counters& c = *shared_;
+    // The round is read before arriving: it cannot move on until this
+    // worker has arrived too. The last to arrive clears the count before it
+    // opens the next round, so no worker of that round counts early.
+    const uint32_t round = c.round.load(std::memory_order_acquire);
+    if (c.arrived.fetch_add(1, std::memory_order_acq_rel) == workers_ - 1) {
+      c.arrived.store(0, std::memory_order_relaxed);
+      c.round.store(round + 1, std::memory_order_seq_cst);
+      if (c.sleepers.load(std::memory_order_seq_cst) != 0) futexWakeAll(&c.round);
+      return;
+    }
+    // A worker spins first, about as long as the runtime's own barrier does
+    // (a few milliseconds): waking a sleeper costs tens of microseconds,
+    // more than a whole meeting of a short call. Past that it sleeps,
+    // leaving its core to the workers still running.
+    for (int spins = 0; spins < kSpins; ++spins) {
+      if (c.round.load(std::memory_order_acquire) != round) return;
+      _mm_pause();
+    }
+    // A worker counted among the sleepers either sees the new round or is
+    // woken by the last arrival, which reads the count after opening it.
+    c.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (c.round.load(std::memory_order_seq_cst) == round) futexWait(&c.round, round);
+    c.sleepers.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  // A thread past the request has nothing to do in the whole region: it
+  // sleeps at once instead of spinning at the region's end beside the
+  // workers, and is woken when the last of them is done.
+  static void idle(Counters& c) {
+    c.idlers.fetch_add(1, std::memory_order_seq_cst);
+    while (c.over.load(std::memory_order_seq_cst) == 0) futexWait(&c.over, 0);
+  }
+  void done() const {
+    Counters& c = *shared_;
+    if (c.finished.fetch_add(1, std::memory_order_acq_rel) != workers_ - 1) return;
+    c.over.store(1, std::memory_order_seq_cst);
+    if (c.idlers.load(std::memory_order_seq_cst) != 0) futexWakeAll(&c.over);
+  }
+
+ private:
+  static constexpr int kSpins = 1 << 18;
+  static void futexWait(std::atomic<uint32_t>* word, uint32_t expected);
+  static void futexWakeAll(std::atomic<uint32_t>* word);
+  Counters* shared_;
+  int workers_;
+};
+
+// A region whose workers meet: body(thread, team, meeting) in threads
+// 0 .. team - 1, forked as inTeam forks (the granted team, whose threads
+// past the request sleep until the workers are done; a request of one runs
+// body(0, 1, meeting) in the calling thread). The workers wait for each other with meeting.wait(),
+// which only they take part in, so work that one worker alone does between
+// two waits is written `if (thread == 0)`. Every worker must call wait()
+// equally often, and a body must be ready for any team from 1 up to the
+// request, since the runtime may grant fewer threads (a nested region, say).
+template <class Body>
+void inMeetingTeam(int request, Body&& body) {
+  Meeting::Counters shared;
+  if (request <= 1) {
+    body(0, 1, Meeting(shared, 1));
+    return;
+  }
+#pragma omp parallel num_threads(regionThreads(request))
+  {
+    const int team = std::min(owncvGetNumThreads(), request);
+    const int thread = owncvGetIdThreads();
+    if (thread < team) {
+      const Meeting meeting(shared, team);
+      body(thread, team, meeting);
+      meeting.done();
+    } else {
+      Meeting::idle(shared);
+    }
   }
 }
 

@@ -1,11 +1,15 @@
 #include "core/threads.h"
 
+#include <linux/futex.h>
 #include <omp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "core/team.h"
 #include "pxlcore.h"
 
 namespace {
@@ -61,4 +65,17 @@ int owncvRowMatrAlErr(const void* const* rows, int n) {
   for (int i = 0; i < n; ++i)
     if (reinterpret_cast<std::uintptr_t>(rows[i]) & 15u) return 1;
   return 0;
+}
+
+// The sleeping half of the workers' meeting: a private futex on the round
+// word, which the kernel compares with the round the worker waits on.
+void pxl::Meeting::futexWait(std::atomic<uint32_t>* word, uint32_t expected) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex word is 32 bits");
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr,
+          nullptr, 0);
+}
+
+void pxl::Meeting::futexWakeAll(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+          nullptr, 0);
 }

@@ -1,5 +1,6 @@
 // The thread-team frame: stripes, the reducing variant, the two chunked
-// splits in one team, the static row loop and the streaming-store rule.
+// splits in one team, the region whose workers meet, the static row loop
+// and the streaming-store rule.
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <sys/syscall.h>
@@ -7,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/team.h"
@@ -274,6 +277,69 @@ TEST(Fork, SmallerRequestsWorkBelowTheRequestAndKeepTheThreads) {
     }
     EXPECT_EQ(threadIds(4), before) << h.name;
   }
+}
+
+// A region whose workers meet, under core grants of 1, 4 and 8: only
+// threads below the request run the body, every wait holds each worker
+// until all have written what the next step reads (a late worker in the
+// first rounds shows a wait that lets anyone through early), the rounds
+// end (no deadlock), and the next whole team is made of the same threads.
+TEST(MeetingTeam, WorkersMeetIdleThreadsStayOutAndTheThreadsStay) {
+  for (int core : {1, 4, 8}) {
+    fakecore::Scope scope;
+    fakecore::setTeamSize(core);
+    const std::vector<long> before = threadIds(core);
+    for (int request : {1, 2, 3}) {
+      const int team = std::min(request, grantedTeam(std::max(request, core)));
+      const std::string at = "core " + std::to_string(core) + " request " + std::to_string(request);
+      constexpr int kRounds = 300;
+      std::vector<int> slot(team, -1);
+      std::atomic<int> calls{0}, stale{0}, wrongTeam{0}, strangers{0};
+      pxl::inMeetingTeam(request, [&](int thread, int granted, const pxl::Meeting& meet) {
+        ++calls;
+        if (granted != team) ++wrongTeam;
+        if (thread >= team || omp_get_thread_num() != thread) ++strangers;
+        for (int r = 0; r < kRounds; ++r) {
+          if (r < 4 && thread == (r + 1) % granted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          slot[thread] = r;
+          meet.wait();
+          for (int v : slot) stale += v != r;
+          meet.wait();
+        }
+      });
+      EXPECT_EQ(calls.load(), team) << at;
+      EXPECT_EQ(wrongTeam.load(), 0) << at;
+      EXPECT_EQ(strangers.load(), 0) << at;
+      EXPECT_EQ(stale.load(), 0) << at;
+    }
+    EXPECT_EQ(threadIds(core), before) << "core " << core;
+  }
+}
+
+// Inside another region: with nested teams off the runtime grants one
+// thread, so the body runs once as a team of one and its waits return at
+// once; with nested teams on the inner region forks the request only, the
+// runtime keeping no nested threads that a larger fork would spare.
+TEST(MeetingTeam, NestedCallsMeetAsTheirOwnTeam) {
+  fakecore::Scope scope;
+  fakecore::setTeamSize(8);
+  const int levels = omp_get_max_active_levels();
+  for (int active : {1, 2}) {
+    omp_set_max_active_levels(active);
+    const int team = active == 1 ? 1 : 3;
+    std::atomic<int> calls{0}, wrong{0};
+#pragma omp parallel num_threads(2)
+    pxl::inMeetingTeam(3, [&](int thread, int granted, const pxl::Meeting& meet) {
+      meet.wait();
+      meet.wait();
+      ++calls;
+      wrong += thread >= team || granted != team || omp_get_num_threads() != team;
+    });
+    EXPECT_EQ(wrong.load(), 0) << active;
+    EXPECT_EQ(calls.load(), team * grantedTeam(2)) << active;
+  }
+  omp_set_max_active_levels(levels);
 }
 
 TEST(TeamRequest, CappedAndAtLeastOne) {

@@ -177,25 +177,29 @@ TEST(MinMaxColumns, RegisterSquareMatchesTheRingRoad16u) {
   registerSquareMatchesTheRingRoad<MaxOp, uint16_t, 4>();
 }
 
-// The vertical-first pass of the integer images over every step, in two
-// bands where there are two steps or more (cut where the seed says, each
-// band with a ring of its own), or the van Herk pass over row results in
-// one; the destination's bits.
+// The road under test over every step, in two bands where there are two
+// steps or more (cut where the seed says, each band with a ring of its
+// own), or (road null) the van Herk pass over row results in one, joined
+// row by row; the destination's bits.
 template <class Op, class T, int Ch>
-std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, bool vertical,
-                        uint32_t seed) {
+std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a,
+                        ColumnKernel<T> road, uint32_t seed, bool stream = false) {
   const int W = src.width(), H = src.height();
   const int64_t len = static_cast<int64_t>(W) * Ch;
-  GuardedImage<T> dst(W, H, Ch, src.step() + static_cast<int>((seed % 3) * sizeof(T)));
+  // Destination rows on 16-byte boundaries where the seed says, so that
+  // streamed stores are taken.
+  const int es = static_cast<int>(sizeof(T));
+  const int dstStep = (seed & 4) ? static_cast<int>(pxl::alignUp(len * es, 16)) + 16
+                                 : src.step() + static_cast<int>((seed % 3) * es);
+  GuardedImage<T> dst(W, H, Ch, dstStep,
+                      Place(pxltest::GuardedBuffer::Tight::End, 0, 16, (seed & 4) ? 0 : es % 16));
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, mask.width, false);
   const detail::ColumnFrame<T> f{src.data(), src.step(), dst.data(), dst.step(), W,
                                  len,        mask.width, a.x,        row,        nullptr};
   const int steps = vanHerkSteps(H, mask.height);
-  const ColumnKernel<T> column =
-      vertical ? selectVertical<Op, T>(H, mask.height, false) : columnVanHerk<Op, T>;
-  EXPECT_NE(column, nullptr);
-  if (!column) return {};
-  const int cut = vertical && steps > 1 ? 1 + static_cast<int>(seed % (steps - 1)) : steps;
+  const bool split = road != nullptr;
+  const ColumnKernel<T> column = split ? road : columnVanHerk<Op, T>;
+  const int cut = split && steps > 1 ? 1 + static_cast<int>(seed % (steps - 1)) : steps;
   std::vector<std::pair<int, int>> bands = {{0, cut}};
   if (cut < steps) bands.emplace_back(cut, steps);
   for (const auto& band : bands) {
@@ -206,7 +210,7 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a, 
                           mask.height,
                           a.y,
                           carveRing<T>(buf.data(), mask.height, len * sizeof(T), 2 * mask.height),
-                          false,
+                          stream,
                           {}};
     column(c, band.first, band.second);
   }
@@ -228,8 +232,10 @@ void verticalFirstGivesTheRowFirstBits() {
     fill(src, seed, (seed & 1) != 0);
     const RoiSize mask{N, mH};
     const ImagePoint a{ax, ay};
-    const auto want = rectPass<Op, T, Ch>(src, mask, a, false, seed);
-    const auto got = rectPass<Op, T, Ch>(src, mask, a, true, seed + 1);
+    const ColumnKernel<T> vertical = selectVertical<Op, T>(H, mH, false);
+    ASSERT_NE(vertical, nullptr);
+    const auto want = rectPass<Op, T, Ch>(src, mask, a, nullptr, seed);
+    const auto got = rectPass<Op, T, Ch>(src, mask, a, vertical, seed + 1);
     ASSERT_EQ(got, want) << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << ","
                          << ay << " " << W << "x" << H;
     ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, mask, a, Op::kIsMax))
@@ -260,6 +266,68 @@ TEST(MinMaxColumns, VerticalFirstKeepsTheBits16u) {
   verticalFirstGivesTheRowFirstBits<MinOp, uint16_t, 1>();
   verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 3>();
   verticalFirstGivesTheRowFirstBits<MaxOp, uint16_t, 4>();
+}
+
+// The float van Herk pass with its block pairs in registers against the
+// same pass joined row by row: rows full of NaN, infinities and zeros of
+// both signs (whose results show any change in the order or the operands
+// of the comparisons) or plain numbers, which also meet the reference;
+// every anchor row, widths 1 to 70 and a frame-wide row, odd steps, the
+// fewest rows the steps take up to several steps with a partial one, two
+// bands, both store kinds.
+template <class Op, int Ch>
+void registerColumnGivesTheRingBits() {
+  using T = float;
+  constexpr int mH = 7;
+  const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mH);
+  ASSERT_NE(registers, nullptr);
+  uint32_t seed = 9500 + Ch + (Op::kIsMax ? 100 : 0);
+  const int windows[] = {1, 2, 3, 7, 8, 16};
+  auto check = [&](int W, int H, int ay) {
+    const int N = std::min(windows[seed % 6], W), ax = static_cast<int>(seed / 6 % N);
+    const int pad = static_cast<int>(seed % 3);
+    GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * static_cast<int>(sizeof(T)));
+    ++seed;
+    const bool adversarial = (seed & 1) != 0;
+    fill(src, seed, adversarial);
+    const RoiSize mask{N, mH};
+    const ImagePoint a{ax, ay};
+    const bool stream = (seed & 8) != 0;
+    const auto want = rectPass<Op, T, Ch>(src, mask, a, nullptr, seed, stream);
+    const auto got = rectPass<Op, T, Ch>(src, mask, a, registers, seed + 1, stream);
+    ASSERT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(T)), 0)
+        << "ch " << Ch << " mask " << N << "x" << mH << " anchor " << ax << "," << ay << " " << W
+        << "x" << H << (adversarial ? " adversarial" : "");
+    if (!adversarial) {
+      ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, mask, a, Op::kIsMax))
+          << "ch " << Ch << " mask " << N << "x" << mH << " " << W << "x" << H;
+    }
+  };
+  for (int ay = 0; ay < mH; ++ay)
+    for (int W : {1, 2, 5, 17, 33})
+      for (int H : {2 * mH, 2 * mH + 1, 3 * mH + 4, 5 * mH + 2}) check(W, H, ay);
+  for (int W = 1; W <= 70; ++W)
+    for (int ay : {0, 3, 6}) check(W, 27, ay);
+  for (int ay : {0, 3, 6}) check(1920, 3 * mH + 4, ay);
+}
+
+TEST(MinMaxColumns, RegisterColumnKeepsTheBits32f) {
+  registerColumnGivesTheRingBits<MaxOp, 1>();
+  registerColumnGivesTheRingBits<MinOp, 1>();
+  registerColumnGivesTheRingBits<MaxOp, 3>();
+  registerColumnGivesTheRingBits<MinOp, 3>();
+  registerColumnGivesTheRingBits<MaxOp, 4>();
+  registerColumnGivesTheRingBits<MinOp, 4>();
+}
+
+// The register column is a float road of height 7; the other heights and
+// the integer images keep their own.
+TEST(MinMaxColumns, RegisterColumnOnlyForFloatHeight7) {
+  EXPECT_NE((selectRegisterColumn<MinOp, float>(7)), nullptr);
+  EXPECT_EQ((selectRegisterColumn<MaxOp, float>(6)), nullptr);
+  EXPECT_EQ((selectRegisterColumn<MaxOp, float>(8)), nullptr);
+  EXPECT_EQ((selectRegisterColumn<MaxOp, uint8_t>(7)), nullptr);
+  EXPECT_EQ((selectRegisterColumn<MaxOp, double>(7)), nullptr);
 }
 
 // Floats keep the row-first road, and so do the other heights, regions

@@ -317,16 +317,22 @@ std::vector<T> byFilters(Op op, const std::vector<T>& src, int w, int h) {
 
 // The centred 3x3 square of every composite operation, on both sides of
 // the size from which it runs row by row (6 x 6 with room for the row
-// buffers in the temporary image), every width 1 to 70, uneven steps, a
-// state in a guarded block of the queried size full of garbage.
+// buffers in the temporary image), every width 1 to 70 and a frame-wide
+// row, heights 1 to 9 (single rows and pairs of rows, the last pair cut
+// short) and a taller one, uneven steps, a state in a guarded block of the
+// queried size full of garbage.
 TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   using T = typename TypeParam::Elem;
   constexpr int CH = TypeParam::kCh;
   using A = Api<T, CH>;
   const Mask m = filled(3, 3);
   uint32_t seed = 100;
-  for (int h : {5, 6, 7, 8, 13})
-    for (int w = 1; w <= 70; ++w) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 70; ++w) widths.push_back(w);
+  widths.push_back(1920);
+  for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13})
+    for (int w : widths) {
+      if (w == 1920 && h < 5) continue;
       const RoiSize r{w, h};
       int size = 0;
       ASSERT_EQ(A::advGetSize(r, m.bits.data(), {3, 3}, &size), StatusOk);

@@ -405,20 +405,17 @@ struct Field {
   // both parts of every phase, thread 0's first.
   void twoThreads(const Marks& m0, const Marks& m1, int sr) const {
     int c0 = 0, c1 = 0, total = 0;
-#pragma omp parallel num_threads(pxl::teamRequest(2))
-    {
-      const int team = owncvGetNumThreads();
-      const int id = owncvGetIdThreads();
+    pxl::inMeetingTeam(pxl::teamRequest(2), [&](int id, int team, const pxl::Meeting& meet) {
       auto phase = [&](auto&& part0, auto&& part1) {
         if (team == 1) {
           part0();
           part1();
         } else if (id == 0) {
           part0();
-        } else if (id == 1) {
+        } else {
           part1();
         }
-#pragma omp barrier
+        meet.wait();
       };
       auto none = [] {};
       auto sum = [&] { total = c0 + c1; };
@@ -447,7 +444,7 @@ struct Field {
         phase([&] { c0 |= thirdOuter(m0, 0); }, [&] { c1 |= thirdOuter(m1, H - 1); });
         phase(sum, none);
       }
-    }
+    });
   }
 
   void startOuter(const Marks& m, int r) const {

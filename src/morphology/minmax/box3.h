@@ -6,7 +6,12 @@
 // and V1 = ext(m, row y + 2) of one lane block are then joined with their
 // left and right neighbours, cut from the adjacent blocks with shiftPair, so
 // a block costs four loads, seven extrema, four shifts and two stores and
-// nothing goes through memory in between.
+// nothing goes through memory in between. With the register copies that the
+// two-operand shifts need, that is about 23 instructions on the vector side
+// per block, and their issue, not the memory or the extrema alone, is what
+// bounds the loop: the same mix without any dependence or cache miss takes
+// as long. Neighbours from unaligned loads instead of shifts, or aligned
+// loads folded into the extrema, measured no faster.
 //
 // A clipped window (first and last row, first and last pixel) is what an
 // extremum over replicated pixels gives, so the callers pass clamped row
@@ -75,7 +80,10 @@ struct NoAhead {
 // the blocks before them and are stored plainly. pre.line(e) is called once
 // per 64 bytes.
 template <class T, int Ch, int N, class Vert, class Out, class Pre>
-PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& pre, Vert&& vert, Out&& out) {
+PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&& vert, Out&& out) {
+  // A local copy: the vector stores may alias anything reached by a
+  // reference, which would reload the row pointers at every line.
+  const Pre pre = preIn;
   using L = Lanes<T>;
   using V = typename L::V;
   constexpr int K = L::kCount;
@@ -159,9 +167,10 @@ inline bool bothAligned(const void* a, const void* b) {
 // fences.
 template <class Op, class T, int Ch, bool kTwo, class Fin, class Pre>
 inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, int64_t len,
-                 const Fin& fin, bool stream, const Pre& pre) {
+                 const Fin& finIn, bool stream, const Pre& pre) {
   using V = typename Lanes<T>::V;
   using L = Lanes<T>;
+  const Fin fin = finIn;  // a local: its row pointers stay in registers
   auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
   sweep<T, Ch, kTwo ? 2 : 1>(
       len, stream && bothAligned(o1, o2), pre,

@@ -834,11 +834,90 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   }
 }
 
+// The whole block pair of a van Herk step done one lane block at a time in
+// registers: rows[j] is R(s + j) for j < 2*MH, out[k] destination row y + k
+// for k <= MH. Every element gets the very joins of the row-by-row form
+// below, in its order (suffixes ext(R(r), suffix(r + 1)) from the bottom of
+// block A, outputs ext(R(s), suffix), ext(suffix, R(s + MH)), then
+// ext(prefix, suffix) and ext(prefix, R(s + 2MH - 1)) as the prefix of block
+// B grows by ext(prefix, R)), so floats keep their NaN and signed-zero
+// results; the ring rows are only read, once per step, and the partial
+// rows never go to memory.
+template <class Op, class T, int MH, bool kStream>
+inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  auto put = [&](int k, V v) {
+    if constexpr (kStream)
+      L::stream(out[k] + e, v);
+    else
+      L::store(out[k] + e, v);
+  };
+  V suf[MH];  // suf[j] = ext of R(s + j) .. R(s + MH - 1), j >= 1
+  suf[MH - 1] = L::load(rows[MH - 1] + e);
+  for (int j = MH - 2; j >= 1; --j) suf[j] = Op::template vext<T>(L::load(rows[j] + e), suf[j + 1]);
+  put(0, Op::template vext<T>(L::load(rows[0] + e), suf[1]));
+  V pre = L::load(rows[MH] + e);
+  put(1, Op::template vext<T>(suf[1], pre));
+  for (int j = 1; j <= MH - 2; ++j) {
+    pre = Op::template vext<T>(pre, L::load(rows[MH + j] + e));
+    put(1 + j, Op::template vext<T>(pre, suf[j + 1]));
+  }
+  put(MH, Op::template vext<T>(pre, L::load(rows[2 * MH - 1] + e)));
+}
+
+// The same block pair over whole rows of len elements: lane blocks, the
+// last one placed to end at the row end (it rewrites the same values), or
+// element by element on rows shorter than a lane block. The nAhead rows of
+// `ahead` (the rows the next step reads and writes) are fetched a line per
+// 64 bytes swept, as the row-by-row joins fetch them.
+template <class Op, class T, int MH>
+void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream,
+                   const T* const* ahead, int nAhead) {
+  constexpr int K = Lanes<T>::kCount;
+  if (len < K) {
+    for (int64_t i = 0; i < len; ++i) {
+      T suf[MH];
+      suf[MH - 1] = rows[MH - 1][i];
+      for (int j = MH - 2; j >= 1; --j) suf[j] = Op::ext(rows[j][i], suf[j + 1]);
+      out[0][i] = Op::ext(rows[0][i], suf[1]);
+      T pre = rows[MH][i];
+      out[1][i] = Op::ext(suf[1], pre);
+      for (int j = 1; j <= MH - 2; ++j) {
+        pre = Op::ext(pre, rows[MH + j][i]);
+        out[1 + j][i] = Op::ext(pre, suf[j + 1]);
+      }
+      out[MH][i] = Op::ext(pre, rows[2 * MH - 1][i]);
+    }
+    return;
+  }
+  uintptr_t bits = 0;
+  for (int k = 0; k <= MH; ++k) bits |= reinterpret_cast<uintptr_t>(out[k]);
+  auto sweepRows = [&](auto streamed) {
+    constexpr bool kNt = decltype(streamed)::value;
+    constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+    int64_t e = 0;
+    for (; e + kLine <= len; e += kLine) {
+      for (int j = 0; j < nAhead; ++j)
+        _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
+      for (int64_t i = 0; i < kLine; i += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e + i);
+    }
+    for (; e + K <= len; e += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e);
+    for (int j = 0; j < nAhead; ++j)
+      _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + len - 1), _MM_HINT_T0);
+    return e;
+  };
+  const int64_t e =
+      stream && (bits & 15) == 0 ? sweepRows(std::true_type{}) : sweepRows(std::false_type{});
+  if (e < len) blockPairColumn<Op, T, MH, false>(rows, out, len - K);
+}
+
 // Any mask height: van Herk down the columns over blocks of mH rows, with a
 // ring of 2*mH row results (R(0) goes straight into out[0]). A step is one
 // block pair; the pair cut by the bottom and the last rows follow the last
-// step.
-template <class Op, class T>
+// step. With kRegisters (a mask height the caller has checked is mH) the
+// whole block pairs of the steps take blockPairRows.
+template <class Op, class T, int kRegisters = 0>
 void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
   const detail::ColumnFrame<T>& f = c.f;
   const int H = c.H;
@@ -881,6 +960,23 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
     for (; done <= s + 2 * mH - 1; ++done) f.rowResult(done, buf(done));
     next = s + 2 * mH;
     nextOut = y + mH + 1;
+    if constexpr (kRegisters > 0) {
+      if (mH == kRegisters) {
+        const T* rows[2 * kRegisters];
+        T* out[kRegisters + 1];
+        for (int j = 0; j < 2 * kRegisters; ++j) rows[j] = buf(s + j);
+        for (int k = 0; k <= kRegisters; ++k) out[k] = f.out(y + k);
+        const T* ahead[2 * kRegisters + 2];
+        int nAhead = 0;
+        for (int k = 0; k <= kRegisters; ++k) {
+          if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
+          // if (const T* r = f.dest(nextOut + k, H)) ahead[nAhead++] = r;
+        }
+        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead);
+        c.done(y, y + mH + 1);
+        continue;
+      }
+    }
     for (int r = s + mH - 2; r >= s + 1; --r) rowExt<Op>(buf(r), buf(r + 1), buf(r), len);
     put(0, buf(s), buf(s + 1), f.out(y));
     put(1, buf(s + 1), buf(s + mH), f.out(y + 1));
@@ -1341,6 +1437,16 @@ ColumnKernel<T> selectVertical(int roiH, int maskH, bool stream) {
   return nullptr;
 }
 
+// The van Herk pass whose block pairs run in registers, for the float mask
+// heights where it beat the row-by-row joins over the ring (7), or null.
+template <class Op, class T>
+ColumnKernel<T> selectRegisterColumn(int maskH) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (maskH == 7) return columnVanHerk<Op, T, 7>;
+  }
+  return nullptr;
+}
+
 // Row kernel for an already clipped window maskW on a roiW-wide row. With
 // `small` (the image fits the small-image rule) the small-image table is
 // consulted.
@@ -1456,6 +1562,9 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
+  if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
+      registers && !vertical && slot == 0)
+    column = registers;
   const ColumnKernel<T> fused =
       box ? nullptr : selectFused<Op, T, Ch>(len, mask.width, mask.height, stream);
   if constexpr (std::is_integral_v<T>) {

@@ -154,6 +154,11 @@ struct DifferenceRows {
   T* dst;
   int dstStep;
   int width;
+  int height;
+  // Rows ahead whose other-image lines are fetched as a row is swept: the
+  // destination rows come straight from the filter's cache, but the other
+  // image was last read a whole pass ago and would stall every load.
+  static constexpr int kAhead = 4;
 
   static T one(T a, T b) {
     if constexpr (std::is_same_v<T, float>) {
@@ -172,8 +177,13 @@ struct DifferenceRows {
       const T* o = pxl::rowAt(c->other, c->otherStep, y);
       const T* a = kDstFirst ? d : o;
       const T* b = kDstFirst ? o : d;
+      const T* ahead =
+          y + kAhead < c->height ? pxl::rowAt(c->other, c->otherStep, y + kAhead) : nullptr;
+      constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
       int64_t i = 0;
       for (; i + L::kCount <= n; i += L::kCount) {
+        if (ahead && i % kLine == 0)
+          _mm_prefetch(reinterpret_cast<const char*>(ahead + i), _MM_HINT_T0);
         if constexpr (std::is_same_v<T, float>) {
           const __m128 r = L::sub(L::load(a + i), L::load(b + i));
           L::store(d + i, L::max(r, L::zero()));  // r > 0 ? r : +0
@@ -243,7 +253,7 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
     const T* other = op == Adv::Gradient ? temp : pSrc;
     const int otherStep = op == Adv::Gradient ? tp : srcStep;
     constexpr bool kDstFirst = op != Adv::Tophat;
-    DifferenceRows<T, CH, kDstFirst> diff{other, otherStep, pDst, dstStep, roi.width};
+    DifferenceRows<T, CH, kDstFirst> diff{other, otherStep, pDst, dstStep, roi.width, roi.height};
     st = flatMorph<T, CH, FirstOp>(pSrc, srcStep, temp, tp, roi, B, s1, keep);
     if (st != StatusOk) return st;
     if (rowsDoneAsFinished(second)) {

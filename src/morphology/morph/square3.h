@@ -82,10 +82,9 @@ void rowPass(const T* s, T* r, int W) {
 }
 
 // What the last pass does with its column extremum v before storing it:
-// keep it, or take the difference other - v or v - other with negative
-// differences 0 (floats: every result but one above 0, NaN and -0
-// included, is +0).
-enum class Finish { Keep, OtherMinus, MinusOther };
+// keep it, or take the difference other - v with negative differences 0
+// (floats: every result but one above 0, NaN and -0 included, is +0).
+enum class Finish { Keep, OtherMinus };
 
 template <class T>
 inline typename Lanes<T>::V positiveDifference(typename Lanes<T>::V a, typename Lanes<T>::V b) {
@@ -114,10 +113,8 @@ void columnPass(const T* a, const T* b, const T* c, const T* other, T* out, int6
   auto finish = [&](auto v, int64_t e) {
     if constexpr (F == Finish::Keep)
       return v;
-    else if constexpr (F == Finish::OtherMinus)
-      return positiveDifference<T>(L::load(other + e), v);
     else
-      return positiveDifference<T>(v, L::load(other + e));
+      return positiveDifference<T>(L::load(other + e), v);
   };
   auto one = [&](int64_t e) {
     const auto va = L::load(a + e), vb = L::load(b + e), vc = L::load(c + e);
@@ -136,10 +133,8 @@ void columnPass(const T* a, const T* b, const T* c, const T* other, T* out, int6
         kInnerFirst ? Op::ext(Op::ext(a[e], b[e]), c[e]) : Op::ext(a[e], Op::ext(b[e], c[e]));
     if constexpr (F == Finish::Keep)
       out[e] = v;
-    else if constexpr (F == Finish::OtherMinus)
-      out[e] = positiveDifference(other[e], v);
     else
-      out[e] = positiveDifference(v, other[e]);
+      out[e] = positiveDifference(other[e], v);
   }
 }
 
@@ -181,10 +176,8 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
     const auto v = combine<Op, T, FM>(vn, L::load(a + e), L::load(b + e));
     if constexpr (F == Finish::Keep)
       L::store(out + e, v);
-    else if constexpr (F == Finish::OtherMinus)
-      L::store(out + e, positiveDifference<T>(L::load(other + e), v));
     else
-      L::store(out + e, positiveDifference<T>(v, L::load(other + e)));
+      L::store(out + e, positiveDifference<T>(L::load(other + e), v));
   };
   int64_t e = CH;
   for (; e + K <= e1; e += K) body(e);
@@ -193,10 +186,8 @@ void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* 
     const T v = combine<Op, T, FM>(nr[k], a[k], b[k]);
     if constexpr (F == Finish::Keep)
       out[k] = v;
-    else if constexpr (F == Finish::OtherMinus)
-      out[k] = positiveDifference(other[k], v);
     else
-      out[k] = positiveDifference(v, other[k]);
+      out[k] = positiveDifference(other[k], v);
   };
   for (int c = 0; c < CH; ++c) {
     edge(c);

@@ -4,8 +4,6 @@
 // that splits the rows at a seam row. Each reports how much it iterated.
 #pragma once
 
-#include <omp.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -129,59 +127,56 @@ int twoThreadSchedule(const Call<T>& c) {
   int rounds = 0;
   int mode = 2, D = 0, U = 1;
   int c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-#pragma omp parallel num_threads(pxl::teamRequest(2))
-  {
-    if (owncvGetNumThreads() >= 2) {
-      const int id = owncvGetIdThreads();
-      if (id == 0) {
-        done = true;
-        c.down(0, mid, 1, rb[0]);
-      } else if (id == 1) {
-        c.up(h - 1, mid, 1, rb[1]);
-      }
-#pragma omp barrier
-      if (id == 0) seamUpdate<R, T, Eight>(c, mid, false);
-#pragma omp barrier
-      if (id == 0)
-        c.up(mid - 1, -1, 0, rb[1]);
-      else if (id == 1)
-        c.down(mid + 1, h, 0, rb[0]);
-#pragma omp barrier
-      while (U != 0) {
-#pragma omp barrier
-        if (id == 0)
-          c0 = c.downCheck(0, mid, mode, rb[0], rb[2]);
-        else if (id == 1)
-          c1 = c.upCheck(h - 1, mid, mode, rb[1], rb[3]);
-#pragma omp barrier
-        if (id == 0) {
-          seamUpdate<R, T, Eight>(c, mid, true);
-          D = c0 + c1 + (c.work.flags[mid] != 0 ? 1 : 0);
-        } else if (id == 1) {
-          c2 = 0;
-          c3 = 0;
-        }
-#pragma omp barrier
-        if (id == 0) {
-          if (D != 0) c2 = c.upCheck(mid - 1, -1, mode - 1, rb[0], rb[2]);
-          c0 = 0;
-        } else if (id == 1) {
-          if (D != 0) c3 = c.downCheck(mid + 1, h, mode - 1, rb[1], rb[3]);
-          c1 = 0;
-        }
-#pragma omp barrier
-        if (id == 0) {
-          ++rounds;
-          U = c2 + c3;
-          if (upwardDominates(U, D))
-            mode -= 2;
-          else if (mode == 0)
-            mode = -2;
-        }
-#pragma omp barrier
-      }
+  pxl::inMeetingTeam(pxl::teamRequest(2), [&](int id, int team, const pxl::Meeting& meet) {
+    if (team < 2) return;
+    if (id == 0) {
+      done = true;
+      c.down(0, mid, 1, rb[0]);
+    } else {
+      c.up(h - 1, mid, 1, rb[1]);
     }
-  }
+    meet.wait();
+    if (id == 0) seamUpdate<R, T, Eight>(c, mid, false);
+    meet.wait();
+    if (id == 0)
+      c.up(mid - 1, -1, 0, rb[1]);
+    else
+      c.down(mid + 1, h, 0, rb[0]);
+    meet.wait();
+    while (U != 0) {
+      meet.wait();
+      if (id == 0)
+        c0 = c.downCheck(0, mid, mode, rb[0], rb[2]);
+      else
+        c1 = c.upCheck(h - 1, mid, mode, rb[1], rb[3]);
+      meet.wait();
+      if (id == 0) {
+        seamUpdate<R, T, Eight>(c, mid, true);
+        D = c0 + c1 + (c.work.flags[mid] != 0 ? 1 : 0);
+      } else {
+        c2 = 0;
+        c3 = 0;
+      }
+      meet.wait();
+      if (id == 0) {
+        if (D != 0) c2 = c.upCheck(mid - 1, -1, mode - 1, rb[0], rb[2]);
+        c0 = 0;
+      } else {
+        if (D != 0) c3 = c.downCheck(mid + 1, h, mode - 1, rb[1], rb[3]);
+        c1 = 0;
+      }
+      meet.wait();
+      if (id == 0) {
+        ++rounds;
+        U = c2 + c3;
+        if (upwardDominates(U, D))
+          mode -= 2;
+        else if (mode == 0)
+          mode = -2;
+      }
+      meet.wait();
+    }
+  });
   return done ? rounds : 0;
 }
 

@@ -9,8 +9,6 @@
 // of a call in one thread; every pair of touching segments is still cut.
 #include "core/pxl_internal.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -130,13 +128,14 @@ int stripeStart(int i, int n, int h) {
 }
 
 // Runs stripe(i) for i = 0 .. n-1 over a team; a small team takes several.
+// Each thread's stripes are fixed in advance: a thread of a nested team
+// starts late, and a shared counter would let the first ones take its
+// stripe too.
 template <class Fn>
 void forStripes(int n, Fn&& stripe) {
-#pragma omp parallel num_threads(pxl::teamRequest(n))
-  {
-    const int team = owncvGetNumThreads();
-    for (int i = owncvGetIdThreads(); i < n; i += team) stripe(i);
-  }
+  pxl::inTeam(pxl::teamRequest(n), [&](int thread, int team) {
+    for (int i = thread; i < n; i += team) stripe(i);
+  });
 }
 
 template <class L>

@@ -449,24 +449,20 @@ StatusCode labelMarkers(T* marker, int step, RoiSize roi, int minLabel, int maxL
   }
 
   int team = 1;
-#pragma omp parallel num_threads(request)
-  {
-#pragma omp master
-    team = owncvGetNumThreads();
-#pragma omp barrier
-    const pxl::Stripe s = pxl::stripeOf(owncvGetIdThreads(), team, h);
-    firstRows[s.thread] = s.firstRow;
-    lab.joinStripe(s.firstRow, s.rows, s.thread, stripes[s.thread]);
-#pragma omp barrier
-#pragma omp master
-    lab.joinSeams(stripes, firstRows, team);
-#pragma omp barrier
-    lab.numberStripe(stripes[s.thread], minLabel, maxLabel, false);
-#pragma omp barrier
-    lab.resolveStripe(stripes[s.thread]);
-#pragma omp barrier
-    lab.paintStripe(s.firstRow, s.rows, s.thread, stripes[s.thread]);
-  }
+  pxl::inMeetingTeam(request, [&](int t, int granted, const pxl::Meeting& meet) {
+    if (t == 0) team = granted;
+    const pxl::Stripe s = pxl::stripeOf(t, granted, h);
+    firstRows[t] = s.firstRow;
+    lab.joinStripe(s.firstRow, s.rows, t, stripes[t]);
+    meet.wait();
+    if (t == 0) lab.joinSeams(stripes, firstRows, granted);
+    meet.wait();
+    lab.numberStripe(stripes[t], minLabel, maxLabel, false);
+    meet.wait();
+    lab.resolveStripe(stripes[t]);
+    meet.wait();
+    lab.paintStripe(s.firstRow, s.rows, t, stripes[t]);
+  });
   int64_t count = 0;
   for (int t = 0; t < team; ++t) count += stripes[t].roots;
   *pNumber = static_cast<int>(count);

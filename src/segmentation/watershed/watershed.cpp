@@ -5,8 +5,6 @@
 // away from an anchor row and joined to its neighbours at seam rows.
 #include "core/pxl_internal.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -91,43 +89,44 @@ struct Stripes {
   int seam(int t) const { return bound[t + 1]; }
 };
 
-// One thread's share of the parallel road; every barrier is the team's.
+// One thread's share of the parallel road; every wait is the whole team's.
 template <class L, Conn C>
-void stripeRoad(const Flood<L>& f, const Stripes& s, int t, int32_t* counters, volatile int* flag) {
+void stripeRoad(const Flood<L>& f, const Stripes& s, int t, int32_t* counters, volatile int* flag,
+                const pxl::Meeting& meet) {
   using K = Kernels<L, C>;
   const int lo = s.bound[t] + 1, hi = s.bound[t + 1] - 1;
   const bool even = t % 2 == 0;
   int32_t* counter = counters + t;
   auto sumCounters = [&] {
-#pragma omp barrier
+    meet.wait();
     if (t == 0) {
       int64_t sum = 0;
       for (int i = 0; i < s.n; ++i) sum += counters[i];
       *flag = sum != 0;
     }
-#pragma omp barrier
+    meet.wait();
   };
 
   if (s.anchorOwner[t]) K::rowStart(f, s.anchor(t));
-#pragma omp barrier
+  meet.wait();
   if (even) {
     K::first(f, lo, hi);
   } else {
     K::first(f, hi, lo);
   }
-#pragma omp barrier
+  meet.wait();
   if (s.seamOwner[t]) K::allSet(f, s.seam(t), counter);
-#pragma omp barrier
+  meet.wait();
   if (even) {
     K::set(f, hi, lo, -1, counter);
   } else {
     K::set(f, lo, hi, 1, counter);
   }
   for (;;) {
-#pragma omp barrier
+    meet.wait();
     *counter = 0;
     if (s.anchorOwner[t]) K::allCheck(f, s.anchor(t), counter);
-#pragma omp barrier
+    meet.wait();
     if (even) {
       K::check(f, lo, hi, 1, counter);
     } else {
@@ -137,7 +136,7 @@ void stripeRoad(const Flood<L>& f, const Stripes& s, int t, int32_t* counters, v
     if (*flag == 0) break;
     *counter = 0;
     if (s.seamOwner[t]) K::allCheck(f, s.seam(t), counter);
-#pragma omp barrier
+    meet.wait();
     if (even) {
       K::check(f, hi, lo, -1, counter);
     } else {
@@ -156,26 +155,18 @@ void parallelRoad(const Flood<L>& f, int n) {
   volatile int flag = 1;
   alignas(64) unsigned char layout[sizeof(Stripes)];
   const Stripes* stripes = nullptr;
-  int team = 1;
-#pragma omp parallel num_threads(pxl::teamRequest(n))
-  {
-#pragma omp master
-    {
-      team = std::min(owncvGetNumThreads(), n);
-      if (team >= 2) {
-        stripes = new (layout) Stripes(team, f.height);
-        for (int i = 0; i < team; ++i) counters[i] = 1;
-      }
-    }
-#pragma omp barrier
+  pxl::inMeetingTeam(pxl::teamRequest(n), [&](int t, int team, const pxl::Meeting& meet) {
     if (team < 2) {
-#pragma omp master
       serialRoad<L, C>(f);
-    } else {
-      const int t = owncvGetIdThreads();
-      stripeRoad<L, C>(f, *stripes, t, counters, &flag);
+      return;
     }
-  }
+    if (t == 0) {
+      stripes = new (layout) Stripes(team, f.height);
+      for (int i = 0; i < team; ++i) counters[i] = 1;
+    }
+    meet.wait();
+    stripeRoad<L, C>(f, *stripes, t, counters, &flag, meet);
+  });
 }
 
 template <class L, Conn C>

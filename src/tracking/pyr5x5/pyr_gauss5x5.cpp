@@ -475,11 +475,10 @@ StatusCode pyrUp(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, 
   } else {
     const int64_t slotBytes = upSlotBytes(w, CH);
     const int team = pxl::pyramid::bandTeam(h, 4 * static_cast<int64_t>(w) * h * CH);
-    // The float up step writes four times what it reads; a destination of
-    // an eighth of the largest cache the core reports (which may count the
-    // caches of every core complex) does not stay in the cache near the
-    // core, and its stores (each line fetched before it is written) take the
-    // time: it streams from there on.
+    // The float up step writes four times what it reads. A destination of
+    // an eighth of the shared cache already leaves the caches near the core,
+    // and its ordinary stores (each line fetched before it is written) take
+    // the time: it streams from there on, well before the whole-cache rule.
     const bool stream = pxl::streamPiece(16 * static_cast<int64_t>(w) * h * CH, 3);
     pxl::pyramid::forEachBand(
         h, team, 3 * slotBytes, pxl::alignUpPtr(pBuffer, 32), [&](int y0, int rows, uint8_t* ring) {
