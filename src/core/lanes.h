@@ -40,6 +40,11 @@
 
 #include "core/align.h"
 
+// Marks a helper or lambda that must melt into the loop that calls it, so
+// the vectors it passes stay in registers (the sweeps whose pieces are
+// lambdas, and per-pixel steps whose arguments are constants there).
+#define PXL_ALWAYS_INLINE __attribute__((always_inline))
+
 namespace pxl {
 
 // The three stores a block can take, for any vector type.

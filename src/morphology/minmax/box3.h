@@ -31,9 +31,6 @@
 
 namespace pxl::minmax::box3 {
 
-// The sweep's pieces must melt into one loop with its vectors in registers.
-#define PXL_BOX3_INLINE __attribute__((always_inline))
-
 // Rows of at least this many elements take the register road: a whole lane
 // block plus the two neighbours that the row-end blocks load directly.
 template <class T, int Ch>
@@ -80,7 +77,8 @@ struct NoAhead {
 // the blocks before them and are stored plainly. pre.line(e) is called once
 // per 64 bytes.
 template <class T, int Ch, int N, class Vert, class Out, class Pre>
-PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&& vert, Out&& out) {
+PXL_ALWAYS_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&& vert,
+                                    Out&& out) {
   // A local copy: the vector stores may alias anything reached by a
   // reference, which would reload the row pointers at every line.
   const Pre pre = preIn;
@@ -94,7 +92,7 @@ PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&&
   // The block before the first repeats the first pixel in its top lanes.
   for (int k = 0; k < N; ++k) p[k] = _mm_slli_si128(c[k], 16 - kB);
   int64_t e = 0;
-  auto step = [&](int64_t at, bool streamed) PXL_BOX3_INLINE {
+  auto step = [&](int64_t at, bool streamed) PXL_ALWAYS_INLINE {
     vert(at + K, n);
     for (int k = 0; k < N; ++k) {
       l[k] = shiftPair<16 - kB>(p[k], c[k]);
@@ -107,7 +105,7 @@ PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&&
     }
   };
   // Whole blocks whose right neighbour block lies inside the row.
-  auto run = [&](bool streamed) PXL_BOX3_INLINE {
+  auto run = [&](bool streamed) PXL_ALWAYS_INLINE {
     for (; e + kLine + K <= len; e += kLine) {
       pre.line(e);
       for (int64_t j = 0; j < kLine; j += K) step(e + j, streamed);
@@ -123,7 +121,7 @@ PXL_BOX3_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert&&
   // The last one or two blocks, their neighbours loaded where they lie
   // inside the row and repeated from the end pixel past its end. e is 0 or
   // at least K, and len - e lies in [K, 2K).
-  auto blockAt = [&](int64_t at) PXL_BOX3_INLINE {
+  auto blockAt = [&](int64_t at) PXL_ALWAYS_INLINE {
     V q[N];
     vert(at, q);
     if (at == 0) {
@@ -174,12 +172,12 @@ inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, i
   auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
   sweep<T, Ch, kTwo ? 2 : 1>(
       len, stream && bothAligned(o1, o2), pre,
-      [&](int64_t e, V* v) PXL_BOX3_INLINE {
+      [&](int64_t e, V* v) PXL_ALWAYS_INLINE {
         const V m = x(L::load(b + e), L::load(c + e));
         v[0] = x(L::load(a + e), m);
         if constexpr (kTwo) v[1] = x(m, L::load(d + e));
       },
-      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_BOX3_INLINE {
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
         putBlock(o1, e, fin(x(x(l[0], q[0]), r[0]), 0, e), streamed);
         if constexpr (kTwo) putBlock(o2, e, fin(x(x(l[1], q[1]), r[1]), 1, e), streamed);
       });
@@ -195,7 +193,7 @@ inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, 
   constexpr int J = kTwo ? 2 : 1;  // v[k] maxima of row k, v[J + k] minima
   sweep<T, Ch, 2 * J>(
       len, stream && bothAligned(o1, o2), pre,
-      [&](int64_t e, V* v) PXL_BOX3_INLINE {
+      [&](int64_t e, V* v) PXL_ALWAYS_INLINE {
         const V vb = L::load(b + e), vc = L::load(c + e), va = L::load(a + e);
         const V hi = L::max(vb, vc), lo = L::min(vb, vc);
         v[0] = L::max(va, hi);
@@ -206,8 +204,8 @@ inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, 
           v[J + 1] = L::min(lo, vd);
         }
       },
-      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_BOX3_INLINE {
-        auto row = [&](int k) PXL_BOX3_INLINE {
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
+        auto row = [&](int k) PXL_ALWAYS_INLINE {
           const V hi = L::max(L::max(l[k], q[k]), r[k]);
           const V lo = L::min(L::min(l[J + k], q[J + k]), r[J + k]);
           return L::subs(hi, lo);
@@ -216,7 +214,5 @@ inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, 
         if constexpr (kTwo) putBlock(o2, e, row(1), streamed);
       });
 }
-
-#undef PXL_BOX3_INLINE
 
 }  // namespace pxl::minmax::box3

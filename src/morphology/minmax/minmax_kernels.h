@@ -46,10 +46,6 @@
 
 namespace pxl::minmax {
 
-// The fused sweep's lambdas must melt into one loop with its vectors in
-// registers.
-#define PXL_MINMAX_INLINE __attribute__((always_inline))
-
 template <class T>
 using RowKernel = void (*)(const T* pSrc, T* pDst, int width, int maskW, int anchorX);
 
@@ -966,12 +962,10 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         T* out[kRegisters + 1];
         for (int j = 0; j < 2 * kRegisters; ++j) rows[j] = buf(s + j);
         for (int k = 0; k <= kRegisters; ++k) out[k] = f.out(y + k);
-        const T* ahead[2 * kRegisters + 2];
+        const T* ahead[kRegisters + 1];
         int nAhead = 0;
-        for (int k = 0; k <= kRegisters; ++k) {
+        for (int k = 0; k <= kRegisters; ++k)
           if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
-          // if (const T* r = f.dest(nextOut + k, H)) ahead[nAhead++] = r;
-        }
         blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead);
         c.done(y, y + mH + 1);
         continue;
@@ -1205,7 +1199,7 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
   alignas(16) T head[2][(D + 2) * K];
   alignas(16) T tail[2][(D + 3) * K];
   std::fill(&tail[0][0], &tail[0][0] + 2 * (D + 3) * K, T(0));
-  auto x = [](V a, V b) PXL_MINMAX_INLINE { return Op::template vext<T>(a, b); };
+  auto x = [](V a, V b) PXL_ALWAYS_INLINE { return Op::template vext<T>(a, b); };
   auto row = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
   for (int k = k0; k < k1; ++k) {
     const int y = 2 * k;
@@ -1216,7 +1210,7 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     T* const o1 = f.out(y);
     T* const o2 = y + 1 < H ? f.out(y + 1) : o1;  // stored first, then o1
     const bool nt = c.stream && box3::bothAligned(o1, o2);
-    auto vert = [&](int64_t e, V& v1, V& v2) PXL_MINMAX_INLINE {
+    auto vert = [&](int64_t e, V& v1, V& v2) PXL_ALWAYS_INLINE {
       V m = L::load(mid[0] + e);
       for (int i = 1; i < MH - 1; ++i) m = x(m, L::load(mid[i] + e));
       v1 = x(L::load(top + e), m);
@@ -1236,7 +1230,7 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
       }
     }
     V prev1[D], prev2[D];
-    auto put = [&](int64_t e, V r1, V r2, bool streamed) PXL_MINMAX_INLINE {
+    auto put = [&](int64_t e, V r1, V r2, bool streamed) PXL_ALWAYS_INLINE {
       if (e + K <= len) {
         box3::putBlock(o2, e, r2, streamed);
         box3::putBlock(o1, e, r1, streamed);
@@ -1249,7 +1243,7 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
       }
     };
     // Column block j of either row, wherever it lies.
-    auto unit = [&](int64_t j, V& u1, V& u2) PXL_MINMAX_INLINE {
+    auto unit = [&](int64_t j, V& u1, V& u2) PXL_ALWAYS_INLINE {
       if (j < jHead) {
         u1 = L::load(head[0] + j * K);
         u2 = L::load(head[1] + j * K);
@@ -1263,13 +1257,13 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     };
     // The first D blocks fill the stages, with constant indices so that
     // the stage vectors stay in registers.
-    staticFor<D>([&](auto t) PXL_MINMAX_INLINE {
+    staticFor<D>([&](auto t) PXL_ALWAYS_INLINE {
       V u1, u2;
       unit(t, u1, u2);
       prev1[t] = doublingFirstStages<Op, T, Ch, MW, 0>(u1, prev1, t);
       prev2[t] = doublingFirstStages<Op, T, Ch, MW, 0>(u2, prev2, t);
     });
-    auto feed = [&](int64_t j, V u1, V u2, bool streamed) PXL_MINMAX_INLINE {
+    auto feed = [&](int64_t j, V u1, V u2, bool streamed) PXL_ALWAYS_INLINE {
       put((j - D) * K, doublingStages<Op, T, Ch, MW, 0>(u1, prev1),
           doublingStages<Op, T, Ch, MW, 0>(u2, prev2), streamed);
     };
@@ -1281,9 +1275,9 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     }
     // Whole blocks from the source rows: every result block lies inside
     // the row, since the row's start pads it by fewer than D blocks.
-    auto body = [&](bool streamed) PXL_MINMAX_INLINE {
+    auto body = [&](bool streamed) PXL_ALWAYS_INLINE {
       const int64_t eEnd = b1 * K - left;
-      auto one = [&](int64_t e, int64_t o) PXL_MINMAX_INLINE {
+      auto one = [&](int64_t e, int64_t o) PXL_ALWAYS_INLINE {
         V u1, u2;
         vert(e, u1, u2);
         const V r1 = doublingStages<Op, T, Ch, MW, 0>(u1, prev1);
@@ -1617,7 +1611,5 @@ inline constexpr RowKernel<float> ownFilterMaxRow03_32f_C1R = rowFixed<MaxOp, fl
 inline constexpr RowKernel<float> ownFilterMinRow03_32f_C1R = rowFixed<MinOp, float, 1, 3>;
 inline constexpr RowKernel<double> ownFilterMaxRow03_64f_C1R = rowFixed<MaxOp, double, 1, 3>;
 inline constexpr RowKernel<double> ownFilterMinRow03_64f_C1R = rowFixed<MinOp, double, 1, 3>;
-
-#undef PXL_MINMAX_INLINE
 
 }  // namespace pxl::minmax

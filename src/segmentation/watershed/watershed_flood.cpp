@@ -109,10 +109,6 @@ inline int32_t plus(int32_t key) {
 // Bytes that a neighbouring stripe's thread may store to in the same phase.
 inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_RELAXED); }
 
-// The per-pixel steps are inlined into the sweeps, where the candidate
-// lists are constants.
-#define PXL_WS_INLINE [[gnu::always_inline]] inline
-
 // One row y of the image with its neighbour rows. A kernel builds one on its
 // own stack for every row and keeps every pointer, cost and the width in
 // it: label, pending and direction bytes are written through char-sized
@@ -123,7 +119,7 @@ inline void raise(uint8_t* byte) { __atomic_store_n(byte, uint8_t{1}, __ATOMIC_R
 template <class L, Conn C, bool Sat = true>
 class Row {
  public:
-  PXL_WS_INLINE Row(const Flood<L>& f, int y)
+  PXL_ALWAYS_INLINE inline Row(const Flood<L>& f, int y)
       : off_(f.offsets), flags_(f.rowFlags), y_(y), w_(f.width) {
     const ptrdiff_t s = f.stride;
     for (int i = 0; i < 3; ++i) {
@@ -137,7 +133,7 @@ class Row {
     src_ = f.src + static_cast<ptrdiff_t>(f.srcStep) * y;
   }
 
-  PXL_WS_INLINE void load() {
+  PXL_ALWAYS_INLINE inline void load() {
     // Row y itself is always inside the image; only its neighbours may be
     // missing. NOLINTBEGIN(clang-analyzer-core.NullDereference)
     int32_t* k = k_[1];
@@ -153,7 +149,7 @@ class Row {
   }
 
   // Label from the left along the row, then improvements from the right.
-  PXL_WS_INLINE void start() {
+  PXL_ALWAYS_INLINE inline void start() {
     load();
     int32_t* k = k_[1];
     const int64_t step = side() + 1;
@@ -181,7 +177,7 @@ class Row {
   // the row left of the one it visits, so the result is that of a load
   // before the sweeps, without the extra pass.
   template <Role R, Kind K, Step L2R, Step R2L, bool PendingOnly, bool Loads = false>
-  PXL_WS_INLINE bool sweep() {
+  PXL_ALWAYS_INLINE inline bool sweep() {
     static_assert(R2L != Step::Assign && R2L != Step::AssignClear,
                   "a side neighbour alone may offer a key past the largest one");
     bool changed = false;
@@ -276,7 +272,7 @@ class Row {
   }
 
   // Row end of the counting kernels.
-  PXL_WS_INLINE void finish(bool changed, int32_t& count) {
+  PXL_ALWAYS_INLINE inline void finish(bool changed, int32_t& count) {
     if (changed) {
       raise(flags_ + y_ - 1);
       raise(flags_ + y_ + 1);
@@ -290,7 +286,7 @@ class Row {
   // been stored a moment ago (x-1 changed), so it is read alone: a block
   // load over a fresh byte store would wait for the store. The rest of the
   // row goes 16 bytes at a time, reading only bytes of the row.
-  PXL_WS_INLINE int nextPending(int x, int end) const {
+  PXL_ALWAYS_INLINE inline int nextPending(int x, int end) const {
     const uint8_t* p = p_[1];
     if (x >= end || p[x] != 0) return x;
     for (++x; x + 16 <= end; x += 16) {
@@ -303,7 +299,7 @@ class Row {
   }
 
   // The last pending pixel in 0 .. x, or -1: nextPending's mirror.
-  PXL_WS_INLINE int prevPending(int x) const {
+  PXL_ALWAYS_INLINE inline int prevPending(int x) const {
     const uint8_t* p = p_[1];
     if (x < 0 || p[x] != 0) return x;
     for (--x; x >= 15; x -= 16) {
@@ -315,8 +311,12 @@ class Row {
     return x;
   }
 
-  PXL_WS_INLINE int32_t level(int x) const { return static_cast<int32_t>(src_[x]) << 23; }
-  PXL_WS_INLINE uint32_t ulevel(int x) const { return static_cast<uint32_t>(src_[x]) << 23; }
+  PXL_ALWAYS_INLINE inline int32_t level(int x) const {
+    return static_cast<int32_t>(src_[x]) << 23;
+  }
+  PXL_ALWAYS_INLINE inline uint32_t ulevel(int x) const {
+    return static_cast<uint32_t>(src_[x]) << 23;
+  }
 
   // Step costs by cost model, as constants: a zero cost needs no
   // saturation at all.
@@ -331,7 +331,7 @@ class Row {
     return side();
   }
 
-  PXL_WS_INLINE Cand cand(int code, int x) const {
+  PXL_ALWAYS_INLINE inline Cand cand(int code, int x) const {
     // A row's role leaves out the candidates above the first row and below
     // the last, so a missing neighbour row is never read.
     const int32_t key =
@@ -342,7 +342,7 @@ class Row {
   }
 
   // p is the candidate tried first; it keeps equal values.
-  PXL_WS_INLINE Cand merge(Cand p, Cand q) const {
+  PXL_ALWAYS_INLINE inline Cand merge(Cand p, Cand q) const {
     const int32_t lo = std::min(p.value, q.value);
     // Both keys lie in 0 .. INT32_MAX, so their difference fits.
     const auto d = static_cast<uint32_t>(std::max(p.value, q.value) - lo);
@@ -363,7 +363,7 @@ class Row {
   // Every list but column 0's starts with the side neighbour, whose key
   // is `sideKey`.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Pick pick(int x, uint32_t sideKey) const {
+  PXL_ALWAYS_INLINE inline Pick pick(int x, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
     if constexpr (Which == 0) {
       if constexpr (C == Conn::FastMarching) {
@@ -409,7 +409,7 @@ class Row {
   // the list has no side neighbour): all of them lie in the neighbour rows,
   // which the row's sweeps never write.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Cand restOf(int x, int from = 1) const {
+  PXL_ALWAYS_INLINE inline Cand restOf(int x, int from = 1) const {
     constexpr List Lst = listOf<R, K, Which>();
     Cand rest = cand(Lst.code[from], x);
     for (int i = from + 1; i < Lst.n; ++i) {
@@ -427,7 +427,7 @@ class Row {
   // on that path; the code still compares saturated candidates, so equal
   // ones keep going to the side neighbour.
   template <Role R, Kind K, int Which>
-  PXL_WS_INLINE Pick withHead(int x, Cand rest, uint32_t sideKey) const {
+  PXL_ALWAYS_INLINE inline Pick withHead(int x, Cand rest, uint32_t sideKey) const {
     constexpr List Lst = listOf<R, K, Which>();
     constexpr uint32_t kCost = cost(Lst.code[0]);
     const uint32_t head = sideKey + kCost;
@@ -439,11 +439,11 @@ class Row {
   }
 
   // The key a pixel takes from a best candidate of this value.
-  PXL_WS_INLINE int32_t newKey(int x, int32_t value) const {
+  PXL_ALWAYS_INLINE inline int32_t newKey(int x, int32_t value) const {
     return std::max(level(x), Sat ? plus<1>(value) : value + 1);
   }
 
-  PXL_WS_INLINE void take(int x, int code, int32_t key) {
+  PXL_ALWAYS_INLINE inline void take(int x, int code, int32_t key) {
     m_[x] = m_[x + off_[code]];
     k_[1][x] = key;
     d_[x] = static_cast<uint8_t>(code);
@@ -453,7 +453,7 @@ class Row {
   // the sweep part as in pick, and tells markAround which bounds of the row
   // x may touch. `after` receives the key the pixel is left with.
   template <Step S, int Which>
-  PXL_WS_INLINE bool apply(int x, Pick c, uint32_t& after) {
+  PXL_ALWAYS_INLINE inline bool apply(int x, Pick c, uint32_t& after) {
     const uint32_t key = c.key;
     if constexpr (S == Step::Assign || S == Step::AssignClear) {
       take(x, c.code, static_cast<int32_t>(key));
@@ -484,7 +484,7 @@ class Row {
   // both; the last column no right one; the second sweep (w-2 .. 0) always
   // has a right one.
   template <int Which>
-  PXL_WS_INLINE void markAround(int x) {
+  PXL_ALWAYS_INLINE inline void markAround(int x) {
     const bool left = Which == 1 || Which == 2 || (Which == 3 && x > 0);
     const bool right = Which == 1 || Which == 3 || (Which == 0 && x < w_ - 1);
     if (left) p_[1][x - 1] = 1;
@@ -639,8 +639,6 @@ void Kernels<L, C>::allCheck(const Flood<L>& f, int row, int32_t* counter) {
   r.finish(changed, count);
   *counter = count;
 }
-
-#undef PXL_WS_INLINE
 
 template struct Kernels<uint8_t, Conn::Four>;
 template struct Kernels<uint8_t, Conn::Eight>;
