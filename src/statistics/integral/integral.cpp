@@ -184,6 +184,9 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
+// Bytes of output fetched ahead of the stores that fill them.
+constexpr int kFetchAhead = 4096;
+
 // Whole 16-pixel blocks of an output row from i on, while n allows; p is
 // the prefix before cell i and becomes the one after the last block (the
 // exact prefix, or for 32-bit cells the prefix modulo 2^32, all that those
@@ -201,8 +204,11 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
     }
     // The output row is fetched ahead of its stores: two outputs of a
     // frame rarely stay in the last-level cache, and a store that waits
-    // for its line stalls the loop.
-    _mm_prefetch(reinterpret_cast<const char*>(out + i + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    // for its line stalls the loop. Every line the block writes is fetched
+    // (two for double cells), far enough ahead for memory to answer.
+    const char* ahead = reinterpret_cast<const char*>(out + i) + kFetchAhead;
+    for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
+      _mm_prefetch(ahead + line, _MM_HINT_T0);
     for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
   }
   p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
