@@ -184,9 +184,6 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
-// Bytes of output fetched ahead of the stores that fill them.
-constexpr int kFetchAhead = 4096;
-
 // Whole 16-pixel blocks of an output row from i on, while n allows; p is
 // the prefix before cell i and becomes the one after the last block (the
 // exact prefix, or for 32-bit cells the prefix modulo 2^32, all that those
@@ -202,11 +199,14 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
       blockSums(loadBytes(px + i), v);
       carry = addCarry(v, carry);
     }
-    // The output row is fetched ahead of its stores: two outputs of a
-    // frame rarely stay in the last-level cache, and a store that waits
-    // for its line stalls the loop. Every line the block writes is fetched
-    // (two for double cells), far enough ahead for memory to answer.
-    const char* ahead = reinterpret_cast<const char*>(out + i) + kFetchAhead;
+    // The output is fetched ahead of its stores: two outputs of a frame
+    // rarely stay in the last-level cache, and a store that waits for its
+    // line stalls the loop. Every line the block writes is fetched (two for
+    // double cells) one row ahead, the same cells of the next row: far
+    // enough for memory to answer, and inside the columns this call (or
+    // this strip of a team) writes, never in a neighbour strip's lines.
+    const char* ahead = reinterpret_cast<const char*>(out + i) +
+                        (reinterpret_cast<const char*>(out) - reinterpret_cast<const char*>(above));
     for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
       _mm_prefetch(ahead + line, _MM_HINT_T0);
     for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
