@@ -199,10 +199,16 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
       blockSums(loadBytes(px + i), v);
       carry = addCarry(v, carry);
     }
-    // The output row is fetched ahead of its stores: two outputs of a
-    // frame rarely stay in the last-level cache, and a store that waits
-    // for its line stalls the loop.
-    _mm_prefetch(reinterpret_cast<const char*>(out + i + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    // The output is fetched ahead of its stores: two outputs of a frame
+    // rarely stay in the last-level cache, and a store that waits for its
+    // line stalls the loop. Every line the block writes is fetched (two for
+    // double cells) one row ahead, the same cells of the next row: far
+    // enough for memory to answer, and inside the columns this call (or
+    // this strip of a team) writes, never in a neighbour strip's lines.
+    const char* ahead = reinterpret_cast<const char*>(out + i) +
+                        (reinterpret_cast<const char*>(out) - reinterpret_cast<const char*>(above));
+    for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
+      _mm_prefetch(ahead + line, _MM_HINT_T0);
     for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
   }
   p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
