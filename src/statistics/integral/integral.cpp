@@ -481,16 +481,26 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
 // j, one(j) a single cell. Single cells up to the row's first 16-byte
 // boundary first, so that the block stores do not straddle cache lines
 // (cells off their own boundary never reach one and go straight to blocks).
+// How far ahead of the stores (in bytes) the tilted rows ask for output
+// lines. The frame is written once, line after line, and a store that waits
+// for its line stalls the loop: in one thread a page ahead covers that wait
+// on a busy shared cache, a quarter of it did not. The team's strips keep
+// the shorter reach, which stays nearer their own columns.
+constexpr int kTiltAhead = 4096;
+constexpr int kTiltStripAhead = 1024;
+
 template <class Cell, class Block, class One>
-void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
+void rule2Cells(const Cell* t, int j, int end, int ahead, Block block, One one) {
   const auto offset = reinterpret_cast<uintptr_t>(t + j) & 15u;
   if (offset % sizeof(Cell) == 0) {
     const int head = std::min<int>(end, j + static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
     for (; j < head; ++j) one(j);
   }
   for (; j + 16 <= end; j += 16) {
-    // The output row fetched ahead of its stores, as in the upright rows.
-    _mm_prefetch(reinterpret_cast<const char*>(t + j + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    // Every output line of the block asked for well ahead of its stores (a
+    // row's end asks for the next rows' lines, as wanted).
+    const char* line = reinterpret_cast<const char*>(t + j) + ahead;
+    for (size_t b = 0; b < 16 * sizeof(Cell); b += 64) _mm_prefetch(line + b, _MM_HINT_T0);
     block(j);
   }
   for (; j < end; ++j) one(j);
@@ -502,8 +512,8 @@ void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
 // pixel to its term (itself or its square). Returns the cells' flag of
 // check: true when every cell made outside the blocks passes it.
 template <class Cell, class F, class Block, class Check>
-bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, Block block,
-                 Check check) {
+bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, int ahead, F f,
+                 Block block, Check check) {
   using M = CellMath<Cell>;
   bool ok = true;
   const auto one = [s, r, f, check, &ok](int j) {
@@ -515,7 +525,7 @@ bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, 
     ok = check(r.t[0]);
   }
   const int first = std::max(lo, 1), end = std::min(hi, w);
-  if (first < end) rule2Cells(r.t, first, end, block, one);
+  if (first < end) rule2Cells(r.t, first, end, ahead, block, one);
   if (lo <= w && w < hi) {
     r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
     ok = ok && check(r.t[w]);
@@ -576,7 +586,7 @@ inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
 // vector stores may alias anything, so pointers read through a reference
 // would be read again after every store.
 template <class Cell, class Sq>
-bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi,
+bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi, int ahead,
                bool whole) {
   const auto id = [](int v) { return static_cast<int64_t>(v); };
   const auto any = [](auto) { return true; };
@@ -591,7 +601,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
         for (int k = 0; k < 4; ++k)
           spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
       };
-      const bool cells = tiltedCells(s, r, w, lo, hi, id, block, wholeWithinLimit);
+      const bool cells = tiltedCells(s, r, w, lo, hi, ahead, id, block, wholeWithinLimit);
       // Every E of the blocks in [-2^29, 2^29) as well.
       result = cells && _mm_movemask_epi8(
                             _mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) == 0xFFFF;
@@ -601,7 +611,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
         pixelPairs(s + j, terms);
         for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
       };
-      tiltedCells(s, r, w, lo, hi, id, block, any);
+      tiltedCells(s, r, w, lo, hi, ahead, id, block, any);
     }
   } else {
     const auto block = [s, r](int j) {
@@ -609,7 +619,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
       pairSums(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
     };
-    tiltedCells(s, r, w, lo, hi, id, block, any);
+    tiltedCells(s, r, w, lo, hi, ahead, id, block, any);
   }
   // The squares in a pass of their own: one loop of both outputs needs
   // more registers than there are.
@@ -620,7 +630,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
       pairSquares(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, terms[k]);
     };
-    tiltedCells(s, rq, w, lo, hi, square, block, any);
+    tiltedCells(s, rq, w, lo, hi, ahead, square, block, any);
   }
   return result;
 }
@@ -665,7 +675,7 @@ struct TiltedTeam : Frame<Cell, Sq> {
   void cells(int y, int lo, int hi) const {
     if (lo < hi)
       tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y), w,
-                lo, hi, false);
+                lo, hi, kTiltStripAhead, false);
   }
 
   // Strips of at least 2 x kTileRows columns each. A thread takes a run of
@@ -719,7 +729,7 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
   for (int y = 0; y < h; ++y) {
     const bool whole =
         tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y),
-                  w, 0, w + 2, wholeAbove2 && wholeAbove1);
+                  w, 0, w + 2, kTiltAhead, wholeAbove2 && wholeAbove1);
     wholeAbove2 = wholeAbove1;
     wholeAbove1 = whole;
   }
