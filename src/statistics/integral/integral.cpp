@@ -477,10 +477,6 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
   }
 }
 
-// Rule-2 cells [j, end) of one output row t: block(j) makes 16 cells from
-// j, one(j) a single cell. Single cells up to the row's first 16-byte
-// boundary first, so that the block stores do not straddle cache lines
-// (cells off their own boundary never reach one and go straight to blocks).
 // How a tilted row is made: how far ahead of the stores (in bytes) it asks
 // for output lines, and whether integer sums and squares share one pass.
 // The frame is written once, line after line, and a store that waits for
@@ -503,6 +499,10 @@ inline void prefetchBlock(const Cell* t, int ahead) {
   for (size_t b = 0; b < 16 * sizeof(Cell); b += 64) _mm_prefetch(line + b, _MM_HINT_T0);
 }
 
+// Rule-2 cells [j, end) of one output row t: block(j) makes 16 cells from
+// j, one(j) a single cell. Single cells up to the row's first 16-byte
+// boundary first, so that the block stores do not straddle cache lines
+// (cells off their own boundary never reach one and go straight to blocks).
 template <class Cell, class Block, class One>
 void rule2Cells(const Cell* t, int j, int end, int ahead, Block block, One one) {
   const auto offset = reinterpret_cast<uintptr_t>(t + j) & 15u;
@@ -676,8 +676,8 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
     };
     tiltedCells(s, r, w, lo, hi, ahead, id, block, any);
   }
-  // The squares in a pass of their own: one loop of both outputs needs
-  // more registers than there are.
+  // Otherwise the squares in a pass of their own: one loop of both outputs
+  // with float sums needs more registers than there are.
   if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
     const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
     const auto block = [s, rq](int j) {
