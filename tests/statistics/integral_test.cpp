@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/pxl_internal.h"
@@ -421,16 +422,20 @@ void expectAllForms(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Of
 }
 
 // Widths across the 16-pixel blocks, odd steps, exact and rounding offsets,
-// random pixels and pixels of 255.
+// random pixels and pixels of 255; a frame-wide row over the first heights,
+// where a row ends with blocks and single cells after a long run of blocks.
 TEST(IntegralForms, EveryWidthMatchesTheRecurrences) {
+  std::vector<std::pair<int, int>> sizes;
   for (int w = 1; w <= 70; ++w)
-    for (int h : {1, 2, 17}) {
-      Src s(w, h, 2 * (w % 4) + 1, 7000 + 31 * w + h);
-      SCOPED_TRACE(testing::Message() << w << "x" << h);
-      expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, w % 2 ? kExact : kRounding);
-      Src full(w, h, 1, 1, 255, 255);
-      expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kRounding);
-    }
+    for (int h : {1, 2, 17}) sizes.emplace_back(w, h);
+  for (int h = 1; h <= 5; ++h) sizes.emplace_back(1920, h);
+  for (const auto& [w, h] : sizes) {
+    Src s(w, h, 2 * (w % 4) + 1, 7000 + 31 * w + h);
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, w % 2 ? kExact : kRounding);
+    Src full(w, h, 1, 1, 255, 255);
+    expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kRounding);
+  }
 }
 
 // Outputs at every cell boundary modulo 16: the vector stores start at the

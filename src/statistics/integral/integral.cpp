@@ -483,45 +483,58 @@ inline void tiltCells(TiltRow<double> r, int j, __m128i terms) {
   }
 }
 
+// How a tilted row is made: how far ahead of the stores (in bytes) it asks
+// for output lines, and whether integer sums and squares share one pass.
+// The frame is written once, line after line, and a store that waits for
+// its line stalls the loop: in one thread a page ahead covers that wait on
+// a busy shared cache, a quarter of it did not, and the shared pass saves a
+// tenth. The team's strips keep the shorter reach, which stays nearer their
+// own columns, and the two passes, which measured faster there.
+struct TiltRoad {
+  int ahead;
+  bool onePass;
+};
+constexpr TiltRoad kTiltSerial{4096, true};
+constexpr TiltRoad kTiltStrip{1024, false};
+
+// The output lines of the 16 cells at t, asked for ahead bytes before their
+// stores.
+template <class Cell>
+inline void prefetchBlock(const Cell* t, int ahead) {
+  const char* line = reinterpret_cast<const char*>(t) + ahead;
+  for (size_t b = 0; b < 16 * sizeof(Cell); b += 64) _mm_prefetch(line + b, _MM_HINT_T0);
+}
+
 // Rule-2 cells [j, end) of one output row t: block(j) makes 16 cells from
 // j, one(j) a single cell. Single cells up to the row's first 16-byte
 // boundary first, so that the block stores do not straddle cache lines
 // (cells off their own boundary never reach one and go straight to blocks).
 template <class Cell, class Block, class One>
-void rule2Cells(const Cell* t, int j, int end, Block block, One one) {
+void rule2Cells(const Cell* t, int j, int end, int ahead, Block block, One one) {
   const auto offset = reinterpret_cast<uintptr_t>(t + j) & 15u;
   if (offset % sizeof(Cell) == 0) {
     const int head = std::min<int>(end, j + static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
     for (; j < head; ++j) one(j);
   }
   for (; j + 16 <= end; j += 16) {
-    // The output row fetched ahead of its stores, as in the upright rows.
-    _mm_prefetch(reinterpret_cast<const char*>(t + j + 1024 / sizeof(Cell)), _MM_HINT_T0);
+    // Every output line of the block asked for well ahead of its stores (a
+    // row's end asks for the next rows' lines, as wanted).
+    prefetchBlock(t + j, ahead);
     block(j);
   }
   for (; j < end; ++j) one(j);
 }
 
-// Cells [lo, hi) of one tilted output row, 0 <= lo < hi <= w + 2, the
-// rule-2 cells of the range by rule2Cells (block and one as there), the
-// edge cells of rules 1, 3 and 4 where the range holds them; f maps a
-// pixel to its term (itself or its square). Returns the cells' flag of
-// check: true when every cell made outside the blocks passes it.
-template <class Cell, class F, class Block, class Check>
-bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, Block block,
-                 Check check) {
+// The edge cells of rules 1, 3 and 4 that [lo, hi) holds, in row r; f maps
+// a pixel to its term (itself or its square). True when each passes check.
+template <class Cell, class F, class Check>
+bool tiltEdges(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, Check check) {
   using M = CellMath<Cell>;
   bool ok = true;
-  const auto one = [s, r, f, check, &ok](int j) {
-    r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
-    ok = ok && check(r.t[j]);
-  };
   if (lo == 0) {
     r.t[0] = r.p1[1];
     ok = check(r.t[0]);
   }
-  const int first = std::max(lo, 1), end = std::min(hi, w);
-  if (first < end) rule2Cells(r.t, first, end, block, one);
   if (lo <= w && w < hi) {
     r.t[w] = M::tiltLast(r.p1[w - 1], r.p1[w + 1], r.p2[w], f(s[w - 1]));
     ok = ok && check(r.t[w]);
@@ -531,6 +544,54 @@ bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, F f, 
     ok = ok && check(r.t[w + 1]);
   }
   return ok;
+}
+
+// Cells [lo, hi) of one tilted output row, 0 <= lo < hi <= w + 2, the
+// rule-2 cells of the range by rule2Cells (block and one as there), the
+// edge cells by tiltEdges. Returns the cells' flag of check: true when
+// every cell made outside the blocks passes it.
+template <class Cell, class F, class Block, class Check>
+bool tiltedCells(const uint8_t* s, TiltRow<Cell> r, int w, int lo, int hi, int ahead, F f,
+                 Block block, Check check) {
+  using M = CellMath<Cell>;
+  bool ok = true;
+  const auto one = [s, r, f, check, &ok](int j) {
+    r.t[j] = M::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], f(s[j - 1]), f(s[j]));
+    ok = ok && check(r.t[j]);
+  };
+  const int first = std::max(lo, 1), end = std::min(hi, w);
+  if (first < end) rule2Cells(r.t, first, end, ahead, block, one);
+  const bool edges = tiltEdges(s, r, w, lo, hi, f, check);
+  return ok && edges;
+}
+
+// Integer sums and their squares in one pass over the source row: the
+// pixel pairs of a block give both terms, and one loop keeps both outputs'
+// stores going. The blocks follow the sum row's boundaries.
+template <class Sq>
+void tiltedBoth(const uint8_t* s, TiltRow<int32_t> r, TiltRow<Sq> rq, int w, int lo, int hi,
+                int ahead) {
+  const auto id = [](int v) { return static_cast<int64_t>(v); };
+  const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
+  const auto any = [](auto) { return true; };
+  const auto one = [s, r, rq, square](int j) {
+    r.t[j] = CellMath<int32_t>::tilt(r.p1[j - 1], r.p1[j + 1], r.p2[j], s[j - 1], s[j]);
+    rq.t[j] =
+        CellMath<Sq>::tilt(rq.p1[j - 1], rq.p1[j + 1], rq.p2[j], square(s[j - 1]), square(s[j]));
+  };
+  const auto block = [s, r, rq, ahead](int j) {
+    __m128i pairs[4];
+    pixelPairs(s + j, pairs);
+    prefetchBlock(rq.t + j, ahead);
+    for (int k = 0; k < 4; ++k) {
+      tiltCells(r, j + 4 * k, _mm_madd_epi16(pairs[k], _mm_set1_epi16(1)));
+      tiltCells(rq, j + 4 * k, _mm_madd_epi16(pairs[k], pairs[k]));
+    }
+  };
+  const int first = std::max(lo, 1), end = std::min(hi, w);
+  if (first < end) rule2Cells(r.t, first, end, ahead, block, one);
+  tiltEdges(s, r, w, lo, hi, id, any);
+  tiltEdges(s, rq, w, lo, hi, square, any);
 }
 
 // Row y + 2 of a tilted output and the two rows above it; a missing
@@ -583,7 +644,8 @@ inline __m128i tiltWhole(TiltRow<float> r, int j, __m128i pairSum) {
 // would be read again after every store.
 template <class Cell, class Sq>
 bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo, int hi,
-               bool whole) {
+               TiltRoad road, bool whole) {
+  const int ahead = road.ahead;
   const auto id = [](int v) { return static_cast<int64_t>(v); };
   const auto any = [](auto) { return true; };
   bool result = false;
@@ -597,7 +659,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
         for (int k = 0; k < 4; ++k)
           spread = _mm_or_si128(spread, L32::add(tiltWhole(r, j + 4 * k, terms[k]), bias));
       };
-      const bool cells = tiltedCells(s, r, w, lo, hi, id, block, wholeWithinLimit);
+      const bool cells = tiltedCells(s, r, w, lo, hi, ahead, id, block, wholeWithinLimit);
       // Every E of the blocks in [-2^29, 2^29) as well.
       result = cells && _mm_movemask_epi8(
                             _mm_cmpeq_epi32(_mm_srli_epi32(spread, 30), L32::zero())) == 0xFFFF;
@@ -607,18 +669,21 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
         pixelPairs(s + j, terms);
         for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
       };
-      tiltedCells(s, r, w, lo, hi, id, block, any);
+      tiltedCells(s, r, w, lo, hi, ahead, id, block, any);
     }
+  } else if (!std::is_same_v<Sq, std::nullptr_t> && road.onePass) {
+    if constexpr (!std::is_same_v<Sq, std::nullptr_t>) tiltedBoth(s, r, rq, w, lo, hi, ahead);
+    return result;
   } else {
     const auto block = [s, r](int j) {
       __m128i terms[4];
       pairSums(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(r, j + 4 * k, terms[k]);
     };
-    tiltedCells(s, r, w, lo, hi, id, block, any);
+    tiltedCells(s, r, w, lo, hi, ahead, id, block, any);
   }
-  // The squares in a pass of their own: one loop of both outputs needs
-  // more registers than there are.
+  // Otherwise the squares in a pass of their own: one loop of both outputs
+  // with float sums needs more registers than there are.
   if constexpr (!std::is_same_v<Sq, std::nullptr_t>) {
     const auto square = [](int v) { return static_cast<int64_t>(v) * v; };
     const auto block = [s, rq](int j) {
@@ -626,7 +691,7 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
       pairSquares(s + j, terms);
       for (int k = 0; k < 4; ++k) tiltCells(rq, j + 4 * k, terms[k]);
     };
-    tiltedCells(s, rq, w, lo, hi, square, block, any);
+    tiltedCells(s, rq, w, lo, hi, ahead, square, block, any);
   }
   return result;
 }
@@ -671,7 +736,7 @@ struct TiltedTeam : Frame<Cell, Sq> {
   void cells(int y, int lo, int hi) const {
     if (lo < hi)
       tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y), w,
-                lo, hi, false);
+                lo, hi, kTiltStrip, false);
   }
 
   // Strips of at least 2 x kTileRows columns each. A thread takes a run of
@@ -725,7 +790,7 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
   for (int y = 0; y < h; ++y) {
     const bool whole =
         tiltedRow(rowAt(src, srcStep, y), tiltRowOf(dst, dstStep, y), tiltRowOf(sq.p, sq.step, y),
-                  w, 0, w + 2, wholeAbove2 && wholeAbove1);
+                  w, 0, w + 2, kTiltSerial, wholeAbove2 && wholeAbove1);
     wholeAbove2 = wholeAbove1;
     wholeAbove1 = whole;
   }
