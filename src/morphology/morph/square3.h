@@ -81,6 +81,31 @@ inline T rowExtremum(const T* s, int64_t e, int64_t e1) {
   return Op::ext(Op::ext(s[e - CH], s[e]), s[e + CH]);
 }
 
+// body(e) for the whole lane blocks at multiples of the lane count inside
+// the row's inner elements [CH, e1), which keeps the stores of rows that
+// start on a lane boundary aligned, with one line of the rows ahead fetched
+// per 64 bytes, and one(e) for the other elements: a last block moved back
+// to overlap would read ring elements its own row has already replaced.
+template <class T, int CH, class Body, class One>
+inline void sweepRow(int64_t e1, const minmax::Ahead<T>& rowsAhead, Body&& body, One&& one) {
+  constexpr int K = Lanes<T>::kCount;
+  constexpr int64_t kLine = minmax::Ahead<T>::kLine;
+  const minmax::Ahead<T> ahead = rowsAhead;
+  const int64_t b = alignUp(int64_t{CH}, int64_t{K}) < e1 ? alignUp(int64_t{CH}, int64_t{K}) : e1;
+  int64_t e = CH;
+  for (; e < b; ++e) one(e);
+  for (; e + K <= e1; e += K) {
+    if (e % kLine == 0) ahead.line(e);
+    body(e);
+  }
+  ahead.last(e1 + CH);
+  for (; e < e1; ++e) one(e);
+  for (int c = 0; c < CH; ++c) {
+    one(c);
+    one(e1 + c);
+  }
+}
+
 // The two output rows y, y + 1 (y even) a step makes from the rows
 // P = R(y-1) and Q = R(y) it keeps and the new rows N1 = R(y+1),
 // N2 = R(y+2), in the column kernel's order:
@@ -128,10 +153,10 @@ struct GradientRing {
 // rows y and y + 1, their differences into o1 and o2, and N1, N2 into the
 // ring in place of P, Q (each element is read before it is replaced).
 template <class T, int CH, Pair FM>
-void gradientPair(const T* s1, const T* s2, GradientRing<T> ring, T* o1, T* o2, int W) {
+void gradientPair(const T* s1, const T* s2, GradientRing<T> ring, T* o1, T* o2, int W,
+                  const minmax::Ahead<T>& ahead) {
   using L = Lanes<T>;
   using V = typename L::V;
-  constexpr int K = L::kCount;
   constexpr bool kNew1 = FM != Pair::Lone;
   constexpr bool kNew2 = FM == Pair::Top || FM == Pair::Inner;
   T* const pHi = ring.pHi;
@@ -182,22 +207,92 @@ void gradientPair(const T* s1, const T* s2, GradientRing<T> ring, T* o1, T* o2, 
     o1[e] = positiveDifference(hi1, lo1);
     o2[e] = positiveDifference(hi2, lo2);
   };
-  // Whole blocks only: an overlapping last block would read ring elements
-  // this step has already replaced.
-  int64_t e = CH;
-  for (; e + K <= e1; e += K) body(e);
-  for (; e < e1; ++e) one(e);
-  for (int c = 0; c < CH; ++c) {
-    one(c);
-    one(e1 + c);
-  }
+  sweepRow<T, CH>(e1, ahead, body, one);
 }
 
-// Row buffers one thread needs, and the rows of `pitch` bytes the caller
-// gives it from `area`: the float gradient's ring and a row for the outputs
-// of a step that fall outside the thread's band.
-constexpr int kRowsPerThread = 5;
-constexpr int kPrefetchRows = 6;
+// What a single pass's step does with its output value v of row k (0 for
+// y, 1 for y + 1) at element e before storing it.
+template <class T>
+struct Keep {
+  typename Lanes<T>::V operator()(int, int64_t, typename Lanes<T>::V v) const { return v; }
+  T operator()(int, int64_t, T v) const { return v; }
+};
+// The positive difference with the other image's rows: other - v with
+// kOtherFirst, else v - other.
+template <class T, bool kOtherFirst>
+struct Minus {
+  const T* other[2];
+  typename Lanes<T>::V operator()(int k, int64_t e, typename Lanes<T>::V v) const {
+    const auto o = Lanes<T>::load(other[k] + e);
+    return kOtherFirst ? positiveDifference<T>(o, v) : positiveDifference<T>(v, o);
+  }
+  T operator()(int k, int64_t e, T v) const {
+    return kOtherFirst ? positiveDifference(other[k][e], v) : positiveDifference(v, other[k][e]);
+  }
+};
+
+// One step of a single pass Op: the new row extrema of rows s1 and s2, the
+// output rows y and y + 1 through fin into o1 and o2, and N1, N2 into the
+// ring rows p and q in place of P, Q.
+template <class Op, class T, int CH, Pair FM, class Fin>
+void passPair(const T* s1, const T* s2, T* p, T* q, T* o1, T* o2, int W, const Fin& fin,
+              const minmax::Ahead<T>& ahead) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr bool kNew1 = FM != Pair::Lone;
+  constexpr bool kNew2 = FM == Pair::Top || FM == Pair::Inner;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  auto row3 = [](const T* s, int64_t e) {
+    const V m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
+    return Op::template vext<T>(m, L::load(s + e + CH));
+  };
+  auto body = [&](int64_t e) {
+    const V n1 = kNew1 ? row3(s1, e) : L::zero();
+    const V n2 = kNew2 ? row3(s2, e) : L::zero();
+    V v1, v2;
+    pairRows<Op, T, FM>(L::load(p + e), L::load(q + e), n1, n2, v1, v2);
+    if constexpr (kNew2) {
+      L::store(p + e, n1);
+      L::store(q + e, n2);
+    }
+    L::store(o1 + e, fin(0, e, v1));
+    L::store(o2 + e, fin(1, e, v2));
+  };
+  auto one = [&](int64_t e) {
+    const T n1 = kNew1 ? rowExtremum<Op, T, CH>(s1, e, e1) : T{};
+    const T n2 = kNew2 ? rowExtremum<Op, T, CH>(s2, e, e1) : T{};
+    T v1, v2;
+    pairRows<Op, T, FM>(p[e], q[e], n1, n2, v1, v2);
+    if constexpr (kNew2) {
+      p[e] = n1;
+      q[e] = n2;
+    }
+    o1[e] = fin(0, e, v1);
+    o2[e] = fin(1, e, v2);
+  };
+  sweepRow<T, CH>(e1, ahead, body, one);
+}
+
+// The step of a single pass at even row y of H over input rows in(r).
+template <class Op, class T, int CH, class In, class Fin>
+void passStep(In in, int y, int H, T* p, T* q, T* o1, T* o2, int W, const Fin& fin,
+              const minmax::Ahead<T>& ahead) {
+  if (y == H - 1)
+    passPair<Op, T, CH, Pair::Lone>(nullptr, nullptr, p, q, o1, o2, W, fin, ahead);
+  else if (y == H - 2)
+    passPair<Op, T, CH, Pair::Last>(in(y + 1), nullptr, p, q, o1, o2, W, fin, ahead);
+  else if (y == 0)
+    passPair<Op, T, CH, Pair::Top>(in(1), in(2), p, q, o1, o2, W, fin, ahead);
+  else
+    passPair<Op, T, CH, Pair::Inner>(in(y + 1), in(y + 2), p, q, o1, o2, W, fin, ahead);
+}
+
+// The row extrema of one row into r.
+template <class Op, class T, int CH>
+void rowExtrema(const T* s, T* r, int W) {
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  for (int64_t e = 0; e < e1 + CH; ++e) r[e] = rowExtremum<Op, T, CH>(s, e, e1);
+}
 
 // Bytes of image a band should have before another thread is worth its
 // start.
@@ -208,22 +303,23 @@ constexpr int64_t kBandBytes = int64_t{1} << 16;
 // passes over the source rows, dilation - erosion.
 enum class Composite { Open, Close, Tophat, Blackhat, Gradient };
 
+// Row buffers one float thread needs, rows of `pitch` bytes the caller gives
+// it from `area`; each road keeps a spare row for the outputs of a step that
+// fall outside the thread's band. The gradient: the two rings. The others:
+// the first pass's ring, its last three output rows and the second pass's
+// ring.
+constexpr int floatRows(Composite op) { return op == Composite::Gradient ? 5 : 8; }
+
 // The float gradient, rows [y0, y1): steps of two output rows from an even
 // row on, so that each row gets the form the filter gives it whatever band
 // it falls in; a step's row outside the band goes to the spare row.
-template <class T, int CH, Composite op>
-void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
-                   int y0, int y1) {
-  static_assert(op == Composite::Gradient, "the float gradient");
+template <class T, int CH>
+void gradientRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
+                  int y0, int y1) {
   const int W = roi.width, H = roi.height;
   auto src = [=](int r) { return rowAt(pSrc, srcStep, r); };
-  const int64_t rowBytes = static_cast<int64_t>(W) * CH * sizeof(T);
-  // Source rows are fetched a few rows ahead of the step that reads them.
-  auto prefetch = [=](int r) {
-    if (r >= H) return;
-    const char* p = reinterpret_cast<const char*>(src(r));
-    for (int64_t b = 0; b < rowBytes; b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
-  };
+  auto srcAhead = [=](int r) { return r < H ? src(r) : nullptr; };
+  auto dstAhead = [=](int r) { return r < y1 ? rowAt(pDst, dstStep, r) : nullptr; };
   const GradientRing<T> ring{rows[0], rows[1], rows[2], rows[3]};
   T* const spare = rows[4];
   const int p0 = y0 - y0 % 2;
@@ -239,19 +335,81 @@ void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi
   if (p0 > 0) prime(p0 - 1, ring.pHi, ring.pLo);
   prime(p0, ring.qHi, ring.qLo);
   for (int y = p0; y < y1; y += 2) {
-    prefetch(y + kPrefetchRows);
-    prefetch(y + kPrefetchRows + 1);
+    // The next step's source and destination rows.
+    const minmax::Ahead<T> ahead{
+        {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
     T* o1 = y >= y0 ? rowAt(pDst, dstStep, y) : spare;
     T* o2 = y + 1 < y1 ? rowAt(pDst, dstStep, y + 1) : spare;
     if (y == H - 1)
-      gradientPair<T, CH, Pair::Lone>(nullptr, nullptr, ring, o1, o2, W);
+      gradientPair<T, CH, Pair::Lone>(nullptr, nullptr, ring, o1, o2, W, ahead);
     else if (y == H - 2)
-      gradientPair<T, CH, Pair::Last>(src(y + 1), nullptr, ring, o1, o2, W);
+      gradientPair<T, CH, Pair::Last>(src(y + 1), nullptr, ring, o1, o2, W, ahead);
     else if (y == 0)
-      gradientPair<T, CH, Pair::Top>(src(1), src(2), ring, o1, o2, W);
+      gradientPair<T, CH, Pair::Top>(src(1), src(2), ring, o1, o2, W, ahead);
     else
-      gradientPair<T, CH, Pair::Inner>(src(y + 1), src(y + 2), ring, o1, o2, W);
+      gradientPair<T, CH, Pair::Inner>(src(y + 1), src(y + 2), ring, o1, o2, W, ahead);
   }
+}
+
+// The float opening and closing, and the differences with the source, rows
+// [y0, y1): the first pass runs one step (two rows) ahead of the second,
+// whose rows E(r) it keeps in three rows; the second pass's steps start
+// from an even row as the gradient's do.
+template <class T, int CH, Composite op>
+void openingRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
+                 int y0, int y1) {
+  constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
+  using First = std::conditional_t<kOpening, MinOp, MaxOp>;
+  using Second = std::conditional_t<kOpening, MaxOp, MinOp>;
+  const int W = roi.width, H = roi.height;
+  auto src = [=](int r) { return rowAt(pSrc, srcStep, r); };
+  auto srcAhead = [=](int r) { return r < H ? src(r) : nullptr; };
+  auto dstAhead = [=](int r) { return r < y1 ? rowAt(pDst, dstStep, r) : nullptr; };
+  T* const fp = rows[0];
+  T* const fq = rows[1];
+  auto firstRow = [rows](int r) -> T* { return rows[2 + r % 3]; };
+  T* const sp = rows[5];
+  T* const sq = rows[6];
+  T* const spare = rows[7];
+  // The first pass's step at even row r: E(r) and E(r + 1).
+  auto first = [&](int r) {
+    if (r < H)
+      passStep<First, T, CH>(src, r, H, fp, fq, firstRow(r), r + 1 < H ? firstRow(r + 1) : spare, W,
+                             Keep<T>{}, {{srcAhead(r + 3), srcAhead(r + 4), nullptr, nullptr}});
+  };
+  const int p0 = y0 - y0 % 2;
+  const int f0 = p0 >= 2 ? p0 - 2 : 0;
+  if (f0 > 0) rowExtrema<First, T, CH>(src(f0 - 1), fp, W);
+  rowExtrema<First, T, CH>(src(f0), fq, W);
+  first(f0);
+  if (f0 != p0) first(p0);
+  if (p0 > 0) rowExtrema<Second, T, CH>(firstRow(p0 - 1), sp, W);
+  rowExtrema<Second, T, CH>(firstRow(p0), sq, W);
+  for (int y = p0; y < y1; y += 2) {
+    first(y + 2);
+    T* o1 = y >= y0 ? rowAt(pDst, dstStep, y) : spare;
+    T* o2 = y + 1 < y1 ? rowAt(pDst, dstStep, y + 1) : spare;
+    const T* other[2] = {src(y), src(y + 1 < H ? y + 1 : y)};
+    auto second = [&](const auto& fin) {
+      passStep<Second, T, CH>(firstRow, y, H, sp, sq, o1, o2, W, fin,
+                              {{dstAhead(y + 2), dstAhead(y + 3), nullptr, nullptr}});
+    };
+    if constexpr (op == Composite::Tophat)
+      second(Minus<T, true>{{other[0], other[1]}});
+    else if constexpr (op == Composite::Blackhat)
+      second(Minus<T, false>{{other[0], other[1]}});
+    else
+      second(Keep<T>{});
+  }
+}
+
+template <class T, int CH, Composite op>
+void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
+                   int y0, int y1) {
+  if constexpr (op == Composite::Gradient)
+    gradientRows<T, CH>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+  else
+    openingRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
 }
 
 // Integer composites on the register road (minmax/box3.h): every output
@@ -367,10 +525,9 @@ void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, ui
       compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
     });
   else
-    overTeam<kRowsPerThread, T, CH>(
-        roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-          compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-        });
+    overTeam<floatRows(op), T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+      compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+    });
 }
 
 }  // namespace pxl::morph::square3
