@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <xmmintrin.h>
 #include <type_traits>
 
 #include "core/checks.h"
