@@ -315,12 +315,29 @@ std::vector<T> byFilters(Op op, const std::vector<T>& src, int w, int h) {
   }
 }
 
+// Zeros and NaNs of both signs, infinities and +-1: which operand each
+// comparison keeps shows in the bits.
+template <class T>
+std::vector<T> orderPixels(size_t count, uint32_t seed) {
+  if constexpr (!std::is_same_v<T, float>) {
+    return specialPixels<T>(count, seed);
+  } else {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, inf, -inf, nan, -nan};
+    std::vector<float> v(count);
+    std::mt19937 g(seed);
+    for (auto& x : v) x = pool[g() % 8];
+    return v;
+  }
+}
+
 // The centred 3x3 square of every composite operation, on both sides of
 // the size from which it runs row by row (6 x 6 with room for the row
 // buffers in the temporary image), every width 1 to 70 and a frame-wide
-// row, heights 1 to 9 (single rows and pairs of rows, the last pair cut
-// short) and a taller one, uneven steps, a state in a guarded block of the
-// queried size full of garbage.
+// row, heights 1 to 13 (single rows and pairs of rows, odd and even counts,
+// so the last pair is whole or cut short), uneven steps, a state in a
+// guarded block of the queried size full of garbage.
 TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   using T = typename TypeParam::Elem;
   constexpr int CH = TypeParam::kCh;
@@ -330,7 +347,7 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   std::vector<int> widths;
   for (int w = 1; w <= 70; ++w) widths.push_back(w);
   widths.push_back(1920);
-  for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13})
+  for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
     for (int w : widths) {
       if (w == 1920 && h < 5) continue;
       const RoiSize r{w, h};
@@ -340,8 +357,10 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
       pxltest::fillGarbage(buf.data(), buf.size(), ++seed);
       auto* st = reinterpret_cast<MorphAdvState*>(buf.data());
       ASSERT_EQ(A::advInit(st, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
-      const std::vector<T> src = seed % 2 ? specialPixels<T>(static_cast<size_t>(w) * h * CH, seed)
-                                          : randomPixels<T>(w, h, CH, seed);
+      const size_t count = static_cast<size_t>(w) * h * CH;
+      const std::vector<T> src = seed % 3 == 0   ? randomPixels<T>(w, h, CH, seed)
+                                 : seed % 3 == 1 ? specialPixels<T>(count, seed)
+                                                 : orderPixels<T>(count, seed);
       auto in = image<T>(w, h, CH, 1 + seed % 3);
       put(in, src);
       for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
@@ -366,7 +385,7 @@ TYPED_TEST(MorphAdv, CentredSquareTeamsKeepTheFiltersBits) {
   const Mask m = filled(3, 3);
   for (int w : {6, 61}) {
     const int h = (9 << 16) / (w * CH * static_cast<int>(sizeof(T))) + 3;
-    const std::vector<T> src = specialPixels<T>(static_cast<size_t>(w) * h * CH, 7 + w);
+    const std::vector<T> src = orderPixels<T>(static_cast<size_t>(w) * h * CH, 7 + w);
     auto in = image<T>(w, h, CH, 1);
     put(in, src);
     MorphAdvState* raw = nullptr;

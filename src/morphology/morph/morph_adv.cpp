@@ -212,20 +212,16 @@ StatusCode advanced(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize ro
     return StatusBadSize;
 
   // The centred 3x3 square runs its passes row by row in a few rows of the
-  // temporary image where that measured faster than two filter passes over
-  // whole images (whose height-3 pass folds two rows at a time): every byte
-  // composite whose rows take the register road, and the float gradient,
-  // whose two results come from the same source rows.
-  constexpr bool kRowByRow = op == Adv::Gradient || sizeof(T) == 1;
-  if constexpr (kRowByRow) {
-    const int64_t tempRows = pState->tempSize / P;
-    if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
-        (!std::is_integral_v<T> || square3::registerRoad<T, CH>(roi)) &&
-        tempRows >= square3::kRowsPerThread &&
-        !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
-      square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);
-      return StatusOk;
-    }
+  // temporary image, which measured faster than two filter passes over
+  // whole images for every composite: bytes on the register road, floats in
+  // steps of two rows with each value formed as the filter forms it.
+  const int64_t tempRows = pState->tempSize / P;
+  if (square3::isCentredSquare(s1) && square3::isCentredSquare(s2) && square3::roiFits(roi) &&
+      (!std::is_integral_v<T> || square3::registerRoad<T, CH>(roi)) &&
+      tempRows >= (std::is_integral_v<T> ? square3::kRingRows : square3::floatRows(op)) &&
+      !square3::overlap<T, CH>(pSrc, srcStep, pDst, dstStep, roi)) {
+    square3::composite<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, pState->pTemp, P, tempRows);
+    return StatusOk;
   }
 
   T* temp = reinterpret_cast<T*>(pState->pTemp);

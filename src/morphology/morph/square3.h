@@ -5,21 +5,21 @@
 //
 // Integer images run on the register 3x3 engine of the filter
 // (minmax/box3.h), whose grouping does not change their bits. Float images
-// keep the row extrema of each pass's last three input rows in a small
-// ring: every output element is formed with the same comparisons in the same
-// order as the rectangle filter forms it (its three-pixel row kernel, then
-// its two-rows-at-a-time column kernel for height 3), so float results keep
-// their bits for NaN and signed zeros too: row extremum
+// keep the row extrema of the last two input rows of each pass in a small
+// ring and make two output rows per step: every output element is formed
+// with the same comparisons in the same order as the rectangle filter forms
+// it (its three-pixel row kernel, then its two-rows-at-a-time column kernel
+// for height 3), so float results keep their bits for NaN and signed zeros
+// too: row extremum
 //   R[x] = ext(ext(s[x-1], s[x]), s[x+1]), R[0] = ext(s[0], s[1]),
 //   R[W-1] = ext(s[W-1], s[W-2]);
-// column extremum of rows y-1, y, y+1 in the order Pass::row gives.
+// column extremum of rows y-1, y, y+1 in the order pairRows gives.
 // That holds on images of at least 6 x 6 pixels, where the filter takes
 // those two kernels; smaller images keep the filter.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <xmmintrin.h>
 #include <type_traits>
 
 #include "core/checks.h"
@@ -51,41 +51,8 @@ bool overlap(const T* a, int aStep, const T* b, int bStep, RoiSize roi) {
   return pa < eb && pb < ea;
 }
 
-// The row extrema of the first and last pixel, whose windows hold two
-// pixels; e1 is the last pixel's first element.
-template <class Op, class T, int CH>
-inline void rowEnds(const T* s, T* r, int64_t e1) {
-  for (int c = 0; c < CH; ++c) {
-    r[c] = Op::ext(s[c], s[CH + c]);
-    r[e1 + c] = Op::ext(s[e1 + c], s[e1 - CH + c]);
-  }
-}
-
-// One row's extrema of three pixels, W >= 2.
-template <class Op, class T, int CH>
-void rowPass(const T* s, T* r, int W) {
-  using L = Lanes<T>;
-  constexpr int K = L::kCount;
-  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  auto body = [&](int64_t e) {
-    const auto m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
-    L::store(r + e, Op::template vext<T>(m, L::load(s + e + CH)));
-  };
-  if (e1 - CH >= K) {
-    int64_t e = CH;
-    for (; e + K <= e1; e += K) body(e);
-    if (e < e1) body(e1 - K);
-  } else {
-    for (int64_t e = CH; e < e1; ++e) r[e] = Op::ext(Op::ext(s[e - CH], s[e]), s[e + CH]);
-  }
-  rowEnds<Op, T, CH>(s, r, e1);
-}
-
-// What the last pass does with its column extremum v before storing it:
-// keep it, or take the difference other - v with negative differences 0
-// (floats: every result but one above 0, NaN and -0 included, is +0).
-enum class Finish { Keep, OtherMinus };
-
+// The positive difference a - b: negative differences 0 (floats: every
+// result but one above 0, NaN and -0 included, is +0).
 template <class T>
 inline typename Lanes<T>::V positiveDifference(typename Lanes<T>::V a, typename Lanes<T>::V b) {
   using L = Lanes<T>;
@@ -104,232 +71,227 @@ inline T positiveDifference(T a, T b) {
   }
 }
 
-// out = finish(ext(a, ext(b, c))), or with kInnerFirst ext(ext(a, b), c),
-// over n elements.
-template <class Op, class T, bool kInnerFirst, Finish F>
-void columnPass(const T* a, const T* b, const T* c, const T* other, T* out, int64_t n) {
-  using L = Lanes<T>;
-  constexpr int K = L::kCount;
-  auto finish = [&](auto v, int64_t e) {
-    if constexpr (F == Finish::Keep)
-      return v;
+// The row extremum at element e of a row whose last pixel starts at e1: three
+// pixels joined from the left, two at either end.
+template <class Op, class T, int CH>
+inline T rowExtremum(const T* s, int64_t e, int64_t e1) {
+  if (e < CH) return Op::ext(s[e], s[e + CH]);
+  if (e >= e1) return Op::ext(s[e], s[e - CH]);
+  return Op::ext(Op::ext(s[e - CH], s[e]), s[e + CH]);
+}
+
+// body(e) for the whole lane blocks at multiples of the lane count inside
+// the row's inner elements [CH, e1), which keeps the stores of rows that
+// start on a lane boundary aligned, with one line of the rows ahead fetched
+// per 64 bytes, and one(e) for the other elements: a last block moved back
+// to overlap would read ring elements its own row has already replaced.
+template <class T, int CH, class Body, class One>
+inline void sweepRow(int64_t e1, const minmax::Ahead<T>& rowsAhead, Body&& body, One&& one) {
+  constexpr int K = Lanes<T>::kCount;
+  constexpr int64_t kLine = minmax::Ahead<T>::kLine;
+  const minmax::Ahead<T> ahead = rowsAhead;
+  const int64_t b = alignUp(int64_t{CH}, int64_t{K}) < e1 ? alignUp(int64_t{CH}, int64_t{K}) : e1;
+  int64_t e = CH;
+  for (; e < b; ++e) one(e);
+  for (; e + K <= e1; e += K) {
+    if (e % kLine == 0) ahead.line(e);
+    body(e);
+  }
+  ahead.last(e1 + CH);
+  for (; e < e1; ++e) one(e);
+  for (int c = 0; c < CH; ++c) {
+    one(c);
+    one(e1 + c);
+  }
+}
+
+// The two output rows y, y + 1 (y even) a step makes from the rows
+// P = R(y-1) and Q = R(y) it keeps and the new rows N1 = R(y+1),
+// N2 = R(y+2), in the column kernel's order:
+//   Top   (y = 0, Q = R0):      x = ext(N1, Q), o1 = x, o2 = ext(x, N2)
+//   Inner:                      x = ext(Q, N1), o1 = ext(P, x), o2 = ext(N2, x)
+//   Last  (y = H - 2, no N2):   x = ext(Q, N1), o1 = ext(P, x), o2 = x
+//   Lone  (y = H - 1, no new row): o1 = ext(P, Q)
+enum class Pair { Top, Inner, Last, Lone };
+
+template <class Op, class T, Pair FM, class V>
+inline void pairRows(V p, V q, V n1, V n2, V& o1, V& o2) {
+  auto x = [](V a, V b) {
+    if constexpr (std::is_same_v<V, T>)
+      return Op::ext(a, b);
     else
-      return positiveDifference<T>(L::load(other + e), v);
+      return Op::template vext<T>(a, b);
+  };
+  if constexpr (FM == Pair::Top) {
+    o1 = x(n1, q);
+    o2 = x(o1, n2);
+  } else if constexpr (FM == Pair::Inner) {
+    const V m = x(q, n1);
+    o1 = x(p, m);
+    o2 = x(n2, m);
+  } else if constexpr (FM == Pair::Last) {
+    o2 = x(q, n1);
+    o1 = x(p, o2);
+  } else {
+    o1 = x(p, q);
+    o2 = o1;
+  }
+}
+
+// The rows a thread keeps: P and Q of the dilation, P and Q of the erosion.
+template <class T>
+struct GradientRing {
+  T* pHi;
+  T* qHi;
+  T* pLo;
+  T* qLo;
+};
+
+// One gradient step: the dilation's and the erosion's new row extrema from
+// the same loads of source rows s1 = y + 1 and s2 = y + 2, both passes'
+// rows y and y + 1, their differences into o1 and o2, and N1, N2 into the
+// ring in place of P, Q (each element is read before it is replaced).
+template <class T, int CH, Pair FM>
+void gradientPair(const T* s1, const T* s2, GradientRing<T> ring, T* o1, T* o2, int W,
+                  const minmax::Ahead<T>& ahead) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr bool kNew1 = FM != Pair::Lone;
+  constexpr bool kNew2 = FM == Pair::Top || FM == Pair::Inner;
+  T* const pHi = ring.pHi;
+  T* const qHi = ring.qHi;
+  T* const pLo = ring.pLo;
+  T* const qLo = ring.qLo;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  auto row3 = [](const T* s, int64_t e, V& hi, V& lo) {
+    const V a = L::load(s + e - CH), b = L::load(s + e), c = L::load(s + e + CH);
+    hi = MaxOp::vext<T>(MaxOp::vext<T>(a, b), c);
+    lo = MinOp::vext<T>(MinOp::vext<T>(a, b), c);
+  };
+  auto body = [&](int64_t e) {
+    V h1 = L::zero(), l1 = L::zero(), h2 = L::zero(), l2 = L::zero();
+    if constexpr (kNew1) row3(s1, e, h1, l1);
+    if constexpr (kNew2) row3(s2, e, h2, l2);
+    V hi1, hi2, lo1, lo2;
+    pairRows<MaxOp, T, FM>(L::load(pHi + e), L::load(qHi + e), h1, h2, hi1, hi2);
+    pairRows<MinOp, T, FM>(L::load(pLo + e), L::load(qLo + e), l1, l2, lo1, lo2);
+    if constexpr (kNew2) {
+      L::store(pHi + e, h1);
+      L::store(qHi + e, h2);
+      L::store(pLo + e, l1);
+      L::store(qLo + e, l2);
+    }
+    L::store(o1 + e, positiveDifference<T>(hi1, lo1));
+    L::store(o2 + e, positiveDifference<T>(hi2, lo2));
   };
   auto one = [&](int64_t e) {
-    const auto va = L::load(a + e), vb = L::load(b + e), vc = L::load(c + e);
-    const auto v = kInnerFirst ? Op::template vext<T>(Op::template vext<T>(va, vb), vc)
-                               : Op::template vext<T>(va, Op::template vext<T>(vb, vc));
-    L::store(out + e, finish(v, e));
-  };
-  if (n >= K) {
-    int64_t e = 0;
-    for (; e + K <= n; e += K) one(e);
-    if (e < n) one(n - K);
-    return;
-  }
-  for (int64_t e = 0; e < n; ++e) {
-    const T v =
-        kInnerFirst ? Op::ext(Op::ext(a[e], b[e]), c[e]) : Op::ext(a[e], Op::ext(b[e], c[e]));
-    if constexpr (F == Finish::Keep)
-      out[e] = v;
-    else
-      out[e] = positiveDifference(other[e], v);
-  }
-}
-
-// Where the next input row's extrema N are formed in the same loop as an
-// output row: the forms of the column extremum with the rows above (A) and
-// at (B) the output row.
-enum class Form { Top, Second, Even, Odd };
-
-template <class Op, class T, Form FM, class V>
-inline V combine(V n, V a, V b) {
-  auto x = [](V p, V q) {
-    if constexpr (std::is_same_v<V, T>)
-      return Op::ext(p, q);
-    else
-      return Op::template vext<T>(p, q);
-  };
-  if constexpr (FM == Form::Top)
-    return x(n, b);  // ext(R1, R0)
-  else if constexpr (FM == Form::Second)
-    return x(x(b, a), n);  // ext(ext(R1, R0), R2)
-  else if constexpr (FM == Form::Even)
-    return x(a, x(b, n));
-  else
-    return x(n, x(a, b));
-}
-
-// Row extrema N of input row s into nr and, in the same loop, output row y
-// from A, B and N; the body needs (W - 2) x CH >= one vector.
-template <class Op, class T, int CH, Form FM, Finish F>
-void rowAndColumn(const T* s, T* nr, const T* a, const T* b, const T* other, T* out, int W) {
-  using L = Lanes<T>;
-  constexpr int K = L::kCount;
-  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  rowEnds<Op, T, CH>(s, nr, e1);
-  auto body = [&](int64_t e) {
-    const auto m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
-    const auto vn = Op::template vext<T>(m, L::load(s + e + CH));
-    L::store(nr + e, vn);
-    const auto v = combine<Op, T, FM>(vn, L::load(a + e), L::load(b + e));
-    if constexpr (F == Finish::Keep)
-      L::store(out + e, v);
-    else
-      L::store(out + e, positiveDifference<T>(L::load(other + e), v));
-  };
-  int64_t e = CH;
-  for (; e + K <= e1; e += K) body(e);
-  if (e < e1) body(e1 - K);
-  auto edge = [&](int64_t k) {
-    const T v = combine<Op, T, FM>(nr[k], a[k], b[k]);
-    if constexpr (F == Finish::Keep)
-      out[k] = v;
-    else
-      out[k] = positiveDifference(other[k], v);
-  };
-  for (int c = 0; c < CH; ++c) {
-    edge(c);
-    edge(e1 + c);
-  }
-}
-
-// rowAndColumn of a dilation (rings hi) and an erosion (rings lo) of the
-// same input row from the same loads, storing the positive difference of
-// their output rows: each value gets the comparisons of its own pass.
-template <class T, int CH, Form FM>
-void rowAndColumnBoth(const T* s, T* nHi, const T* aHi, const T* bHi, T* nLo, const T* aLo,
-                      const T* bLo, T* out, int W) {
-  using L = Lanes<T>;
-  constexpr int K = L::kCount;
-  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-  rowEnds<MaxOp, T, CH>(s, nHi, e1);
-  rowEnds<MinOp, T, CH>(s, nLo, e1);
-  auto body = [&](int64_t e) {
-    const auto l = L::load(s + e - CH), m = L::load(s + e), r = L::load(s + e + CH);
-    const auto hi = MaxOp::vext<T>(MaxOp::vext<T>(l, m), r);
-    const auto lo = MinOp::vext<T>(MinOp::vext<T>(l, m), r);
-    L::store(nHi + e, hi);
-    L::store(nLo + e, lo);
-    const auto vHi = combine<MaxOp, T, FM>(hi, L::load(aHi + e), L::load(bHi + e));
-    const auto vLo = combine<MinOp, T, FM>(lo, L::load(aLo + e), L::load(bLo + e));
-    L::store(out + e, positiveDifference<T>(vHi, vLo));
-  };
-  int64_t e = CH;
-  for (; e + K <= e1; e += K) body(e);
-  if (e < e1) body(e1 - K);
-  auto edge = [&](int64_t k) {
-    out[k] = positiveDifference(combine<MaxOp, T, FM>(nHi[k], aHi[k], bHi[k]),
-                                combine<MinOp, T, FM>(nLo[k], aLo[k], bLo[k]));
-  };
-  for (int c = 0; c < CH; ++c) {
-    edge(c);
-    edge(e1 + c);
-  }
-}
-
-// One pass: the ring of its last three row extrema, filled from input rows
-// in(r) (ascending, any row from `first` on).
-template <class Op, class T, int CH, class In>
-struct Pass {
-  In in;
-  T* ring[3];
-  int W, H;
-  int next;  // the next row whose extrema the ring takes
-
-  const T* extrema(int r) {
-    for (; next <= r; ++next) rowPass<Op, T, CH>(in(next), ring[next % 3], W);
-    return ring[r % 3];
-  }
-  // Output row y of the pass, its rows in the column kernel's order: row 0
-  // ext(R1, R0), row 1 ext(ext(R1, R0), R2), the last row ext(R(H-2),
-  // R(H-1)), an even row ext(R(y-1), ext(R(y), R(y+1))) and an odd row
-  // ext(R(y+1), ext(R(y-1), R(y))) (ext(x, x) is x).
-  template <Finish F = Finish::Keep>
-  void row(int y, T* out, const T* other = nullptr) {
-    const int64_t n = static_cast<int64_t>(W) * CH;
-    if (y < H - 1 && static_cast<int64_t>(W - 2) * CH >= Lanes<T>::kCount) {
-      const T* b = extrema(y);
-      const T* a = y > 0 ? extrema(y - 1) : b;
-      if (next == y + 1) {
-        T* nr = ring[next % 3];
-        const T* s = in(next);
-        ++next;
-        if (y == 0)
-          rowAndColumn<Op, T, CH, Form::Top, F>(s, nr, a, b, other, out, W);
-        else if (y == 1)
-          rowAndColumn<Op, T, CH, Form::Second, F>(s, nr, a, b, other, out, W);
-        else if (y % 2 == 0)
-          rowAndColumn<Op, T, CH, Form::Even, F>(s, nr, a, b, other, out, W);
-        else
-          rowAndColumn<Op, T, CH, Form::Odd, F>(s, nr, a, b, other, out, W);
-        return;
-      }
+    T h1{}, l1{}, h2{}, l2{};
+    if constexpr (kNew1) {
+      h1 = rowExtremum<MaxOp, T, CH>(s1, e, e1);
+      l1 = rowExtremum<MinOp, T, CH>(s1, e, e1);
     }
-    if (y == 0) {
-      const T* r1 = extrema(1);
-      const T* r0 = extrema(0);
-      columnPass<Op, T, false, F>(r1, r0, r0, other, out, n);
-    } else if (y == 1) {
-      const T* r2 = extrema(2);
-      columnPass<Op, T, true, F>(extrema(1), extrema(0), r2, other, out, n);
-    } else if (y == H - 1) {
-      const T* last = extrema(H - 1);
-      columnPass<Op, T, false, F>(extrema(H - 2), last, last, other, out, n);
-    } else {
-      const T* below = extrema(y + 1);
-      const T* above = extrema(y - 1);
-      const T* mid = extrema(y);
-      if (y % 2 == 0)
-        columnPass<Op, T, false, F>(above, mid, below, other, out, n);
-      else
-        columnPass<Op, T, false, F>(below, above, mid, other, out, n);
+    if constexpr (kNew2) {
+      h2 = rowExtremum<MaxOp, T, CH>(s2, e, e1);
+      l2 = rowExtremum<MinOp, T, CH>(s2, e, e1);
     }
+    T hi1, hi2, lo1, lo2;
+    pairRows<MaxOp, T, FM>(pHi[e], qHi[e], h1, h2, hi1, hi2);
+    pairRows<MinOp, T, FM>(pLo[e], qLo[e], l1, l2, lo1, lo2);
+    if constexpr (kNew2) {
+      pHi[e] = h1;
+      qHi[e] = h2;
+      pLo[e] = l1;
+      qLo[e] = l2;
+    }
+    o1[e] = positiveDifference(hi1, lo1);
+    o2[e] = positiveDifference(hi2, lo2);
+  };
+  sweepRow<T, CH>(e1, ahead, body, one);
+}
+
+// What a single pass's step does with its output value v of row k (0 for
+// y, 1 for y + 1) at element e before storing it.
+template <class T>
+struct Keep {
+  typename Lanes<T>::V operator()(int, int64_t, typename Lanes<T>::V v) const { return v; }
+  T operator()(int, int64_t, T v) const { return v; }
+};
+// The positive difference with the other image's rows: other - v with
+// kOtherFirst, else v - other.
+template <class T, bool kOtherFirst>
+struct Minus {
+  const T* other[2];
+  typename Lanes<T>::V operator()(int k, int64_t e, typename Lanes<T>::V v) const {
+    const auto o = Lanes<T>::load(other[k] + e);
+    return kOtherFirst ? positiveDifference<T>(o, v) : positiveDifference<T>(v, o);
+  }
+  T operator()(int k, int64_t e, T v) const {
+    return kOtherFirst ? positiveDifference(other[k][e], v) : positiveDifference(v, other[k][e]);
   }
 };
 
-template <class Op, class T, int CH, class In>
-Pass<Op, T, CH, In> makePass(In in, T* const* rows, RoiSize roi, int firstRow) {
-  return Pass<Op, T, CH, In>{
-      in, {rows[0], rows[1], rows[2]}, roi.width, roi.height, firstRow > 0 ? firstRow : 0};
-}
-
-// Gradient row y of a dilation and an erosion over the same input rows:
-// where both take the next input row in the same loop as row y, its loads
-// serve both; else the dilated row goes through tmp.
-template <class T, int CH, class In>
-void gradientRow(Pass<MaxOp, T, CH, In>& hi, Pass<MinOp, T, CH, In>& lo, int y, T* out, T* tmp) {
-  if (y < hi.H - 1 && static_cast<int64_t>(hi.W - 2) * CH >= Lanes<T>::kCount) {
-    const T* bHi = hi.extrema(y);
-    const T* aHi = y > 0 ? hi.extrema(y - 1) : bHi;
-    const T* bLo = lo.extrema(y);
-    const T* aLo = y > 0 ? lo.extrema(y - 1) : bLo;
-    if (hi.next == y + 1 && lo.next == y + 1) {
-      T* nHi = hi.ring[hi.next % 3];
-      T* nLo = lo.ring[lo.next % 3];
-      const T* s = hi.in(hi.next);
-      ++hi.next;
-      ++lo.next;
-      if (y == 0)
-        rowAndColumnBoth<T, CH, Form::Top>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
-      else if (y == 1)
-        rowAndColumnBoth<T, CH, Form::Second>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
-      else if (y % 2 == 0)
-        rowAndColumnBoth<T, CH, Form::Even>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
-      else
-        rowAndColumnBoth<T, CH, Form::Odd>(s, nHi, aHi, bHi, nLo, aLo, bLo, out, hi.W);
-      return;
+// One step of a single pass Op: the new row extrema of rows s1 and s2, the
+// output rows y and y + 1 through fin into o1 and o2, and N1, N2 into the
+// ring rows p and q in place of P, Q.
+template <class Op, class T, int CH, Pair FM, class Fin>
+void passPair(const T* s1, const T* s2, T* p, T* q, T* o1, T* o2, int W, const Fin& fin,
+              const minmax::Ahead<T>& ahead) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr bool kNew1 = FM != Pair::Lone;
+  constexpr bool kNew2 = FM == Pair::Top || FM == Pair::Inner;
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  auto row3 = [](const T* s, int64_t e) {
+    const V m = Op::template vext<T>(L::load(s + e - CH), L::load(s + e));
+    return Op::template vext<T>(m, L::load(s + e + CH));
+  };
+  auto body = [&](int64_t e) {
+    const V n1 = kNew1 ? row3(s1, e) : L::zero();
+    const V n2 = kNew2 ? row3(s2, e) : L::zero();
+    V v1, v2;
+    pairRows<Op, T, FM>(L::load(p + e), L::load(q + e), n1, n2, v1, v2);
+    if constexpr (kNew2) {
+      L::store(p + e, n1);
+      L::store(q + e, n2);
     }
-  }
-  hi.row(y, tmp);
-  lo.template row<Finish::OtherMinus>(y, out, tmp);
+    L::store(o1 + e, fin(0, e, v1));
+    L::store(o2 + e, fin(1, e, v2));
+  };
+  auto one = [&](int64_t e) {
+    const T n1 = kNew1 ? rowExtremum<Op, T, CH>(s1, e, e1) : T{};
+    const T n2 = kNew2 ? rowExtremum<Op, T, CH>(s2, e, e1) : T{};
+    T v1, v2;
+    pairRows<Op, T, FM>(p[e], q[e], n1, n2, v1, v2);
+    if constexpr (kNew2) {
+      p[e] = n1;
+      q[e] = n2;
+    }
+    o1[e] = fin(0, e, v1);
+    o2[e] = fin(1, e, v2);
+  };
+  sweepRow<T, CH>(e1, ahead, body, one);
 }
 
-// Row buffers one thread needs, and the rows of `pitch` bytes the caller
-// gives it from `area`.
-constexpr int kRowsPerThread = 7;
-constexpr int kPrefetchRows = 6;
+// The step of a single pass at even row y of H over input rows in(r).
+template <class Op, class T, int CH, class In, class Fin>
+void passStep(In in, int y, int H, T* p, T* q, T* o1, T* o2, int W, const Fin& fin,
+              const minmax::Ahead<T>& ahead) {
+  if (y == H - 1)
+    passPair<Op, T, CH, Pair::Lone>(nullptr, nullptr, p, q, o1, o2, W, fin, ahead);
+  else if (y == H - 2)
+    passPair<Op, T, CH, Pair::Last>(in(y + 1), nullptr, p, q, o1, o2, W, fin, ahead);
+  else if (y == 0)
+    passPair<Op, T, CH, Pair::Top>(in(1), in(2), p, q, o1, o2, W, fin, ahead);
+  else
+    passPair<Op, T, CH, Pair::Inner>(in(y + 1), in(y + 2), p, q, o1, o2, W, fin, ahead);
+}
+
+// The row extrema of one row into r.
+template <class Op, class T, int CH>
+void rowExtrema(const T* s, T* r, int W) {
+  const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+  for (int64_t e = 0; e < e1 + CH; ++e) r[e] = rowExtremum<Op, T, CH>(s, e, e1);
+}
 
 // Bytes of image a band should have before another thread is worth its
 // start.
@@ -340,27 +302,113 @@ constexpr int64_t kBandBytes = int64_t{1} << 16;
 // passes over the source rows, dilation - erosion.
 enum class Composite { Open, Close, Tophat, Blackhat, Gradient };
 
-// The float gradient: dilation and erosion over the same source rows.
+// Row buffers one float thread needs, rows of `pitch` bytes the caller gives
+// it from `area`; each road keeps a spare row for the outputs of a step that
+// fall outside the thread's band. The gradient: the two rings. The others:
+// the first pass's ring, its last three output rows and the second pass's
+// ring.
+constexpr int floatRows(Composite op) { return op == Composite::Gradient ? 5 : 8; }
+
+// The float gradient, rows [y0, y1): steps of two output rows from an even
+// row on, so that each row gets the form the filter gives it whatever band
+// it falls in; a step's row outside the band goes to the spare row.
+template <class T, int CH>
+void gradientRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
+                  int y0, int y1) {
+  const int W = roi.width, H = roi.height;
+  auto src = [=](int r) { return rowAt(pSrc, srcStep, r); };
+  auto srcAhead = [=](int r) { return r < H ? src(r) : nullptr; };
+  auto dstAhead = [=](int r) { return r < y1 ? rowAt(pDst, dstStep, r) : nullptr; };
+  const GradientRing<T> ring{rows[0], rows[1], rows[2], rows[3]};
+  T* const spare = rows[4];
+  const int p0 = y0 - y0 % 2;
+  // The ring holds R(p0 - 1) and R(p0) of both passes (R0 in Q at the top).
+  auto prime = [&](int r, T* hi, T* lo) {
+    const T* s = src(r);
+    const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
+    for (int64_t e = 0; e <= e1 + CH - 1; ++e) {
+      hi[e] = rowExtremum<MaxOp, T, CH>(s, e, e1);
+      lo[e] = rowExtremum<MinOp, T, CH>(s, e, e1);
+    }
+  };
+  if (p0 > 0) prime(p0 - 1, ring.pHi, ring.pLo);
+  prime(p0, ring.qHi, ring.qLo);
+  for (int y = p0; y < y1; y += 2) {
+    // The next step's source and destination rows.
+    const minmax::Ahead<T> ahead{
+        {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
+    T* o1 = y >= y0 ? rowAt(pDst, dstStep, y) : spare;
+    T* o2 = y + 1 < y1 ? rowAt(pDst, dstStep, y + 1) : spare;
+    if (y == H - 1)
+      gradientPair<T, CH, Pair::Lone>(nullptr, nullptr, ring, o1, o2, W, ahead);
+    else if (y == H - 2)
+      gradientPair<T, CH, Pair::Last>(src(y + 1), nullptr, ring, o1, o2, W, ahead);
+    else if (y == 0)
+      gradientPair<T, CH, Pair::Top>(src(1), src(2), ring, o1, o2, W, ahead);
+    else
+      gradientPair<T, CH, Pair::Inner>(src(y + 1), src(y + 2), ring, o1, o2, W, ahead);
+  }
+}
+
+// The float opening and closing, and the differences with the source, rows
+// [y0, y1): the first pass runs one step (two rows) ahead of the second,
+// whose rows E(r) it keeps in three rows; the second pass's steps start
+// from an even row as the gradient's do.
+template <class T, int CH, Composite op>
+void openingRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
+                 int y0, int y1) {
+  constexpr bool kOpening = op == Composite::Open || op == Composite::Tophat;
+  using First = std::conditional_t<kOpening, MinOp, MaxOp>;
+  using Second = std::conditional_t<kOpening, MaxOp, MinOp>;
+  const int W = roi.width, H = roi.height;
+  auto src = [=](int r) { return rowAt(pSrc, srcStep, r); };
+  auto srcAhead = [=](int r) { return r < H ? src(r) : nullptr; };
+  auto dstAhead = [=](int r) { return r < y1 ? rowAt(pDst, dstStep, r) : nullptr; };
+  T* const fp = rows[0];
+  T* const fq = rows[1];
+  auto firstRow = [rows](int r) -> T* { return rows[2 + r % 3]; };
+  T* const sp = rows[5];
+  T* const sq = rows[6];
+  T* const spare = rows[7];
+  // The first pass's step at even row r: E(r) and E(r + 1).
+  auto first = [&](int r) {
+    if (r < H)
+      passStep<First, T, CH>(src, r, H, fp, fq, firstRow(r), r + 1 < H ? firstRow(r + 1) : spare, W,
+                             Keep<T>{}, {{srcAhead(r + 3), srcAhead(r + 4), nullptr, nullptr}});
+  };
+  const int p0 = y0 - y0 % 2;
+  const int f0 = p0 >= 2 ? p0 - 2 : 0;
+  if (f0 > 0) rowExtrema<First, T, CH>(src(f0 - 1), fp, W);
+  rowExtrema<First, T, CH>(src(f0), fq, W);
+  first(f0);
+  if (f0 != p0) first(p0);
+  if (p0 > 0) rowExtrema<Second, T, CH>(firstRow(p0 - 1), sp, W);
+  rowExtrema<Second, T, CH>(firstRow(p0), sq, W);
+  for (int y = p0; y < y1; y += 2) {
+    first(y + 2);
+    T* o1 = y >= y0 ? rowAt(pDst, dstStep, y) : spare;
+    T* o2 = y + 1 < y1 ? rowAt(pDst, dstStep, y + 1) : spare;
+    const T* other[2] = {src(y), src(y + 1 < H ? y + 1 : y)};
+    auto second = [&](const auto& fin) {
+      passStep<Second, T, CH>(firstRow, y, H, sp, sq, o1, o2, W, fin,
+                              {{dstAhead(y + 2), dstAhead(y + 3), nullptr, nullptr}});
+    };
+    if constexpr (op == Composite::Tophat)
+      second(Minus<T, true>{{other[0], other[1]}});
+    else if constexpr (op == Composite::Blackhat)
+      second(Minus<T, false>{{other[0], other[1]}});
+    else
+      second(Keep<T>{});
+  }
+}
+
 template <class T, int CH, Composite op>
 void compositeRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, T* const* rows,
                    int y0, int y1) {
-  auto srcRow = [=](int r) { return rowAt(pSrc, srcStep, r); };
-  const int64_t rowBytes = static_cast<int64_t>(roi.width) * CH * sizeof(T);
-  // Source rows are fetched a few rows ahead of the first pass.
-  auto prefetch = [=](int y) {
-    const int r = y + kPrefetchRows < roi.height ? y + kPrefetchRows : roi.height - 1;
-    const char* p = reinterpret_cast<const char*>(srcRow(r));
-    for (int64_t b = 0; b < rowBytes; b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
-  };
-  // Floats run only the gradient row by row; their other composites
-  // measured faster as two filter passes.
-  static_assert(op == Composite::Gradient, "the float gradient");
-  auto dil = makePass<MaxOp, T, CH>(srcRow, rows, roi, y0 - 1);
-  auto ero = makePass<MinOp, T, CH>(srcRow, rows + 3, roi, y0 - 1);
-  for (int y = y0; y < y1; ++y) {
-    prefetch(y);
-    gradientRow(dil, ero, y, rowAt(pDst, dstStep, y), rows[6]);
-  }
+  if constexpr (op == Composite::Gradient)
+    gradientRows<T, CH>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+  else
+    openingRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
 }
 
 // Integer composites on the register road (minmax/box3.h): every output
@@ -476,10 +524,9 @@ void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, ui
       compositeRowsInt<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
     });
   else
-    overTeam<kRowsPerThread, T, CH>(
-        roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
-          compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
-        });
+    overTeam<floatRows(op), T, CH>(roi, area, pitch, areaRows, [&](T* const* rows, int y0, int y1) {
+      compositeRows<T, CH, op>(pSrc, srcStep, pDst, dstStep, roi, rows, y0, y1);
+    });
 }
 
 }  // namespace pxl::morph::square3
