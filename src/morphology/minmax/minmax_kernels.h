@@ -709,6 +709,14 @@ template <class T>
 inline bool streamColumn(int H, int64_t len) {
   return streamPiece(static_cast<int64_t>(H) * len, sizeof(T) == 1 ? 1 : 2);
 }
+// The float height-7 register pass over interleaved pixels streams from
+// half that size, as soon as source and destination together overflow the
+// cache: the pass then reads the source from memory, and its plain stores
+// would fetch every destination line from there as well before writing it.
+template <class T>
+inline bool streamRegisterColumn(int H, int64_t len) {
+  return streamColumn<T>(H, 2 * len);
+}
 }  // namespace detail
 
 // What the caller does with destination rows once the filter has finished
@@ -1552,8 +1560,10 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       roi.width,  len,
       mask.width, anchor.x,
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
-  const bool stream =
-      !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
+  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool stream = !done.reread && done.fn == nullptr &&
+                      (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
+                                    : detail::streamColumn<T>(roi.height, len));
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
