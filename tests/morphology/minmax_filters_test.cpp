@@ -168,10 +168,12 @@ TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
 }
 
 // Aligned destination rows stream when the image is at least the cache
-// share and use ordinary stores below it; the results are the same.
+// share and use ordinary stores below it; the results are the same. 12000
+// bytes lies between the two shares of the 16x40 float images of several
+// channels with a 7 row mask, which stream from the smaller one.
 TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
   fakecore::Scope scope;
-  for (int cache : {0, 64, 1 << 30}) {
+  for (int cache : {0, 64, 12000, 1 << 30}) {
     fakecore::setCacheSize(cache);
     uint32_t seed = 900;
     for (int mH : {3, 5, 4, 9, 7})
@@ -182,6 +184,8 @@ TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
         ASSERT_TRUE(runCase(k8u[3], 16, 40, RoiSize{5, mH}, ImagePoint{2, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[0], 16, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[5], 4, 40, RoiSize{2, mH}, ImagePoint{0, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[2], 16, 40, RoiSize{7, mH}, ImagePoint{3, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[5], 16, 40, RoiSize{7, mH}, ImagePoint{6, ay}, ++seed, 0));
       }
   }
 }

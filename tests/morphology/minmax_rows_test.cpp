@@ -255,6 +255,53 @@ TEST(MinMaxRowKernels, FloatRegisterWindowsKeepNanAndSignedZeros) {
   checkFloatRegistersKeepTheJoins<MinOp, 8>();
 }
 
+// The float window-7 body of three channels held in registers
+// against the doubling in a buffer, on rows of NaN of both signs, zeros of
+// both signs, infinities and ones: every anchor (the body then starts at
+// another element), every width from one window up to 70 and frame-wide
+// rows, the body's bounds at a guard page on both sides so that a read or
+// write past them faults, the rest of the destination untouched.
+template <class Op, int Ch>
+void checkPixelBodyKeepsTheJoins() {
+  constexpr int N = 7;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {nan,
+                            -nan,
+                            0.0f,
+                            -0.0f,
+                            1.0f,
+                            -1.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+  std::vector<int> widths;
+  for (int W = N; W <= kMaxWidth; ++W) widths.push_back(W);
+  widths.push_back(1920);
+  for (int W : widths)
+    for (int a = 0; a < N; ++a) {
+      const int64_t e0 = static_cast<int64_t>(a) * Ch,
+                    e1 = static_cast<int64_t>(W - N + a + 1) * Ch;
+      // Source elements e0 .. e1 + (N - 1) * Ch - 1 are the body's windows.
+      const int64_t srcLen = e1 - e0 + (N - 1) * Ch;
+      GuardedBuffer src(sizeof(float) * srcLen,
+                        (W + a) % 2 ? GuardedBuffer::Tight::Start : GuardedBuffer::Tight::End);
+      GuardedBuffer got(sizeof(float) * e1), want(sizeof(float) * e1);
+      float* s = reinterpret_cast<float*>(src.data());
+      std::mt19937 gen(W * 8 + a + Ch);
+      for (int64_t i = 0; i < srcLen; ++i) s[i] = specials[gen() % 8];
+      std::memset(got.data(), 0x5C, sizeof(float) * e1);
+      std::memset(want.data(), 0x5C, sizeof(float) * e1);
+      fixedBodyPixels<Op, Ch>(s - e0, reinterpret_cast<float*>(got.data()), e0, e1);
+      fixedBodyDoubling<Op, float, Ch, N>(s - e0, reinterpret_cast<float*>(want.data()), e0, e1);
+      ASSERT_EQ(std::memcmp(got.data(), want.data(), sizeof(float) * e1), 0)
+          << "channels " << Ch << " width " << W << " anchor " << a;
+    }
+}
+
+TEST(MinMaxRowKernels, FloatPixelWindowsKeepNanAndSignedZeros) {
+  checkPixelBodyKeepsTheJoins<MaxOp, 3>();
+  checkPixelBodyKeepsTheJoins<MinOp, 3>();
+}
+
 TEST(MinMaxRowKernels, WidthThreeKernelsOfEveryTypeFromWidthOne) {
   const Rows<uint8_t, 1> r8;
   const Rows<uint16_t, 1> r16;

@@ -495,6 +495,58 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
+// Float window 7 of three channels with the joins of fixedBodyDoubling
+// (pairs ext(S(i), S(i + 3)), quads ext(P(i), P(i + 6)), then ext(Q(i),
+// Q(i + 9))) in one pass of registers: the pairs of each lane block from
+// two loads one pixel apart, the pairs and quads two and three pixels on
+// cut from the blocks already held (shiftPair), so a block costs two
+// loads, three extrema, two shifts and one store instead of three passes
+// through a buffer whose loads straddle cache lines. Four channels keep
+// the buffer: the same pass in registers measured slower there, bound by
+// the loads of the source row. Block j needs pairs up to block j + kLag.
+// Same contract as fixedBodyDirect; the blocks whose pairs would read past
+// the row go to fixedBodyDoubling.
+template <class Op, int Ch>
+inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e1) {
+  static_assert(Ch == 3, "three channels");
+  using L = Lanes<float>;
+  using V = typename L::V;
+  constexpr int K = L::kCount;
+  constexpr int kQ = 2 * Ch, kR = 3 * Ch;  // offsets of the quads' and the result's second join
+  constexpr int cP = (kQ + K - 1) / K, cQ = (kR + K - 1) / K, kLag = cP + cQ;
+  auto x = [](V a, V b) PXL_ALWAYS_INLINE { return Op::template vext<float>(a, b); };
+  // Block j of w shifted by `off` elements, from blocks j + off / K and the next.
+  auto cut = [](const V* w, auto off) PXL_ALWAYS_INLINE {
+    constexpr int o = decltype(off)::value;
+    if constexpr (o % K == 0)
+      return w[o / K];
+    else
+      return shiftPair<(o % K) * 4>(w[o / K], w[o / K + 1]);
+  };
+  const float* b = base + e0;
+  const int64_t n = e1 - e0, lim = n + 6 * Ch;  // outputs, readable source elements
+  auto pairs = [&](int64_t j)
+                   PXL_ALWAYS_INLINE { return x(L::load(b + j * K), L::load(b + j * K + Ch)); };
+  int64_t j = 0;
+  if (K <= n && kLag * K + Ch + K <= lim) {
+    V pw[cP + 1], qw[cQ + 1];  // pairs of blocks j + cQ .. j + kLag, quads of j .. j + cQ
+    {
+      V p0[kLag + 1];
+      for (int t = 0; t < kLag; ++t) p0[t] = pairs(t);
+      for (int t = 0; t < cQ; ++t) qw[t] = x(p0[t], cut(p0 + t, std::integral_constant<int, kQ>{}));
+      for (int t = 0; t < cP; ++t) pw[t] = p0[cQ + t];
+    }
+    for (; (j + 1) * K <= n && (j + kLag) * K + Ch + K <= lim; ++j) {
+      pw[cP] = pairs(j + kLag);
+      qw[cQ] = x(pw[0], cut(pw, std::integral_constant<int, kQ>{}));
+      L::store(out + e0 + j * K, x(qw[0], cut(qw, std::integral_constant<int, kR>{})));
+      for (int t = 0; t < cP; ++t) pw[t] = pw[t + 1];
+      for (int t = 0; t < cQ; ++t) qw[t] = qw[t + 1];
+    }
+  }
+  if (e0 + j * K < e1) fixedBodyDoubling<Op, float, Ch, 7>(base, out, e0 + j * K, e1);
+}
+
 // The windows of a fixed window N clipped at the row ends, anchor a: a
 // running prefix from the left end over pixels 0 .. min(a, W) - 1 and a
 // running suffix from the right end over pixels max(a, W - N + a + 1) ..
@@ -553,6 +605,8 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
   if constexpr (RegisterDoubling<T, Ch, N>::kFits)
     fixedBodyRegisters<Op, T, Ch, N>(src - e0, out, e0, e1);
+  else if constexpr (std::is_same_v<T, float> && N == 7 && Ch == 3)
+    fixedBodyPixels<Op, Ch>(src - e0, out, e0, e1);
   else if constexpr (N >= kDoublingFrom<T>)
     fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
   else
@@ -708,6 +762,14 @@ inline void bottomRows(const ColumnFrame<T>& f, int H, int ay, int y, Buf buf) {
 template <class T>
 inline bool streamColumn(int H, int64_t len) {
   return streamPiece(static_cast<int64_t>(H) * len, sizeof(T) == 1 ? 1 : 2);
+}
+// The float height-7 register pass over interleaved pixels streams from
+// half that size, as soon as source and destination together overflow the
+// cache: the pass then reads the source from memory, and its plain stores
+// would fetch every destination line from there as well before writing it.
+template <class T>
+inline bool streamRegisterColumn(int H, int64_t len) {
+  return streamColumn<T>(H, 2 * len);
 }
 }  // namespace detail
 
@@ -1552,8 +1614,10 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       roi.width,  len,
       mask.width, anchor.x,
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
-  const bool stream =
-      !done.reread && done.fn == nullptr && detail::streamColumn<T>(roi.height, len);
+  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool stream = !done.reread && done.fn == nullptr &&
+                      (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
+                                    : detail::streamColumn<T>(roi.height, len));
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
