@@ -73,12 +73,15 @@ void foldedGivesTheSeparatePassesBits() {
   uint32_t seed = 7000 + Ch;
   for (int N = 2; N <= 6; ++N) {
     // The narrowest rows the folded sweep takes (a whole lane block of whole
-    // windows), a few around them, widths with every remainder of a lane
-    // block, and a frame-wide row.
+    // windows) and the next two lane blocks' worth of widths, so the sweep
+    // meets no body block, one and two, with every split of the blocks
+    // before and after them; widths with every remainder of a lane block,
+    // and a frame-wide row.
     const int narrowest = std::max(2 * N, N - 1 + (K + Ch - 1) / Ch);
-    std::vector<int> widths = {narrowest, narrowest + 1, narrowest + 2, 31, 32, 33, 70, 1920};
+    std::vector<int> widths = {31, 32, 33, 70, 1920};
+    for (int W = narrowest; W <= narrowest + (2 * K + Ch - 1) / Ch; ++W) widths.push_back(W);
     for (int W : widths)
-      for (int H : {6, 7, 12})
+      for (int H : {6, 7, 9, 12})
         for (int a = 0; a < N; ++a)
           for (int ay = 0; ay < 3; ++ay) {
             const bool adversarial = std::is_floating_point_v<T> && (seed & 1);

@@ -682,8 +682,11 @@ void pairStepFused(const PairStep<T>& q) {
     L::store(r1 + b1 - K, rowv(p1, b1 - K));
     L::store(r2 + b1 - K, rowv(p2, b1 - K));
   }
+  // Three loops, so the body blocks carry no test of where they lie: the
+  // blocks before f0 and from f1 take their row results from the ring, the
+  // body blocks compute them; the rows ahead are fetched over the body.
   auto run = [&](auto streamed) {
-    auto put = [&](int64_t e, typename L::V R1, typename L::V R2) {
+    auto put = [&](int64_t e, typename L::V R1, typename L::V R2) PXL_ALWAYS_INLINE {
       const auto x = Op::template vext<T>(L::load(r0 + e), R1);
       const auto v1 = Op::template vext<T>(L::load(rm1 + e), x);
       const auto v2 = Op::template vext<T>(R2, x);
@@ -695,16 +698,22 @@ void pairStepFused(const PairStep<T>& q) {
         L::store(o2 + e, v2);
       }
     };
-    return sweep(len, ahead, [&](int64_t i) {
-      if (i >= f0 && i + K <= f1) {
-        const auto R1 = rowv(p1, i), R2 = rowv(p2, i);
-        L::store(r1 + i, R1);
-        L::store(r2 + i, R2);
-        put(i, R1, R2);
-      } else {
-        put(i, L::load(r1 + i), L::load(r2 + i));
-      }
-    });
+    auto fromRing = [&](int64_t i) PXL_ALWAYS_INLINE { put(i, L::load(r1 + i), L::load(r2 + i)); };
+    int64_t i = 0;
+    for (; i < f0; i += K) fromRing(i);
+    Ahead<T> bodyAhead = ahead;
+    for (const T*& r : bodyAhead.rows)
+      if (r) r += f0;
+    i = f0 + sweep(f1 - f0, bodyAhead, [&](int64_t j) PXL_ALWAYS_INLINE {
+          const int64_t e = f0 + j;
+          const auto R1 = rowv(p1, e), R2 = rowv(p2, e);
+          L::store(r1 + e, R1);
+          L::store(r2 + e, R2);
+          put(e, R1, R2);
+        });
+    for (; i + K <= len; i += K) fromRing(i);
+    ahead.last(len);
+    return i;
   };
   const bool nt =
       q.stream && ((reinterpret_cast<uintptr_t>(o1) | reinterpret_cast<uintptr_t>(o2)) & 15) == 0;
