@@ -319,8 +319,8 @@ std::vector<T> byFilters(Op op, const std::vector<T>& src, int w, int h) {
 // the size from which it runs row by row (6 x 6 with room for the row
 // buffers in the temporary image), every width 1 to 70 and a frame-wide
 // row, heights 1 to 9 (single rows and pairs of rows, the last pair cut
-// short) and a taller one, uneven steps, a state in a guarded block of the
-// queried size full of garbage.
+// short) and a taller one, uneven steps and 16-byte aligned rows, a state
+// in a guarded block of the queried size full of garbage.
 TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   using T = typename TypeParam::Elem;
   constexpr int CH = TypeParam::kCh;
@@ -342,7 +342,9 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
       ASSERT_EQ(A::advInit(st, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
       const std::vector<T> src = seed % 2 ? specialPixels<T>(static_cast<size_t>(w) * h * CH, seed)
                                           : randomPixels<T>(w, h, CH, seed);
-      auto in = image<T>(w, h, CH, 1 + seed % 3);
+      // Half the sources on 16-byte row boundaries, which the integer
+      // passes read with aligned loads.
+      auto in = seed % 4 < 2 ? alignedImage<T>(w, h, CH) : image<T>(w, h, CH, 1 + seed % 3);
       put(in, src);
       for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
         auto out = image<T>(w, h, CH, 2 + seed % 5);
