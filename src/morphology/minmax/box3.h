@@ -88,12 +88,12 @@ PXL_ALWAYS_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert
   constexpr int kB = Ch * static_cast<int>(sizeof(T));  // bytes of one pixel
   constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
   V p[N], c[N], n[N], l[N], r[N];
-  vert(0, c, std::true_type{});
+  vert(0, c);
   // The block before the first repeats the first pixel in its top lanes.
   for (int k = 0; k < N; ++k) p[k] = _mm_slli_si128(c[k], 16 - kB);
   int64_t e = 0;
   auto step = [&](int64_t at, bool streamed) PXL_ALWAYS_INLINE {
-    vert(at + K, n, std::true_type{});
+    vert(at + K, n);
     for (int k = 0; k < N; ++k) {
       l[k] = shiftPair<16 - kB>(p[k], c[k]);
       r[k] = shiftPair<kB>(c[k], n[k]);
@@ -123,16 +123,16 @@ PXL_ALWAYS_INLINE inline void sweep(int64_t len, bool nt, const Pre& preIn, Vert
   // at least K, and len - e lies in [K, 2K).
   auto blockAt = [&](int64_t at) PXL_ALWAYS_INLINE {
     V q[N];
-    vert(at, q, std::false_type{});
+    vert(at, q);
     if (at == 0) {
       for (int k = 0; k < N; ++k) l[k] = shiftPair<16 - kB>(_mm_slli_si128(q[k], 16 - kB), q[k]);
     } else {
-      vert(at - Ch, l, std::false_type{});
+      vert(at - Ch, l);
     }
     if (at + K == len) {
       for (int k = 0; k < N; ++k) r[k] = shiftPair<kB>(q[k], _mm_srli_si128(q[k], 16 - kB));
     } else {
-      vert(at + Ch, r, std::false_type{});
+      vert(at + Ch, r);
     }
     out(at, l, q, r, false);
   };
@@ -156,21 +156,6 @@ inline bool bothAligned(const void* a, const void* b) {
   return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 15) == 0;
 }
 
-// With the source rows that the extrema read on 16-byte boundaries, the
-// blocks at multiples of a lane block take aligned loads, which the extrema
-// read straight from memory: three fewer instructions a block pair, some 5%
-// of the sweep. The row-end blocks lie anywhere and load unaligned.
-inline bool rowsAligned(const void* a, const void* c, const void* d) {
-  return bothAligned(a, c) && bothAligned(d, d);
-}
-template <class T, class RowsAligned, class BlockAligned>
-PXL_ALWAYS_INLINE inline typename Lanes<T>::V load(const T* p, RowsAligned, BlockAligned) {
-  if constexpr (RowsAligned::value && BlockAligned::value)
-    return Lanes<T>::loadAligned(p);
-  else
-    return Lanes<T>::load(p);
-}
-
 // Output rows o1 (and o2 with kTwo) of len >= kMinLen elements from the
 // source rows a, b, c (and d): o1 = 3x3 extremum over rows a, b, c, o2 over
 // rows b, c, d, each pixel joined with its left and right neighbour (Ch
@@ -185,25 +170,17 @@ inline void rows(const T* a, const T* b, const T* c, const T* d, T* o1, T* o2, i
   using L = Lanes<T>;
   const Fin fin = finIn;  // a local: its row pointers stay in registers
   auto x = [](V p, V q) { return Op::template vext<T>(p, q); };
-  auto run = [&](auto rowsAligned) PXL_ALWAYS_INLINE {
-    sweep<T, Ch, kTwo ? 2 : 1>(
-        len, stream && bothAligned(o1, o2), pre,
-        [&](int64_t e, V* v, auto blockAligned) PXL_ALWAYS_INLINE {
-          auto ld = [&](const T* p)
-                        PXL_ALWAYS_INLINE { return load(p, rowsAligned, blockAligned); };
-          const V m = x(L::load(b + e), ld(c + e));
-          v[0] = x(m, ld(a + e));
-          if constexpr (kTwo) v[1] = x(m, ld(d + e));
-        },
-        [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
-          putBlock(o1, e, fin(x(x(l[0], q[0]), r[0]), 0, e), streamed);
-          if constexpr (kTwo) putBlock(o2, e, fin(x(x(l[1], q[1]), r[1]), 1, e), streamed);
-        });
-  };
-  if (rowsAligned(a, c, kTwo ? d : c))
-    run(std::true_type{});
-  else
-    run(std::false_type{});
+  sweep<T, Ch, kTwo ? 2 : 1>(
+      len, stream && bothAligned(o1, o2), pre,
+      [&](int64_t e, V* v) PXL_ALWAYS_INLINE {
+        const V m = x(L::load(b + e), L::load(c + e));
+        v[0] = x(L::load(a + e), m);
+        if constexpr (kTwo) v[1] = x(m, L::load(d + e));
+      },
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
+        putBlock(o1, e, fin(x(x(l[0], q[0]), r[0]), 0, e), streamed);
+        if constexpr (kTwo) putBlock(o2, e, fin(x(x(l[1], q[1]), r[1]), 1, e), streamed);
+      });
 }
 
 // The morphological gradient of the same rows: the 3x3 maximum minus the
@@ -214,35 +191,28 @@ inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, 
   using V = typename Lanes<T>::V;
   using L = Lanes<T>;
   constexpr int J = kTwo ? 2 : 1;  // v[k] maxima of row k, v[J + k] minima
-  auto run = [&](auto rowsAligned) PXL_ALWAYS_INLINE {
-    sweep<T, Ch, 2 * J>(
-        len, stream && bothAligned(o1, o2), pre,
-        [&](int64_t e, V* v, auto blockAligned) PXL_ALWAYS_INLINE {
-          auto ld = [&](const T* p)
-                        PXL_ALWAYS_INLINE { return load(p, rowsAligned, blockAligned); };
-          const V vb = L::load(b + e);
-          const V hi = L::max(vb, ld(c + e)), lo = L::min(vb, ld(c + e));
-          v[0] = L::max(hi, ld(a + e));
-          v[J] = L::min(lo, ld(a + e));
-          if constexpr (kTwo) {
-            v[1] = L::max(hi, ld(d + e));
-            v[J + 1] = L::min(lo, ld(d + e));
-          }
-        },
-        [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
-          auto row = [&](int k) PXL_ALWAYS_INLINE {
-            const V hi = L::max(L::max(l[k], q[k]), r[k]);
-            const V lo = L::min(L::min(l[J + k], q[J + k]), r[J + k]);
-            return L::subs(hi, lo);
-          };
-          putBlock(o1, e, row(0), streamed);
-          if constexpr (kTwo) putBlock(o2, e, row(1), streamed);
-        });
-  };
-  if (rowsAligned(a, c, kTwo ? d : c))
-    run(std::true_type{});
-  else
-    run(std::false_type{});
+  sweep<T, Ch, 2 * J>(
+      len, stream && bothAligned(o1, o2), pre,
+      [&](int64_t e, V* v) PXL_ALWAYS_INLINE {
+        const V vb = L::load(b + e), vc = L::load(c + e), va = L::load(a + e);
+        const V hi = L::max(vb, vc), lo = L::min(vb, vc);
+        v[0] = L::max(va, hi);
+        v[J] = L::min(va, lo);
+        if constexpr (kTwo) {
+          const V vd = L::load(d + e);
+          v[1] = L::max(hi, vd);
+          v[J + 1] = L::min(lo, vd);
+        }
+      },
+      [&](int64_t e, const V* l, const V* q, const V* r, bool streamed) PXL_ALWAYS_INLINE {
+        auto row = [&](int k) PXL_ALWAYS_INLINE {
+          const V hi = L::max(L::max(l[k], q[k]), r[k]);
+          const V lo = L::min(L::min(l[J + k], q[J + k]), r[J + k]);
+          return L::subs(hi, lo);
+        };
+        putBlock(o1, e, row(0), streamed);
+        if constexpr (kTwo) putBlock(o2, e, row(1), streamed);
+      });
 }
 
 }  // namespace pxl::minmax::box3
