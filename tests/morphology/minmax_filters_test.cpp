@@ -410,3 +410,54 @@ TEST(MinMaxFilters, BufferOfAWiderQueryServesNarrowerCalls) {
 }
 
 }  // namespace
+
+// The centred 3x3 window on integers whatever the alignment of its source
+// rows: every row on a 16-byte boundary, every other one, none (shifted
+// base or odd step): every width 1
+// to 70 and frame-wide rows, heights 1 to 9 and 13, all channel counts,
+// Max and Min; and tall images under teams of 1, 2, 3 and 8 alike.
+TEST(MinMaxFilters, Square3OnAlignedAndUnalignedRows) {
+  struct Layout {
+    int stepPad, mod16;  // step: row bytes rounded up to 16, plus stepPad
+  };
+  const Layout layouts[] = {{0, 0}, {8, 0}, {0, 4}, {3, 0}};
+  const RoiSize m3{3, 3};
+  const ImagePoint a1{1, 1};
+  auto place = [](int W, int H, int ch, Layout l) {
+    const int step = ((W * ch + 15) & ~15) + l.stepPad;
+    return GuardedImage<uint8_t>(W, H, ch, step,
+                                 pxltest::Place(GuardedBuffer::Tight::End, 0, 16, l.mod16));
+  };
+  std::vector<int> widths;
+  for (int W = 1; W <= 70; ++W) widths.push_back(W);
+  widths.push_back(1920);
+  uint32_t seed = 11000;
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  for (const auto& f : k8u)
+    for (Layout l : layouts)
+      for (int W : widths)
+        for (int H : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13}) {
+          const auto src = place(W, H, f.ch, l);
+          pxltest::fillRandom(src, ++seed, 0.0, 255.0);
+          const auto want = refRect(src.pixels(), W, H, f.ch, m3, a1, f.isMax);
+          ASSERT_TRUE(runTeam(f, src, m3, a1, 1, ++seed) == want)
+              << "ch " << f.ch << (f.isMax ? " max " : " min ") << W << "x" << H << " step pad "
+              << l.stepPad << " mod16 " << l.mod16;
+        }
+  for (int k : {0, 1, 4})
+    for (int W : {64, 1920})
+      for (Layout l : {layouts[0], layouts[1]}) {
+        const auto& f = k8u[k];
+        const int H = 3 * 65536 / (W * f.ch) + 7;  // three bands of 64 KiB or more
+        const auto src = place(W, H, f.ch, l);
+        pxltest::fillRandom(src, ++seed, 0.0, 255.0);
+        const auto one = runTeam(f, src, m3, a1, 1, ++seed);
+        ASSERT_TRUE(one == refRect(src.pixels(), W, H, f.ch, m3, a1, f.isMax))
+            << "ch " << f.ch << " W " << W;
+        for (int team : {2, 3, 8}) {
+          ASSERT_TRUE(runTeam(f, src, m3, a1, team, ++seed) == one)
+              << "team " << team << " ch " << f.ch << " W " << W;
+        }
+      }
+}

@@ -336,8 +336,8 @@ std::vector<T> orderPixels(size_t count, uint32_t seed) {
 // the size from which it runs row by row (6 x 6 with room for the row
 // buffers in the temporary image), every width 1 to 70 and a frame-wide
 // row, heights 1 to 13 (single rows and pairs of rows, odd and even counts,
-// so the last pair is whole or cut short), uneven steps, a state in a
-// guarded block of the queried size full of garbage.
+// so the last pair is whole or cut short), uneven steps and 16-byte aligned
+// rows, a state in a guarded block of the queried size full of garbage.
 TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   using T = typename TypeParam::Elem;
   constexpr int CH = TypeParam::kCh;
@@ -361,7 +361,8 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
       const std::vector<T> src = seed % 3 == 0   ? randomPixels<T>(w, h, CH, seed)
                                  : seed % 3 == 1 ? specialPixels<T>(count, seed)
                                                  : orderPixels<T>(count, seed);
-      auto in = image<T>(w, h, CH, 1 + seed % 3);
+      // Half the sources on 16-byte row boundaries, half off them.
+      auto in = seed % 4 < 2 ? alignedImage<T>(w, h, CH) : image<T>(w, h, CH, 1 + seed % 3);
       put(in, src);
       for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
         auto out = image<T>(w, h, CH, 2 + seed % 5);

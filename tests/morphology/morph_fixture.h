@@ -156,6 +156,14 @@ pxltest::GuardedImage<T> image(int w, int h, int ch, int extraElements = 3) {
   return pxltest::GuardedImage<T>(w, h, ch, step);
 }
 
+// An image whose rows all start on 16-byte boundaries.
+template <class T>
+pxltest::GuardedImage<T> alignedImage(int w, int h, int ch) {
+  const int step = (w * ch * static_cast<int>(sizeof(T)) + 15) & ~15;
+  return pxltest::GuardedImage<T>(w, h, ch, step,
+                                  pxltest::Place(pxltest::GuardedBuffer::Tight::End, 0, 16, 0));
+}
+
 template <class T>
 void put(const pxltest::GuardedImage<T>& img, const std::vector<T>& packed) {
   const size_t row = static_cast<size_t>(img.width()) * img.channels();
