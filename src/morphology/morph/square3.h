@@ -324,12 +324,8 @@ void gradientRows(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
   const int p0 = y0 - y0 % 2;
   // The ring holds R(p0 - 1) and R(p0) of both passes (R0 in Q at the top).
   auto prime = [&](int r, T* hi, T* lo) {
-    const T* s = src(r);
-    const int64_t e1 = static_cast<int64_t>(W - 1) * CH;
-    for (int64_t e = 0; e <= e1 + CH - 1; ++e) {
-      hi[e] = rowExtremum<MaxOp, T, CH>(s, e, e1);
-      lo[e] = rowExtremum<MinOp, T, CH>(s, e, e1);
-    }
+    rowExtrema<MaxOp, T, CH>(src(r), hi, W);
+    rowExtrema<MinOp, T, CH>(src(r), lo, W);
   };
   if (p0 > 0) prime(p0 - 1, ring.pHi, ring.pLo);
   prime(p0, ring.qHi, ring.qLo);
