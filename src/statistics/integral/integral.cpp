@@ -367,6 +367,13 @@ struct Upright : Frame<Cell, Sq> {
         if constexpr (kSq) sqOut[0] = sq.val;
       }
       const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
+      // The next row's pixels are asked for a row ahead: the output stores
+      // keep the line fetcher busy, and a block whose pixels come from
+      // memory stalls on them (a row is a few dozen lines).
+      if (y + 1 < h) {
+        const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + 1) + a - 1);
+        for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
+      }
       uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
       if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
     }
