@@ -109,23 +109,28 @@ inline void storeUp(double* out, const double* above, __m128i p) {
   LD::put<S>(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
-// Prefixes of 16 pixels within the block, as four vectors of 32-bit lanes
-// (lane i of vector k: pixels 0 .. 4k + i). Pair sums are summed up in
-// 16-bit lanes (at most 16 x 255), which gives the prefixes at the odd
-// pixels; the even ones are those less their odd pixel.
-inline void blockSums(__m128i b, __m128i v[4]) {
+// Prefixes of 16 pixels, as four vectors of 32-bit lanes (lane i of vector
+// k: the prefix before the block, carry, plus pixels 0 .. 4k + i). Pair
+// sums are summed up in 16-bit lanes within each half of the block (at most
+// 8 x 255), which gives the prefixes at the odd pixels; the even ones are
+// those less their odd pixel. The second half takes the prefix through the
+// first half's last lane on widening, one broadcast instead of a third
+// shift and add. Returns the prefix after the block (the last lane,
+// broadcast).
+inline __m128i blockSums(__m128i b, __m128i v[4], __m128i carry) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i odd = _mm_srli_epi16(b, 8);
   __m128i p = _mm_maddubs_epi16(b, _mm_set1_epi8(1));
-  p = _mm_add_epi16(p, _mm_slli_si128(p, 2));
-  p = _mm_add_epi16(p, _mm_slli_si128(p, 4));
-  p = _mm_add_epi16(p, _mm_slli_si128(p, 8));
+  p = _mm_add_epi16(p, _mm_slli_epi64(p, 16));
+  p = _mm_add_epi16(p, _mm_slli_epi64(p, 32));
   const __m128i even = _mm_sub_epi16(p, odd);
   const __m128i lo = _mm_unpacklo_epi16(even, p), hi = _mm_unpackhi_epi16(even, p);
-  v[0] = _mm_unpacklo_epi16(lo, zero);
-  v[1] = _mm_unpackhi_epi16(lo, zero);
-  v[2] = _mm_unpacklo_epi16(hi, zero);
-  v[3] = _mm_unpackhi_epi16(hi, zero);
+  v[0] = _mm_add_epi32(_mm_unpacklo_epi16(lo, zero), carry);
+  v[1] = _mm_add_epi32(_mm_unpackhi_epi16(lo, zero), carry);
+  carry = _mm_shuffle_epi32(v[1], 0xFF);
+  v[2] = _mm_add_epi32(_mm_unpacklo_epi16(hi, zero), carry);
+  v[3] = _mm_add_epi32(_mm_unpackhi_epi16(hi, zero), carry);
+  return _mm_shuffle_epi32(v[3], 0xFF);
 }
 
 // The same for squared pixels (at most 16 x 255^2 in a lane), with the
@@ -151,13 +156,6 @@ inline __m128i blockSquares(__m128i b, __m128i v[4], __m128i carry) {
     carry = _mm_shuffle_epi32(p, 0xFF);
   }
   return carry;
-}
-
-// Adds the prefix of the pixels before the block to its four vectors, and
-// returns the prefix after it (the last lane, broadcast).
-inline __m128i addCarry(__m128i v[4], __m128i carry) {
-  for (int k = 0; k < 4; ++k) v[k] = _mm_add_epi32(v[k], carry);
-  return _mm_shuffle_epi32(v[3], 0xFF);
 }
 
 // ---- Upright images -------------------------------------------------------
@@ -196,8 +194,7 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
     if constexpr (Squares) {
       carry = blockSquares(loadBytes(px + i), v, carry);
     } else {
-      blockSums(loadBytes(px + i), v);
-      carry = addCarry(v, carry);
+      carry = blockSums(loadBytes(px + i), v, carry);
     }
     // The output is fetched ahead of its stores: two outputs of a frame
     // rarely stay in the last-level cache, and a store that waits for its
@@ -367,6 +364,13 @@ struct Upright : Frame<Cell, Sq> {
         if constexpr (kSq) sqOut[0] = sq.val;
       }
       const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
+      // The next row's pixels are asked for a row ahead: the output stores
+      // keep the line fetcher busy, and a block whose pixels come from
+      // memory stalls on them (a row is a few dozen lines).
+      if (y + 1 < h) {
+        const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + 1) + a - 1);
+        for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
+      }
       uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
       if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
     }
