@@ -515,6 +515,23 @@ TEST(IntegralForms, SameCellsWhateverTheTeam) {
   }
 }
 
+// One thread makes the 32-bit tilted forms from a scratch block of running
+// sums; when the block is refused the cells are the same, and a granted
+// block is given back.
+TEST(IntegralForms, TiltedIntegerCellsWithAndWithoutScratch) {
+  for (bool refuse : {false, true})
+    for (int w : {1, 2, 17, 70, 1920}) {
+      fakecore::Scope scope;
+      fakecore::setTeamSize(1);
+      if (refuse) fakecore::failAllocationAfter(0);
+      SCOPED_TRACE(testing::Message() << w << (refuse ? " refused" : " granted"));
+      Src s(w, 11, 3, 60 + w);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, 11, kExact, false, true);
+      EXPECT_EQ(fakecore::liveBlocks(), 0);
+      if (!refuse) EXPECT_GT(fakecore::allocationCalls(), 0);
+    }
+}
+
 // Float tilted cells are made in 32-bit lanes while the offset and the two
 // rows above are whole numbers within 2^29, in double after. Frames of 255
 // whose cells pass 2^29 part-way down (from 0, from just below the limit,
