@@ -716,34 +716,49 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
 // instead of three and without reading the row two above. D(r-1, j-1) and
 // D(r, j) lie on one diagonal, so a single buffer indexed by j - r holds
 // them, each cell's difference updated in place.
+template <class Cell>
 struct DiagRow {
-  int32_t* t;         // output row r
-  const int32_t* p1;  // output row r-1
-  int32_t* d;         // d[j]: D(r-1, j-1) before the row, D(r, j) after it
+  Cell* t;         // output row r
+  const Cell* p1;  // output row r-1
+  int32_t* d;      // d[j]: D(r-1, j-1) before the row, D(r, j) after it
 };
 
-inline void diagCells(DiagRow r, int j, __m128i terms) {
+inline void diagCells(DiagRow<int32_t> r, int j, __m128i terms) {
   const __m128i d = L32::add(L32::load(r.d + j), terms);
   L32::store(r.d + j, d);
   L32::store(r.t + j, L32::add(L32::load(r.p1 + j + 1), d));
 }
-inline void diagOne(DiagRow r, int j, uint32_t terms) {
+// Double squares whose differences are exact in 32 bits (diagonalsExact).
+inline void diagCells(DiagRow<double> r, int j, __m128i terms) {
+  const __m128i d = L32::add(L32::load(r.d + j), terms);
+  L32::store(r.d + j, d);
+  LD::store(r.t + j, LD::add(LD::load(r.p1 + j + 1), _mm_cvtepi32_pd(d)));
+  LD::store(r.t + j + 2,
+            LD::add(LD::load(r.p1 + j + 3), _mm_cvtepi32_pd(_mm_unpackhi_epi64(d, d))));
+}
+template <class Cell>
+inline void diagOne(DiagRow<Cell> r, int j, uint32_t terms) {
   const uint32_t d = static_cast<uint32_t>(r.d[j]) + terms;
   r.d[j] = static_cast<int32_t>(d);
-  r.t[j] = static_cast<int32_t>(static_cast<uint32_t>(r.p1[j + 1]) + d);
+  if constexpr (std::is_same_v<Cell, double>)
+    r.t[j] = r.p1[j + 1] + static_cast<int32_t>(d);
+  else
+    r.t[j] = static_cast<int32_t>(static_cast<uint32_t>(r.p1[j + 1]) + d);
 }
 // The cells of rules 1, 3 and 4; last is the term of pixel w-1. D(r, 0)
 // starts a diagonal no row has touched yet: it is still the buffer's 0.
-inline void diagEdges(DiagRow r, int w, uint32_t last) {
+template <class Cell>
+inline void diagEdges(DiagRow<Cell> r, int w, uint32_t last) {
   r.t[0] = r.p1[1];
   diagOne(r, w, last);
   r.t[w + 1] = r.p1[w];
 }
 
-// One output row of the sums (and of the 32-bit squares with kSq), every
+// One output row of the sums (and of the squares unless Sq is void), every
 // cell 0 .. w+1.
-template <bool kSq>
-void diagonalRow(const uint8_t* s, DiagRow r, DiagRow rq, int w, int ahead) {
+template <class Sq>
+void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, int ahead) {
+  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
   const auto square = [](uint32_t v) { return v * v; };
   const auto one = [s, r, rq, square](int j) {
     diagOne(r, j, uint32_t{s[j - 1]} + s[j]);
@@ -767,14 +782,31 @@ void diagonalRow(const uint8_t* s, DiagRow r, DiagRow rq, int w, int ahead) {
   if constexpr (kSq) diagEdges(rq, w, square(s[w - 1]));
 }
 
-// Rows 2 .. h+1 of the 32-bit forms by their differences, one diagonal
+// Double squares go this road when every value on either road is an exact
+// integer well below 2^53, so that each addition is exact and the cells are
+// the same whatever the order: a cell is the offset and at most twice the
+// squares of the frame, and the three-neighbour rule adds three such values
+// before it is done, so the offset is whole and within 2^50 and the squares
+// of the frame within 2^46. Each difference, a diagonal of at most h pairs
+// of squares, stays within 2^31.
+bool diagonalsExact(double valSqr, int w, int h) {
+  constexpr double kTwo50 = 1125899906842624.0;
+  const int64_t square = 255 * 255;
+  return std::floor(valSqr) == valSqr && std::fabs(valSqr) <= kTwo50 &&
+         static_cast<int64_t>(w) * h * square <= (int64_t{1} << 46) &&
+         static_cast<int64_t>(h) * 2 * square <= INT32_MAX;
+}
+
+// Rows 2 .. h+1 of the integer forms by their differences, one diagonal
 // buffer of w + h + 1 cells per output, all 0 to begin with (row y reads
 // and writes cells h - y .. h - y + w). False, with nothing written, when
-// the buffer is not granted.
+// the buffer is not granted or double squares could round.
 template <class Sq>
 bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, SqrOut<Sq> sq,
                        int w, int h) {
   constexpr int kOutputs = std::is_void_v<Sq> ? 1 : 2;
+  if constexpr (std::is_same_v<Sq, double>)
+    if (!diagonalsExact(sq.val, w, h)) return false;
   const int64_t len = static_cast<int64_t>(w) + h + 1;
   if (len * kOutputs > INT32_MAX / 4) return false;
   int32_t* buf = pxlsMalloc_32s(static_cast<int>(len * kOutputs));
@@ -782,13 +814,10 @@ bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstSte
   std::fill_n(buf, len * kOutputs, 0);
   for (int y = 0; y < h; ++y) {
     const TiltRow<int32_t> r = tiltRowOf(dst, dstStep, y);
-    DiagRow rq{};
-    if constexpr (kOutputs == 2) {
-      const TiltRow<int32_t> q = tiltRowOf(sq.p, sq.step, y);
-      rq = {q.t, q.p1, buf + len + h - y};
-    }
-    diagonalRow<kOutputs == 2>(rowAt(src, srcStep, y), {r.t, r.p1, buf + h - y}, rq, w,
-                               kTiltSerial.ahead);
+    const auto q = tiltRowOf(sq.p, sq.step, y);
+    DiagRow<std::remove_const_t<std::remove_pointer_t<decltype(q.t)>>> rq{};
+    if constexpr (kOutputs == 2) rq = {q.t, q.p1, buf + len + h - y};
+    diagonalRow(rowAt(src, srcStep, y), {r.t, r.p1, buf + h - y}, rq, w, kTiltSerial.ahead);
   }
   pxlsFree(buf);
   return true;
@@ -883,8 +912,7 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
       }
     }
   }
-  if constexpr (std::is_same_v<Cell, int32_t> &&
-                (std::is_void_v<Sq> || std::is_same_v<Sq, int32_t>))
+  if constexpr (std::is_same_v<Cell, int32_t>)
     if (tiltedByDiagonals(src, srcStep, dst, dstStep, sq, w, h)) return;
   bool wholeAbove2 = false, wholeAbove1 = false;
   if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
