@@ -468,6 +468,15 @@ TEST(IntegralForms, LargeSumsRoundAndWrapAsTheRecurrences) {
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kExact);
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kRounding);
   }
+  // The tilted forms of the same frames in one thread, whose 32-bit sums
+  // wrap past the large offset.
+  fakecore::Scope scope;
+  fakecore::setTeamSize(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in one thread");
+    Src s(c.w, c.h, 3, 50 + c.w, c.lo, c.hi);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kRounding, false, true);
+  }
 }
 
 // Row prefixes of up to 2^31 - 1 are made in 32-bit lanes: float sums of up
