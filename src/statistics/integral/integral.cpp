@@ -13,7 +13,9 @@
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
 // Large tilted images with integer cells go over the team in blocks of rows
-// (TiltedTeam below); tilted float sums stay in the calling thread.
+// (TiltedTeam below); tilted float sums stay in the calling thread. In one
+// thread the integer cells are carried by running diagonal differences
+// (tiltedByDiagonals).
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -754,7 +756,7 @@ inline void diagEdges(DiagRow<Cell> r, int w, uint32_t last) {
   r.t[w + 1] = r.p1[w];
 }
 
-// One output row of the sums (and of the squares unless Sq is void), every
+// One output row of the sums (and of the squares, when rq has a row), every
 // cell 0 .. w+1.
 template <class Sq>
 void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, int ahead) {
