@@ -317,6 +317,9 @@ struct Offsets {
 };
 constexpr Offsets kExact{-17, 9, 0.5f, 0.25};
 constexpr Offsets kRounding{2000000000, -123456789, 3.0e7f, 1.0e17 + 24};
+// Double squares on a whole offset: every addition exact, the one-thread
+// tilted road may carry them in 32-bit differences.
+constexpr Offsets kWholeSquares{-17, 9, 0.5f, -3.0};
 
 template <class T>
 ::testing::AssertionResult sameCells(const GuardedImage<T>& got, const std::vector<T>& want,
@@ -433,8 +436,11 @@ TEST(IntegralForms, EveryWidthMatchesTheRecurrences) {
     Src s(w, h, 2 * (w % 4) + 1, 7000 + 31 * w + h);
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, w % 2 ? kExact : kRounding);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, h, kWholeSquares, false, true);
     Src full(w, h, 1, 1, 255, 255);
     expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kRounding);
+    expectAllForms(full.img.data(), full.img.step(), full.pixel(), w, h, kWholeSquares, false,
+                   true);
   }
 }
 
@@ -461,6 +467,15 @@ TEST(IntegralForms, LargeSumsRoundAndWrapAsTheRecurrences) {
     Src s(c.w, c.h, 3, 50 + c.w, c.lo, c.hi);
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kExact);
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kRounding);
+  }
+  // The tilted forms of the same frames in one thread, whose 32-bit sums
+  // wrap past the large offset.
+  fakecore::Scope scope;
+  fakecore::setTeamSize(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in one thread");
+    Src s(c.w, c.h, 3, 50 + c.w, c.lo, c.hi);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, kRounding, false, true);
   }
 }
 
@@ -512,6 +527,52 @@ TEST(IntegralForms, SameCellsWhateverTheTeam) {
     SCOPED_TRACE(testing::Message() << "wrapping sums, team " << team);
     Src s(1100, 900, 3, 7, 255, 255);
     expectAllForms(s.img.data(), s.img.step(), s.pixel(), 1100, 900, kExact, false, true);
+  }
+  for (int team : {1, 2, 3, 8}) {
+    fakecore::Scope scope;
+    fakecore::setTeamSize(team);
+    SCOPED_TRACE(testing::Message() << "whole squares, team " << team);
+    Src s(1001, 420, 3, 8 + team);
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), 1001, 420, kWholeSquares, false, true);
+  }
+}
+
+// One thread makes the 32-bit tilted forms from a scratch block of running
+// sums; when the block is refused the cells are the same, and a granted
+// block is given back.
+TEST(IntegralForms, TiltedIntegerCellsWithAndWithoutScratch) {
+  for (bool refuse : {false, true})
+    for (int w : {1, 2, 17, 70, 1920}) {
+      fakecore::Scope scope;
+      fakecore::setTeamSize(1);
+      if (refuse) fakecore::failAllocationAfter(0);
+      SCOPED_TRACE(testing::Message() << w << (refuse ? " refused" : " granted"));
+      Src s(w, 11, 3, 60 + w);
+      expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, 11, kWholeSquares, false, true);
+      EXPECT_EQ(fakecore::liveBlocks(), 0);
+      if (!refuse) EXPECT_GT(fakecore::allocationCalls(), 0);
+    }
+}
+
+// Double tilted squares take the 32-bit differences only while every sum
+// on the way is an exact integer: offsets on both sides of 2^50, at 2^52
+// (where adding two cells rounds) and off the whole numbers, signed zero,
+// and frames on both sides of the height whose differences could pass
+// 2^31, all of 255.
+TEST(IntegralForms, TiltedDoubleSquaresOnBothSidesOfTheExactRoad) {
+  const double two50 = 1125899906842624.0, two52 = 4 * two50;
+  const struct {
+    int w, h;
+    double val;
+  } cases[] = {{37, 40, two50},  {37, 40, two50 + 1}, {37, 40, -two50},  {37, 40, two52},
+               {37, 40, -two52}, {37, 40, -0.0},      {37, 40, 0.5},     {37, 40, 1.0e300},
+               {5, 16512, 4.0},  {5, 16513, 4.0},     {1920, 3, -two50}, {1920, 3, two52 + 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " val " << c.val);
+    Src s(c.w, c.h, 1, 1, 255, 255);
+    Offsets o = kExact;
+    o.d = c.val;
+    expectAllForms(s.img.data(), s.img.step(), s.pixel(), c.w, c.h, o, false, true);
   }
 }
 

@@ -13,7 +13,9 @@
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
 // Large tilted images with integer cells go over the team in blocks of rows
-// (TiltedTeam below); tilted float sums stay in the calling thread.
+// (TiltedTeam below); tilted float sums stay in the calling thread. In one
+// thread the integer cells are carried by running diagonal differences
+// (tiltedByDiagonals).
 #include "core/pxl_internal.h"
 
 #include <emmintrin.h>
@@ -29,6 +31,7 @@
 
 #include "core/checks.h"
 #include "core/lanes.h"
+#include "core/scratch.h"
 #include "core/team.h"
 
 namespace {
@@ -436,6 +439,16 @@ inline void pairSquares(const uint8_t* s, __m128i squares[4]) {
   for (int k = 0; k < 4; ++k) squares[k] = _mm_madd_epi16(squares[k], squares[k]);
 }
 
+// Both terms of the 16 cells from pixel s: cells(c, sums, squares) for
+// the four cells from c = 0, 4, 8, 12.
+template <class Cells>
+PXL_ALWAYS_INLINE inline void sumsAndSquares(const uint8_t* s, Cells cells) {
+  __m128i pairs[4];
+  pixelPairs(s, pairs);
+  for (int k = 0; k < 4; ++k)
+    cells(4 * k, _mm_madd_epi16(pairs[k], _mm_set1_epi16(1)), _mm_madd_epi16(pairs[k], pairs[k]));
+}
+
 // One tilted output row: t from p1 (row above), p2 (two rows above).
 template <class Cell>
 struct TiltRow {
@@ -584,13 +597,11 @@ void tiltedBoth(const uint8_t* s, TiltRow<int32_t> r, TiltRow<Sq> rq, int w, int
         CellMath<Sq>::tilt(rq.p1[j - 1], rq.p1[j + 1], rq.p2[j], square(s[j - 1]), square(s[j]));
   };
   const auto block = [s, r, rq, ahead](int j) {
-    __m128i pairs[4];
-    pixelPairs(s + j, pairs);
     prefetchBlock(rq.t + j, ahead);
-    for (int k = 0; k < 4; ++k) {
-      tiltCells(r, j + 4 * k, _mm_madd_epi16(pairs[k], _mm_set1_epi16(1)));
-      tiltCells(rq, j + 4 * k, _mm_madd_epi16(pairs[k], pairs[k]));
-    }
+    sumsAndSquares(s + j, [r, rq, j](int c, __m128i sums, __m128i squares) {
+      tiltCells(r, j + c, sums);
+      tiltCells(rq, j + c, squares);
+    });
   };
   const int first = std::max(lo, 1), end = std::min(hi, w);
   if (first < end) rule2Cells(r.t, first, end, ahead, block, one);
@@ -700,6 +711,124 @@ bool tiltedRow(const uint8_t* s, TiltRow<Cell> r, TiltRow<Sq> rq, int w, int lo,
   return result;
 }
 
+// 32-bit tilted cells in one thread, carried by their diagonal differences
+// D(r, j) = T(r, j) - T(r-1, j+1), j = 0 .. w. The four rules become
+//   D(r, 0) = 0,                 T(r, 0) = T(r-1, 1),
+//   D(r, j) = D(r-1, j-1) + s(j-1) + s(j), T(r, j) = T(r-1, j+1) + D(r, j)
+//                                (j = 1 .. w-1, and j = w without s(w)),
+//   T(r, w+1) = T(r-1, w),
+// and rows 0 and 1, both val, give D(1, j) = 0. Modulo 2^32 these are the
+// same cells as the three-neighbour rule, made with two additions a cell
+// instead of three and without reading the row two above. D(r-1, j-1) and
+// D(r, j) lie on one diagonal, so a single buffer indexed by j - r holds
+// them, each cell's difference updated in place.
+template <class Cell>
+struct DiagRow {
+  Cell* t;         // output row r
+  const Cell* p1;  // output row r-1
+  int32_t* d;      // d[j]: D(r-1, j-1) before the row, D(r, j) after it
+};
+
+inline void diagCells(DiagRow<int32_t> r, int j, __m128i terms) {
+  const __m128i d = L32::add(L32::load(r.d + j), terms);
+  L32::store(r.d + j, d);
+  L32::store(r.t + j, L32::add(L32::load(r.p1 + j + 1), d));
+}
+// Double squares whose differences are exact in 32 bits (diagonalsExact).
+inline void diagCells(DiagRow<double> r, int j, __m128i terms) {
+  const __m128i d = L32::add(L32::load(r.d + j), terms);
+  L32::store(r.d + j, d);
+  LD::store(r.t + j, LD::add(LD::load(r.p1 + j + 1), _mm_cvtepi32_pd(d)));
+  LD::store(r.t + j + 2,
+            LD::add(LD::load(r.p1 + j + 3), _mm_cvtepi32_pd(_mm_unpackhi_epi64(d, d))));
+}
+template <class Cell>
+inline void diagOne(DiagRow<Cell> r, int j, uint32_t terms) {
+  const uint32_t d = static_cast<uint32_t>(r.d[j]) + terms;
+  r.d[j] = static_cast<int32_t>(d);
+  if constexpr (std::is_same_v<Cell, double>)
+    r.t[j] = r.p1[j + 1] + static_cast<int32_t>(d);
+  else
+    r.t[j] = static_cast<int32_t>(static_cast<uint32_t>(r.p1[j + 1]) + d);
+}
+// The cells of rules 1, 3 and 4; last is the term of pixel w-1. D(r, 0)
+// starts a diagonal no row has touched yet: it is still the buffer's 0.
+template <class Cell>
+inline void diagEdges(DiagRow<Cell> r, int w, uint32_t last) {
+  r.t[0] = r.p1[1];
+  diagOne(r, w, last);
+  r.t[w + 1] = r.p1[w];
+}
+
+// One output row of the sums (and of the squares, when rq has a row), every
+// cell 0 .. w+1.
+template <class Sq>
+void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, int ahead) {
+  constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
+  const auto square = [](uint32_t v) { return v * v; };
+  const auto one = [s, r, rq, square](int j) {
+    diagOne(r, j, uint32_t{s[j - 1]} + s[j]);
+    if constexpr (kSq) diagOne(rq, j, square(s[j - 1]) + square(s[j]));
+  };
+  const auto block = [s, r, rq, ahead](int j) {
+    if constexpr (kSq) {
+      prefetchBlock(rq.t + j, ahead);
+      sumsAndSquares(s + j, [r, rq, j](int c, __m128i sums, __m128i squares) {
+        diagCells(r, j + c, sums);
+        diagCells(rq, j + c, squares);
+      });
+    } else {
+      __m128i terms[4];
+      pairSums(s + j, terms);
+      for (int k = 0; k < 4; ++k) diagCells(r, j + 4 * k, terms[k]);
+    }
+  };
+  if (w > 1) rule2Cells(r.t, 1, w, ahead, block, one);
+  diagEdges(r, w, s[w - 1]);
+  if constexpr (kSq) diagEdges(rq, w, square(s[w - 1]));
+}
+
+// Double squares go this road when every value on either road is an exact
+// integer well below 2^53, so that each addition is exact and the cells are
+// the same whatever the order: a cell is the offset and at most twice the
+// squares of the frame, and the three-neighbour rule adds three such values
+// before it is done, so the offset is whole and within 2^50 and the squares
+// of the frame within 2^46. Each difference, a diagonal of at most h pairs
+// of squares, stays within 2^31.
+bool diagonalsExact(double valSqr, int w, int h) {
+  constexpr double kTwo50 = 1125899906842624.0;
+  const int64_t square = 255 * 255;
+  return std::floor(valSqr) == valSqr && std::fabs(valSqr) <= kTwo50 &&
+         static_cast<int64_t>(w) * h * square <= (int64_t{1} << 46) &&
+         static_cast<int64_t>(h) * 2 * square <= INT32_MAX;
+}
+
+// Rows 2 .. h+1 of the integer forms by their differences, one diagonal
+// buffer of w + h + 1 cells per output, all 0 to begin with (row y reads
+// and writes cells h - y .. h - y + w). False, with nothing written, when
+// the buffer is not granted or double squares could round.
+template <class Sq>
+bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, SqrOut<Sq> sq,
+                       int w, int h) {
+  constexpr int kOutputs = std::is_void_v<Sq> ? 1 : 2;
+  if constexpr (std::is_same_v<Sq, double>)
+    if (!diagonalsExact(sq.val, w, h)) return false;
+  const int64_t len = static_cast<int64_t>(w) + h + 1;
+  if (len * kOutputs > INT32_MAX / 4) return false;
+  int32_t* buf = pxlsMalloc_32s(static_cast<int>(len * kOutputs));
+  if (!buf) return false;
+  std::fill_n(buf, len * kOutputs, 0);
+  for (int y = 0; y < h; ++y) {
+    const TiltRow<int32_t> r = tiltRowOf(dst, dstStep, y);
+    const auto q = tiltRowOf(sq.p, sq.step, y);
+    DiagRow<std::remove_const_t<std::remove_pointer_t<decltype(q.t)>>> rq{};
+    if constexpr (kOutputs == 2) rq = {q.t, q.p1, buf + len + h - y};
+    diagonalRow(rowAt(src, srcStep, y), {r.t, r.p1, buf + h - y}, rq, w, kTiltSerial.ahead);
+  }
+  pxlsFree(buf);
+  return true;
+}
+
 // Large tilted images with integer cells (sums modulo 2^32, squares as
 // exact integers in double: each cell is the same operation on the same
 // neighbours whoever makes it) are made over the team in blocks of kTileRows
@@ -789,6 +918,8 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
       }
     }
   }
+  if constexpr (std::is_same_v<Cell, int32_t>)
+    if (tiltedByDiagonals(src, srcStep, dst, dstStep, sq, w, h)) return;
   bool wholeAbove2 = false, wholeAbove1 = false;
   if constexpr (std::is_same_v<Cell, float>) wholeAbove2 = wholeAbove1 = wholeWithinLimit(val);
   for (int y = 0; y < h; ++y) {
