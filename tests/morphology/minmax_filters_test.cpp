@@ -170,10 +170,11 @@ TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
 // Aligned destination rows stream when the image is at least the cache
 // share and use ordinary stores below it; the results are the same. 12000
 // bytes lies between the two shares of the 16x40 float images of several
-// channels with a 7 row mask, which stream from the smaller one.
+// channels with a 7 row mask or a window of 3 columns and 3 rows, which
+// stream from the smaller one; 4000 bytes does so for one channel.
 TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
   fakecore::Scope scope;
-  for (int cache : {0, 64, 12000, 1 << 30}) {
+  for (int cache : {0, 64, 4000, 12000, 1 << 30}) {
     fakecore::setCacheSize(cache);
     uint32_t seed = 900;
     for (int mH : {3, 5, 4, 9, 7})
@@ -186,6 +187,9 @@ TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
         ASSERT_TRUE(runCase(k32f[5], 4, 40, RoiSize{2, mH}, ImagePoint{0, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[2], 16, 40, RoiSize{7, mH}, ImagePoint{3, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[5], 16, 40, RoiSize{7, mH}, ImagePoint{6, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[4], 16, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[3], 16, 40, RoiSize{3, mH}, ImagePoint{2, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[1], 19, 40, RoiSize{3, mH}, ImagePoint{0, ay}, ++seed, 0));
       }
   }
 }
