@@ -362,6 +362,31 @@ void teamsGiveOneCallsBits(const Family<T> (&families)[N]) {
 TEST(MinMaxFilters, TeamsGiveOneCallsBits8u) { teamsGiveOneCallsBits(k8u); }
 TEST(MinMaxFilters, TeamsGiveOneCallsBits32f) { teamsGiveOneCallsBits(k32f); }
 
+// The float 3x3 window streams from half the size the other windows do:
+// with a cache that small, the bands of every team give the bits of one
+// call with plain stores, signed zeros and NaN included.
+TEST(MinMaxFilters, Float3x3StreamedBandsGivePlainBits) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  uint32_t seed = 5000;
+  for (const auto& f : k32f)
+    for (int W : {6, 33, 70}) {
+      const int H = std::max(64, (7 << 15) / (W * f.ch * 4) + 7);
+      GuardedImage<float> hard(W, H, f.ch);
+      pxltest::fillOrderSensitive(hard, ++seed);
+      for (ImagePoint a : {ImagePoint{1, 1}, ImagePoint{0, 2}, ImagePoint{2, 0}}) {
+        fakecore::setCacheSize(1 << 30);
+        const auto plain = runTeam(f, hard, RoiSize{3, 3}, a, 1, ++seed);
+        fakecore::setCacheSize(64);
+        for (int team : {1, 2, 3, 8}) {
+          const auto got = runTeam(f, hard, RoiSize{3, 3}, a, team, ++seed);
+          ASSERT_TRUE(std::memcmp(got.data(), plain.data(), plain.size() * sizeof(float)) == 0)
+              << "team " << team << " ch " << f.ch << " W " << W << " anchor " << a.x << "," << a.y;
+        }
+      }
+    }
+}
+
 // A team granted more threads than the limit that sized the buffer works in
 // as many rings as the buffer holds.
 TEST(MinMaxFilters, TeamCappedByTheRingsOfTheBuffer) {
