@@ -170,10 +170,11 @@ TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
 // Aligned destination rows stream when the image is at least the cache
 // share and use ordinary stores below it; the results are the same. 12000
 // bytes lies between the two shares of the 16x40 float images of several
-// channels with a 7 row mask, which stream from the smaller one.
+// channels with a 7 row mask or a window of 3 columns and 3 rows, which
+// stream from the smaller one; 4000 bytes does so for one channel.
 TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
   fakecore::Scope scope;
-  for (int cache : {0, 64, 12000, 1 << 30}) {
+  for (int cache : {0, 64, 4000, 12000, 1 << 30}) {
     fakecore::setCacheSize(cache);
     uint32_t seed = 900;
     for (int mH : {3, 5, 4, 9, 7})
@@ -186,6 +187,9 @@ TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
         ASSERT_TRUE(runCase(k32f[5], 4, 40, RoiSize{2, mH}, ImagePoint{0, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[2], 16, 40, RoiSize{7, mH}, ImagePoint{3, ay}, ++seed, 0));
         ASSERT_TRUE(runCase(k32f[5], 16, 40, RoiSize{7, mH}, ImagePoint{6, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[4], 16, 40, RoiSize{3, mH}, ImagePoint{1, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[3], 16, 40, RoiSize{3, mH}, ImagePoint{2, ay}, ++seed, 0));
+        ASSERT_TRUE(runCase(k32f[1], 19, 40, RoiSize{3, mH}, ImagePoint{0, ay}, ++seed, 0));
       }
   }
 }
@@ -357,6 +361,31 @@ void teamsGiveOneCallsBits(const Family<T> (&families)[N]) {
 // reference.
 TEST(MinMaxFilters, TeamsGiveOneCallsBits8u) { teamsGiveOneCallsBits(k8u); }
 TEST(MinMaxFilters, TeamsGiveOneCallsBits32f) { teamsGiveOneCallsBits(k32f); }
+
+// The float 3x3 window streams from half the size the other windows do:
+// with a cache that small, the bands of every team give the bits of one
+// call with plain stores, signed zeros and NaN included.
+TEST(MinMaxFilters, Float3x3StreamedBandsGivePlainBits) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(8);
+  uint32_t seed = 5000;
+  for (const auto& f : k32f)
+    for (int W : {6, 33, 70}) {
+      const int H = std::max(64, (7 << 15) / (W * f.ch * 4) + 7);
+      GuardedImage<float> hard(W, H, f.ch);
+      pxltest::fillOrderSensitive(hard, ++seed);
+      for (ImagePoint a : {ImagePoint{1, 1}, ImagePoint{0, 2}, ImagePoint{2, 0}}) {
+        fakecore::setCacheSize(1 << 30);
+        const auto plain = runTeam(f, hard, RoiSize{3, 3}, a, 1, ++seed);
+        fakecore::setCacheSize(64);
+        for (int team : {1, 2, 3, 8}) {
+          const auto got = runTeam(f, hard, RoiSize{3, 3}, a, team, ++seed);
+          ASSERT_TRUE(std::memcmp(got.data(), plain.data(), plain.size() * sizeof(float)) == 0)
+              << "team " << team << " ch " << f.ch << " W " << W << " anchor " << a.x << "," << a.y;
+        }
+      }
+    }
+}
 
 // A team granted more threads than the limit that sized the buffer works in
 // as many rings as the buffer holds.

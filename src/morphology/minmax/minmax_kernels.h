@@ -872,8 +872,13 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   }
   for (int k = k0; k < k1; ++k) {
     const int i = MH - 1 + 2 * k, y = ay + 1 + 2 * k;
-    const Ahead<T> ahead{
-        {f.source(i + 3, H), f.source(i + 4, H), f.dest(y + 2, H), f.dest(y + 3, H)}};
+    // Destination rows the next step streams are not fetched: the stores
+    // bypass the cache, so the lines would only cross from memory in vain.
+    const T* const n1 = f.dest(y + 2, H);
+    const T* const n2 = f.dest(y + 3, H);
+    const bool nextStreams = stream && n1 && n2 && box3::bothAligned(n1, n2);
+    const Ahead<T> ahead{{f.source(i + 3, H), f.source(i + 4, H), nextStreams ? nullptr : n1,
+                          nextStreams ? nullptr : n2}};
     if (MH == 3 && f.pairStep) {
       for (; done <= i; ++done) f.rowResult(done, buf(done));
       f.pairStep(PairStep<T>{f.source(i + 1, H), f.source(i + 2, H), buf(i + 1), buf(i + 2),
@@ -1624,9 +1629,14 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
       mask.width, anchor.x,
       row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
   const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  // The float height-3 pair step, like the register pass, reads each source
+  // row once: once source and destination together overflow the cache it
+  // reads the source from memory, and plain stores would fetch every
+  // destination line from there too, so it streams from that size on.
+  const bool overflowStreams = registerPass || (std::is_same_v<T, float> && f.pairStep != nullptr);
   const bool stream = !done.reread && done.fn == nullptr &&
-                      (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
-                                    : detail::streamColumn<T>(roi.height, len));
+                      (overflowStreams ? detail::streamRegisterColumn<T>(roi.height, len)
+                                       : detail::streamColumn<T>(roi.height, len));
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
