@@ -37,6 +37,29 @@ StatusCode filterMinMax(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSiz
   return StatusOk;
 }
 
+// The filter and its row-kernel choice are the costliest code of the library
+// to compile. Each form the exports and the flat morphology use is compiled
+// once, in forms_*.cpp (PXL_MINMAX_DEFINE), and declared here for every
+// other file that calls it (PXL_MINMAX_DECLARE).
+#define PXL_MINMAX_FORM(KEYWORD, OP, T, CH)                                                     \
+  KEYWORD template StatusCode filterMinMax<OP, T, CH>(const T*, int, T*, int, RoiSize, RoiSize, \
+                                                      ImagePoint, uint8_t*, int, RowsDone);     \
+  KEYWORD template RowKernel<T> selectRowKernel<OP, T, CH>(int, int, bool);
+#define PXL_MINMAX_DECLARE(OP, T, CH) PXL_MINMAX_FORM(extern, OP, T, CH)
+#define PXL_MINMAX_DEFINE(OP, T, CH) PXL_MINMAX_FORM(, OP, T, CH)
+PXL_MINMAX_DECLARE(MaxOp, uint8_t, 1)
+PXL_MINMAX_DECLARE(MinOp, uint8_t, 1)
+PXL_MINMAX_DECLARE(MaxOp, uint8_t, 3)
+PXL_MINMAX_DECLARE(MinOp, uint8_t, 3)
+PXL_MINMAX_DECLARE(MaxOp, uint8_t, 4)
+PXL_MINMAX_DECLARE(MinOp, uint8_t, 4)
+PXL_MINMAX_DECLARE(MaxOp, float, 1)
+PXL_MINMAX_DECLARE(MinOp, float, 1)
+PXL_MINMAX_DECLARE(MaxOp, float, 3)
+PXL_MINMAX_DECLARE(MinOp, float, 3)
+PXL_MINMAX_DECLARE(MaxOp, float, 4)
+PXL_MINMAX_DECLARE(MinOp, float, 4)
+
 // Rings of a buffer that the query sizes under the given thread limit.
 template <class T, int Ch>
 int filterRings(int roiWidth, int maskH, int threadLimit) {

@@ -7,6 +7,10 @@ using pxl::morph::Dilate;
 using pxl::morph::Erode;
 using pxl::morph::flatMorph;
 
+namespace pxl::morph {
+PXL_FLAT_FORMS()
+}  // namespace pxl::morph
+
 #define PXL_FLAT(NAME, OP, T, CH)                                                           \
   StatusCode NAME(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roiSize,        \
                   BorderType borderType, MorphState* pState) {                              \

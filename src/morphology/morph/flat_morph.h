@@ -220,4 +220,24 @@ StatusCode flatMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize r
   }
 }
 
+// Each form is compiled once, in flat_morph.cpp, and declared here for the
+// advanced forms that call it.
+#define PXL_FLAT_FORM(KEYWORD, T, CH, OP)                                                \
+  KEYWORD template StatusCode flatMorph<T, CH, OP>(const T*, int, T*, int, RoiSize, int, \
+                                                   const MorphState*, minmax::RowsDone);
+#define PXL_FLAT_FORMS(KEYWORD)              \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 1, Dilate) \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 3, Dilate) \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 4, Dilate) \
+  PXL_FLAT_FORM(KEYWORD, float, 1, Dilate)   \
+  PXL_FLAT_FORM(KEYWORD, float, 3, Dilate)   \
+  PXL_FLAT_FORM(KEYWORD, float, 4, Dilate)   \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 1, Erode)  \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 3, Erode)  \
+  PXL_FLAT_FORM(KEYWORD, uint8_t, 4, Erode)  \
+  PXL_FLAT_FORM(KEYWORD, float, 1, Erode)    \
+  PXL_FLAT_FORM(KEYWORD, float, 3, Erode)    \
+  PXL_FLAT_FORM(KEYWORD, float, 4, Erode)
+PXL_FLAT_FORMS(extern)
+
 }  // namespace pxl::morph

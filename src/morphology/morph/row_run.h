@@ -21,7 +21,7 @@
 #include "core/checks.h"
 #include "morphology/morph/morph_ops.h"
 #include "morphology/morph/morph_state.h"
-#include "morphology/minmax/minmax_kernels.h"
+#include "morphology/minmax/minmax_filter.h"
 
 namespace pxl::morph {
 

@@ -525,4 +525,22 @@ void composite(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, ui
     });
 }
 
+// Each form is compiled once, in square3_8u.cpp and square3_32f.cpp, which
+// build in parallel with each other and with the advanced forms' exports.
+#define PXL_SQUARE3_FORM(KEYWORD, T, CH, OP)                                                       \
+  KEYWORD template void composite<T, CH, Composite::OP>(const T*, int, T*, int, RoiSize, uint8_t*, \
+                                                        int64_t, int64_t);
+#define PXL_SQUARE3_CHANNELS(KEYWORD, T, CH) \
+  PXL_SQUARE3_FORM(KEYWORD, T, CH, Open)     \
+  PXL_SQUARE3_FORM(KEYWORD, T, CH, Close)    \
+  PXL_SQUARE3_FORM(KEYWORD, T, CH, Tophat)   \
+  PXL_SQUARE3_FORM(KEYWORD, T, CH, Blackhat) \
+  PXL_SQUARE3_FORM(KEYWORD, T, CH, Gradient)
+#define PXL_SQUARE3_FORMS(KEYWORD, T) \
+  PXL_SQUARE3_CHANNELS(KEYWORD, T, 1) \
+  PXL_SQUARE3_CHANNELS(KEYWORD, T, 3) \
+  PXL_SQUARE3_CHANNELS(KEYWORD, T, 4)
+PXL_SQUARE3_FORMS(extern, uint8_t)
+PXL_SQUARE3_FORMS(extern, float)
+
 }  // namespace pxl::morph::square3

@@ -594,13 +594,17 @@ void decimateBand5(const uint8_t* pSrc, int srcStep, uint8_t* pDst, const Pyrami
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
       };
       const __m128i r0 = ld(b0), r1 = ld(b1), r2 = ld(b2), r3 = ld(b3), r4 = ld(b4);
-      auto half = [&](__m128i (*unpack)(__m128i, __m128i)) {
+      // The unpack comes in as a lambda, not as the intrinsic's address: an
+      // intrinsic has no out-of-line body to point at, and a build that does
+      // not fold the call (-O1) would not link.
+      auto half = [&](auto unpack) {
         __m128i v =
             _mm_add_epi32(_mm_madd_epi16(unpack(r0, r4), kk2), _mm_madd_epi16(unpack(r1, r3), kk1));
         v = _mm_add_epi32(v, _mm_madd_epi16(unpack(r2, _mm_setzero_si128()), kk0));
         return _mm_sra_epi32(_mm_add_epi32(v, vr), sh);
       };
-      const __m128i lo = half(_mm_unpacklo_epi16), hi = half(_mm_unpackhi_epi16);
+      const __m128i lo = half([](__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); });
+      const __m128i hi = half([](__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); });
       const __m128i p = _mm_packs_epi32(lo, hi);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(p, p));
     }

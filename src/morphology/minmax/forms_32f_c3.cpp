@@ -1,0 +1,8 @@
+// The min/max filter's 32f 3-channel forms, compiled here once for every
+// file that calls them.
+#include "morphology/minmax/minmax_filter.h"
+
+namespace pxl::minmax {
+PXL_MINMAX_DEFINE(MaxOp, float, 3)
+PXL_MINMAX_DEFINE(MinOp, float, 3)
+}  // namespace pxl::minmax
