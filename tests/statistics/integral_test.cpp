@@ -550,7 +550,7 @@ TEST(IntegralForms, TiltedIntegerCellsWithAndWithoutScratch) {
       Src s(w, 11, 3, 60 + w);
       expectAllForms(s.img.data(), s.img.step(), s.pixel(), w, 11, kWholeSquares, false, true);
       EXPECT_EQ(fakecore::liveBlocks(), 0);
-      if (!refuse) EXPECT_GT(fakecore::allocationCalls(), 0);
+      if (!refuse) { EXPECT_GT(fakecore::allocationCalls(), 0); }
     }
 }
 
