@@ -766,11 +766,12 @@ template <class Sq>
 void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, int ahead) {
   constexpr bool kSq = !std::is_same_v<Sq, std::nullptr_t>;
   const auto square = [](uint32_t v) { return v * v; };
-  const auto one = [s, r, rq, square](int j) {
+  // Captured by default: the sums-only form uses neither rq nor square.
+  const auto one = [=](int j) {
     diagOne(r, j, uint32_t{s[j - 1]} + s[j]);
     if constexpr (kSq) diagOne(rq, j, square(s[j - 1]) + square(s[j]));
   };
-  const auto block = [s, r, rq, ahead](int j) {
+  const auto block = [=](int j) {
     if constexpr (kSq) {
       prefetchBlock(rq.t + j, ahead);
       sumsAndSquares(s + j, [r, rq, j](int c, __m128i sums, __m128i squares) {
