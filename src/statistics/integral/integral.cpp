@@ -102,6 +102,11 @@ template <pxl::Store S>
 inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
   L32::put<S>(out, L32::add(p, L32::load(above)));
 }
+// What this form costs over the 32-bit one is the four conversions of a
+// block, not the additions: with the output lines in the cache it runs
+// about a fifth slower for them alone. Converting by adding the prefix to
+// the bits of 2^23 and taking 2^23 off in float is one float operation as
+// well and runs no faster, so the plain conversion stays.
 template <pxl::Store S>
 inline void storeUp(float* out, const float* above, __m128i p) {
   LF::put<S>(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
@@ -227,7 +232,12 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
 // still in the cache.
 // The sums and the squares of a row are made in two such passes over the
 // row's pixels (still in the first-level cache for the second): one loop of
-// both needs more registers than there are and runs slower.
+// both needs more registers than there are and runs slower. Whole rows go
+// one after the other even where the rows above and the lines fetched ahead
+// overflow the first-level cache (the squared forms at frame widths): column
+// strips of a cache's width in one thread, or the two passes taken in turns
+// over pieces of a row, ran slower or the same, as long row streams are what
+// the line fetcher follows best.
 template <bool Squares, class Cell>
 void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
   int i = 0;
