@@ -1082,7 +1082,17 @@ struct TiltedBands {
     if (kOut && stream) _mm_sfence();
   }
 
-  // Band k is thread k's stripe of rows; its slots (and its squares') are
+  // The last band has no end to make from a zero start, so it takes half as
+  // many rows again as each band above it, which make their ends first.
+  static pxl::Stripe bandOf(int k, int team, int h) {
+    const int parts = 2 * team + 1;
+    const int first = static_cast<int>(static_cast<int64_t>(h) * 2 * k / parts);
+    const int last =
+        k + 1 < team ? static_cast<int>(static_cast<int64_t>(h) * 2 * (k + 1) / parts) : h;
+    return {first, last - first, k, team};
+  }
+
+  // Band k is thread k's band of rows; its slots (and its squares') are
   // the k-th pair of slot blocks at scratch, the chaining scratch after them.
   void run(int request, int32_t* scratch) const {
     constexpr int kOutputs = kSq ? 2 : 1;
@@ -1092,7 +1102,7 @@ struct TiltedBands {
     };
     auto* e = reinterpret_cast<uint32_t*>(scratch + static_cast<int64_t>(request) * kOutputs * per);
     pxl::inMeetingTeam(request, [&](int thread, int team, const pxl::Meeting& meeting) {
-      const pxl::Stripe st = pxl::stripeOf(thread, team, h);
+      const pxl::Stripe st = bandOf(thread, team, h);
       const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
       // The last band's end is nobody's start.
       if (thread + 1 < team) band<false>(a, b, st.firstRow, st.rows);
@@ -1106,7 +1116,7 @@ struct TiltedBands {
           std::fill_n(first.startD, w + 1, 0);
           for (int k = 0; k + 1 < team; ++k) {
             const BandSlots x = slots(k, o), next = slots(k + 1, o);
-            const int rows = pxl::stripeOf(k, team, h).rows;
+            const int rows = bandOf(k, team, h).rows;
             chainBand(x.startT, x.startD, x.t + rows, x.d, next.startT, next.startD, e, w, rows);
           }
         }
