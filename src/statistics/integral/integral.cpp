@@ -1008,32 +1008,38 @@ void bandRow(const uint8_t* s, BandRow r, BandRow rq, int w, bool streamSums, bo
 }
 
 // The start of the next band: end (from a zero start) plus the start T, D
-// of H rows above carried through them. e is w + 3 cells of scratch.
+// of H rows above carried through them. e is w + H + 3 cells of scratch.
 inline void chainBand(const int32_t* startT, const int32_t* startD, const int32_t* endT,
                       const int32_t* endD, int32_t* nextT, int32_t* nextD, uint32_t* e, int w,
                       int H) {
-  // e[i + 2] = D(i) + D(i-2) + ..., the run of one parity up to i; 0 below 0.
-  e[0] = e[1] = 0;
-  for (int i = 0; i <= w; ++i) e[i + 2] = e[i] + static_cast<uint32_t>(startD[i]);
-  const auto upTo = [e](int64_t i) { return i < 0 ? 0u : e[i + 2]; };
-  // D(i) for i = a, a+2, .., b (b = a - 2 for none).
-  const auto run = [upTo](int64_t a, int64_t b) { return upTo(b) - upTo(a - 2); };
-  for (int j = 0; j <= w + 1; ++j) {
-    // Step k = 0 .. H-1 up from (r0+H, j) meets column c_k: j + k until it
-    // reaches w + 1 at k0 = w + 1 - j, then w + 1, w, w + 1, ... and adds
-    // D(r0+H-k, c_k) = D(r0, c_k - H + k) wherever c_k <= w.
+  using U = uint32_t;
+  // run[i] = D(i) + D(i-2) + ..., the run of one parity up to i, for
+  // i >= -H - 2 (0 below 0). D(i) for i = a, a+2, .., b is run[b] - run[a-2].
+  std::fill_n(e, H + 2, 0u);
+  U* run = e + H + 2;
+  for (int i = 0; i <= w; ++i) run[i] = run[i - 2] + static_cast<U>(startD[i]);
+  // Step k = 0 .. H-1 up from (r0+H, j) meets column c_k: j + k until it
+  // reaches w + 1 at k0 = w + 1 - j, then w + 1, w, w + 1, ..., and adds
+  // D(r0+H-k, c_k) = D(r0, c_k - H + k) wherever c_k <= w: D(j - H + 2k)
+  // for k < min(H, k0), and D(w - H + k) for k = k0 + 1, k0 + 3, .. < H.
+  // Cells whose climb stays left of the edge (k0 > H) first.
+  const int inside = std::max(0, std::min(w + 2, w + 1 - H));
+  for (int j = 0; j < inside; ++j)
+    nextT[j] = static_cast<int32_t>(run[j + H - 2] - run[j - H - 2] +
+                                    static_cast<U>(startT[j + H]) + static_cast<U>(endT[j]));
+  for (int j = inside; j <= w + 1; ++j) {
     const int k0 = w + 1 - j;
-    const int m = std::min(H, k0);
-    uint32_t sum = m > 0 ? run(j - H, j - H + 2 * (m - 1)) : 0u;
-    const int first = k0 + 1;  // the first step at column w past the edge
-    if (first < H) sum += run(w - H + first, w - H + first + (H - 1 - first) / 2 * 2);
-    const int top = H < k0 ? j + H : w + 1 - ((H - k0) & 1);
-    nextT[j] = static_cast<int32_t>(sum + static_cast<uint32_t>(startT[top]) +
-                                    static_cast<uint32_t>(endT[j]));
+    const int bounces = std::max(0, (H - k0) / 2);  // steps k0 + 1, k0 + 3, .. below H
+    const int from = w - H + k0 + 1;
+    const U sum =
+        run[2 * w - j - H] - run[j - H - 2] + run[from + 2 * (bounces - 1)] - run[from - 2];
+    nextT[j] = static_cast<int32_t>(sum + static_cast<U>(startT[w + 1 - ((H - k0) & 1)]) +
+                                    static_cast<U>(endT[j]));
   }
-  for (int j = 0; j <= w; ++j)
-    nextD[j] = static_cast<int32_t>(static_cast<uint32_t>(endD[j]) +
-                                    (j >= H ? static_cast<uint32_t>(startD[j - H]) : 0u));
+  const int shifted = std::min(H, w + 1);
+  for (int j = 0; j < shifted; ++j) nextD[j] = endD[j];
+  for (int j = shifted; j <= w; ++j)
+    nextD[j] = static_cast<int32_t>(static_cast<U>(endD[j]) + static_cast<U>(startD[j - H]));
 }
 
 template <class Sq>
@@ -1093,32 +1099,35 @@ struct TiltedBands {
   }
 
   // Band k is thread k's band of rows; its slots (and its squares') are
-  // the k-th pair of slot blocks at scratch, the chaining scratch after them.
+  // the k-th pair of slot blocks at scratch, the chaining scratch of each
+  // output (w + h + 3 cells) after them.
   void run(int request, int32_t* scratch) const {
     constexpr int kOutputs = kSq ? 2 : 1;
     const int64_t per = BandSlots::cells(w, h);
     const auto slots = [=](int k, int o) {
       return BandSlots(scratch + (static_cast<int64_t>(k) * kOutputs + o) * per, w, h);
     };
-    auto* e = reinterpret_cast<uint32_t*>(scratch + static_cast<int64_t>(request) * kOutputs * per);
+    auto* chain =
+        reinterpret_cast<uint32_t*>(scratch + static_cast<int64_t>(request) * kOutputs * per);
     pxl::inMeetingTeam(request, [&](int thread, int team, const pxl::Meeting& meeting) {
       const pxl::Stripe st = bandOf(thread, team, h);
       const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
       // The last band's end is nobody's start.
       if (thread + 1 < team) band<false>(a, b, st.firstRow, st.rows);
       meeting.wait();
-      if (thread == 0) {
-        for (int o = 0; o < kOutputs; ++o) {
-          const BandSlots first = slots(0, o);
-          int32_t offset = val;
-          if constexpr (kSq) offset = o ? sq.val : val;
-          std::fill_n(first.startT, w + 2, offset);
-          std::fill_n(first.startD, w + 1, 0);
-          for (int k = 0; k + 1 < team; ++k) {
-            const BandSlots x = slots(k, o), next = slots(k + 1, o);
-            const int rows = bandOf(k, team, h).rows;
-            chainBand(x.startT, x.startD, x.t + rows, x.d, next.startT, next.startD, e, w, rows);
-          }
+      // The sums' starts chained in one thread, the squares' in another.
+      for (int o = 0; o < kOutputs; ++o) {
+        if (thread != o % team) continue;
+        const BandSlots first = slots(0, o);
+        int32_t offset = val;
+        if constexpr (kSq) offset = o ? sq.val : val;
+        std::fill_n(first.startT, w + 2, offset);
+        std::fill_n(first.startD, w + 1, 0);
+        uint32_t* e = chain + static_cast<int64_t>(o) * (w + h + 3);
+        for (int k = 0; k + 1 < team; ++k) {
+          const BandSlots x = slots(k, o), next = slots(k + 1, o);
+          const int rows = bandOf(k, team, h).rows;
+          chainBand(x.startT, x.startD, x.t + rows, x.d, next.startT, next.startD, e, w, rows);
         }
       }
       meeting.wait();
@@ -1139,7 +1148,7 @@ bool tiltedInBands(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, S
   if (static_cast<int64_t>(w) * h < kSplitPixels) return false;
   const int count = std::min(pxl::teamRequest(kTiltStripMax), h / kMinBandRows);
   if (count < 2) return false;
-  const int64_t cells = BandSlots::cells(w, h) * count * kOutputs + w + 3;
+  const int64_t cells = (BandSlots::cells(w, h) * count + w + h + 3) * kOutputs;
   if (cells > INT32_MAX / 4) return false;
   int32_t* scratch = pxlsMalloc_32s(static_cast<int>(cells));
   if (!scratch) return false;
