@@ -1099,38 +1099,43 @@ struct TiltedBands {
   }
 
   // Band k is thread k's band of rows; its slots (and its squares') are
-  // the k-th pair of slot blocks at scratch, the chaining scratch of each
-  // output (w + h + 3 cells) after them.
+  // the k-th pair of slot blocks at scratch, its chaining scratch (w + h + 3
+  // cells) the k-th block after them. Thread k makes band k's end from a
+  // zero start, waits for band k's start, makes band k+1's start from the
+  // two and hands it on, then makes band k's rows: a thread that the system
+  // holds back delays the bands below it, not the ones above.
   void run(int request, int32_t* scratch) const {
     constexpr int kOutputs = kSq ? 2 : 1;
     const int64_t per = BandSlots::cells(w, h);
     const auto slots = [=](int k, int o) {
       return BandSlots(scratch + (static_cast<int64_t>(k) * kOutputs + o) * per, w, h);
     };
-    auto* chain =
-        reinterpret_cast<uint32_t*>(scratch + static_cast<int64_t>(request) * kOutputs * per);
-    pxl::inMeetingTeam(request, [&](int thread, int team, const pxl::Meeting& meeting) {
+    int32_t* const chains = scratch + static_cast<int64_t>(request) * kOutputs * per;
+    BlocksDone started[kTiltStripMax];  // started[k]: band k's start made
+    pxl::inTeam(request, [&](int thread, int team) {
       const pxl::Stripe st = bandOf(thread, team, h);
       const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
-      // The last band's end is nobody's start.
-      if (thread + 1 < team) band<false>(a, b, st.firstRow, st.rows);
-      meeting.wait();
-      // The sums' starts chained in one thread, the squares' in another.
-      for (int o = 0; o < kOutputs; ++o) {
-        if (thread != o % team) continue;
-        const BandSlots first = slots(0, o);
-        int32_t offset = val;
-        if constexpr (kSq) offset = o ? sq.val : val;
-        std::fill_n(first.startT, w + 2, offset);
-        std::fill_n(first.startD, w + 1, 0);
-        uint32_t* e = chain + static_cast<int64_t>(o) * (w + h + 3);
-        for (int k = 0; k + 1 < team; ++k) {
-          const BandSlots x = slots(k, o), next = slots(k + 1, o);
-          const int rows = bandOf(k, team, h).rows;
-          chainBand(x.startT, x.startD, x.t + rows, x.d, next.startT, next.startD, e, w, rows);
+      const bool last = thread + 1 == team;
+      if (!last) band<false>(a, b, st.firstRow, st.rows);
+      if (thread == 0) {
+        for (int o = 0; o < kOutputs; ++o) {
+          int32_t offset = val;
+          if constexpr (kSq) offset = o ? sq.val : val;
+          std::fill_n(slots(0, o).startT, w + 2, offset);
+          std::fill_n(slots(0, o).startD, w + 1, 0);
         }
+      } else {
+        started[thread].awaitAtLeast(1);
       }
-      meeting.wait();
+      if (!last) {
+        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(thread) * (w + h + 3));
+        for (int o = 0; o < kOutputs; ++o) {
+          const BandSlots x = slots(thread, o), next = slots(thread + 1, o);
+          chainBand(x.startT, x.startD, x.t + st.rows, x.d, next.startT, next.startD, e, w,
+                    st.rows);
+        }
+        started[thread + 1].publish(1);
+      }
       band<true>(a, b, st.firstRow, st.rows);
     });
   }
@@ -1148,7 +1153,7 @@ bool tiltedInBands(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, S
   if (static_cast<int64_t>(w) * h < kSplitPixels) return false;
   const int count = std::min(pxl::teamRequest(kTiltStripMax), h / kMinBandRows);
   if (count < 2) return false;
-  const int64_t cells = (BandSlots::cells(w, h) * count + w + h + 3) * kOutputs;
+  const int64_t cells = (BandSlots::cells(w, h) * kOutputs + w + h + 3) * count;
   if (cells > INT32_MAX / 4) return false;
   int32_t* scratch = pxlsMalloc_32s(static_cast<int>(cells));
   if (!scratch) return false;
