@@ -1157,9 +1157,10 @@ bool tiltedInBands(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, S
   if (cells > INT32_MAX / 4) return false;
   int32_t* scratch = pxlsMalloc_32s(static_cast<int>(cells));
   if (!scratch) return false;
+  // Streaming stores need whole cells on their 16-byte boundaries.
   const int64_t frame = static_cast<int64_t>(w + 2) * (h + 2) * 4 * kOutputs;
-  TiltedBands<Sq>{src, srcStep, dst, dstStep, sq, w, h, val, pxl::streamPiece(frame)}.run(count,
-                                                                                          scratch);
+  const bool stream = pxl::streamPiece(frame) && reinterpret_cast<uintptr_t>(dst) % 4 == 0;
+  TiltedBands<Sq>{src, srcStep, dst, dstStep, sq, w, h, val, stream}.run(count, scratch);
   pxlsFree(scratch);
   return true;
 }
