@@ -12,8 +12,9 @@
 // first pass over the rows finds those prefixes, the second makes each strip
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
-// Large tilted images with integer cells go over the team in blocks of rows
-// (TiltedTeam below); tilted float sums stay in the calling thread. In one
+// Large tilted images with 32-bit cells go over the team in bands of rows
+// (TiltedBands below), those with double squares in blocks of rows
+// (TiltedTeam); tilted float sums stay in the calling thread. In one
 // thread the integer cells are carried by running diagonal differences
 // (tiltedByDiagonals).
 #include "core/pxl_internal.h"
@@ -830,7 +831,7 @@ bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstSte
   return true;
 }
 
-// Large tilted images with integer cells (sums modulo 2^32, squares as
+// Large tilted images with double squares (sums modulo 2^32, squares as
 // exact integers in double: each cell is the same operation on the same
 // neighbours whoever makes it) are made over the team in blocks of kTileRows
 // rows. A cell needs the row above one column to each side, so within a
@@ -915,9 +916,10 @@ struct TiltedTeam : Frame<Cell, Sq> {
 // T(r, j) = T(r-1, j+1) + D(r, j), bouncing between columns w and w+1 at the
 // right edge (T(r, w+1) = T(r-1, w)). Every difference it meets on the way
 // is D(r, i) for i of one parity in a run, so two prefix sums, one per
-// parity, give each carried cell. The team first makes every band's end
-// from a zero start (in its own slots, writing nothing), one thread then
-// chains the true band starts, and each band makes its rows from its start.
+// parity, give each carried cell. Each band first makes its end from a
+// zero start (in its own slots, writing nothing); with its own true start
+// from the band above, that gives the next band's true start, and then the
+// band makes its rows from its start.
 // The rows above are the band's own slots, not the output, so the output is
 // only written, and a frame larger than the cache streams past it.
 //
