@@ -537,17 +537,18 @@ TEST(IntegralForms, SameCellsWhateverTheTeam) {
   }
 }
 
-// The team makes the 32-bit tilted forms in bands of rows, each started
-// from the bands above it. Bands far taller than the row is wide, where the
-// carried cells bounce between the last two columns many times; bands of
-// the fewest rows; pixels of 255 whose sums wrap; outputs streamed (a small
-// cache) and stored, with the squares' rows on the sums' 16-byte phase and
-// off it; and a refused scratch block, which leaves the cells the same.
+// Frames larger than the cache: the team makes the 32-bit tilted forms in
+// bands of rows, each started from the bands above it, and streams them.
+// Bands far taller than the row is wide, where the carried cells bounce
+// between the last two columns many times; bands of the fewest rows; pixels
+// of 255 whose sums wrap; the squares' rows on the sums' 16-byte phase and
+// off it; the same frames when they fit the cache (the other road); and a
+// refused scratch block, which leaves the cells the same.
 TEST(IntegralForms, TiltedBandsWhateverTheTeamAndStores) {
   const struct {
     int w, h, lo;
   } sizes[] = {{1, 262200, 0}, {2, 131101, 255}, {5, 60001, 0},
-               {70, 3777, 0},  {1920, 137, 255}, {8203, 33, 0}};
+               {70, 3777, 0},  {1920, 137, 255}, {4100, 65, 0}};
   for (const auto& sz : sizes)
     for (int team : {2, 3, 8})
       for (int mod16 : {0, 4, 8}) {
@@ -562,6 +563,7 @@ TEST(IntegralForms, TiltedBandsWhateverTheTeamAndStores) {
       }
   fakecore::Scope scope;
   fakecore::setTeamSize(3);
+  fakecore::setCacheSize(4096);
   fakecore::failAllocationAfter(0);
   Src s(700, 420, 1, 5);
   expectAllForms(s.img.data(), s.img.step(), s.pixel(), 700, 420, kExact, false, true);

@@ -1152,17 +1152,15 @@ template <class Sq>
 bool tiltedInBands(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, SqrOut<Sq> sq, int w,
                    int h, int32_t val) {
   constexpr int kOutputs = std::is_void_v<Sq> ? 1 : 2;
-  if (static_cast<int64_t>(w) * h < kSplitPixels) return false;
+  const int64_t frame = static_cast<int64_t>(w + 2) * (h + 2) * 4 * kOutputs;
+  if (!pxl::streamPiece(frame) || reinterpret_cast<uintptr_t>(dst) % 4 != 0) return false;
   const int count = std::min(pxl::teamRequest(kTiltStripMax), h / kMinBandRows);
   if (count < 2) return false;
   const int64_t cells = (BandSlots::cells(w, h) * kOutputs + w + h + 3) * count;
   if (cells > INT32_MAX / 4) return false;
   int32_t* scratch = pxlsMalloc_32s(static_cast<int>(cells));
   if (!scratch) return false;
-  // Streaming stores need whole cells on their 16-byte boundaries.
-  const int64_t frame = static_cast<int64_t>(w + 2) * (h + 2) * 4 * kOutputs;
-  const bool stream = pxl::streamPiece(frame) && reinterpret_cast<uintptr_t>(dst) % 4 == 0;
-  TiltedBands<Sq>{src, srcStep, dst, dstStep, sq, w, h, val, stream}.run(count, scratch);
+  TiltedBands<Sq>{src, srcStep, dst, dstStep, sq, w, h, val, true}.run(count, scratch);
   pxlsFree(scratch);
   return true;
 }
@@ -1172,10 +1170,10 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
                     int h, Cell val) {
   fillRows01(dst, dstStep, w, val);
   if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
-  if constexpr (std::is_same_v<Cell, int32_t> && !std::is_same_v<Sq, double>) {
-    if (tiltedInBands(src, srcStep, dst, dstStep, sq, w, h, val)) return;
-  } else if constexpr (!std::is_same_v<Cell, float>) {
+  if constexpr (!std::is_same_v<Cell, float>) {
     if (static_cast<int64_t>(w) * h >= kSplitPixels && h > kTileRows) {
+      if constexpr (!std::is_same_v<Sq, double>)
+        if (tiltedInBands(src, srcStep, dst, dstStep, sq, w, h, val)) return;
       const int count = std::min({pxl::teamRequest(kTiltStripMax), (w + 2) / (2 * kTileRows)});
       if (count >= 2) {
         TiltedTeam<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}}.run(count);
