@@ -537,6 +537,39 @@ TEST(IntegralForms, SameCellsWhateverTheTeam) {
   }
 }
 
+// Frames larger than the cache: the team makes the 32-bit tilted forms in
+// bands of rows, each started from the bands above it, and streams them.
+// Bands far taller than the row is wide, where the carried cells bounce
+// between the last two columns many times; bands of the fewest rows; pixels
+// of 255 whose sums wrap; the squares' rows on the sums' 16-byte phase and
+// off it; the same frames when they fit the cache (the other road); and a
+// refused scratch block, which leaves the cells the same.
+TEST(IntegralForms, TiltedBandsWhateverTheTeamAndStores) {
+  const struct {
+    int w, h, lo;
+  } sizes[] = {{1, 262200, 0}, {2, 131101, 255}, {5, 60001, 0},
+               {70, 3777, 0},  {1920, 137, 255}, {4100, 65, 0}};
+  for (const auto& sz : sizes)
+    for (int team : {2, 3, 8})
+      for (int mod16 : {0, 4, 8}) {
+        fakecore::Scope scope;
+        fakecore::setTeamSize(team);
+        fakecore::setCacheSize(mod16 == 8 ? 1 << 30 : 4096);
+        SCOPED_TRACE(testing::Message()
+                     << sz.w << "x" << sz.h << " team " << team << " at " << mod16);
+        Src s(sz.w, sz.h, 3, 500 + sz.w + team, sz.lo);
+        expectAllForms(s.img.data(), s.img.step(), s.pixel(), sz.w, sz.h, kRounding, false, true,
+                       mod16);
+      }
+  fakecore::Scope scope;
+  fakecore::setTeamSize(3);
+  fakecore::setCacheSize(4096);
+  fakecore::failAllocationAfter(0);
+  Src s(700, 420, 1, 5);
+  expectAllForms(s.img.data(), s.img.step(), s.pixel(), 700, 420, kExact, false, true);
+  EXPECT_EQ(fakecore::liveBlocks(), 0);
+}
+
 // One thread makes the 32-bit tilted forms from a scratch block of running
 // sums; when the block is refused the cells are the same, and a granted
 // block is given back.

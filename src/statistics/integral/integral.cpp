@@ -12,8 +12,9 @@
 // first pass over the rows finds those prefixes, the second makes each strip
 // from the top down. Whatever the split, every cell sees the same two
 // operands and the same operation, so the output does not depend on the team.
-// Large tilted images with integer cells go over the team in blocks of rows
-// (TiltedTeam below); tilted float sums stay in the calling thread. In one
+// Large tilted images with 32-bit cells go over the team in bands of rows
+// (TiltedBands below), those with double squares in blocks of rows
+// (TiltedTeam); tilted float sums stay in the calling thread. In one
 // thread the integer cells are carried by running diagonal differences
 // (tiltedByDiagonals).
 #include "core/pxl_internal.h"
@@ -840,7 +841,7 @@ bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstSte
   return true;
 }
 
-// Large tilted images with integer cells (sums modulo 2^32, squares as
+// Large tilted images with double squares (sums modulo 2^32, squares as
 // exact integers in double: each cell is the same operation on the same
 // neighbours whoever makes it) are made over the team in blocks of kTileRows
 // rows. A cell needs the row above one column to each side, so within a
@@ -915,6 +916,265 @@ struct TiltedTeam : Frame<Cell, Sq> {
   }
 };
 
+// Large 32-bit tilted images over the team in row bands. Modulo 2^32 the
+// rules are linear in the two rows above and the source, so a band's rows
+// are the rows it makes from a zero start (its own source alone) plus what
+// the true start, carried through the band with no source at all, adds.
+// In the diagonal form that carrying has a closed form: with no source a
+// difference moves one column right per row, D(r+H, j) = D(r, j-H) (0 left
+// of column 0), and a cell follows its anti-diagonal up and to the right,
+// T(r, j) = T(r-1, j+1) + D(r, j), bouncing between columns w and w+1 at the
+// right edge (T(r, w+1) = T(r-1, w)). Every difference it meets on the way
+// is D(r, i) for i of one parity in a run, so two prefix sums, one per
+// parity, give each carried cell. Each band first makes its end from a
+// zero start (in its own slots, writing nothing); with its own true start
+// from the band above, that gives the next band's true start, and then the
+// band makes its rows from its start.
+// The rows above are the band's own slots, not the output, so the output is
+// only written, and a frame larger than the cache streams past it.
+//
+// A band holds, per output, the slots of its cells and of its differences:
+// t[j + i] is T(r0+i, j) and d[j - i + H] is D(r0+i, j) after its row i (r0
+// the output row above its first row), both updated in place as in the
+// diagonal road; and the state of its start row, T (w + 2 cells) and D
+// (w + 1 cells).
+struct BandSlots {
+  int32_t* t;       // w + 2 + h cells
+  int32_t* d;       // w + 1 + h cells
+  int32_t* startT;  // w + 2 cells
+  int32_t* startD;  // w + 1 cells
+  static int64_t cells(int w, int h) { return 4 * static_cast<int64_t>(w) + 2 * h + 6; }
+  BandSlots(int32_t* p, int w, int h)
+      : t(p), d(p + w + 2 + h), startT(d + w + 1 + h), startD(startT + w + 2) {}
+};
+
+// One row of a band: the cells go to the slots and, unless out is null, to
+// the output row.
+struct BandRow {
+  int32_t* out;  // output row r, or null
+  int32_t* t;    // t[j]: T(r-1, j+1) before the row, T(r, j) after it
+  int32_t* d;    // d[j]: D(r-1, j-1) before the row, D(r, j) after it
+};
+
+template <bool kOut>
+PXL_ALWAYS_INLINE inline void bandCells(BandRow r, int j, __m128i terms, pxl::Store store) {
+  const __m128i d = L32::add(L32::load(r.d + j), terms);
+  L32::store(r.d + j, d);
+  const __m128i t = L32::add(L32::load(r.t + j), d);
+  L32::store(r.t + j, t);
+  if constexpr (kOut) pxl::putAs(store, r.out + j, t);
+}
+template <bool kOut>
+inline void bandOne(BandRow r, int j, uint32_t terms) {
+  const uint32_t d = static_cast<uint32_t>(r.d[j]) + terms;
+  r.d[j] = static_cast<int32_t>(d);
+  r.t[j] = static_cast<int32_t>(static_cast<uint32_t>(r.t[j]) + d);
+  if constexpr (kOut) r.out[j] = r.t[j];
+}
+
+// Every cell 0 .. w+1 of one band row (and of its squares, with kSq). The
+// blocks start where the sums' row reaches a 16-byte boundary; sums stream
+// with streamSums, squares with streamSquares (set only when their row
+// shares that boundary).
+template <bool kSq, bool kOut>
+void bandRow(const uint8_t* s, BandRow r, BandRow rq, int w, bool streamSums, bool streamSquares) {
+  const auto square = [](uint32_t v) { return v * v; };
+  // T(r, w+1) = T(r-1, w) before cell w-1 overwrites that slot.
+  r.t[w + 1] = r.t[w - 1];
+  if constexpr (kSq) rq.t[w + 1] = rq.t[w - 1];
+  const auto one = [=](int j) {
+    bandOne<kOut>(r, j, uint32_t{s[j - 1]} + s[j]);
+    if constexpr (kSq) bandOne<kOut>(rq, j, square(s[j - 1]) + square(s[j]));
+  };
+  const pxl::Store sumStore = streamSums ? pxl::Store::Streaming : pxl::Store::Unaligned;
+  const pxl::Store sqStore = streamSquares ? pxl::Store::Streaming : pxl::Store::Unaligned;
+  int j = 1;
+  if (kOut && streamSums) {
+    const int head =
+        static_cast<int>((16 - (reinterpret_cast<uintptr_t>(r.out + 1) & 15)) % 16 / 4);
+    for (const int end = std::min(w, 1 + head); j < end; ++j) one(j);
+  }
+  for (; j + 16 <= w; j += 16) {
+    if constexpr (kSq) {
+      sumsAndSquares(s + j, [=](int c, __m128i sums, __m128i squares) {
+        bandCells<kOut>(r, j + c, sums, sumStore);
+        bandCells<kOut>(rq, j + c, squares, sqStore);
+      });
+    } else {
+      __m128i terms[4];
+      pairSums(s + j, terms);
+      for (int k = 0; k < 4; ++k) bandCells<kOut>(r, j + 4 * k, terms[k], sumStore);
+    }
+  }
+  for (; j < w; ++j) one(j);
+  bandOne<kOut>(r, w, s[w - 1]);
+  if constexpr (kSq) bandOne<kOut>(rq, w, square(s[w - 1]));
+  if constexpr (kOut) {
+    r.out[0] = r.t[0];
+    r.out[w + 1] = r.t[w + 1];
+    if constexpr (kSq) {
+      rq.out[0] = rq.t[0];
+      rq.out[w + 1] = rq.t[w + 1];
+    }
+  }
+}
+
+// The start of the next band: end (from a zero start) plus the start T, D
+// of H rows above carried through them. e is w + H + 3 cells of scratch.
+inline void chainBand(const int32_t* startT, const int32_t* startD, const int32_t* endT,
+                      const int32_t* endD, int32_t* nextT, int32_t* nextD, uint32_t* e, int w,
+                      int H) {
+  using U = uint32_t;
+  // run[i] = D(i) + D(i-2) + ..., the run of one parity up to i, for
+  // i >= -H - 2 (0 below 0). D(i) for i = a, a+2, .., b is run[b] - run[a-2].
+  std::fill_n(e, H + 2, 0u);
+  U* run = e + H + 2;
+  for (int i = 0; i <= w; ++i) run[i] = run[i - 2] + static_cast<U>(startD[i]);
+  // Step k = 0 .. H-1 up from (r0+H, j) meets column c_k: j + k until it
+  // reaches w + 1 at k0 = w + 1 - j, then w + 1, w, w + 1, ..., and adds
+  // D(r0+H-k, c_k) = D(r0, c_k - H + k) wherever c_k <= w: D(j - H + 2k)
+  // for k < min(H, k0), and D(w - H + k) for k = k0 + 1, k0 + 3, .. < H.
+  // Cells whose climb stays left of the edge (k0 > H) first.
+  const int inside = std::max(0, std::min(w + 2, w + 1 - H));
+  for (int j = 0; j < inside; ++j)
+    nextT[j] = static_cast<int32_t>(run[j + H - 2] - run[j - H - 2] +
+                                    static_cast<U>(startT[j + H]) + static_cast<U>(endT[j]));
+  for (int j = inside; j <= w + 1; ++j) {
+    const int k0 = w + 1 - j;
+    const int bounces = std::max(0, (H - k0) / 2);  // steps k0 + 1, k0 + 3, .. below H
+    const int from = w - H + k0 + 1;
+    const U sum =
+        run[2 * w - j - H] - run[j - H - 2] + run[from + 2 * (bounces - 1)] - run[from - 2];
+    nextT[j] = static_cast<int32_t>(sum + static_cast<U>(startT[w + 1 - ((H - k0) & 1)]) +
+                                    static_cast<U>(endT[j]));
+  }
+  const int shifted = std::min(H, w + 1);
+  for (int j = 0; j < shifted; ++j) nextD[j] = endD[j];
+  for (int j = shifted; j <= w; ++j)
+    nextD[j] = static_cast<int32_t>(static_cast<U>(endD[j]) + static_cast<U>(startD[j - H]));
+}
+
+template <class Sq>
+struct TiltedBands {
+  static constexpr bool kSq = std::is_same_v<Sq, int32_t>;
+  const uint8_t* src;
+  int srcStep;
+  int32_t* dst;
+  int dstStep;
+  SqrOut<Sq> sq;
+  int w, h;
+  int32_t val;
+  bool stream;
+
+  // Rows [y0, y0 + H) of the source in band slots a (sums) and b (squares):
+  // from a zero start into the slots alone, or from the slots' start state
+  // into the output too.
+  template <bool kOut>
+  void band(BandSlots a, BandSlots b, int y0, int H) const {
+    const auto init = [this, H](BandSlots x) {
+      if (kOut) {
+        std::copy_n(x.startT, w + 2, x.t);
+        std::fill_n(x.d, H, 0);
+        std::copy_n(x.startD, w + 1, x.d + H);
+      } else {
+        std::fill_n(x.t, w + 2, 0);
+        std::fill_n(x.d, w + 1 + H, 0);
+      }
+    };
+    init(a);
+    if constexpr (kSq) init(b);
+    for (int i = 1; i <= H; ++i) {
+      const int y = y0 + i - 1;
+      int32_t* out = kOut ? rowAt(dst, dstStep, y + 2) : nullptr;
+      BandRow rq{};
+      bool sameLines = false;
+      if constexpr (kSq) {
+        int32_t* outQ = kOut ? rowAt(sq.p, sq.step, y + 2) : nullptr;
+        rq = {outQ, b.t + i, b.d + H - i};
+        sameLines =
+            ((reinterpret_cast<uintptr_t>(out) ^ reinterpret_cast<uintptr_t>(outQ)) & 15) == 0;
+      }
+      bandRow<kSq, kOut>(rowAt(src, srcStep, y), {out, a.t + i, a.d + H - i}, rq, w, stream,
+                         stream && sameLines);
+    }
+    if (kOut && stream) _mm_sfence();
+  }
+
+  // The last band has no end to make from a zero start, so it takes half as
+  // many rows again as each band above it, which make their ends first.
+  static pxl::Stripe bandOf(int k, int team, int h) {
+    const int parts = 2 * team + 1;
+    const int first = static_cast<int>(static_cast<int64_t>(h) * 2 * k / parts);
+    const int last =
+        k + 1 < team ? static_cast<int>(static_cast<int64_t>(h) * 2 * (k + 1) / parts) : h;
+    return {first, last - first, k, team};
+  }
+
+  // Band k is thread k's band of rows; its slots (and its squares') are
+  // the k-th pair of slot blocks at scratch, its chaining scratch (w + h + 3
+  // cells) the k-th block after them. Thread k makes band k's end from a
+  // zero start, waits for band k's start, makes band k+1's start from the
+  // two and hands it on, then makes band k's rows: a thread that the system
+  // holds back delays the bands below it, not the ones above.
+  void run(int request, int32_t* scratch) const {
+    constexpr int kOutputs = kSq ? 2 : 1;
+    const int64_t per = BandSlots::cells(w, h);
+    const auto slots = [=](int k, int o) {
+      return BandSlots(scratch + (static_cast<int64_t>(k) * kOutputs + o) * per, w, h);
+    };
+    int32_t* const chains = scratch + static_cast<int64_t>(request) * kOutputs * per;
+    BlocksDone started[kTiltStripMax];  // started[k]: band k's start made
+    pxl::inTeam(request, [&](int thread, int team) {
+      const pxl::Stripe st = bandOf(thread, team, h);
+      const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
+      const bool last = thread + 1 == team;
+      if (!last) band<false>(a, b, st.firstRow, st.rows);
+      if (thread == 0) {
+        for (int o = 0; o < kOutputs; ++o) {
+          int32_t offset = val;
+          if constexpr (kSq) offset = o ? sq.val : val;
+          std::fill_n(slots(0, o).startT, w + 2, offset);
+          std::fill_n(slots(0, o).startD, w + 1, 0);
+        }
+      } else {
+        started[thread].awaitAtLeast(1);
+      }
+      if (!last) {
+        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(thread) * (w + h + 3));
+        for (int o = 0; o < kOutputs; ++o) {
+          const BandSlots x = slots(thread, o), next = slots(thread + 1, o);
+          chainBand(x.startT, x.startD, x.t + st.rows, x.d, next.startT, next.startD, e, w,
+                    st.rows);
+        }
+        started[thread + 1].publish(1);
+      }
+      band<true>(a, b, st.firstRow, st.rows);
+    });
+  }
+};
+
+// The band road for a large frame and a team of two or more, each band at
+// least kMinBandRows rows; false, with nothing written, when it is not taken
+// or its slots are not granted.
+constexpr int kMinBandRows = 16;
+
+template <class Sq>
+bool tiltedInBands(const uint8_t* src, int srcStep, int32_t* dst, int dstStep, SqrOut<Sq> sq, int w,
+                   int h, int32_t val) {
+  constexpr int kOutputs = std::is_void_v<Sq> ? 1 : 2;
+  const int64_t frame = static_cast<int64_t>(w + 2) * (h + 2) * 4 * kOutputs;
+  if (!pxl::streamPiece(frame) || reinterpret_cast<uintptr_t>(dst) % 4 != 0) return false;
+  const int count = std::min(pxl::teamRequest(kTiltStripMax), h / kMinBandRows);
+  if (count < 2) return false;
+  const int64_t cells = (BandSlots::cells(w, h) * kOutputs + w + h + 3) * count;
+  if (cells > INT32_MAX / 4) return false;
+  int32_t* scratch = pxlsMalloc_32s(static_cast<int>(cells));
+  if (!scratch) return false;
+  TiltedBands<Sq>{src, srcStep, dst, dstStep, sq, w, h, val, true}.run(count, scratch);
+  pxlsFree(scratch);
+  return true;
+}
+
 template <class Cell, class Sq>
 void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, SqrOut<Sq> sq, int w,
                     int h, Cell val) {
@@ -922,6 +1182,8 @@ void tiltedIntegral(const uint8_t* src, int srcStep, Cell* dst, int dstStep, Sqr
   if constexpr (!std::is_void_v<Sq>) fillRows01(sq.p, sq.step, w, sq.val);
   if constexpr (!std::is_same_v<Cell, float>) {
     if (static_cast<int64_t>(w) * h >= kSplitPixels && h > kTileRows) {
+      if constexpr (!std::is_same_v<Sq, double>)
+        if (tiltedInBands(src, srcStep, dst, dstStep, sq, w, h, val)) return;
       const int count = std::min({pxl::teamRequest(kTiltStripMax), (w + 2) / (2 * kTileRows)});
       if (count >= 2) {
         TiltedTeam<Cell, Sq>{{src, srcStep, dst, dstStep, sq, w, h}}.run(count);
