@@ -199,7 +199,7 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
 
 // Bytes of row results the ring may hold while it stays in the cache: the
 // doubling path walks the image in column strips of that many.
-constexpr int64_t kRingCacheBytes = 256 * 1024;
+constexpr int64_t kRingCacheBytes = 512 * 1024;
 
 template <class T, int CH, class Op>
 void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
