@@ -151,13 +151,15 @@ TYPED_TEST(FlatMorph, WideImagesInStrips) {
   constexpr int CH = TypeParam::kCh;
   const Mask m = disc(6);
   const ImagePoint a{6, 4};
-  auto block = buildForced<T, CH>(20000, m, a, false);
-  const auto* sh = static_cast<const pxl::morph::MorphShape*>(asState(block)->pShape);
-  ASSERT_EQ(asState(block)->kind, pxl::morph::kRowRun);
+  auto probe = buildForced<T, CH>(64, m, a, false);
+  const auto* sh = static_cast<const pxl::morph::MorphShape*>(asState(probe)->pShape);
+  ASSERT_EQ(asState(probe)->kind, pxl::morph::kRowRun);
   const int64_t strip =
       pxl::morph::kRingCacheBytes / (int64_t{sh->maskH} * sh->nlens * CH * int64_t{sizeof(T)});
   ASSERT_GE(strip, 64);
-  check<T, CH>(asState(block), m, a, static_cast<int>(3 * strip + 21), 15, 8);
+  const int w = static_cast<int>(3 * strip + 21);
+  auto block = buildForced<T, CH>(w, m, a, false);
+  check<T, CH>(asState(block), m, a, w, 15, 8);
 }
 
 // A state serves narrower ROIs; a wider one, another border type or a state
