@@ -14,6 +14,8 @@
 // flat morphology with replicated borders.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -154,8 +156,8 @@ void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape*
 
 // The ring of row-result blocks over one column range of n elements: the
 // blocks of the last maskH source rows, every output row the extremum of
-// the rows its mask rows select. rowResults(source row, block) fills a
-// block; dst rows are written from element `offset`.
+// the rows its mask rows select. rowResults(source row, block, next source
+// row or null) fills a block; dst rows are written from element `offset`.
 template <class T, class Op, class RowResults>
 void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const MorphShape* sh,
               uint8_t** ring, uint8_t* blocks, ptrdiff_t pitch, int offset, int n,
@@ -181,11 +183,13 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
 
   const int below = mH - 1 - sh->anchorY;  // mask rows below the anchor row
   for (int t = 0; t < below; ++t)
-    rowResults(pxl::rowAt(pSrc, srcStep, t < H - 1 ? t : H - 1), ring[mH - 1 + t]);
+    rowResults(pxl::rowAt(pSrc, srcStep, t < H - 1 ? t : H - 1), ring[mH - 1 + t],
+               t + 1 < H ? pxl::rowAt(pSrc, srcStep, t + 1) : nullptr);
   int p = mH - 1 + below;
   int y = 0;
   for (; y + below < H; ++y) {
-    rowResults(pxl::rowAt(pSrc, srcStep, y + below), ring[p]);
+    rowResults(pxl::rowAt(pSrc, srcStep, y + below), ring[p],
+               y + below + 1 < H ? pxl::rowAt(pSrc, srcStep, y + below + 1) : nullptr);
     ++p;
     outputRow(y, p);
     if (p >= 3 * mH - 1) p -= mH;
@@ -200,6 +204,19 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
 // Bytes of row results the ring may hold while it stays in the cache: the
 // doubling path walks the image in column strips of that many.
 constexpr int64_t kRingCacheBytes = 512 * 1024;
+
+// Asks for the cache lines of [from, to). A source row is read in one
+// short pass at the start of its row results, and the passes after it work
+// in the cache for far longer, so the hardware prefetcher (and, in column
+// strips, each row's piece starts a stream of its own) leaves that pass
+// waiting on memory; the next row's lines, asked for while the current row
+// turns through the ring, are there when it starts. A prefetch never faults.
+template <class T>
+inline void prefetchLines(const T* from, const T* to) {
+  const char* b = reinterpret_cast<const char*>(from);
+  const char* e = reinterpret_cast<const char*>(to);
+  for (; b < e; b += 64) _mm_prefetch(b, _MM_HINT_T0);
+}
 
 template <class T, int CH, class Op>
 void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
@@ -226,7 +243,7 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
       kernels[k] = minmax::selectRowKernel<typename Op::Base, T, CH>(W, sh->lens[k], false);
     const ptrdiff_t pitch = pitchOf(W);
     ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, 0, W * CH,
-                    [&](const T* srcRow, uint8_t* block) {
+                    [&](const T* srcRow, uint8_t* block, const T*) {
                       for (int k = 0; k < nlens; ++k)
                         kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W, sh->lens[k],
                                    sh->anchorOffset[k]);
@@ -245,9 +262,15 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
     const int xe = W - xs < strip ? W : xs + static_cast<int>(strip);
     const ptrdiff_t pitch = pitchOf(xe - xs);
     ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, xs * CH,
-                    (xe - xs) * CH, [&](const T* srcRow, uint8_t* block) {
+                    (xe - xs) * CH, [&](const T* srcRow, uint8_t* block, const T* next) {
                       rowResultsByDoubling<T, CH, Op>(srcRow, W, xs, xe, sh, block, pitch, before,
                                                       after, chunk);
+                      if (next) {
+                        const int from = xs - before > 0 ? xs - before : 0;
+                        const int to = xe + after < W ? xe + after : W;
+                        prefetchLines(next + static_cast<ptrdiff_t>(from) * CH,
+                                      next + static_cast<ptrdiff_t>(to) * CH);
+                      }
                     });
   }
 }
