@@ -111,37 +111,26 @@ void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape*
     const int inFirst = x0 - before > 0 ? x0 - before : 0;
     const int inEnd = x0 - before + span < W ? x0 - before + span : W;
     const int left = inFirst - (x0 - before), nIn = inEnd - inFirst;
-    // Bytes: the chunk starts at windows of two pixels, joined straight
-    // from the source row, and a run of one pixel (it starts at the anchor
-    // column) is the source row itself. Floats measured faster with the
-    // copy of the row the first doubling then works on.
-    int level = 1;
-    if constexpr (sizeof(T) == 1) {
-      auto px = [&](int q) {
-        const int x = x0 - before + q;
-        return src + static_cast<ptrdiff_t>(x < 0 ? 0 : x >= W ? W - 1 : x) * CH;
-      };
-      auto edge = [&](int q) {
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = Op::ext(px(q)[c], px(q + 1)[c]);
-      };
-      const T* in = src + static_cast<ptrdiff_t>(inFirst) * CH;
-      joinInto<T, Op>(in, in + CH, chunk + static_cast<ptrdiff_t>(left) * CH, (nIn - 1) * CH);
-      for (int q = 0; q < left && q < span - 1; ++q) edge(q);
-      for (int q = left + nIn - 1; q < span - 1; ++q) edge(q);
-      level = 2;
-    } else {
-      std::memcpy(chunk + static_cast<ptrdiff_t>(left) * CH,
-                  src + static_cast<ptrdiff_t>(inFirst) * CH,
-                  static_cast<size_t>(nIn) * CH * sizeof(T));
-      for (int q = 0; q < left; ++q)
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[c];
-      for (int q = left + nIn; q < span; ++q)
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[(W - 1) * CH + c];
-    }
+    // The chunk starts at windows of two pixels, joined straight from the
+    // source row with the comparison a first widening pass would make, and
+    // a run of one pixel (it starts at the anchor column) is the source row
+    // itself: ext(a, a) is a, bit for bit, NaN and -0 included.
+    auto px = [&](int q) {
+      const int x = x0 - before + q;
+      return src + static_cast<ptrdiff_t>(x < 0 ? 0 : x >= W ? W - 1 : x) * CH;
+    };
+    auto edge = [&](int q) {
+      for (int c = 0; c < CH; ++c) chunk[q * CH + c] = Op::ext(px(q)[c], px(q + 1)[c]);
+    };
+    const T* in = src + static_cast<ptrdiff_t>(inFirst) * CH;
+    joinInto<T, Op>(in, in + CH, chunk + static_cast<ptrdiff_t>(left) * CH, (nIn - 1) * CH);
+    for (int q = 0; q < left && q < span - 1; ++q) edge(q);
+    for (int q = left + nIn - 1; q < span - 1; ++q) edge(q);
+    int level = 2;
     for (int k = sh->nlens - 1; k >= 0; --k) {  // lengths ascending
       const int L = sh->lens[k], a = sh->anchorOffset[k];
       T* out = reinterpret_cast<T*>(block + k * pitch) + static_cast<ptrdiff_t>(x0 - xs) * CH;
-      if (sizeof(T) == 1 && L == 1) {
+      if (L == 1) {
         std::memcpy(out, src + static_cast<ptrdiff_t>(x0) * CH,
                     static_cast<size_t>(C) * CH * sizeof(T));
         continue;
