@@ -35,20 +35,35 @@ template <class T, class Op>
 void extremumOfRows(const T* const* rows, int count, bool withDst, T* dst, int n) {
   using X = Lanes<T>;
   constexpr int L = X::kCount;
+  const int from = withDst ? 0 : 1;
   int x = 0;
-  for (; x + 2 * L <= n; x += 2 * L) {
-    auto a0 = withDst ? X::load(dst + x) : X::load(rows[0] + x);
-    auto a1 = withDst ? X::load(dst + x + L) : X::load(rows[0] + x + L);
-    for (int i = withDst ? 0 : 1; i < count; ++i) {
-      a0 = Op::template vext<T>(a0, X::load(rows[i] + x));
-      a1 = Op::template vext<T>(a1, X::load(rows[i] + x + L));
+  // Four vectors at a time: each accumulator waits on its previous
+  // extremum, so four independent chains keep the vector pipes busy where
+  // one or two would wait out the latency at every row.
+  for (; x + 4 * L <= n; x += 4 * L) {
+    const T* a = withDst ? dst : rows[0];
+    auto a0 = X::load(a + x), a1 = X::load(a + x + L);
+    auto a2 = X::load(a + x + 2 * L), a3 = X::load(a + x + 3 * L);
+    for (int i = from; i < count; ++i) {
+      const T* r = rows[i] + x;
+      a0 = Op::template vext<T>(a0, X::load(r));
+      a1 = Op::template vext<T>(a1, X::load(r + L));
+      a2 = Op::template vext<T>(a2, X::load(r + 2 * L));
+      a3 = Op::template vext<T>(a3, X::load(r + 3 * L));
     }
     X::store(dst + x, a0);
     X::store(dst + x + L, a1);
+    X::store(dst + x + 2 * L, a2);
+    X::store(dst + x + 3 * L, a3);
+  }
+  for (; x + L <= n; x += L) {
+    auto a0 = X::load((withDst ? dst : rows[0]) + x);
+    for (int i = from; i < count; ++i) a0 = Op::template vext<T>(a0, X::load(rows[i] + x));
+    X::store(dst + x, a0);
   }
   for (; x < n; ++x) {
     T a = withDst ? dst[x] : rows[0][x];
-    for (int i = withDst ? 0 : 1; i < count; ++i) a = Op::ext(a, rows[i][x]);
+    for (int i = from; i < count; ++i) a = Op::ext(a, rows[i][x]);
     dst[x] = a;
   }
 }
