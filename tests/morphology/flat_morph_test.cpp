@@ -2,6 +2,7 @@
 // kind of structuring element, every type and channel count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -151,13 +152,113 @@ TYPED_TEST(FlatMorph, WideImagesInStrips) {
   constexpr int CH = TypeParam::kCh;
   const Mask m = disc(6);
   const ImagePoint a{6, 4};
-  auto block = buildForced<T, CH>(20000, m, a, false);
-  const auto* sh = static_cast<const pxl::morph::MorphShape*>(asState(block)->pShape);
-  ASSERT_EQ(asState(block)->kind, pxl::morph::kRowRun);
+  auto probe = buildForced<T, CH>(64, m, a, false);
+  const auto* sh = static_cast<const pxl::morph::MorphShape*>(asState(probe)->pShape);
+  ASSERT_EQ(asState(probe)->kind, pxl::morph::kRowRun);
   const int64_t strip =
       pxl::morph::kRingCacheBytes / (int64_t{sh->maskH} * sh->nlens * CH * int64_t{sizeof(T)});
   ASSERT_GE(strip, 64);
-  check<T, CH>(asState(block), m, a, static_cast<int>(3 * strip + 21), 15, 8);
+  const int w = static_cast<int>(3 * strip + 21);
+  auto block = buildForced<T, CH>(w, m, a, false);
+  check<T, CH>(asState(block), m, a, w, 15, 8);
+}
+
+// The row-run road's own order of comparisons, for floats whose extremum
+// depends on it (NaN, zeros of both signs): a run of L pixels is the
+// extremum of two windows of the largest power of two p <= L, its first
+// and its last p pixels, each window the extremum of its two halves in
+// turn; an output pixel folds the mask rows' runs from the top row down.
+template <class T>
+std::vector<T> rowRunOrder(const std::vector<T>& src, int w, int h, int ch, const Mask& m, int ax,
+                           int ay, bool dilate) {
+  auto ext = [dilate](T a, T b) { return dilate ? (a > b ? a : b) : (a < b ? a : b); };
+  std::vector<T> out(src.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < ch; ++c) {
+        T acc{};
+        bool any = false;
+        for (int i = 0; i < m.h; ++i) {
+          int j0 = 0;
+          while (j0 < m.w && !m.at(j0, i)) ++j0;
+          if (j0 == m.w) continue;
+          int j1 = j0;
+          while (j1 + 1 < m.w && m.at(j1 + 1, i)) ++j1;
+          const int sy = std::clamp(y - ay + i, 0, h - 1);
+          auto px = [&](int q) {
+            return src[(static_cast<size_t>(sy) * w + std::clamp(q, 0, w - 1)) * ch + c];
+          };
+          // The window of p pixels from q, its halves joined level by level.
+          auto win = [&](int p, int q) {
+            T v[64];
+            for (int k = 0; k < p; ++k) v[k] = px(q + k);
+            for (; p > 1; p /= 2)
+              for (int k = 0; k < p / 2; ++k) v[k] = ext(v[2 * k], v[2 * k + 1]);
+            return v[0];
+          };
+          const int L = j1 - j0 + 1, first = x - (ax - j0);
+          int p = 1;
+          while (2 * p <= L) p *= 2;
+          const T run = ext(win(p, first), win(p, first + L - p));
+          acc = any ? ext(acc, run) : run;
+          any = true;
+        }
+        out[(static_cast<size_t>(y) * w + x) * ch + c] = acc;
+      }
+  return out;
+}
+
+// NaN of both signs, zeros of both signs and infinities keep the bits of
+// that order through every road of the row-run path: widths through the
+// vector tails, across column strips and on rows wider than the image
+// height is tall, with rows above and below the image replicated.
+TYPED_TEST(FlatMorph, RowRunKeepsItsOrderOfComparisons) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  if constexpr (std::is_same_v<T, float>) {
+    const Mask rows{7, 4, {0, 0, 1, 1, 1, 1, 1,  //
+                           1, 1, 1, 1, 1, 1, 0,  //
+                           0, 0, 0, 1, 0, 0, 0,  //
+                           0, 0, 1, 1, 0, 0, 0}};
+    const std::vector<std::pair<Mask, ImagePoint>> masks = {{disc(5), {5, 5}},
+                                                            {diamond(3), {3, 1}},
+                                                            {cross(5, 3), {2, 1}},
+                                                            {lopsided(), {1, 3}},
+                                                            {rows, {3, 0}}};
+    uint32_t seed = 900;
+    for (const auto& [m, a] : masks) {
+      // Small three- and four-channel masks take the select tables instead.
+      auto probe = buildForced<T, CH>(64, m, a, false);
+      if (asState(probe)->kind != pxl::morph::kRowRun) continue;
+      const auto* sh = static_cast<const pxl::morph::MorphShape*>(asState(probe)->pShape);
+      const int strip = static_cast<int>(
+          pxl::morph::kRingCacheBytes / (int64_t{sh->maskH} * sh->nlens * CH * int64_t{sizeof(T)}));
+      std::vector<RoiSize> rois;
+      for (int w = 1; w <= 70; ++w) rois.push_back({w, 3 + w % 9});
+      rois.push_back({1920, 5});
+      if (strip < 4096)
+        for (int w : {strip - 1, strip + 1, 2 * strip + 3}) rois.push_back({w, 5});
+      for (RoiSize r : rois) {
+        const int w = r.width, h = r.height;
+        auto block = buildForced<T, CH>(w, m, a, false);  // its work buffer spoilt at each call
+        const std::vector<T> src = specialPixels<T>(static_cast<size_t>(w) * h * CH, ++seed);
+        auto in = image<T>(w, h, CH, 1 + seed % 5);
+        put(in, src);
+        for (bool dilate : {true, false}) {
+          auto out = image<T>(w, h, CH, 2 + seed % 3);
+          spoilWork(asState(block), seed + dilate);
+          const auto fn = dilate ? Api<T, CH>::dilate : Api<T, CH>::erode;
+          ASSERT_EQ(fn(in.data(), in.step(), out.data(), out.step(), {w, h}, BorderReplicate,
+                       asState(block)),
+                    StatusOk);
+          ASSERT_TRUE(out.paddingIntact());
+          ASSERT_TRUE(sameBits(out.pixels(), rowRunOrder(src, w, h, CH, m, a.x, a.y, dilate)))
+              << (dilate ? "dilate" : "erode") << " mask " << m.w << "x" << m.h << " roi " << w
+              << "x" << h;
+        }
+      }
+    }
+  }
 }
 
 // A state serves narrower ROIs; a wider one, another border type or a state

@@ -14,6 +14,8 @@
 // flat morphology with replicated borders.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -33,20 +35,35 @@ template <class T, class Op>
 void extremumOfRows(const T* const* rows, int count, bool withDst, T* dst, int n) {
   using X = Lanes<T>;
   constexpr int L = X::kCount;
+  const int from = withDst ? 0 : 1;
   int x = 0;
-  for (; x + 2 * L <= n; x += 2 * L) {
-    auto a0 = withDst ? X::load(dst + x) : X::load(rows[0] + x);
-    auto a1 = withDst ? X::load(dst + x + L) : X::load(rows[0] + x + L);
-    for (int i = withDst ? 0 : 1; i < count; ++i) {
-      a0 = Op::template vext<T>(a0, X::load(rows[i] + x));
-      a1 = Op::template vext<T>(a1, X::load(rows[i] + x + L));
+  // Four vectors at a time: each accumulator waits on its previous
+  // extremum, so four independent chains keep the vector pipes busy where
+  // one or two would wait out the latency at every row.
+  for (; x + 4 * L <= n; x += 4 * L) {
+    const T* a = withDst ? dst : rows[0];
+    auto a0 = X::load(a + x), a1 = X::load(a + x + L);
+    auto a2 = X::load(a + x + 2 * L), a3 = X::load(a + x + 3 * L);
+    for (int i = from; i < count; ++i) {
+      const T* r = rows[i] + x;
+      a0 = Op::template vext<T>(a0, X::load(r));
+      a1 = Op::template vext<T>(a1, X::load(r + L));
+      a2 = Op::template vext<T>(a2, X::load(r + 2 * L));
+      a3 = Op::template vext<T>(a3, X::load(r + 3 * L));
     }
     X::store(dst + x, a0);
     X::store(dst + x + L, a1);
+    X::store(dst + x + 2 * L, a2);
+    X::store(dst + x + 3 * L, a3);
+  }
+  for (; x + L <= n; x += L) {
+    auto a0 = X::load((withDst ? dst : rows[0]) + x);
+    for (int i = from; i < count; ++i) a0 = Op::template vext<T>(a0, X::load(rows[i] + x));
+    X::store(dst + x, a0);
   }
   for (; x < n; ++x) {
     T a = withDst ? dst[x] : rows[0][x];
-    for (int i = withDst ? 0 : 1; i < count; ++i) a = Op::ext(a, rows[i][x]);
+    for (int i = from; i < count; ++i) a = Op::ext(a, rows[i][x]);
     dst[x] = a;
   }
 }
@@ -109,37 +126,26 @@ void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape*
     const int inFirst = x0 - before > 0 ? x0 - before : 0;
     const int inEnd = x0 - before + span < W ? x0 - before + span : W;
     const int left = inFirst - (x0 - before), nIn = inEnd - inFirst;
-    // Bytes: the chunk starts at windows of two pixels, joined straight
-    // from the source row, and a run of one pixel (it starts at the anchor
-    // column) is the source row itself. Floats measured faster with the
-    // copy of the row the first doubling then works on.
-    int level = 1;
-    if constexpr (sizeof(T) == 1) {
-      auto px = [&](int q) {
-        const int x = x0 - before + q;
-        return src + static_cast<ptrdiff_t>(x < 0 ? 0 : x >= W ? W - 1 : x) * CH;
-      };
-      auto edge = [&](int q) {
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = Op::ext(px(q)[c], px(q + 1)[c]);
-      };
-      const T* in = src + static_cast<ptrdiff_t>(inFirst) * CH;
-      joinInto<T, Op>(in, in + CH, chunk + static_cast<ptrdiff_t>(left) * CH, (nIn - 1) * CH);
-      for (int q = 0; q < left && q < span - 1; ++q) edge(q);
-      for (int q = left + nIn - 1; q < span - 1; ++q) edge(q);
-      level = 2;
-    } else {
-      std::memcpy(chunk + static_cast<ptrdiff_t>(left) * CH,
-                  src + static_cast<ptrdiff_t>(inFirst) * CH,
-                  static_cast<size_t>(nIn) * CH * sizeof(T));
-      for (int q = 0; q < left; ++q)
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[c];
-      for (int q = left + nIn; q < span; ++q)
-        for (int c = 0; c < CH; ++c) chunk[q * CH + c] = src[(W - 1) * CH + c];
-    }
+    // The chunk starts at windows of two pixels, joined straight from the
+    // source row with the comparison a first widening pass would make, and
+    // a run of one pixel (it starts at the anchor column) is the source row
+    // itself: ext(a, a) is a, bit for bit, NaN and -0 included.
+    auto px = [&](int q) {
+      const int x = x0 - before + q;
+      return src + static_cast<ptrdiff_t>(x < 0 ? 0 : x >= W ? W - 1 : x) * CH;
+    };
+    auto edge = [&](int q) {
+      for (int c = 0; c < CH; ++c) chunk[q * CH + c] = Op::ext(px(q)[c], px(q + 1)[c]);
+    };
+    const T* in = src + static_cast<ptrdiff_t>(inFirst) * CH;
+    joinInto<T, Op>(in, in + CH, chunk + static_cast<ptrdiff_t>(left) * CH, (nIn - 1) * CH);
+    for (int q = 0; q < left && q < span - 1; ++q) edge(q);
+    for (int q = left + nIn - 1; q < span - 1; ++q) edge(q);
+    int level = 2;
     for (int k = sh->nlens - 1; k >= 0; --k) {  // lengths ascending
       const int L = sh->lens[k], a = sh->anchorOffset[k];
       T* out = reinterpret_cast<T*>(block + k * pitch) + static_cast<ptrdiff_t>(x0 - xs) * CH;
-      if (sizeof(T) == 1 && L == 1) {
+      if (L == 1) {
         std::memcpy(out, src + static_cast<ptrdiff_t>(x0) * CH,
                     static_cast<size_t>(C) * CH * sizeof(T));
         continue;
@@ -154,8 +160,8 @@ void rowResultsByDoubling(const T* src, int W, int xs, int xe, const MorphShape*
 
 // The ring of row-result blocks over one column range of n elements: the
 // blocks of the last maskH source rows, every output row the extremum of
-// the rows its mask rows select. rowResults(source row, block) fills a
-// block; dst rows are written from element `offset`.
+// the rows its mask rows select. rowResults(source row, block, next source
+// row or null) fills a block; dst rows are written from element `offset`.
 template <class T, class Op, class RowResults>
 void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const MorphShape* sh,
               uint8_t** ring, uint8_t* blocks, ptrdiff_t pitch, int offset, int n,
@@ -181,11 +187,13 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
 
   const int below = mH - 1 - sh->anchorY;  // mask rows below the anchor row
   for (int t = 0; t < below; ++t)
-    rowResults(pxl::rowAt(pSrc, srcStep, t < H - 1 ? t : H - 1), ring[mH - 1 + t]);
+    rowResults(pxl::rowAt(pSrc, srcStep, t < H - 1 ? t : H - 1), ring[mH - 1 + t],
+               t + 1 < H ? pxl::rowAt(pSrc, srcStep, t + 1) : nullptr);
   int p = mH - 1 + below;
   int y = 0;
   for (; y + below < H; ++y) {
-    rowResults(pxl::rowAt(pSrc, srcStep, y + below), ring[p]);
+    rowResults(pxl::rowAt(pSrc, srcStep, y + below), ring[p],
+               y + below + 1 < H ? pxl::rowAt(pSrc, srcStep, y + below + 1) : nullptr);
     ++p;
     outputRow(y, p);
     if (p >= 3 * mH - 1) p -= mH;
@@ -199,7 +207,20 @@ void ringPass(const T* pSrc, int srcStep, T* pDst, int dstStep, int H, const Mor
 
 // Bytes of row results the ring may hold while it stays in the cache: the
 // doubling path walks the image in column strips of that many.
-constexpr int64_t kRingCacheBytes = 256 * 1024;
+constexpr int64_t kRingCacheBytes = 512 * 1024;
+
+// Asks for the cache lines of [from, to). A source row is read in one
+// short pass at the start of its row results, and the passes after it work
+// in the cache for far longer, so the hardware prefetcher (and, in column
+// strips, each row's piece starts a stream of its own) leaves that pass
+// waiting on memory; the next row's lines, asked for while the current row
+// turns through the ring, are there when it starts. A prefetch never faults.
+template <class T>
+inline void prefetchLines(const T* from, const T* to) {
+  const char* b = reinterpret_cast<const char*>(from);
+  const char* e = reinterpret_cast<const char*>(to);
+  for (; b < e; b += 64) _mm_prefetch(b, _MM_HINT_T0);
+}
 
 template <class T, int CH, class Op>
 void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
@@ -226,7 +247,7 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
       kernels[k] = minmax::selectRowKernel<typename Op::Base, T, CH>(W, sh->lens[k], false);
     const ptrdiff_t pitch = pitchOf(W);
     ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, 0, W * CH,
-                    [&](const T* srcRow, uint8_t* block) {
+                    [&](const T* srcRow, uint8_t* block, const T*) {
                       for (int k = 0; k < nlens; ++k)
                         kernels[k](srcRow, reinterpret_cast<T*>(block + k * pitch), W, sh->lens[k],
                                    sh->anchorOffset[k]);
@@ -245,9 +266,15 @@ void rowRunMorph(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi,
     const int xe = W - xs < strip ? W : xs + static_cast<int>(strip);
     const ptrdiff_t pitch = pitchOf(xe - xs);
     ringPass<T, Op>(pSrc, srcStep, pDst, dstStep, H, sh, ring, blocks, pitch, xs * CH,
-                    (xe - xs) * CH, [&](const T* srcRow, uint8_t* block) {
+                    (xe - xs) * CH, [&](const T* srcRow, uint8_t* block, const T* next) {
                       rowResultsByDoubling<T, CH, Op>(srcRow, W, xs, xe, sh, block, pitch, before,
                                                       after, chunk);
+                      if (next) {
+                        const int from = xs - before > 0 ? xs - before : 0;
+                        const int to = xe + after < W ? xe + after : W;
+                        prefetchLines(next + static_cast<ptrdiff_t>(from) * CH,
+                                      next + static_cast<ptrdiff_t>(to) * CH);
+                      }
                     });
   }
 }
