@@ -134,7 +134,8 @@ TEST(MinMaxColumns, FoldedSweepOnlyWhereItHasWholeBlocks) {
 // before its columns: every element against the plain reference and, where
 // the separate row and column passes apply, against their bits; every width
 // from one pixel to 70 (the narrow ones keep the ring road) and a frame-wide
-// row, heights 1 to 9 and a tall odd one, odd steps, images ending at a
+// row, heights 1 to 9 and a tall odd one, heights around the band of rows
+// the byte road walks down at a time, odd steps, images ending at a
 // guard page and the work buffer filled with garbage.
 template <class Op, class T, int Ch>
 void registerSquareMatchesTheRingRoad() {
@@ -142,29 +143,35 @@ void registerSquareMatchesTheRingRoad() {
   std::vector<int> widths;
   for (int W = 1; W <= 70; ++W) widths.push_back(W);
   widths.push_back(1920);
+  std::vector<std::pair<int, int>> sizes;
   for (int W : widths)
-    for (int H : {1, 2, 3, 4, 5, 6, 7, 8, 9, 61}) {
-      if (W == 1920 && H > 9) continue;
-      const int pad = static_cast<int>(seed % 3);
-      const int es = static_cast<int>(sizeof(T));
-      GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * es);
-      ++seed;
-      fill(src, seed, (seed & 1) != 0);
-      GuardedImage<T> dst(W, H, Ch, (W * Ch + 1) * es,
-                          Place(pxltest::GuardedBuffer::Tight::End, 0, 16, (seed & 2) ? 0 : es));
-      pxltest::GarbageBuffer buf(rectBufferBytes(W, 3, Ch * es, 1).value(), seed);
-      filterRect<Op, T, Ch>(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H},
-                            RoiSize{3, 3}, ImagePoint{1, 1}, buf.data(), false, 1);
-      ASSERT_TRUE(dst.paddingIntact()) << W << "x" << H;
-      const std::vector<T> got = dst.pixels();
-      ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, RoiSize{3, 3},
-                                              ImagePoint{1, 1}, Op::kIsMax))
-          << "ch " << Ch << (Op::kIsMax ? " max " : " min ") << W << "x" << H;
-      if (W >= 6 && H >= 6) {
-        ASSERT_EQ(got, (height3<Op, T, Ch>(src, 3, 1, 1, false, false, 0, seed)))
-            << "ch " << Ch << " " << W << "x" << H;
-      }
+    for (int H : {1, 2, 3, 4, 5, 6, 7, 8, 9, 61})
+      if (W != 1920 || H <= 9) sizes.emplace_back(W, H);
+  // Heights around a band of rows walked down at a time (32 rows, 16 on the
+  // 4096-pixel rows) on widths around whole strips of 32 bytes.
+  for (int W : {31, 32, 33, 63, 64, 65, 97, 1920, 4096})
+    for (int H : {15, 16, 17, 31, 32, 33, 34, 35, 65}) sizes.emplace_back(W, H);
+  for (const auto& [W, H] : sizes) {
+    const int pad = static_cast<int>(seed % 3);
+    const int es = static_cast<int>(sizeof(T));
+    GuardedImage<T> src(W, H, Ch, (W * Ch + pad) * es);
+    ++seed;
+    fill(src, seed, (seed & 1) != 0);
+    GuardedImage<T> dst(W, H, Ch, (W * Ch + 1) * es,
+                        Place(pxltest::GuardedBuffer::Tight::End, 0, 16, (seed & 2) ? 0 : es));
+    pxltest::GarbageBuffer buf(rectBufferBytes(W, 3, Ch * es, 1).value(), seed);
+    filterRect<Op, T, Ch>(src.data(), src.step(), dst.data(), dst.step(), RoiSize{W, H},
+                          RoiSize{3, 3}, ImagePoint{1, 1}, buf.data(), false, 1);
+    ASSERT_TRUE(dst.paddingIntact()) << W << "x" << H;
+    const std::vector<T> got = dst.pixels();
+    ASSERT_EQ(got, pxltest::minmax::refRect(src.pixels(), W, H, Ch, RoiSize{3, 3}, ImagePoint{1, 1},
+                                            Op::kIsMax))
+        << "ch " << Ch << (Op::kIsMax ? " max " : " min ") << W << "x" << H;
+    if (W >= 6 && H >= 6) {
+      ASSERT_EQ(got, (height3<Op, T, Ch>(src, 3, 1, 1, false, false, 0, seed)))
+          << "ch " << Ch << " " << W << "x" << H;
     }
+  }
 }
 
 TEST(MinMaxColumns, RegisterSquareMatchesTheRingRoad8u) {

@@ -347,32 +347,38 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
   std::vector<int> widths;
   for (int w = 1; w <= 70; ++w) widths.push_back(w);
   widths.push_back(1920);
+  std::vector<std::pair<int, int>> sizes;
   for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-    for (int w : widths) {
-      if (w == 1920 && h < 5) continue;
-      const RoiSize r{w, h};
-      int size = 0;
-      ASSERT_EQ(A::advGetSize(r, m.bits.data(), {3, 3}, &size), StatusOk);
-      pxltest::GuardedBuffer buf((static_cast<size_t>(size) + 7) & ~size_t{7});
-      pxltest::fillGarbage(buf.data(), buf.size(), ++seed);
-      auto* st = reinterpret_cast<MorphAdvState*>(buf.data());
-      ASSERT_EQ(A::advInit(st, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
-      const size_t count = static_cast<size_t>(w) * h * CH;
-      const std::vector<T> src = seed % 3 == 0   ? randomPixels<T>(w, h, CH, seed)
-                                 : seed % 3 == 1 ? specialPixels<T>(count, seed)
-                                                 : orderPixels<T>(count, seed);
-      // Half the sources on 16-byte row boundaries, half off them.
-      auto in = seed % 4 < 2 ? alignedImage<T>(w, h, CH) : image<T>(w, h, CH, 1 + seed % 3);
-      put(in, src);
-      for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
-        auto out = image<T>(w, h, CH, 2 + seed % 5);
-        ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), r, 1, st)),
-                  StatusOk);
-        ASSERT_TRUE(out.paddingIntact());
-        ASSERT_TRUE(sameBits(out.pixels(), byFilters<T, CH>(op, src, w, h)))
-            << "op " << op << " roi " << w << "x" << h;
-      }
+    for (int w : widths)
+      if (w != 1920 || h >= 5) sizes.emplace_back(w, h);
+  // Heights around a band of rows walked down at a time (whole, one row
+  // short or over, the last band a single row) on widths around whole
+  // strips of 32 bytes.
+  for (int h : {31, 32, 33, 34, 65})
+    for (int w : {31, 32, 33, 64, 65, 1920}) sizes.emplace_back(w, h);
+  for (const auto& [w, h] : sizes) {
+    const RoiSize r{w, h};
+    int size = 0;
+    ASSERT_EQ(A::advGetSize(r, m.bits.data(), {3, 3}, &size), StatusOk);
+    pxltest::GuardedBuffer buf((static_cast<size_t>(size) + 7) & ~size_t{7});
+    pxltest::fillGarbage(buf.data(), buf.size(), ++seed);
+    auto* st = reinterpret_cast<MorphAdvState*>(buf.data());
+    ASSERT_EQ(A::advInit(st, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
+    const size_t count = static_cast<size_t>(w) * h * CH;
+    const std::vector<T> src = seed % 3 == 0   ? randomPixels<T>(w, h, CH, seed)
+                               : seed % 3 == 1 ? specialPixels<T>(count, seed)
+                                               : orderPixels<T>(count, seed);
+    // Half the sources on 16-byte row boundaries, half off them.
+    auto in = seed % 4 < 2 ? alignedImage<T>(w, h, CH) : image<T>(w, h, CH, 1 + seed % 3);
+    put(in, src);
+    for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+      auto out = image<T>(w, h, CH, 2 + seed % 5);
+      ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), r, 1, st)), StatusOk);
+      ASSERT_TRUE(out.paddingIntact());
+      ASSERT_TRUE(sameBits(out.pixels(), byFilters<T, CH>(op, src, w, h)))
+          << "op " << op << " roi " << w << "x" << h;
     }
+  }
 }
 
 // Tall images split over the team, with the special values: every team

@@ -24,6 +24,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -213,6 +214,230 @@ inline void gradientRows(const T* a, const T* b, const T* c, const T* d, T* o1, 
         putBlock(o1, e, row(0), streamed);
         if constexpr (kTwo) putBlock(o2, e, row(1), streamed);
       });
+}
+
+// ---- Column strips ----------------------------------------------------------
+//
+// The same window walked down narrow strips of the image instead of along
+// rows: the row extremum of each source row is formed once, from the
+// block's centre, its left neighbour loaded and its right neighbour cut from
+// the next block's centre (both loaded at the strip's edges), and the column
+// extremum of three consecutive row extrema stays in registers as the strip
+// moves down, two output rows sharing the extremum of their two middle rows.
+// Each source row is then loaded once per strip instead of twice, and the
+// shifts act on the source rows, which the gradient's maximum and minimum
+// share. Loads and shifts are balanced this way: neighbours from loads alone
+// measured slower (the loads bound), as did strips of three or more blocks
+// (registers spill). Only the row ends need other shifts: the first block
+// repeats the first pixel on its left, the last block (placed to end at the
+// row end) the last pixel on its right.
+//
+// Strips are walked over bands of at most kBandRows output rows, so the
+// source lines a strip shares with its neighbours are still in the cache
+// when the next strip comes down, and the line each strip starts in is
+// fetched while the strip before it walks down.
+
+// Which end of the row a block touches.
+enum class Edge { Inner, Left, Right };
+
+// What a strip forms. kParts vectors per block and row; row(l, c, r, h)
+// the row values of a block from its centre and neighbours, join(q, n) the
+// column join of n into q, result(p, q) the output of the join of p and q.
+template <class Op, class T>
+struct Extremum {
+  using V = typename Lanes<T>::V;
+  static constexpr int kParts = 1;
+  static V x(V a, V b) { return Op::template vext<T>(a, b); }
+  PXL_ALWAYS_INLINE static void row(V l, V c, V r, V* h) { h[0] = x(x(l, c), r); }
+  PXL_ALWAYS_INLINE static void join(V* q, const V* n) { q[0] = x(q[0], n[0]); }
+  PXL_ALWAYS_INLINE static V result(const V* p, const V* q) { return x(p[0], q[0]); }
+};
+
+// The morphological gradient: the maximum minus the minimum.
+template <class T>
+struct Spread {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  static constexpr int kParts = 2;
+  PXL_ALWAYS_INLINE static void row(V l, V c, V r, V* h) {
+    h[0] = L::max(L::max(l, c), r);
+    h[1] = L::min(L::min(l, c), r);
+  }
+  PXL_ALWAYS_INLINE static void join(V* q, const V* n) {
+    q[0] = L::max(q[0], n[0]);
+    q[1] = L::min(q[1], n[1]);
+  }
+  PXL_ALWAYS_INLINE static V result(const V* p, const V* q) {
+    return L::subs(L::max(p[0], q[0]), L::min(p[1], q[1]));
+  }
+};
+
+// The row values of the NV blocks of a strip from row s into h (kParts
+// vectors per block).
+template <class Form, class T, int Ch, Edge kE, int NV>
+PXL_ALWAYS_INLINE inline void acrossRow(const T* s, typename Lanes<T>::V* h) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr int K = L::kCount;
+  constexpr int kB = Ch * static_cast<int>(sizeof(T));
+  V c[NV];
+  for (int j = 0; j < NV; ++j) c[j] = L::load(s + j * K);
+  for (int j = 0; j < NV; ++j) {
+    V l, r;
+    if (kE == Edge::Left && j == 0)
+      l = shiftPair<16 - kB>(_mm_slli_si128(c[0], 16 - kB), c[0]);
+    else if (j > 0)
+      l = shiftPair<16 - kB>(c[j - 1], c[j]);
+    else
+      l = L::load(s - Ch);
+    if (j + 1 < NV)
+      r = shiftPair<kB>(c[j], c[j + 1]);
+    else if (kE == Edge::Right)
+      r = shiftPair<kB>(c[j], _mm_srli_si128(c[j], 16 - kB));
+    else
+      r = L::load(s + j * K + Ch);
+    Form::row(l, c[j], r, h + j * Form::kParts);
+  }
+}
+
+// Whether a form takes the strips: single-channel bytes, the one form
+// where they measured faster than the row sweep.
+template <class T, int Ch>
+inline constexpr bool kStrips = std::is_same_v<T, uint8_t>&& Ch == 1;
+
+// The finishing hook of strips that store their values as they are.
+template <class T>
+struct AsFormed {
+  auto operator()(int) const {
+    return [](typename Lanes<T>::V v, int64_t) { return v; };
+  }
+};
+
+template <class T>
+inline int64_t byteGap(const T* a, const T* b) {
+  return reinterpret_cast<const uint8_t*>(b) - reinterpret_cast<const uint8_t*>(a);
+}
+
+// Output rows y0 .. y0 + n - 1 of a band of the NV adjacent lane blocks
+// from element e0 on, in pairs and a last single row for odd n: in[i]
+// is source row y0 - 1 + i clamped to the image (n + 2 rows), out[i]
+// destination row y0 + i and fin(i) the finishing hook (V v, int64_t e) -> V
+// of that row. Rows below nReg read no clamped source row and take steps of
+// srcStep and dstStep bytes.
+template <class Form, class T, int Ch, int NV, Edge kE, class Fin>
+PXL_ALWAYS_INLINE inline void strip(int64_t e0, int n, int nReg, const T* const* in, T* const* out,
+                                    int srcStep, int dstStep, const Fin& fin) {
+  using L = Lanes<T>;
+  using V = typename L::V;
+  constexpr int K = L::kCount;
+  constexpr int P = Form::kParts;
+  constexpr int N = NV * P;
+  V a[N], b[N], c[N], d[N];  // row values of source rows y - 1 and y, then the next two
+  acrossRow<Form, T, Ch, kE, NV>(in[0] + e0, a);
+  acrossRow<Form, T, Ch, kE, NV>(in[1] + e0, b);
+  // One row pair from the carried rows p, q into n1, n2 (the next pair's
+  // p, q): source rows s1 and s1 + ss, output rows o1 and o1 + os; q
+  // becomes the join of the two middle rows.
+  auto pairAt = [&](int i, const T* s1, int64_t ss, T* o1, int64_t os, V* p, V* q, V* n1, V* n2)
+                    PXL_ALWAYS_INLINE {
+                      const T* s2 = rowAt(s1, 1, ss);
+                      T* o2 = rowAt(o1, 1, os);
+                      const auto f1 = fin(i);
+                      const auto f2 = fin(i + 1);
+                      _mm_prefetch(reinterpret_cast<const char*>(s1 + 2 * NV * K - 1), _MM_HINT_T0);
+                      _mm_prefetch(reinterpret_cast<const char*>(s2 + 2 * NV * K - 1), _MM_HINT_T0);
+                      acrossRow<Form, T, Ch, kE, NV>(s1, n1);
+                      for (int j = 0; j < NV; ++j) {
+                        Form::join(q + j * P, n1 + j * P);
+                        L::store(o1 + j * K, f1(Form::result(p + j * P, q + j * P), e0 + j * K));
+                      }
+                      acrossRow<Form, T, Ch, kE, NV>(s2, n2);
+                      for (int j = 0; j < NV; ++j)
+                        L::store(o2 + j * K, f2(Form::result(q + j * P, n2 + j * P), e0 + j * K));
+                    };
+  int i = 0;
+  // Two pairs a turn with the roles swapped, so the carried rows never move
+  // between registers.
+  {
+    const T* sp = in[2] + e0;
+    T* op = out[0] + e0;
+    const int64_t ss = srcStep, os = dstStep;
+    for (; i + 3 < nReg; i += 4) {
+      pairAt(i, sp, ss, op, os, a, b, c, d);
+      pairAt(i + 2, rowAt(sp, 2, ss), ss, rowAt(op, 2, os), os, c, d, a, b);
+      sp = rowAt(sp, 4, ss);
+      op = rowAt(op, 4, os);
+    }
+  }
+  for (; i + 1 < n; i += 2) {
+    pairAt(i, in[i + 2] + e0, byteGap(in[i + 2], in[i + 3]), out[i] + e0,
+           byteGap(out[i], out[i + 1]), a, b, c, d);
+    for (int k = 0; k < N; ++k) {
+      a[k] = c[k];
+      b[k] = d[k];
+    }
+  }
+  if (i < n) {  // the last row of an odd height: the row below clamps to it
+    T* o1 = out[i] + e0;
+    const auto f1 = fin(i);
+    acrossRow<Form, T, Ch, kE, NV>(in[i + 2] + e0, c);
+    for (int j = 0; j < NV; ++j) {
+      Form::join(b + j * P, c + j * P);
+      L::store(o1 + j * K, f1(Form::result(a + j * P, b + j * P), e0 + j * K));
+    }
+  }
+}
+
+// Strips of kStripBlocks lane blocks over bands of at most kBandRows rows,
+// fewer on long rows: a strip touches a page per row of each image, and
+// once the pages of a band overflow the translation buffer every row of
+// every strip misses it.
+inline constexpr int kStripBlocks = 2;
+inline constexpr int kBandRows = 32;
+inline int bandRows(int64_t rowBytes) {
+  const int64_t rows = (int64_t{1} << 16) / std::max<int64_t>(rowBytes, 1) & ~int64_t{1};
+  return static_cast<int>(std::min<int64_t>(std::max<int64_t>(rows, 8), kBandRows));
+}
+
+// Output rows y0 .. y0 + n - 1 (n <= kBandRows) of an image of H
+// rows of len >= kMinLen elements, in strips: the first strip, the inner
+// ones whose right neighbours lie inside the row, single blocks up to Ch
+// elements before the row end, and the last block. Blocks may overlap and
+// rewrite the same values; the outputs must not overlap the inputs. src(r)
+// is source row r clamped to the image, dst(y) destination row y, fin(i)
+// the finishing hook of output row y0 + i.
+template <class Form, class T, int Ch, class Src, class Dst, class Fin>
+inline void strips(int64_t len, int y0, int n, int H, int srcStep, int dstStep, const Src& src,
+                   const Dst& dst, const Fin& fin) {
+  constexpr int K = Lanes<T>::kCount;
+  constexpr int NV = kStripBlocks;
+  const int nReg = std::min(n, H - 1 - y0);  // rows whose pairs read no clamped row
+  const T* in[kBandRows + 2];
+  T* out[kBandRows];
+  for (int i = 0; i < n + 2; ++i) in[i] = src(y0 - 1 + i);
+  for (int i = 0; i < n; ++i) out[i] = dst(y0 + i);
+  auto run = [&](auto one, auto edge, int64_t e) {
+    strip<Form, T, Ch, decltype(one)::value ? 1 : NV, decltype(edge)::value>(e, n, nReg, in, out,
+                                                                             srcStep, dstStep, fin);
+  };
+  using Single = std::true_type;
+  using Whole = std::false_type;
+  using Left = std::integral_constant<Edge, Edge::Left>;
+  using Inner = std::integral_constant<Edge, Edge::Inner>;
+  using Right = std::integral_constant<Edge, Edge::Right>;
+  // Inner blocks start before eEnd.
+  const int64_t eEnd = (len - Ch) / K * K;
+  int64_t e = K;
+  if (NV * K + Ch <= len) {
+    run(Whole{}, Left{}, 0);
+    e = NV * K;
+  } else {
+    run(Single{}, Left{}, 0);
+  }
+  for (; e + NV * K <= eEnd; e += NV * K) run(Whole{}, Inner{}, e);
+  for (; e < eEnd; e += K) run(Single{}, Inner{}, e);
+  if (len - e > K) run(Single{}, Inner{}, len - K - Ch);
+  run(Single{}, Right{}, len - K);
 }
 
 }  // namespace pxl::minmax::box3

@@ -1092,6 +1092,20 @@ void columnBox3(const ColumnCall<T>& c, int k0, int k1) {
   const detail::ColumnFrame<T>& f = c.f;
   const int H = c.H;
   auto src = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
+  // Streamed rows keep the row sweep: its stores fill whole lines in order.
+  if constexpr (box3::kStrips<T, Ch>) {
+    if (!c.stream) {
+      auto out = [&](int y) { return f.out(y); };
+      const int band = box3::bandRows(f.len * static_cast<int64_t>(sizeof(T))) / 2;
+      for (int k = k0; k < k1; k += band) {
+        const int y0 = 2 * k, y1 = std::min(2 * std::min(k1, k + band), H);
+        box3::strips<box3::Extremum<Op, T>, T, Ch>(f.len, y0, y1 - y0, H, f.srcStep, f.dstStep, src,
+                                                   out, box3::AsFormed<T>{});
+        c.done(y0, y1);
+      }
+      return;
+    }
+  }
   const box3::Keep<T> keep;
   for (int k = k0; k < k1; ++k) {
     const int y = 2 * k;
