@@ -808,8 +808,9 @@ void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, in
 // T(r+1, j+1) = T(r, j+2) + D(r+1, j+1) take row r's cells two columns on
 // from the registers of this vector and the next; loading them back would
 // straddle two recent stores, which cannot forward to the load. (With the
-// squares as well, the two rows' four outputs in one loop need more
-// registers than there are and measured slower than one row a pass.)
+// squares as well, two rows of both outputs a pass measured slower than one
+// row a pass, in one loop or in two: those frames wait on their output
+// lines more than on operations.)
 struct DiagPair {
   int32_t* t0;        // output row r
   int32_t* t1;        // output row r+1
