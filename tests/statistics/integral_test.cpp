@@ -425,12 +425,14 @@ void expectAllForms(const uint8_t* src, int srcStep, Pix pixel, int w, int h, Of
 }
 
 // Widths across the 16-pixel blocks, odd steps, exact and rounding offsets,
-// random pixels and pixels of 255; a frame-wide row over the first heights,
-// where a row ends with blocks and single cells after a long run of blocks.
+// random pixels and pixels of 255; heights that end on a lone row and on a
+// pair of rows past the first (the tilted sums go two rows at a time); a
+// frame-wide row over the first heights, where a row ends with blocks and
+// single cells after a long run of blocks.
 TEST(IntegralForms, EveryWidthMatchesTheRecurrences) {
   std::vector<std::pair<int, int>> sizes;
   for (int w = 1; w <= 70; ++w)
-    for (int h : {1, 2, 17}) sizes.emplace_back(w, h);
+    for (int h : {1, 2, 4, 17}) sizes.emplace_back(w, h);
   for (int h = 1; h <= 5; ++h) sizes.emplace_back(1920, h);
   for (const auto& [w, h] : sizes) {
     Src s(w, h, 2 * (w % 4) + 1, 7000 + 31 * w + h);

@@ -800,6 +800,132 @@ void diagonalRow(const uint8_t* s, DiagRow<int32_t> r, DiagRow<Sq> rq, int w, in
   if constexpr (kSq) diagEdges(rq, w, square(s[w - 1]));
 }
 
+// The sums alone go two output rows a pass. D(r+1, j+1) = D(r, j) + s'(j)
+// + s'(j+1) (s' the next source row) lies on the diagonal entry of D(r, j),
+// so a pass over rows r and r+1 loads each entry once, adds row r's terms
+// and then row r+1's, and stores it once: three stores and two loads per
+// eight cells where one row a pass takes four of each. Row r+1's cells
+// T(r+1, j+1) = T(r, j+2) + D(r+1, j+1) take row r's cells two columns on
+// from the registers of this vector and the next; loading them back would
+// straddle two recent stores, which cannot forward to the load. (With the
+// squares as well, two rows of both outputs a pass measured slower than one
+// row a pass, in one loop or in two: those frames wait on their output
+// lines more than on operations.)
+struct DiagPair {
+  int32_t* t0;        // output row r
+  int32_t* t1;        // output row r+1
+  const int32_t* p1;  // output row r-1
+  int32_t* d;         // d[j]: D(r-1, j-1) before the pass, D(r+1, j+1) after it
+};
+
+// What a vector of cells j .. j+3 hands to the next: row r's cells and row
+// r+1's differences of cells j+1 .. j+4, whose cells are stored once the
+// next vector's row r cells are known.
+struct PairCarry {
+  __m128i t, d1;
+};
+
+// Row r's cells j .. j+3 from terms a, row r+1's differences of cells
+// j+1 .. j+4 from terms b, and row r+1's cells of the vector before (none
+// when kFirst).
+template <bool kFirst>
+inline void diagPairCells(DiagPair p, int j, __m128i a, __m128i b, PairCarry& c) {
+  const __m128i d = L32::add(L32::load(p.d + j), a);
+  const __m128i t = L32::add(L32::load(p.p1 + j + 1), d);
+  L32::store(p.t0 + j, t);
+  const __m128i d1 = L32::add(d, b);
+  L32::store(p.d + j, d1);
+  // Row r's cells j-2 .. j+1: the halves of the two vectors, taken by a
+  // shuffle that may overwrite the old vector (a lane shift would need a
+  // copy of the new one, which the next vector needs).
+  if constexpr (!kFirst) {
+    const __m128i mid =
+        _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(c.t), _mm_castsi128_pd(t), 1));
+    L32::store(p.t1 + j - 3, L32::add(mid, c.d1));
+  }
+  c.t = t;
+  c.d1 = d1;
+}
+
+// Row r+1's cells of the last vector, once row r's cells from j (the end of
+// the vectors) are stored.
+inline void diagPairLast(DiagPair p, int j, const PairCarry& c) {
+  L32::store(p.t1 + j - 3, L32::add(pxl::shiftPair<8>(c.t, L32::loadLow(p.t0 + j)), c.d1));
+}
+
+// The output lines of both rows' 16 cells from column j, asked for ahead
+// bytes before their stores in the order the passes write them: past the
+// rows' end, the lines of the next pass's two rows (asking along one row
+// would leave the second row of every pass unasked for).
+inline void prefetchPair(DiagPair p, int j, int w, int ahead) {
+  const auto t0 = reinterpret_cast<uintptr_t>(p.t0), t1 = reinterpret_cast<uintptr_t>(p.t1);
+  const uintptr_t rowBytes = (static_cast<uintptr_t>(w) + 2) * 4;
+  uintptr_t at = static_cast<uintptr_t>(j) * 4 + static_cast<uintptr_t>(ahead);
+  if (at >= rowBytes) at += 2 * (t1 - t0) - rowBytes;
+  _mm_prefetch(reinterpret_cast<const char*>(t0 + at), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(t1 + at), _MM_HINT_T0);
+}
+
+// The pair sums of 16 cells from pixel s as pairSums gives them, each four
+// cells by one byte shuffle of a load and one multiply-add: the unpacking
+// of pairSums takes half as many operations again, and this loop is bound
+// by its operations. The loads stay within pixels s-1 .. s+15.
+PXL_ALWAYS_INLINE inline void pairSumsShuffled(const uint8_t* s, __m128i sums[4]) {
+  constexpr char z = -1;  // a zero byte
+  const __m128i ones = _mm_set1_epi8(1);
+  const __m128i left = loadBytes(s - 1), here = loadBytes(s);
+  sums[0] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(0, 1, z, z, 1, 2, z, z, 2, 3, z, z, 3, 4, z, z)), ones);
+  sums[1] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(4, 5, z, z, 5, 6, z, z, 6, 7, z, z, 7, 8, z, z)), ones);
+  sums[2] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(8, 9, z, z, 9, 10, z, z, 10, 11, z, z, 11, 12, z, z)),
+      ones);
+  sums[3] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(here, _mm_setr_epi8(11, 12, z, z, 12, 13, z, z, 13, 14, z, z, 14, 15, z, z)),
+      ones);
+}
+
+// Output rows r and r+1 of the sums from source rows s0 and s1, every cell
+// 0 .. w+1. Row r's head cells (up to its first 16-byte boundary), then
+// blocks of 16 cells of both rows while row r+1's cells j+1 .. j+16 all
+// take both pixels, then row r's remaining cells and edges, and last row
+// r+1's cells left and right of the blocks and its edges.
+void diagonalPair(const uint8_t* s0, const uint8_t* s1, DiagPair p, int w, int ahead) {
+  const DiagRow<int32_t> r0{p.t0, p.p1, p.d}, r1{p.t1, p.t0, p.d - 1};
+  const auto one = [](const uint8_t* s, DiagRow<int32_t> r, int j) {
+    diagOne(r, j, uint32_t{s[j - 1]} + s[j]);
+  };
+  int jb = 1;
+  const auto offset = reinterpret_cast<uintptr_t>(p.t0 + 1) & 15u;
+  if (offset % 4 == 0) jb = std::min<int>(w, 1 + static_cast<int>((16 - offset) % 16 / 4));
+  for (int j = 1; j < jb; ++j) one(s0, r0, j);
+  PairCarry carry{};
+  const auto block = [=, &carry](auto first, int j) {
+    prefetchPair(p, j, w, ahead);
+    __m128i a[4], b[4];
+    pairSumsShuffled(s0 + j, a);
+    pairSumsShuffled(s1 + j + 1, b);
+    diagPairCells<decltype(first)::value>(p, j, a[0], b[0], carry);
+    for (int k = 1; k < 4; ++k) diagPairCells<false>(p, j + 4 * k, a[k], b[k], carry);
+  };
+  int je = jb;
+  if (je + 16 <= w - 1) {
+    block(std::true_type{}, je);
+    for (je += 16; je + 16 <= w - 1; je += 16) block(std::false_type{}, je);
+  }
+  for (int j = je; j < w; ++j) one(s0, r0, j);
+  diagEdges(r0, w, s0[w - 1]);
+  int from = 1;
+  if (je > jb) {
+    diagPairLast(p, je, carry);
+    for (int j = 1; j <= jb; ++j) one(s1, r1, j);
+    from = je + 1;
+  }
+  for (int j = from; j < w; ++j) one(s1, r1, j);
+  diagEdges(r1, w, s1[w - 1]);
+}
+
 // Double squares go this road when every value on either road is an exact
 // integer well below 2^53, so that each addition is exact and the cells are
 // the same whatever the order: a cell is the offset and at most twice the
@@ -830,7 +956,14 @@ bool tiltedByDiagonals(const uint8_t* src, int srcStep, int32_t* dst, int dstSte
   int32_t* buf = pxlsMalloc_32s(static_cast<int>(len * kOutputs));
   if (!buf) return false;
   std::fill_n(buf, len * kOutputs, 0);
-  for (int y = 0; y < h; ++y) {
+  int y = 0;
+  if constexpr (kOutputs == 1)
+    for (; y + 1 < h; y += 2) {
+      const TiltRow<int32_t> r = tiltRowOf(dst, dstStep, y);
+      diagonalPair(rowAt(src, srcStep, y), rowAt(src, srcStep, y + 1),
+                   {r.t, rowAt(dst, dstStep, y + 3), r.p1, buf + h - y}, w, kTiltSerial.ahead);
+    }
+  for (; y < h; ++y) {  // with squares every row, else an odd height's last
     const TiltRow<int32_t> r = tiltRowOf(dst, dstStep, y);
     const auto q = tiltRowOf(sq.p, sq.step, y);
     DiagRow<std::remove_const_t<std::remove_pointer_t<decltype(q.t)>>> rq{};
