@@ -118,6 +118,32 @@ inline void storeUp(double* out, const double* above, __m128i p) {
   LD::put<S>(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
 }
 
+// Four cells of two output rows at once: the upper row from its prefixes and
+// the cells above, the lower one from its own prefixes and the upper row's
+// cells, still in a register. Each cell is the same operation on the same
+// operands as on the one-row road.
+template <pxl::Store S, pxl::Store S2>
+inline void storeUp2(int32_t* out, int32_t* out2, const int32_t* above, __m128i p, __m128i p2) {
+  const __m128i a = L32::add(p, L32::load(above));
+  L32::put<S>(out, a);
+  L32::put<S2>(out2, L32::add(p2, a));
+}
+template <pxl::Store S, pxl::Store S2>
+inline void storeUp2(float* out, float* out2, const float* above, __m128i p, __m128i p2) {
+  const __m128 a = LF::add(_mm_cvtepi32_ps(p), LF::load(above));
+  LF::put<S>(out, a);
+  LF::put<S2>(out2, LF::add(_mm_cvtepi32_ps(p2), a));
+}
+template <pxl::Store S, pxl::Store S2>
+inline void storeUp2(double* out, double* out2, const double* above, __m128i p, __m128i p2) {
+  const __m128d a = LD::add(_mm_cvtepi32_pd(p), LD::load(above));
+  const __m128d b = LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2));
+  LD::put<S>(out, a);
+  LD::put<S>(out + 2, b);
+  LD::put<S2>(out2, LD::add(_mm_cvtepi32_pd(p2), a));
+  LD::put<S2>(out2 + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p2, 8)), b));
+}
+
 // Prefixes of 16 pixels, as four vectors of 32-bit lanes (lane i of vector
 // k: the prefix before the block, carry, plus pixels 0 .. 4k + i). Pair
 // sums are summed up in 16-bit lanes within each half of the block (at most
@@ -261,6 +287,70 @@ void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_
   for (; i < n; ++i) one(i);
 }
 
+// Two output rows in one pass: out from the pixels px and the cells above,
+// out2 (the row below out) from the pixels px2 and out's cells, held in
+// registers between the two. The two prefix chains are independent and run
+// side by side, and the cells above are loaded once for both rows; the rows
+// below rest on the same rules as uprightBlocks. The next two rows' lines are
+// fetched ahead.
+template <bool Squares, pxl::Store S, pxl::Store S2, class Cell>
+int uprightBlocks2(const uint8_t* px, const uint8_t* px2, Cell* out, Cell* out2, const Cell* above,
+                   int i, int n, int64_t& p, int64_t& p2) {
+  __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+  __m128i carry2 = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p2)));
+  const ptrdiff_t step = reinterpret_cast<const char*>(out) - reinterpret_cast<const char*>(above);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v[4], u[4];
+    if constexpr (Squares) {
+      carry = blockSquares(loadBytes(px + i), v, carry);
+      carry2 = blockSquares(loadBytes(px2 + i), u, carry2);
+    } else {
+      carry = blockSums(loadBytes(px + i), v, carry);
+      carry2 = blockSums(loadBytes(px2 + i), u, carry2);
+    }
+    const char* ahead = reinterpret_cast<const char*>(out2 + i) + step;
+    for (size_t line = 0; line < 16 * sizeof(Cell); line += 64) {
+      _mm_prefetch(ahead + line, _MM_HINT_T0);
+      _mm_prefetch(ahead + step + line, _MM_HINT_T0);
+    }
+    for (int k = 0; k < 4; ++k)
+      storeUp2<S, S2>(out + i + 4 * k, out2 + i + 4 * k, above + i + 4 * k, v[k], u[k]);
+  }
+  p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  p2 = static_cast<uint32_t>(_mm_cvtsi128_si32(carry2));
+  return i;
+}
+
+// uprightCells for two rows, out2 right below out (pixels px2, prefix p2
+// before its first cell). The upper row's stores are aligned as on the
+// one-row road; the lower row's are aligned too where the row step allows.
+template <bool Squares, class Cell>
+void uprightCells2(const uint8_t* px, const uint8_t* px2, Cell* out, Cell* out2, const Cell* above,
+                   int n, int64_t p, int64_t p2) {
+  int i = 0;
+  const auto one = [&](int k) {
+    const int v = px[k], v2 = px2[k];
+    p += Squares ? v * v : v;
+    p2 += Squares ? v2 * v2 : v2;
+    const Cell c = CellMath<Cell>::up(p, above[k]);
+    out[k] = c;
+    out2[k] = CellMath<Cell>::up(p2, c);
+  };
+  constexpr auto kA = pxl::Store::Aligned, kU = pxl::Store::Unaligned;
+  const auto offset = reinterpret_cast<uintptr_t>(out) & 15u;
+  if (offset % sizeof(Cell)) {
+    i = uprightBlocks2<Squares, kU, kU>(px, px2, out, out2, above, 0, n, p, p2);
+  } else {
+    const int head = std::min<int>(n, static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
+    for (; i < head; ++i) one(i);
+    if (((reinterpret_cast<uintptr_t>(out2) - reinterpret_cast<uintptr_t>(out)) & 15u) == 0)
+      i = uprightBlocks2<Squares, kA, kA>(px, px2, out, out2, above, i, n, p, p2);
+    else
+      i = uprightBlocks2<Squares, kA, kU>(px, px2, out, out2, above, i, n, p, p2);
+  }
+  for (; i < n; ++i) one(i);
+}
+
 // Column strips of an upright image: strip k makes cells [start[k],
 // start[k + 1]) of every row. Every strip but the first starts right after a
 // whole number of 16-pixel blocks, so the prefixes before it come from
@@ -365,28 +455,50 @@ struct Upright : Frame<Cell, Sq> {
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
     // A strip's first cell of a row holds the prefixes before the strip
-    // until it is made.
-    for (int y = 0; y < h; ++y) {
-      Cell* out = sumRow(y + 1);
-      SqCell* sqOut = sqRow(y + 1);
-      int64_t p = 0, q = 0;
+    // until it is made. On the vector road the rows go in pairs, the last
+    // one of an odd height alone.
+    int y = 0;
+    if (vectors)
+      for (; y + 2 <= h; y += 2) rows<2>(st, k, y);
+    for (; y < h; ++y) rows<1>(st, k, y);
+  }
+
+  // Output rows y + 1 .. y + kRows of strip k.
+  template <int kRows>
+  void rows(const Strips& st, int k, int y) const {
+    const int a = st.start[k], b = st.start[k + 1];
+    Cell* out[kRows];
+    SqCell* sqOut[kRows];
+    const uint8_t* px[kRows];
+    int64_t p[kRows] = {}, q[kRows] = {};
+    for (int r = 0; r < kRows; ++r) {
+      out[r] = sumRow(y + 1 + r);
+      sqOut[r] = sqRow(y + 1 + r);
       if (k) {
-        p = takeCarry(out + a);
-        if constexpr (kSq) q = takeCarry(sqOut + a);
+        p[r] = takeCarry(out[r] + a);
+        if constexpr (kSq) q[r] = takeCarry(sqOut[r] + a);
       } else {
-        out[0] = val;
-        if constexpr (kSq) sqOut[0] = sq.val;
+        out[r][0] = val;
+        if constexpr (kSq) sqOut[r][0] = sq.val;
       }
-      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
-      // The next row's pixels are asked for a row ahead: the output stores
-      // keep the line fetcher busy, and a block whose pixels come from
-      // memory stalls on them (a row is a few dozen lines).
-      if (y + 1 < h) {
-        const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + 1) + a - 1);
-        for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
-      }
-      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
-      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
+      px[r] = rowAt(src, srcStep, y + r) + a - 1;
+    }
+    // The next rows' pixels are asked for ahead: the output stores keep
+    // the line fetcher busy, and a block whose pixels come from memory
+    // stalls on them (a row is a few dozen lines).
+    for (int r = kRows; r < 2 * kRows && y + r < h; ++r) {
+      const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + r) + a - 1);
+      for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
+    }
+    if constexpr (kRows == 2) {
+      uprightCells2<false>(px[0], px[1], out[0] + a, out[1] + a, sumRow(y) + a, b - a, p[0], p[1]);
+      if constexpr (kSq)
+        uprightCells2<true>(px[0], px[1], sqOut[0] + a, sqOut[1] + a, sqRow(y) + a, b - a, q[0],
+                            q[1]);
+    } else {
+      uprightCells<false>(px[0], out[0] + a, sumRow(y) + a, b - a, p[0], vectors);
+      if constexpr (kSq)
+        uprightCells<true>(px[0], sqOut[0] + a, sqRow(y) + a, b - a, q[0], vectors);
     }
   }
 
