@@ -410,9 +410,12 @@ struct Upright : Frame<Cell, Sq> {
       Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
   Cell val;
   bool vectors;
-  // Output rows made in one pass over the columns of a strip. Two take
-  // about a twentieth off the one-row pass; four ran slower than two, their
-  // prefixes and cells needing more registers than there are.
+  // Output rows made in one pass over the columns of a frame made in one
+  // strip. Two take about a twentieth off the one-row pass; four ran slower
+  // than two, their prefixes and cells needing more registers than there
+  // are. The narrow strips of a team stay one row a pass: bound by memory,
+  // they showed no gain from pairs above the noise, and the squared 32-bit
+  // form looked slower.
   static constexpr int kPass = 2;
 
   Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
@@ -423,16 +426,17 @@ struct Upright : Frame<Cell, Sq> {
       return nullptr;
   }
 
-  // Strip k of every row, top down, row 0 and (first strip) column 0 too.
-  void strip(const Strips& st, int k) const {
+  // Strip k of every row, top down, row 0 and (first strip) column 0 too,
+  // in passes of kPass rows where pairs is set.
+  void strip(const Strips& st, int k, bool pairs) const {
     const int a = st.start[k], b = st.start[k + 1];
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
     // A strip's first cell of a row holds the prefixes before the strip
-    // until it is made. On the vector road the rows go kPass at a time, the
-    // last few of a height off that multiple one by one.
+    // until it is made. With pairs the rows go kPass at a time, the last
+    // few of a height off that multiple one by one.
     int y = 0;
-    if (vectors)
+    if (vectors && pairs)
       for (; y + kPass <= h; y += kPass) rows<kPass>(st, k, y);
     for (; y < h; ++y) rows<1>(st, k, y);
   }
@@ -473,7 +477,7 @@ struct Upright : Frame<Cell, Sq> {
     if (vectors && pixels >= kSplitPixels)
       count = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
     if (count < 2) {
-      strip(stripsOf(w, 1), 0);
+      strip(stripsOf(w, 1), 0, true);
       return;
     }
     const Strips st = stripsOf(w, count);
@@ -482,7 +486,7 @@ struct Upright : Frame<Cell, Sq> {
         stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
     });
     pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
-      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k);
+      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k, false);
     });
   }
 };
