@@ -411,11 +411,11 @@ struct Upright : Frame<Cell, Sq> {
   Cell val;
   bool vectors;
   // Output rows made in one pass over the columns of a frame made in one
-  // strip. Two take about a twentieth off the one-row pass; four ran slower
-  // than two, their prefixes and cells needing more registers than there
-  // are. The narrow strips of a team stay one row a pass: bound by memory,
-  // they showed no gain from pairs above the noise, and the squared 32-bit
-  // form looked slower.
+  // strip. Two take about a twentieth off the one-row pass; three or four
+  // ran slower than two, their prefixes and cells needing more registers
+  // than there are. The narrow strips of a team stay one row a pass: bound
+  // by memory, they showed no gain from pairs above the noise, and the
+  // squared 32-bit form looked slower.
   static constexpr int kPass = 2;
 
   Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
