@@ -95,28 +95,54 @@ struct CellMath<double> {
 
 // ---- Vector pieces --------------------------------------------------------
 
-// Four cells from their 32-bit row prefixes and the cells above. The lanes
-// hold the exact prefix (float and double cells are only made this way when
-// no prefix of the row reaches 2^31) or, for 32-bit cells, the prefix modulo
-// 2^32, which is all a 32-bit cell keeps.
-template <pxl::Store S>
-inline void storeUp(int32_t* out, const int32_t* above, __m128i p) {
-  L32::put<S>(out, L32::add(p, L32::load(above)));
-}
+// Four cells from their 32-bit row prefixes and the cells above them, held
+// in registers (V) from the load of the row above through the rows a pass
+// makes below it. The lanes hold the exact prefix (float and double cells
+// are only made this way when no prefix of the row reaches 2^31) or, for
+// 32-bit cells, the prefix modulo 2^32, which is all a 32-bit cell keeps.
+template <class Cell>
+struct Up4;
+template <>
+struct Up4<int32_t> {
+  using V = __m128i;
+  static V load(const int32_t* c) { return L32::load(c); }
+  static V add(__m128i p, V above) { return L32::add(p, above); }
+  template <pxl::Store S>
+  static void put(int32_t* out, V v) {
+    L32::put<S>(out, v);
+  }
+};
 // What this form costs over the 32-bit one is the four conversions of a
 // block, not the additions: with the output lines in the cache it runs
 // about a fifth slower for them alone. Converting by adding the prefix to
 // the bits of 2^23 and taking 2^23 off in float is one float operation as
 // well and runs no faster, so the plain conversion stays.
-template <pxl::Store S>
-inline void storeUp(float* out, const float* above, __m128i p) {
-  LF::put<S>(out, LF::add(_mm_cvtepi32_ps(p), LF::load(above)));
-}
-template <pxl::Store S>
-inline void storeUp(double* out, const double* above, __m128i p) {
-  LD::put<S>(out, LD::add(_mm_cvtepi32_pd(p), LD::load(above)));
-  LD::put<S>(out + 2, LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), LD::load(above + 2)));
-}
+template <>
+struct Up4<float> {
+  using V = __m128;
+  static V load(const float* c) { return LF::load(c); }
+  static V add(__m128i p, V above) { return LF::add(_mm_cvtepi32_ps(p), above); }
+  template <pxl::Store S>
+  static void put(float* out, V v) {
+    LF::put<S>(out, v);
+  }
+};
+template <>
+struct Up4<double> {
+  struct V {
+    __m128d lo, hi;
+  };
+  static V load(const double* c) { return {LD::load(c), LD::load(c + 2)}; }
+  static V add(__m128i p, V above) {
+    return {LD::add(_mm_cvtepi32_pd(p), above.lo),
+            LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), above.hi)};
+  }
+  template <pxl::Store S>
+  static void put(double* out, V v) {
+    LD::put<S>(out, v.lo);
+    LD::put<S>(out + 2, v.hi);
+  }
+};
 
 // Prefixes of 16 pixels, as four vectors of 32-bit lanes (lane i of vector
 // k: the prefix before the block, carry, plus pixels 0 .. 4k + i). Pair
@@ -191,46 +217,71 @@ constexpr int64_t laneExactPixels() {
   return INT32_MAX / (Squares ? 255 * 255 : 255);
 }
 
-// Whole 16-pixel blocks of an output row from i on, while n allows; p is
-// the prefix before cell i and becomes the one after the last block (the
-// exact prefix, or for 32-bit cells the prefix modulo 2^32, all that those
-// cells keep). Returns the cell after the last block.
-template <bool Squares, pxl::Store S, class Cell>
-int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n, int64_t& p) {
-  __m128i carry = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p)));
+// Whole 16-pixel blocks of R output rows from i on, while n allows: row r
+// at out + r * step bytes, from the pixels px[r] and the cells above it,
+// the row above the first one at above, one step up. p[r] is row r's prefix
+// before cell i and becomes the one after the last block (the exact prefix,
+// or for 32-bit cells the prefix modulo 2^32, all that those cells keep).
+// The cells above are loaded once per pass, and each row's cells stay in
+// registers as the cells above the next row: every cell is still the one
+// operation on its prefix and the cell above. The R prefix chains are
+// independent and run side by side. Returns the cell after the last block.
+// S is the first row's store, S2 that of the rows below it.
+template <bool Squares, int R, pxl::Store S, pxl::Store S2, class Cell>
+int uprightBlocks(const uint8_t* const* px, Cell* out, ptrdiff_t step, const Cell* above, int i,
+                  int n, int64_t* p) {
+  using U = Up4<Cell>;
+  __m128i carry[R];
+  for (int r = 0; r < R; ++r)
+    carry[r] = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p[r])));
+  const auto row = [&](int r) {
+    return reinterpret_cast<Cell*>(reinterpret_cast<char*>(out) + r * step);
+  };
   for (; i + 16 <= n; i += 16) {
-    __m128i v[4];
-    if constexpr (Squares) {
-      carry = blockSquares(loadBytes(px + i), v, carry);
-    } else {
-      carry = blockSums(loadBytes(px + i), v, carry);
+    __m128i v[R][4];
+    for (int r = 0; r < R; ++r) {
+      if constexpr (Squares) {
+        carry[r] = blockSquares(loadBytes(px[r] + i), v[r], carry[r]);
+      } else {
+        carry[r] = blockSums(loadBytes(px[r] + i), v[r], carry[r]);
+      }
+    }
+    for (int k = 0; k < 4; ++k) {
+      typename U::V c = U::add(v[0][k], U::load(above + i + 4 * k));
+      U::template put<S>(row(0) + i + 4 * k, c);
+      for (int r = 1; r < R; ++r) {
+        c = U::add(v[r][k], c);
+        U::template put<S2>(row(r) + i + 4 * k, c);
+      }
     }
     // The output is fetched ahead of its stores: two outputs of a frame
     // rarely stay in the last-level cache, and a store that waits for its
     // line stalls the loop. Every line the block writes is fetched (two for
-    // double cells) one row ahead, the same cells of the next row: far
-    // enough for memory to answer, and inside the columns this call (or
-    // this strip of a team) writes, never in a neighbour strip's lines.
-    const char* ahead = reinterpret_cast<const char*>(out + i) +
-                        (reinterpret_cast<const char*>(out) - reinterpret_cast<const char*>(above));
-    for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
-      _mm_prefetch(ahead + line, _MM_HINT_T0);
-    for (int k = 0; k < 4; ++k) storeUp<S>(out + i + 4 * k, above + i + 4 * k, v[k]);
+    // double cells) one pass ahead, the same cells of the rows the next pass
+    // makes: far enough for memory to answer, and inside the columns this
+    // call (or this strip of a team) writes, never in a neighbour strip's
+    // lines. Leaving out one of those rows costs a fifth on the squared
+    // forms.
+    const char* ahead = reinterpret_cast<const char*>(row(R) + i);
+    for (int r = 0; r < R; ++r)
+      for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
+        _mm_prefetch(ahead + r * step + line, _MM_HINT_T0);
   }
-  p = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  for (int r = 0; r < R; ++r) p[r] = static_cast<uint32_t>(_mm_cvtsi128_si32(carry[r]));
   return i;
 }
 
-// n cells of one output row, cell i taking pixel px[i] (or its square) into
-// its prefix, above them the cells above; p is the prefix of the pixels
-// before the first cell. With vectors false every cell goes one at a time
-// with the exact 64-bit prefix. The vector road first makes single cells up
-// to the first 16-byte boundary of the output row, so that no store
-// straddles two cache lines (with row steps that are not multiples of 16,
-// the usual 4w + 4, one store in four would): that matters when the output
-// lines come from memory rather than from the cache. The cells above are
-// loaded from wherever they fall; they were written one row ago and are
-// still in the cache.
+// n cells of R output rows (as in uprightBlocks), cell i of row r taking
+// pixel px[r][i] (or its square) into its prefix; p[r] is the prefix of
+// row r's pixels before the first cell. With vectors false every cell goes
+// one at a time with the exact 64-bit prefix. The vector road first makes
+// single cells up to the first 16-byte boundary of the first row, so that
+// none of its stores straddles two cache lines (with row steps that are not
+// multiples of 16, the usual 4w + 4, one store in four would): that matters
+// when the output lines come from memory rather than from the cache. The
+// rows below are aligned too where the step allows; straddling stores in
+// them measured no slower. The cells above are loaded from wherever they
+// fall; they were written one pass ago and are still in the cache.
 // The sums and the squares of a row are made in two such passes over the
 // row's pixels (still in the first-level cache for the second): one loop of
 // both needs more registers than there are and runs slower. Whole rows go
@@ -239,23 +290,32 @@ int uprightBlocks(const uint8_t* px, Cell* out, const Cell* above, int i, int n,
 // strips of a cache's width in one thread, or the two passes taken in turns
 // over pieces of a row, ran slower or the same, as long row streams are what
 // the line fetcher follows best.
-template <bool Squares, class Cell>
-void uprightCells(const uint8_t* px, Cell* out, const Cell* above, int n, int64_t p, bool vectors) {
+template <bool Squares, int R, class Cell>
+void uprightCells(const uint8_t* const* px, Cell* out, ptrdiff_t step, const Cell* above, int n,
+                  int64_t* p, bool vectors) {
   int i = 0;
   const auto one = [&](int k) {
-    const int v = px[k];
-    p += Squares ? v * v : v;
-    out[k] = CellMath<Cell>::up(p, above[k]);
+    Cell c = above[k];
+    for (int r = 0; r < R; ++r) {
+      const int v = px[r][k];
+      p[r] += Squares ? v * v : v;
+      c = CellMath<Cell>::up(p[r], c);
+      reinterpret_cast<Cell*>(reinterpret_cast<char*>(out) + r * step)[k] = c;
+    }
   };
   if (vectors) {
+    constexpr auto kA = pxl::Store::Aligned, kU = pxl::Store::Unaligned;
     const auto offset = reinterpret_cast<uintptr_t>(out) & 15u;
     if (offset % sizeof(Cell)) {
       // Cells off their natural boundary never reach a 16-byte one.
-      i = uprightBlocks<Squares, pxl::Store::Unaligned>(px, out, above, 0, n, p);
+      i = uprightBlocks<Squares, R, kU, kU>(px, out, step, above, 0, n, p);
     } else {
       const int head = std::min<int>(n, static_cast<int>((16 - offset) % 16 / sizeof(Cell)));
       for (; i < head; ++i) one(i);
-      i = uprightBlocks<Squares, pxl::Store::Aligned>(px, out, above, i, n, p);
+      if (step % 16 == 0)
+        i = uprightBlocks<Squares, R, kA, kA>(px, out, step, above, i, n, p);
+      else
+        i = uprightBlocks<Squares, R, kA, kU>(px, out, step, above, i, n, p);
     }
   }
   for (; i < n; ++i) one(i);
@@ -350,6 +410,13 @@ struct Upright : Frame<Cell, Sq> {
       Frame<Cell, Sq>::dstStep, Frame<Cell, Sq>::sq, Frame<Cell, Sq>::w, Frame<Cell, Sq>::h;
   Cell val;
   bool vectors;
+  // Output rows made in one pass over the columns of a frame made in one
+  // strip. Two take about a twentieth off the one-row pass; three or four
+  // ran slower than two, their prefixes and cells needing more registers
+  // than there are. The narrow strips of a team stay one row a pass: bound
+  // by memory, they showed no gain from pairs above the noise, and the
+  // squared 32-bit form looked slower.
+  static constexpr int kPass = 2;
 
   Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
   SqCell* sqRow(int64_t r) const {
@@ -359,35 +426,49 @@ struct Upright : Frame<Cell, Sq> {
       return nullptr;
   }
 
-  // Strip k of every row, top down, row 0 and (first strip) column 0 too.
-  void strip(const Strips& st, int k) const {
+  // Strip k of every row, top down, row 0 and (first strip) column 0 too,
+  // in passes of kPass rows where pairs is set.
+  void strip(const Strips& st, int k, bool pairs) const {
     const int a = st.start[k], b = st.start[k + 1];
     std::fill(dst + (k ? a : 0), dst + b, val);
     if constexpr (kSq) std::fill(sq.p + (k ? a : 0), sq.p + b, sq.val);
     // A strip's first cell of a row holds the prefixes before the strip
-    // until it is made.
-    for (int y = 0; y < h; ++y) {
-      Cell* out = sumRow(y + 1);
-      SqCell* sqOut = sqRow(y + 1);
-      int64_t p = 0, q = 0;
+    // until it is made. With pairs the rows go kPass at a time, the last
+    // few of a height off that multiple one by one.
+    int y = 0;
+    if (vectors && pairs)
+      for (; y + kPass <= h; y += kPass) rows<kPass>(st, k, y);
+    for (; y < h; ++y) rows<1>(st, k, y);
+  }
+
+  // Output rows y + 1 .. y + R of strip k.
+  template <int R>
+  void rows(const Strips& st, int k, int y) const {
+    const int a = st.start[k], b = st.start[k + 1];
+    const uint8_t* px[R];
+    int64_t p[R] = {}, q[R] = {};
+    for (int r = 0; r < R; ++r) {
+      Cell* out = sumRow(y + 1 + r);
+      SqCell* sqOut = sqRow(y + 1 + r);
       if (k) {
-        p = takeCarry(out + a);
-        if constexpr (kSq) q = takeCarry(sqOut + a);
+        p[r] = takeCarry(out + a);
+        if constexpr (kSq) q[r] = takeCarry(sqOut + a);
       } else {
         out[0] = val;
         if constexpr (kSq) sqOut[0] = sq.val;
       }
-      const uint8_t* px = rowAt(src, srcStep, y) + a - 1;
-      // The next row's pixels are asked for a row ahead: the output stores
-      // keep the line fetcher busy, and a block whose pixels come from
-      // memory stalls on them (a row is a few dozen lines).
-      if (y + 1 < h) {
-        const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + 1) + a - 1);
-        for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
-      }
-      uprightCells<false>(px, out + a, sumRow(y) + a, b - a, p, vectors);
-      if constexpr (kSq) uprightCells<true>(px, sqOut + a, sqRow(y) + a, b - a, q, vectors);
+      px[r] = rowAt(src, srcStep, y + r) + a - 1;
     }
+    // The next rows' pixels are asked for ahead: the output stores keep
+    // the line fetcher busy, and a block whose pixels come from memory
+    // stalls on them (a row is a few dozen lines).
+    for (int r = R; r < 2 * R && y + r < h; ++r) {
+      const char* next = reinterpret_cast<const char*>(rowAt(src, srcStep, y + r) + a - 1);
+      for (int x = 0; x < b - a; x += 64) _mm_prefetch(next + x, _MM_HINT_T0);
+    }
+    uprightCells<false, R>(px, sumRow(y + 1) + a, dstStep, sumRow(y) + a, b - a, p, vectors);
+    if constexpr (kSq)
+      uprightCells<true, R>(px, sqRow(y + 1) + a, sq.step, sqRow(y) + a, b - a, q, vectors);
   }
 
   void run() const {
@@ -396,7 +477,7 @@ struct Upright : Frame<Cell, Sq> {
     if (vectors && pixels >= kSplitPixels)
       count = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
     if (count < 2) {
-      strip(stripsOf(w, 1), 0);
+      strip(stripsOf(w, 1), 0, true);
       return;
     }
     const Strips st = stripsOf(w, count);
@@ -405,7 +486,7 @@ struct Upright : Frame<Cell, Sq> {
         stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
     });
     pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
-      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k);
+      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k, false);
     });
   }
 };
