@@ -495,6 +495,16 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
+// f(std::integral_constant<int, i>{}) for i = 0 .. N - 1, unrolled.
+template <int... I, class F>
+inline void staticForSeq(std::integer_sequence<int, I...>, F&& f) {
+  (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline void staticFor(F&& f) {
+  staticForSeq(std::make_integer_sequence<int, N>{}, f);
+}
+
 // Float window 7 of three channels with the joins of fixedBodyDoubling
 // (pairs ext(S(i), S(i + 3)), quads ext(P(i), P(i + 6)), then ext(Q(i),
 // Q(i + 9))) in one pass of registers: the pairs of each lane block from
@@ -535,6 +545,32 @@ inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e
       for (int t = 0; t < kLag; ++t) p0[t] = pairs(t);
       for (int t = 0; t < cQ; ++t) qw[t] = x(p0[t], cut(p0 + t, std::integral_constant<int, kQ>{}));
       for (int t = 0; t < cP; ++t) pw[t] = p0[cQ + t];
+    }
+    // Rounds of kRound blocks in which pw and qw are rings indexed from the
+    // round's first block: a register copy per held block and block, not
+    // free without three-operand forms, drops out, and a whole round leaves
+    // both rings as the block-by-block loop below expects them.
+    constexpr int nP = cP + 1, nQ = cQ + 1, kRound = nP * nQ;
+    static_assert(nP == 3 && nQ == 4, "rings of coprime sizes");
+    // Block i of a ring from the round's first block, shifted by `off` elements.
+    auto cutRing = [](const V* w, auto i, auto off, auto size) PXL_ALWAYS_INLINE {
+      constexpr int o = decltype(off)::value, b = decltype(i)::value + o / K;
+      constexpr int n = decltype(size)::value;
+      if constexpr (o % K == 0)
+        return w[b % n];
+      else
+        return shiftPair<(o % K) * 4>(w[b % n], w[(b + 1) % n]);
+    };
+    for (; (j + kRound) * K <= n && (j + kRound - 1 + kLag) * K + Ch + K <= lim; j += kRound) {
+      staticFor<kRound>([&](auto i) PXL_ALWAYS_INLINE {
+        constexpr int u = decltype(i)::value;
+        using nPc = std::integral_constant<int, nP>;
+        using nQc = std::integral_constant<int, nQ>;
+        pw[(u + cP) % nP] = pairs(j + u + kLag);
+        qw[(u + cQ) % nQ] = x(pw[u % nP], cutRing(pw, i, std::integral_constant<int, kQ>{}, nPc{}));
+        L::store(out + e0 + (j + u) * K,
+                 x(qw[u % nQ], cutRing(qw, i, std::integral_constant<int, kR>{}, nQc{})));
+      });
     }
     for (; (j + 1) * K <= n && (j + kLag) * K + Ch + K <= lim; ++j) {
       pw[cP] = pairs(j + kLag);
@@ -1240,16 +1276,6 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
     }
   }
   c.done(y0, H);
-}
-
-// f(std::integral_constant<int, i>{}) for i = 0 .. N - 1, unrolled.
-template <int... I, class F>
-inline void staticForSeq(std::integer_sequence<int, I...>, F&& f) {
-  (f(std::integral_constant<int, I>{}), ...);
-}
-template <int N, class F>
-inline void staticFor(F&& f) {
-  staticForSeq(std::make_integer_sequence<int, N>{}, f);
 }
 
 // Integer rectangles MW pixels wide (a width the register doubling serves)
