@@ -255,7 +255,7 @@ TEST(MinMaxRowKernels, FloatRegisterWindowsKeepNanAndSignedZeros) {
   checkFloatRegistersKeepTheJoins<MinOp, 8>();
 }
 
-// The float window-7 body of three channels held in registers
+// The float window-7 body of three or four channels held in registers
 // against the doubling in a buffer, on rows of NaN of both signs, zeros of
 // both signs, infinities and ones: every anchor (the body then starts at
 // another element), every width from one window up to 70 and frame-wide
@@ -300,6 +300,8 @@ void checkPixelBodyKeepsTheJoins() {
 TEST(MinMaxRowKernels, FloatPixelWindowsKeepNanAndSignedZeros) {
   checkPixelBodyKeepsTheJoins<MaxOp, 3>();
   checkPixelBodyKeepsTheJoins<MinOp, 3>();
+  checkPixelBodyKeepsTheJoins<MaxOp, 4>();
+  checkPixelBodyKeepsTheJoins<MinOp, 4>();
 }
 
 TEST(MinMaxRowKernels, WidthThreeKernelsOfEveryTypeFromWidthOne) {

@@ -505,20 +505,19 @@ inline void staticFor(F&& f) {
   staticForSeq(std::make_integer_sequence<int, N>{}, f);
 }
 
-// Float window 7 of three channels with the joins of fixedBodyDoubling
-// (pairs ext(S(i), S(i + 3)), quads ext(P(i), P(i + 6)), then ext(Q(i),
-// Q(i + 9))) in one pass of registers: the pairs of each lane block from
-// two loads one pixel apart, the pairs and quads two and three pixels on
-// cut from the blocks already held (shiftPair), so a block costs two
-// loads, three extrema, two shifts and one store instead of three passes
-// through a buffer whose loads straddle cache lines. Four channels keep
-// the buffer: the same pass in registers measured slower there, bound by
-// the loads of the source row. Block j needs pairs up to block j + kLag.
-// Same contract as fixedBodyDirect; the blocks whose pairs would read past
-// the row go to fixedBodyDoubling.
+// Float window 7 of three or four channels with the joins of
+// fixedBodyDoubling (pairs ext(S(i), S(i + Ch)), quads ext(P(i), P(i +
+// 2Ch)), then ext(Q(i), Q(i + 3Ch))) in one pass of registers: the pairs of
+// each lane block from two loads one pixel apart, the pairs and quads two
+// and three pixels on cut from the blocks already held (shiftPair; with
+// four channels they are whole blocks), so a block costs two loads, three
+// extrema, at most two shifts and one store instead of three passes
+// through a buffer. Block j needs pairs up to block j + kLag. Same
+// contract as fixedBodyDirect; the blocks whose pairs would read past the
+// row go to fixedBodyDoubling.
 template <class Op, int Ch>
 inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e1) {
-  static_assert(Ch == 3, "three channels");
+  static_assert(Ch == 3 || Ch == 4, "three or four channels");
   using L = Lanes<float>;
   using V = typename L::V;
   constexpr int K = L::kCount;
@@ -641,7 +640,7 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
   if constexpr (RegisterDoubling<T, Ch, N>::kFits)
     fixedBodyRegisters<Op, T, Ch, N>(src - e0, out, e0, e1);
-  else if constexpr (std::is_same_v<T, float> && N == 7 && Ch == 3)
+  else if constexpr (std::is_same_v<T, float> && N == 7 && (Ch == 3 || Ch == 4))
     fixedBodyPixels<Op, Ch>(src - e0, out, e0, e1);
   else if constexpr (N >= kDoublingFrom<T>)
     fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
