@@ -290,7 +290,10 @@ void checkPixelBodyKeepsTheJoins() {
       for (int64_t i = 0; i < srcLen; ++i) s[i] = specials[gen() % 8];
       std::memset(got.data(), 0x5C, sizeof(float) * e1);
       std::memset(want.data(), 0x5C, sizeof(float) * e1);
-      fixedBodyPixels<Op, Ch>(s - e0, reinterpret_cast<float*>(got.data()), e0, e1);
+      // Odd anchors also fetch a row ahead (here the source itself), which
+      // must not change a bit.
+      fixedBodyPixels<Op, Ch>(s - e0, reinterpret_cast<float*>(got.data()), e0, e1,
+                              a % 2 ? s : nullptr);
       fixedBodyDoubling<Op, float, Ch, N>(s - e0, reinterpret_cast<float*>(want.data()), e0, e1);
       ASSERT_EQ(std::memcmp(got.data(), want.data(), sizeof(float) * e1), 0)
           << "channels " << Ch << " width " << W << " anchor " << a;
