@@ -204,8 +204,19 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a,
   GuardedImage<T> dst(W, H, Ch, dstStep,
                       Place(pxltest::GuardedBuffer::Tight::End, 0, 16, (seed & 4) ? 0 : es % 16));
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, mask.width, false);
-  const detail::ColumnFrame<T> f{src.data(), src.step(), dst.data(), dst.step(), W,
-                                 len,        mask.width, a.x,        row,        nullptr};
+  // With the fetching row kernel where the filter takes it, so that the
+  // register pass also runs the split of its fetches between sweep and rows.
+  const detail::ColumnFrame<T> f{src.data(),
+                                 src.step(),
+                                 dst.data(),
+                                 dst.step(),
+                                 W,
+                                 len,
+                                 mask.width,
+                                 a.x,
+                                 row,
+                                 nullptr,
+                                 selectRowFetch<Op, T, Ch>(row)};
   const int steps = vanHerkSteps(H, mask.height);
   const bool split = road != nullptr;
   const ColumnKernel<T> column = split ? road : columnVanHerk<Op, T>;

@@ -255,7 +255,7 @@ TEST(MinMaxRowKernels, FloatRegisterWindowsKeepNanAndSignedZeros) {
   checkFloatRegistersKeepTheJoins<MinOp, 8>();
 }
 
-// The float window-7 body of three channels held in registers
+// The float window-7 body of three or four channels held in registers
 // against the doubling in a buffer, on rows of NaN of both signs, zeros of
 // both signs, infinities and ones: every anchor (the body then starts at
 // another element), every width from one window up to 70 and frame-wide
@@ -290,7 +290,10 @@ void checkPixelBodyKeepsTheJoins() {
       for (int64_t i = 0; i < srcLen; ++i) s[i] = specials[gen() % 8];
       std::memset(got.data(), 0x5C, sizeof(float) * e1);
       std::memset(want.data(), 0x5C, sizeof(float) * e1);
-      fixedBodyPixels<Op, Ch>(s - e0, reinterpret_cast<float*>(got.data()), e0, e1);
+      // Odd anchors also fetch a row ahead (here the source itself), which
+      // must not change a bit.
+      fixedBodyPixels<Op, Ch>(s - e0, reinterpret_cast<float*>(got.data()), e0, e1,
+                              a % 2 ? s : nullptr);
       fixedBodyDoubling<Op, float, Ch, N>(s - e0, reinterpret_cast<float*>(want.data()), e0, e1);
       ASSERT_EQ(std::memcmp(got.data(), want.data(), sizeof(float) * e1), 0)
           << "channels " << Ch << " width " << W << " anchor " << a;
@@ -300,6 +303,8 @@ void checkPixelBodyKeepsTheJoins() {
 TEST(MinMaxRowKernels, FloatPixelWindowsKeepNanAndSignedZeros) {
   checkPixelBodyKeepsTheJoins<MaxOp, 3>();
   checkPixelBodyKeepsTheJoins<MinOp, 3>();
+  checkPixelBodyKeepsTheJoins<MaxOp, 4>();
+  checkPixelBodyKeepsTheJoins<MinOp, 4>();
 }
 
 TEST(MinMaxRowKernels, WidthThreeKernelsOfEveryTypeFromWidthOne) {

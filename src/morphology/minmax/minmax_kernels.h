@@ -48,6 +48,11 @@ namespace pxl::minmax {
 
 template <class T>
 using RowKernel = void (*)(const T* pSrc, T* pDst, int width, int maskW, int anchorX);
+// A row kernel that also fetches the row `ahead` (a source row the caller
+// reads next) into the cache as it sweeps its own row.
+template <class T>
+using RowFetchKernel = void (*)(const T* pSrc, T* pDst, int width, int maskW, int anchorX,
+                                const T* ahead);
 
 // ---- Row operations ------------------------------------------------------
 
@@ -495,20 +500,31 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
   }
 }
 
-// Float window 7 of three channels with the joins of fixedBodyDoubling
-// (pairs ext(S(i), S(i + 3)), quads ext(P(i), P(i + 6)), then ext(Q(i),
-// Q(i + 9))) in one pass of registers: the pairs of each lane block from
-// two loads one pixel apart, the pairs and quads two and three pixels on
-// cut from the blocks already held (shiftPair), so a block costs two
-// loads, three extrema, two shifts and one store instead of three passes
-// through a buffer whose loads straddle cache lines. Four channels keep
-// the buffer: the same pass in registers measured slower there, bound by
-// the loads of the source row. Block j needs pairs up to block j + kLag.
-// Same contract as fixedBodyDirect; the blocks whose pairs would read past
-// the row go to fixedBodyDoubling.
+// f(std::integral_constant<int, i>{}) for i = 0 .. N - 1, unrolled.
+template <int... I, class F>
+inline void staticForSeq(std::integer_sequence<int, I...>, F&& f) {
+  (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline void staticFor(F&& f) {
+  staticForSeq(std::make_integer_sequence<int, N>{}, f);
+}
+
+// Float window 7 of three or four channels with the joins of
+// fixedBodyDoubling (pairs ext(S(i), S(i + Ch)), quads ext(P(i), P(i +
+// 2Ch)), then ext(Q(i), Q(i + 3Ch))) in one pass of registers: the pairs of
+// each lane block from two loads one pixel apart, the pairs and quads two
+// and three pixels on cut from the blocks already held (shiftPair; with
+// four channels they are whole blocks), so a block costs two loads, three
+// extrema, at most two shifts and one store instead of three passes
+// through a buffer. Block j needs pairs up to block j + kLag. Same
+// contract as fixedBodyDirect; the blocks whose pairs would read past the
+// row go to fixedBodyDoubling. A non-null `ahead` is a row whose elements
+// from base + e0 on are fetched, a line per 64 bytes of the rounds below.
 template <class Op, int Ch>
-inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e1) {
-  static_assert(Ch == 3, "three channels");
+inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e1,
+                            const float* ahead = nullptr) {
+  static_assert(Ch == 3 || Ch == 4, "three or four channels");
   using L = Lanes<float>;
   using V = typename L::V;
   constexpr int K = L::kCount;
@@ -535,6 +551,38 @@ inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e
       for (int t = 0; t < kLag; ++t) p0[t] = pairs(t);
       for (int t = 0; t < cQ; ++t) qw[t] = x(p0[t], cut(p0 + t, std::integral_constant<int, kQ>{}));
       for (int t = 0; t < cP; ++t) pw[t] = p0[cQ + t];
+    }
+    // Rounds of kRound blocks in which pw and qw are rings indexed from the
+    // round's first block: a register copy per held block and block, not
+    // free without three-operand forms, drops out, and a whole round leaves
+    // both rings as the block-by-block loop below expects them.
+    constexpr int nP = cP + 1, nQ = cQ + 1, kRound = nP * nQ;
+    static_assert(nP == 3 && nQ == 4, "rings of coprime sizes");
+    // Block i of a ring from the round's first block, shifted by `off` elements.
+    auto cutRing = [](const V* w, auto i, auto off, auto size) PXL_ALWAYS_INLINE {
+      constexpr int o = decltype(off)::value, b = decltype(i)::value + o / K;
+      constexpr int n = decltype(size)::value;
+      if constexpr (o % K == 0)
+        return w[b % n];
+      else
+        return shiftPair<(o % K) * 4>(w[b % n], w[(b + 1) % n]);
+    };
+    static_assert(kRound * K * sizeof(float) % 64 == 0, "whole lines a round");
+    for (; (j + kRound) * K <= n && (j + kRound - 1 + kLag) * K + Ch + K <= lim; j += kRound) {
+      if (ahead != nullptr)
+        staticFor<kRound * K * sizeof(float) / 64>([&](auto l) PXL_ALWAYS_INLINE {
+          _mm_prefetch(reinterpret_cast<const char*>(ahead + j * K + decltype(l)::value * 16),
+                       _MM_HINT_T0);
+        });
+      staticFor<kRound>([&](auto i) PXL_ALWAYS_INLINE {
+        constexpr int u = decltype(i)::value;
+        using nPc = std::integral_constant<int, nP>;
+        using nQc = std::integral_constant<int, nQ>;
+        pw[(u + cP) % nP] = pairs(j + u + kLag);
+        qw[(u + cQ) % nQ] = x(pw[u % nP], cutRing(pw, i, std::integral_constant<int, kQ>{}, nPc{}));
+        L::store(out + e0 + (j + u) * K,
+                 x(qw[u % nQ], cutRing(qw, i, std::integral_constant<int, kR>{}, nQc{})));
+      });
     }
     for (; (j + 1) * K <= n && (j + kLag) * K + Ch + K <= lim; ++j) {
       pw[cP] = pairs(j + kLag);
@@ -583,15 +631,17 @@ void rowFixedEdges(const T* src, T* out, int W, int a) {
 // prefix, the whole windows with 128-bit lanes (fixedBody* above), the
 // windows clipped at the right end as a running suffix. A wider maskW (the
 // small-image tables hand Row07 window 8, Row15 any window from 15) runs
-// window N and then widenRow.
+// window N and then widenRow. rowFixedFetching is the same kernel, which
+// also fetches the row `ahead` where its body is the register pass of
+// fixedBodyPixels; the other bodies ignore it.
 template <class Op, class T, int Ch, int N>
-void rowFixed(const T* src, T* out, int W, int M, int A) {
+void rowFixedFetching(const T* src, T* out, int W, int M, int A, [[maybe_unused]] const T* ahead) {
   if (M != N) {
     if (M < N) {
       rowVanHerk<Op, T, Ch>(src, out, W, M, A);
       return;
     }
-    rowFixed<Op, T, Ch, N>(src, out, W, N, std::min(A, N - 1));
+    rowFixedFetching<Op, T, Ch, N>(src, out, W, N, std::min(A, N - 1), ahead);
     widenRow<Op, T, Ch>(out, W, N, A, M);
     return;
   }
@@ -605,12 +655,16 @@ void rowFixed(const T* src, T* out, int W, int M, int A) {
   const int64_t e1 = static_cast<int64_t>(tailBegin) * Ch;
   if constexpr (RegisterDoubling<T, Ch, N>::kFits)
     fixedBodyRegisters<Op, T, Ch, N>(src - e0, out, e0, e1);
-  else if constexpr (std::is_same_v<T, float> && N == 7 && Ch == 3)
-    fixedBodyPixels<Op, Ch>(src - e0, out, e0, e1);
+  else if constexpr (std::is_same_v<T, float> && N == 7 && (Ch == 3 || Ch == 4))
+    fixedBodyPixels<Op, Ch>(src - e0, out, e0, e1, ahead);
   else if constexpr (N >= kDoublingFrom<T>)
     fixedBodyDoubling<Op, T, Ch, N>(src - e0, out, e0, e1);
   else
     fixedBodyDirect<Op, T, Ch, N>(src - e0, out, e0, e1);
+}
+template <class Op, class T, int Ch, int N>
+void rowFixed(const T* src, T* out, int W, int M, int A) {
+  rowFixedFetching<Op, T, Ch, N>(src, out, W, M, A, nullptr);
 }
 
 // ---- Column kernels ------------------------------------------------------
@@ -739,12 +793,22 @@ struct ColumnFrame {
   // The height-3 pair step with the row pass folded in, where the row
   // kernel has one (pairStepFused); else null.
   PairStepKernel<T> pairStep = nullptr;
+  // The row kernel in the form that fetches a row ahead, where it has one
+  // (selectRowFetch); else null.
+  RowFetchKernel<T> rowFetch = nullptr;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
   // Source and destination row r, or null past the last row (nothing to
   // fetch ahead).
   const T* source(int r, int H) const { return r < H ? rowAt(src, srcStep, r) : nullptr; }
   const T* dest(int r, int H) const { return r < H ? rowAt(dst, dstStep, r) : nullptr; }
   void rowResult(int r, T* target) const { row(rowAt(src, srcStep, r), target, W, maskW, ax); }
+  // The same, fetching the row `ahead` (if any) on the way where rowFetch can.
+  void rowResult(int r, T* target, const T* ahead) const {
+    if (rowFetch != nullptr && ahead != nullptr)
+      rowFetch(rowAt(src, srcStep, r), target, W, maskW, ax, ahead);
+    else
+      rowResult(r, target);
+  }
 };
 // The rows whose windows start at row 0: R(1) .. R(b) fold into out[0]
 // (which already holds R(0)), then each of R(b + 1) .. R(mH - 1) extends the
@@ -1026,9 +1090,23 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
     rowExtStore<Op>(x1, x2, o, len, stream && (sizeof(T) == 1 || k < 2),
                     Ahead<T>{{f.source(next + k, H), f.dest(nextOut + k, H), nullptr, nullptr}});
   };
+  // The register pass's sweep runs at the pace of the memory, which takes its
+  // streamed destination rows, and the row pass of the next step's new rows
+  // at the core's: with a row kernel that fetches ahead, the sweep fetches
+  // only the first kSweepFetched of those rows and the row pass each
+  // further one kSweepFetched rows before it needs it, so the source is read
+  // during both.
+  constexpr int kSweepFetched = 3;
+  const bool rowsFetch = kRegisters > 0 && mH == kRegisters && f.rowFetch != nullptr;
   // Block pairs A = s .. s+mH-1, B = s+mH .. s+2mH-1.
   for (int step = k0; step < k1; ++step) {
     const int s = 1 + step * (mH + 1), y = ay + 1 + step * (mH + 1);
+    if (rowsFetch) {
+      const int last = s + 2 * mH - 1;
+      for (; done <= last; ++done)
+        f.rowResult(done, buf(done),
+                    done + kSweepFetched <= last ? f.source(done + kSweepFetched, H) : nullptr);
+    }
     for (; done <= s + 2 * mH - 1; ++done) f.rowResult(done, buf(done));
     next = s + 2 * mH;
     nextOut = y + mH + 1;
@@ -1040,7 +1118,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         for (int k = 0; k <= kRegisters; ++k) out[k] = f.out(y + k);
         const T* ahead[kRegisters + 1];
         int nAhead = 0;
-        for (int k = 0; k <= kRegisters; ++k)
+        for (int k = 0; k < (rowsFetch ? kSweepFetched : kRegisters + 1); ++k)
           if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
         blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead);
         c.done(y, y + mH + 1);
@@ -1240,16 +1318,6 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
     }
   }
   c.done(y0, H);
-}
-
-// f(std::integral_constant<int, i>{}) for i = 0 .. N - 1, unrolled.
-template <int... I, class F>
-inline void staticForSeq(std::integer_sequence<int, I...>, F&& f) {
-  (f(std::integral_constant<int, I>{}), ...);
-}
-template <int N, class F>
-inline void staticFor(F&& f) {
-  staticForSeq(std::make_integer_sequence<int, N>{}, f);
 }
 
 // Integer rectangles MW pixels wide (a width the register doubling serves)
@@ -1531,6 +1599,16 @@ ColumnKernel<T> selectRegisterColumn(int maskH) {
   return nullptr;
 }
 
+// The fetching form of a row kernel that has one, else null: the float
+// window-7 kernels of three and four channels, whose body is a register pass.
+template <class Op, class T, int Ch>
+RowFetchKernel<T> selectRowFetch(RowKernel<T> row) {
+  if constexpr (std::is_same_v<T, float> && (Ch == 3 || Ch == 4)) {
+    if (row == rowFixed<Op, T, Ch, 7>) return rowFixedFetching<Op, T, Ch, 7>;
+  }
+  return nullptr;
+}
+
 // Row kernel for an already clipped window maskW on a roiW-wide row. With
 // `small` (the image fits the small-image rule) the small-image table is
 // consulted.
@@ -1637,11 +1715,17 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
   const detail::ColumnFrame<T> f{
-      pSrc,       srcStep,
-      pDst,       dstStep,
-      roi.width,  len,
-      mask.width, anchor.x,
-      row,        slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr};
+      pSrc,
+      srcStep,
+      pDst,
+      dstStep,
+      roi.width,
+      len,
+      mask.width,
+      anchor.x,
+      row,
+      slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr,
+      selectRowFetch<Op, T, Ch>(row)};
   const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
   // The float height-3 pair step, like the register pass, reads each source
   // row once: once source and destination together overflow the cache it
