@@ -442,18 +442,20 @@ TEST(MinMaxFilters, BufferOfAWiderQueryServesNarrowerCalls) {
 
 // The centred 3x3 window on integers whatever the alignment of its source
 // rows: every row on a 16-byte boundary, every other one, none (shifted
-// base or odd step): every width 1
+// base or odd step), and rows a multiple of 2048 bytes apart, which sweep
+// rows instead of walking strips: every width 1
 // to 70 and frame-wide rows, heights 1 to 9 and 13, all channel counts,
 // Max and Min; and tall images under teams of 1, 2, 3 and 8 alike.
 TEST(MinMaxFilters, Square3OnAlignedAndUnalignedRows) {
   struct Layout {
-    int stepPad, mod16;  // step: row bytes rounded up to 16, plus stepPad
+    int stepPad, mod16;  // step: row bytes rounded up to `round`, plus stepPad
+    int round = 16;
   };
-  const Layout layouts[] = {{0, 0}, {8, 0}, {0, 4}, {3, 0}};
+  const Layout layouts[] = {{0, 0}, {8, 0}, {0, 4}, {3, 0}, {0, 0, 2048}};
   const RoiSize m3{3, 3};
   const ImagePoint a1{1, 1};
   auto place = [](int W, int H, int ch, Layout l) {
-    const int step = ((W * ch + 15) & ~15) + l.stepPad;
+    const int step = (W * ch + l.round - 1) / l.round * l.round + l.stepPad;
     return GuardedImage<uint8_t>(W, H, ch, step,
                                  pxltest::Place(GuardedBuffer::Tight::End, 0, 16, l.mod16));
   };
@@ -472,7 +474,7 @@ TEST(MinMaxFilters, Square3OnAlignedAndUnalignedRows) {
           const auto want = refRect(src.pixels(), W, H, f.ch, m3, a1, f.isMax);
           ASSERT_TRUE(runTeam(f, src, m3, a1, 1, ++seed) == want)
               << "ch " << f.ch << (f.isMax ? " max " : " min ") << W << "x" << H << " step pad "
-              << l.stepPad << " mod16 " << l.mod16;
+              << l.stepPad << " mod16 " << l.mod16 << " round " << l.round;
         }
   for (int k : {0, 1, 4})
     for (int W : {64, 1920})

@@ -10,6 +10,7 @@
 
 #include "morph_fixture.h"
 #include "support/fake_core.h"
+#include "support/ref_minmax.h"
 
 namespace {
 
@@ -379,6 +380,49 @@ TYPED_TEST(MorphAdv, CentredSquareKeepsTheFiltersBits) {
           << "op " << op << " roi " << w << "x" << h;
     }
   }
+}
+
+// Rows a multiple of 2048 bytes apart, and images past their share of the
+// cache (a cache of 64 bytes), sweep rows where the strips would lose: the
+// reference's bits either way, on widths on both sides of whole strips,
+// heights with whole and cut-short pairs of rows and bands.
+TYPED_TEST(MorphAdv, CentredSquareRowSweepKeepsTheReferenceBits) {
+  using T = typename TypeParam::Elem;
+  constexpr int CH = TypeParam::kCh;
+  using A = Api<T, CH>;
+  fakecore::Scope core;
+  const Mask m = filled(3, 3);
+  uint32_t seed = 500;
+  for (int cache : {64, 1 << 30})
+    for (int w : {17, 18, 31, 32, 33, 64, 65, 1920})
+      for (int h : {6, 7, 13, 34}) {
+        fakecore::setCacheSize(cache);
+        const int row = w * CH * static_cast<int>(sizeof(T));
+        const int step = cache == 64 ? row + 4 * static_cast<int>(sizeof(T)) : (row + 2047) & ~2047;
+        const RoiSize r{w, h};
+        const std::vector<T> src = randomPixels<T>(w, h, CH, ++seed);
+        pxltest::GuardedImage<T> in(w, h, CH, step);
+        put(in, src);
+        MorphAdvState* raw = nullptr;
+        ASSERT_EQ(A::advInitAlloc(&raw, r, m.bits.data(), {3, 3}, {1, 1}), StatusOk);
+        AdvPtr st(raw);
+        auto pass = [&](const std::vector<T>& v, bool max) {
+          return pxltest::minmax::refRect(v, w, h, CH, RoiSize{3, 3}, ImagePoint{1, 1}, max);
+        };
+        for (Op op : {kOpen, kClose, kTophat, kBlackhat, kGradient}) {
+          const std::vector<T> want =
+              op == kOpen       ? pass(pass(src, false), true)
+              : op == kClose    ? pass(pass(src, true), false)
+              : op == kTophat   ? refmorph::differencePositive(src, pass(pass(src, false), true))
+              : op == kBlackhat ? refmorph::differencePositive(pass(pass(src, true), false), src)
+                                : refmorph::differencePositive(pass(src, true), pass(src, false));
+          pxltest::GuardedImage<T> out(w, h, CH, step);
+          ASSERT_EQ((run<T, CH>(op, in.data(), in.step(), out.data(), out.step(), r, 1, st.get())),
+                    StatusOk);
+          ASSERT_TRUE(sameBits(out.pixels(), want))
+              << "op " << op << " roi " << w << "x" << h << " step " << step;
+        }
+      }
 }
 
 // Tall images split over the team, with the special values: every team

@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "core/lanes.h"
+#include "core/team.h"
 
 namespace pxl::minmax::box3 {
 
@@ -304,6 +305,18 @@ PXL_ALWAYS_INLINE inline void acrossRow(const T* s, typename Lanes<T>::V* h) {
 // where they measured faster than the row sweep.
 template <class T, int Ch>
 inline constexpr bool kStrips = std::is_same_v<T, uint8_t>&& Ch == 1;
+
+// Whether the strips pay on images of `bytes` bytes (source and destination
+// together) with rows srcStep and dstStep bytes apart; the row sweep takes
+// the others. A strip walks down the rows, which the hardware prefetchers
+// do not follow: once the images outgrow their share of the cache, every
+// line a strip reads comes late, and the row sweep, which streams, measured
+// twice as fast. And rows a multiple of 2048 bytes apart put the lines of a
+// strip's column into one or two cache sets, which evicts them before the
+// next strip reads the other halves of the same lines.
+inline bool stripsPay(int64_t bytes, int64_t srcStep, int64_t dstStep) {
+  return srcStep % 2048 != 0 && dstStep % 2048 != 0 && !streamPiece(bytes, 2);
+}
 
 // The finishing hook of strips that store their values as they are.
 template <class T>

@@ -1172,7 +1172,8 @@ void columnBox3(const ColumnCall<T>& c, int k0, int k1) {
   auto src = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
   // Streamed rows keep the row sweep: its stores fill whole lines in order.
   if constexpr (box3::kStrips<T, Ch>) {
-    if (!c.stream) {
+    if (!c.stream &&
+        box3::stripsPay(2 * f.len * static_cast<int64_t>(sizeof(T)) * H, f.srcStep, f.dstStep)) {
       auto out = [&](int y) { return f.out(y); };
       const int band = box3::bandRows(f.len * static_cast<int64_t>(sizeof(T))) / 2;
       for (int k = k0; k < k1; k += band) {

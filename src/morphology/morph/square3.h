@@ -442,11 +442,16 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
   using True = std::true_type;
   using False = std::false_type;
   if constexpr (op == Composite::Gradient && b3::kStrips<T, CH>) {
-    const int band = b3::bandRows(len * static_cast<int64_t>(sizeof(T)));
-    for (int y = y0; y < y1; y += band)
-      b3::strips<b3::Spread<T>, T, CH>(len, y, std::min(band, y1 - y), H, srcStep, dstStep, src,
-                                       dst, b3::AsFormed<T>{});
-  } else if constexpr (op == Composite::Gradient) {
+    const int64_t rowBytes = len * static_cast<int64_t>(sizeof(T));
+    if (b3::stripsPay(2 * rowBytes * H, srcStep, dstStep)) {
+      const int band = b3::bandRows(rowBytes);
+      for (int y = y0; y < y1; y += band)
+        b3::strips<b3::Spread<T>, T, CH>(len, y, std::min(band, y1 - y), H, srcStep, dstStep, src,
+                                         dst, b3::AsFormed<T>{});
+      return;
+    }
+  }
+  if constexpr (op == Composite::Gradient) {
     for (int y = y0; y < y1; y += 2) {
       const minmax::Ahead<T> ahead{
           {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
