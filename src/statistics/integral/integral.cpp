@@ -514,16 +514,24 @@ inline void pixelPairs(const uint8_t* s, __m128i pairs[4]) {
   pairs[2] = _mm_unpacklo_epi16(l1, h1);
   pairs[3] = _mm_unpackhi_epi16(l1, h1);
 }
-// Their sums s(j-1+i) + s(j+i) in 32-bit lanes.
-inline void pairSums(const uint8_t* s, __m128i sums[4]) {
-  const __m128i zero = L32::zero(), ones = _mm_set1_epi8(1);
+// Their sums s(j-1+i) + s(j+i) in 32-bit lanes, each four cells by one byte
+// shuffle of a load and one multiply-add: unpacking the pairs first takes
+// half as many operations again, and the tilted row loops are bound by
+// their operations. The loads stay within pixels s-1 .. s+15.
+PXL_ALWAYS_INLINE inline void pairSums(const uint8_t* s, __m128i sums[4]) {
+  constexpr char z = -1;  // a zero byte
+  const __m128i ones = _mm_set1_epi8(1);
   const __m128i left = loadBytes(s - 1), here = loadBytes(s);
-  const __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(left, here), ones);
-  const __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(left, here), ones);
-  sums[0] = _mm_unpacklo_epi16(lo, zero);
-  sums[1] = _mm_unpackhi_epi16(lo, zero);
-  sums[2] = _mm_unpacklo_epi16(hi, zero);
-  sums[3] = _mm_unpackhi_epi16(hi, zero);
+  sums[0] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(0, 1, z, z, 1, 2, z, z, 2, 3, z, z, 3, 4, z, z)), ones);
+  sums[1] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(4, 5, z, z, 5, 6, z, z, 6, 7, z, z, 7, 8, z, z)), ones);
+  sums[2] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(left, _mm_setr_epi8(8, 9, z, z, 9, 10, z, z, 10, 11, z, z, 11, 12, z, z)),
+      ones);
+  sums[3] = _mm_maddubs_epi16(
+      _mm_shuffle_epi8(here, _mm_setr_epi8(11, 12, z, z, 12, 13, z, z, 13, 14, z, z, 14, 15, z, z)),
+      ones);
 }
 // ... and of their squares.
 inline void pairSquares(const uint8_t* s, __m128i squares[4]) {
@@ -947,26 +955,6 @@ inline void prefetchPair(DiagPair p, int j, int w, int ahead) {
   _mm_prefetch(reinterpret_cast<const char*>(t1 + at), _MM_HINT_T0);
 }
 
-// The pair sums of 16 cells from pixel s as pairSums gives them, each four
-// cells by one byte shuffle of a load and one multiply-add: the unpacking
-// of pairSums takes half as many operations again, and this loop is bound
-// by its operations. The loads stay within pixels s-1 .. s+15.
-PXL_ALWAYS_INLINE inline void pairSumsShuffled(const uint8_t* s, __m128i sums[4]) {
-  constexpr char z = -1;  // a zero byte
-  const __m128i ones = _mm_set1_epi8(1);
-  const __m128i left = loadBytes(s - 1), here = loadBytes(s);
-  sums[0] = _mm_maddubs_epi16(
-      _mm_shuffle_epi8(left, _mm_setr_epi8(0, 1, z, z, 1, 2, z, z, 2, 3, z, z, 3, 4, z, z)), ones);
-  sums[1] = _mm_maddubs_epi16(
-      _mm_shuffle_epi8(left, _mm_setr_epi8(4, 5, z, z, 5, 6, z, z, 6, 7, z, z, 7, 8, z, z)), ones);
-  sums[2] = _mm_maddubs_epi16(
-      _mm_shuffle_epi8(left, _mm_setr_epi8(8, 9, z, z, 9, 10, z, z, 10, 11, z, z, 11, 12, z, z)),
-      ones);
-  sums[3] = _mm_maddubs_epi16(
-      _mm_shuffle_epi8(here, _mm_setr_epi8(11, 12, z, z, 12, 13, z, z, 13, 14, z, z, 14, 15, z, z)),
-      ones);
-}
-
 // Output rows r and r+1 of the sums from source rows s0 and s1, every cell
 // 0 .. w+1. Row r's head cells (up to its first 16-byte boundary), then
 // blocks of 16 cells of both rows while row r+1's cells j+1 .. j+16 all
@@ -985,8 +973,8 @@ void diagonalPair(const uint8_t* s0, const uint8_t* s1, DiagPair p, int w, int a
   const auto block = [=, &carry](auto first, int j) {
     prefetchPair(p, j, w, ahead);
     __m128i a[4], b[4];
-    pairSumsShuffled(s0 + j, a);
-    pairSumsShuffled(s1 + j + 1, b);
+    pairSums(s0 + j, a);
+    pairSums(s1 + j + 1, b);
     diagPairCells<decltype(first)::value>(p, j, a[0], b[0], carry);
     for (int k = 1; k < 4; ++k) diagPairCells<false>(p, j + 4 * k, a[k], b[k], carry);
   };
