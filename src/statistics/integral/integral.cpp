@@ -275,12 +275,17 @@ int uprightBlocks(const uint8_t* const* px, Cell* out, ptrdiff_t step, const Cel
     // The output is fetched ahead of its stores: two outputs of a frame
     // rarely stay in the last-level cache, and a store that waits for its
     // line stalls the loop. Every line the block writes is fetched (two for
-    // double cells) one pass ahead, the same cells of the rows the next pass
-    // makes: far enough for memory to answer, and inside the columns this
-    // call (or this strip of a team) writes, never in a neighbour strip's
-    // lines. Leaving out one of those rows costs a fifth on the squared
-    // forms.
-    const char* ahead = reinterpret_cast<const char*>(row(R) + i);
+    // double cells) kAhead passes ahead, the same cells of the rows that
+    // pass makes: far enough for memory to answer, and inside the columns
+    // this call (or this strip of a team) writes, never in a neighbour
+    // strip's lines. Leaving out one of those rows costs a fifth on the
+    // squared forms. Passes of two rows ask two passes ahead: one pass
+    // ahead ran 4-8% slower on the double squares of a frame in one thread
+    // on a busy machine (the 32-bit forms gained less), three or four no
+    // faster than two. The one-row passes of a team's strips keep the one
+    // pass they were tuned with.
+    constexpr int kAhead = R > 1 ? 2 : 1;
+    const char* ahead = reinterpret_cast<const char*>(row(kAhead * R) + i);
     for (int r = 0; r < R; ++r)
       for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
         _mm_prefetch(ahead + r * step + line, _MM_HINT_T0);
