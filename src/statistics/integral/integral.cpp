@@ -244,6 +244,8 @@ int uprightBlocks(const uint8_t* const* px, Cell* out, ptrdiff_t step, const Cel
                   int n, int64_t* p) {
   using U = Up4<Cell>;
   __m128i carry[R];
+  // The pixel rows are held in locals: a vector store may alias anything,
+  // so rows read through px would be loaded again for every block.
   const uint8_t* src[R];
   for (int r = 0; r < R; ++r) {
     carry[r] = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p[r])));
@@ -436,9 +438,10 @@ struct Upright : Frame<Cell, Sq> {
   // Output rows made in one pass over the columns of a frame made in one
   // strip. Two take about a twentieth off the one-row pass; three or four
   // ran slower than two, their prefixes and cells needing more registers
-  // than there are. The narrow strips of a team stay one row a pass: bound
-  // by memory, they showed no gain from pairs above the noise, and the
-  // squared 32-bit form looked slower.
+  // than there are (three with the blocks made half by half ran the same as
+  // two). The narrow strips of a team stay one row a pass: bound by memory,
+  // they showed no gain from pairs above the noise, and the squared 32-bit
+  // form looked slower.
   static constexpr int kPass = 2;
 
   Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
