@@ -135,7 +135,7 @@ struct Up4<double> {
   static V load(const double* c) { return {LD::load(c), LD::load(c + 2)}; }
   static V add(__m128i p, V above) {
     return {LD::add(_mm_cvtepi32_pd(p), above.lo),
-            LD::add(_mm_cvtepi32_pd(_mm_srli_si128(p, 8)), above.hi)};
+            LD::add(_mm_cvtepi32_pd(_mm_shuffle_epi32(p, 0xEE)), above.hi)};
   }
   template <pxl::Store S>
   static void put(double* out, V v) {
@@ -145,53 +145,65 @@ struct Up4<double> {
 };
 
 // Prefixes of 16 pixels, as four vectors of 32-bit lanes (lane i of vector
-// k: the prefix before the block, carry, plus pixels 0 .. 4k + i). Pair
-// sums are summed up in 16-bit lanes within each half of the block (at most
-// 8 x 255), which gives the prefixes at the odd pixels; the even ones are
-// those less their odd pixel. The second half takes the prefix through the
-// first half's last lane on widening, one broadcast instead of a third
-// shift and add. Returns the prefix after the block (the last lane,
-// broadcast).
-inline __m128i blockSums(__m128i b, __m128i v[4], __m128i carry) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i odd = _mm_srli_epi16(b, 8);
-  __m128i p = _mm_maddubs_epi16(b, _mm_set1_epi8(1));
-  p = _mm_add_epi16(p, _mm_slli_epi64(p, 16));
-  p = _mm_add_epi16(p, _mm_slli_epi64(p, 32));
-  const __m128i even = _mm_sub_epi16(p, odd);
-  const __m128i lo = _mm_unpacklo_epi16(even, p), hi = _mm_unpackhi_epi16(even, p);
-  v[0] = _mm_add_epi32(_mm_unpacklo_epi16(lo, zero), carry);
-  v[1] = _mm_add_epi32(_mm_unpackhi_epi16(lo, zero), carry);
-  carry = _mm_shuffle_epi32(v[1], 0xFF);
-  v[2] = _mm_add_epi32(_mm_unpacklo_epi16(hi, zero), carry);
-  v[3] = _mm_add_epi32(_mm_unpackhi_epi16(hi, zero), carry);
-  return _mm_shuffle_epi32(v[3], 0xFF);
-}
+// k: the prefix before the block, carry, plus pixels 0 .. 4k + i), made half
+// a block at a time: half(h, v, carry) gives vectors 2h and 2h + 1 and moves
+// carry on to the prefix after the half (the last lane, broadcast). Taking
+// the halves in turn for every row of a pass keeps two vectors of a row
+// live instead of four, and the loop's values then fit in the registers.
+template <bool Squares>
+struct BlockHalves;
 
-// The same for squared pixels (at most 16 x 255^2 in a lane), with the
-// prefix before the block added on the way: the products of adjacent 16-bit
-// pixel pairs give pair sums of squares, summed up to the odd pixels from
-// the carry on; the even prefixes leave out their odd square. The lanes are
-// 32 bits wide from the first product, so the carry joins the first half
-// and travels with it, instead of being added to all four vectors at the
-// end. Returns the prefix after the block (the last lane, broadcast).
-inline __m128i blockSquares(__m128i b, __m128i v[4], __m128i carry) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i oddOnly = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-  for (int half = 0; half < 2; ++half) {
-    const __m128i px = half ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+// Pair sums are summed up in 16-bit lanes within each half of the block (at
+// most 8 x 255), which gives the prefixes at the odd pixels; the even ones
+// are those less their odd pixel. The second half takes the prefix through
+// the first half's last lane on widening, one broadcast instead of a third
+// shift and add.
+template <>
+struct BlockHalves<false> {
+  __m128i lo, hi;  // the 16-bit prefixes of pixels 0 .. 7 and of 8 .. 15
+  BlockHalves() = default;
+  explicit BlockHalves(__m128i b) {
+    const __m128i odd = _mm_srli_epi16(b, 8);
+    __m128i p = _mm_maddubs_epi16(b, _mm_set1_epi8(1));
+    p = _mm_add_epi16(p, _mm_slli_epi64(p, 16));
+    p = _mm_add_epi16(p, _mm_slli_epi64(p, 32));
+    const __m128i even = _mm_sub_epi16(p, odd);
+    lo = _mm_unpacklo_epi16(even, p);
+    hi = _mm_unpackhi_epi16(even, p);
+  }
+  void half(int h, __m128i v[2], __m128i& carry) const {
+    const __m128i zero = _mm_setzero_si128(), x = h ? hi : lo;
+    v[0] = _mm_add_epi32(_mm_unpacklo_epi16(x, zero), carry);
+    v[1] = _mm_add_epi32(_mm_unpackhi_epi16(x, zero), carry);
+    carry = _mm_shuffle_epi32(v[1], 0xFF);
+  }
+};
+
+// Squared pixels (at most 16 x 255^2 in a lane): the products of adjacent
+// 16-bit pixel pairs give pair sums of squares, summed up to the odd pixels
+// from the carry on; the even prefixes leave out their odd square. The lanes
+// are 32 bits wide from the first product, so the carry joins the half and
+// travels with it, instead of being added to both vectors at the end.
+template <>
+struct BlockHalves<true> {
+  __m128i b;
+  BlockHalves() = default;
+  explicit BlockHalves(__m128i pixels) : b(pixels) {}
+  void half(int h, __m128i v[2], __m128i& carry) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i oddOnly = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m128i px = h ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
     __m128i p = _mm_madd_epi16(px, px);
     const __m128i odd = _mm_madd_epi16(_mm_and_si128(px, oddOnly), px);
     p = _mm_add_epi32(p, _mm_slli_si128(p, 4));
     p = _mm_add_epi32(p, _mm_slli_si128(p, 8));
     p = _mm_add_epi32(p, carry);
     const __m128i even = _mm_sub_epi32(p, odd);
-    v[2 * half] = _mm_unpacklo_epi32(even, p);
-    v[2 * half + 1] = _mm_unpackhi_epi32(even, p);
+    v[0] = _mm_unpacklo_epi32(even, p);
+    v[1] = _mm_unpackhi_epi32(even, p);
     carry = _mm_shuffle_epi32(p, 0xFF);
   }
-  return carry;
-}
+};
 
 // ---- Upright images -------------------------------------------------------
 
@@ -232,37 +244,50 @@ int uprightBlocks(const uint8_t* const* px, Cell* out, ptrdiff_t step, const Cel
                   int n, int64_t* p) {
   using U = Up4<Cell>;
   __m128i carry[R];
-  for (int r = 0; r < R; ++r)
+  // The pixel rows are held in locals: a vector store may alias anything,
+  // so rows read through px would be loaded again for every block.
+  const uint8_t* src[R];
+  for (int r = 0; r < R; ++r) {
     carry[r] = L32::set1(static_cast<int32_t>(static_cast<uint32_t>(p[r])));
+    src[r] = px[r];
+  }
   const auto row = [&](int r) {
     return reinterpret_cast<Cell*>(reinterpret_cast<char*>(out) + r * step);
   };
   for (; i + 16 <= n; i += 16) {
-    __m128i v[R][4];
-    for (int r = 0; r < R; ++r) {
-      if constexpr (Squares) {
-        carry[r] = blockSquares(loadBytes(px[r] + i), v[r], carry[r]);
-      } else {
-        carry[r] = blockSums(loadBytes(px[r] + i), v[r], carry[r]);
-      }
-    }
-    for (int k = 0; k < 4; ++k) {
-      typename U::V c = U::add(v[0][k], U::load(above + i + 4 * k));
-      U::template put<S>(row(0) + i + 4 * k, c);
-      for (int r = 1; r < R; ++r) {
-        c = U::add(v[r][k], c);
-        U::template put<S2>(row(r) + i + 4 * k, c);
+    BlockHalves<Squares> block[R];
+    for (int r = 0; r < R; ++r) block[r] = BlockHalves<Squares>(loadBytes(src[r] + i));
+    for (int h = 0; h < 2; ++h) {
+      const int at = i + 8 * h;
+      typename U::V c[2];
+      for (int r = 0; r < R; ++r) {
+        __m128i v[2];
+        block[r].half(h, v, carry[r]);
+        for (int k = 0; k < 2; ++k) {
+          if (r == 0) {
+            c[k] = U::add(v[k], U::load(above + at + 4 * k));
+            U::template put<S>(row(0) + at + 4 * k, c[k]);
+          } else {
+            c[k] = U::add(v[k], c[k]);
+            U::template put<S2>(row(r) + at + 4 * k, c[k]);
+          }
+        }
       }
     }
     // The output is fetched ahead of its stores: two outputs of a frame
     // rarely stay in the last-level cache, and a store that waits for its
     // line stalls the loop. Every line the block writes is fetched (two for
-    // double cells) one pass ahead, the same cells of the rows the next pass
-    // makes: far enough for memory to answer, and inside the columns this
-    // call (or this strip of a team) writes, never in a neighbour strip's
-    // lines. Leaving out one of those rows costs a fifth on the squared
-    // forms.
-    const char* ahead = reinterpret_cast<const char*>(row(R) + i);
+    // double cells) kAhead passes ahead, the same cells of the rows that
+    // pass makes: far enough for memory to answer, and inside the columns
+    // this call (or this strip of a team) writes, never in a neighbour
+    // strip's lines. Leaving out one of those rows costs a fifth on the
+    // squared forms. Passes of two rows ask two passes ahead: one pass
+    // ahead ran 4-8% slower on the double squares of a frame in one thread
+    // on a busy machine (the 32-bit forms gained less), three or four no
+    // faster than two. The one-row passes of a team's strips keep the one
+    // pass they were tuned with.
+    constexpr int kAhead = R > 1 ? 2 : 1;
+    const char* ahead = reinterpret_cast<const char*>(row(kAhead * R) + i);
     for (int r = 0; r < R; ++r)
       for (size_t line = 0; line < 16 * sizeof(Cell); line += 64)
         _mm_prefetch(ahead + r * step + line, _MM_HINT_T0);
@@ -413,9 +438,10 @@ struct Upright : Frame<Cell, Sq> {
   // Output rows made in one pass over the columns of a frame made in one
   // strip. Two take about a twentieth off the one-row pass; three or four
   // ran slower than two, their prefixes and cells needing more registers
-  // than there are. The narrow strips of a team stay one row a pass: bound
-  // by memory, they showed no gain from pairs above the noise, and the
-  // squared 32-bit form looked slower.
+  // than there are (three with the blocks made half by half ran the same as
+  // two). The narrow strips of a team stay one row a pass: bound by memory,
+  // they showed no gain from pairs above the noise, and the squared 32-bit
+  // form looked slower.
   static constexpr int kPass = 2;
 
   Cell* sumRow(int64_t r) const { return rowAt(dst, dstStep, r); }
