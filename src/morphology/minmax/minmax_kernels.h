@@ -1472,7 +1472,16 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
 // a row pair stay in the first-level cache, from which the sweep rereads
 // them for every pair (three and four channels, wider windows and longer
 // rows measured slower), and not for images large enough to stream, whose
-// ring road streams its stores.
+// ring road streams its stores. On the byte 7x7 frame these measured no
+// faster: four rows a sweep with the rows all four windows share joined once
+// (fewer extrema, but the stage vectors of four rows spill), fetching the
+// next pair's rows ahead, four blocks a round; and slower: the column blocks
+// on the 16-byte grid of aligned source rows (the loads fold into the
+// extrema, but the stores split cache lines), the vertical-first pass with
+// the row pass band by band from the first-level cache, the ring of row
+// results with the column pass in registers, streamed stores. Most of the
+// sweep's time is its extrema and shifts; the image's way through the cache
+// adds about a sixth.
 template <class Op, class T, int Ch>
 ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH, bool stream) {
   if constexpr (std::is_integral_v<T> && Ch == 1 && RegisterDoubling<T, Ch, 11>::kFits) {
