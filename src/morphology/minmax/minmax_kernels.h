@@ -970,6 +970,9 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
   }
 }
 
+// Output rows of a register block step that may stream (blockPairColumn).
+inline constexpr int kStreamedBlockRows = 2;
+
 // The whole block pair of a van Herk step done one lane block at a time in
 // registers: rows[j] is R(s + j) for j < 2*MH, out[k] destination row y + k
 // for k <= MH. Every element gets the very joins of the row-by-row form
@@ -978,13 +981,20 @@ void columnSmall(const ColumnCall<T>& c, int k0, int k1) {
 // ext(prefix, suffix) and ext(prefix, R(s + 2MH - 1)) as the prefix of block
 // B grows by ext(prefix, R)), so floats keep their NaN and signed-zero
 // results; the ring rows are only read, once per step, and the partial
-// rows never go to memory.
+// rows never go to memory. With kStream the first two output rows are
+// written with non-temporal stores and the others with plain ones: a lane
+// block stores into all MH + 1 rows in turn, so every streamed row keeps a
+// partly written line open until the next three blocks fill it, and eight
+// such lines at once outran the core's write-combining buffers, which then
+// flushed partial lines to memory (the pass ran two to five times slower,
+// swinging with what else the core and the memory were doing). Two open
+// lines are what the row-by-row joins stream as well.
 template <class Op, class T, int MH, bool kStream>
 inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
   using L = Lanes<T>;
   using V = typename L::V;
   auto put = [&](int k, V v) {
-    if constexpr (kStream)
+    if (kStream && k < kStreamedBlockRows)
       L::stream(out[k] + e, v);
     else
       L::store(out[k] + e, v);
@@ -1004,9 +1014,11 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
 
 // The same block pair over whole rows of len elements: lane blocks, the
 // last one placed to end at the row end (it rewrites the same values), or
-// element by element on rows shorter than a lane block. The nAhead rows of
-// `ahead` (the rows the next step reads and writes) are fetched a line per
-// 64 bytes swept, as the row-by-row joins fetch them.
+// element by element on rows shorter than a lane block. With `stream` the
+// first two output rows are streamed where both start on 16-byte
+// boundaries. The nAhead rows of `ahead` (the rows the next step reads and
+// writes) are fetched a line per 64 bytes swept, as the row-by-row joins
+// fetch them.
 template <class Op, class T, int MH>
 void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream,
                    const T* const* ahead, int nAhead) {
@@ -1028,7 +1040,7 @@ void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream
     return;
   }
   uintptr_t bits = 0;
-  for (int k = 0; k <= MH; ++k) bits |= reinterpret_cast<uintptr_t>(out[k]);
+  for (int k = 0; k < kStreamedBlockRows; ++k) bits |= reinterpret_cast<uintptr_t>(out[k]);
   auto sweepRows = [&](auto streamed) {
     constexpr bool kNt = decltype(streamed)::value;
     constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
