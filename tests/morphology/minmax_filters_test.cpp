@@ -492,3 +492,39 @@ TEST(MinMaxFilters, Square3OnAlignedAndUnalignedRows) {
         }
       }
 }
+
+// One-channel bytes walk strips whose start follows the address of the
+// source rows within a 32-byte span: a region at every byte of that span
+// (rows 32-byte multiples apart, so every row shares it), widths on both
+// sides of the first strip and of whole strips, heights of one band and
+// more, Max and Min against the reference.
+TEST(MinMaxFilters, Square3StripsAtEverySourceAddress) {
+  const RoiSize m3{3, 3};
+  const ImagePoint a1{1, 1};
+  uint32_t seed = 12000;
+  for (int k : {0, 1})
+    for (int W : {17, 32, 33, 34, 47, 48, 49, 64, 65, 95, 1920})
+      for (int H : {3, 34}) {
+        const auto& f = k8u[k];
+        const int step = (W + 32 + 63) / 64 * 64;
+        GuardedImage<uint8_t> parent(step, H, 1, step);
+        pxltest::fillRandom(parent, ++seed, 0.0, 255.0);
+        int bytes = 0;
+        ASSERT_EQ(f.query(W, m3, &bytes), StatusOk);
+        for (int at = 0; at < 32; ++at) {
+          const uintptr_t base = reinterpret_cast<uintptr_t>(parent.data());
+          const int off = static_cast<int>((at - base % 32 + 32) % 32);
+          const uint8_t* src = parent.data() + off;
+          std::vector<uint8_t> in(static_cast<size_t>(W) * H);
+          for (int y = 0; y < H; ++y)
+            std::memcpy(&in[static_cast<size_t>(y) * W], src + static_cast<size_t>(y) * step, W);
+          GuardedImage<uint8_t> dst(W, H, 1, W + 1);
+          pxltest::GarbageBuffer buf(bytes, ++seed);
+          ASSERT_EQ(f.filter(src, step, dst.data(), dst.step(), RoiSize{W, H}, m3, a1, buf.data()),
+                    StatusOk);
+          ASSERT_TRUE(dst.paddingIntact());
+          ASSERT_TRUE(dst.pixels() == refRect(in, W, H, 1, m3, a1, f.isMax))
+              << (f.isMax ? "max " : "min ") << W << "x" << H << " at " << at;
+        }
+      }
+}

@@ -283,7 +283,10 @@ PXL_ALWAYS_INLINE inline void acrossRow(const T* s, typename Lanes<T>::V* h) {
   constexpr int kB = Ch * static_cast<int>(sizeof(T));
   V c[NV];
   for (int j = 0; j < NV; ++j) c[j] = L::load(s + j * K);
-  for (int j = 0; j < NV; ++j) {
+  // From the last block to the first: the right neighbour of block j can
+  // then be cut into the register of block j + 1, no longer needed, which
+  // spares the two-operand shift a register copy (measured 2 to 3% faster).
+  for (int j = NV - 1; j >= 0; --j) {
     V l, r;
     if (kE == Edge::Left && j == 0)
       l = shiftPair<16 - kB>(_mm_slli_si128(c[0], 16 - kB), c[0]);
@@ -412,6 +415,23 @@ inline int bandRows(int64_t rowBytes) {
   return static_cast<int>(std::min<int64_t>(std::max<int64_t>(rows, 8), kBandRows));
 }
 
+// How many elements before `at` the inner strips start so that no load
+// of a strip crosses a 64-byte line: a strip loads from one element before
+// each of its blocks to one after, and only blocks starting 16 bytes past
+// a 32-byte boundary keep all of those loads inside a line; a row that
+// starts on a 32-byte boundary would otherwise split one load in four
+// (measured a sixth slower).
+// The blocks between the left strip and the first inner one are formed
+// twice, with the same values.
+template <class T>
+inline int64_t innerShift(const T* at) {
+  constexpr int64_t kBlock = static_cast<int64_t>(sizeof(typename Lanes<T>::V));
+  constexpr int64_t kStrip = kStripBlocks * kBlock;
+  const int64_t bytes =
+      (static_cast<int64_t>(reinterpret_cast<uintptr_t>(at) % kStrip) + kStrip - kBlock) % kStrip;
+  return bytes / static_cast<int64_t>(sizeof(T));
+}
+
 // Output rows y0 .. y0 + n - 1 (n <= kBandRows) of an image of H
 // rows of len >= kMinLen elements, in strips: the first strip, the inner
 // ones whose right neighbours lie inside the row, single blocks up to Ch
@@ -438,8 +458,6 @@ inline void strips(int64_t len, int y0, int n, int H, int srcStep, int dstStep, 
   using Left = std::integral_constant<Edge, Edge::Left>;
   using Inner = std::integral_constant<Edge, Edge::Inner>;
   using Right = std::integral_constant<Edge, Edge::Right>;
-  // Inner blocks start before eEnd.
-  const int64_t eEnd = (len - Ch) / K * K;
   int64_t e = K;
   if (NV * K + Ch <= len) {
     run(Whole{}, Left{}, 0);
@@ -447,8 +465,10 @@ inline void strips(int64_t len, int y0, int n, int H, int srcStep, int dstStep, 
   } else {
     run(Single{}, Left{}, 0);
   }
-  for (; e + NV * K <= eEnd; e += NV * K) run(Whole{}, Inner{}, e);
-  for (; e < eEnd; e += K) run(Single{}, Inner{}, e);
+  if (const int64_t back = innerShift(in[0] + e); e - back >= Ch) e -= back;
+  // Inner blocks end at least Ch elements before the row end.
+  for (; e + NV * K + Ch <= len; e += NV * K) run(Whole{}, Inner{}, e);
+  for (; e + K + Ch <= len; e += K) run(Single{}, Inner{}, e);
   if (len - e > K) run(Single{}, Inner{}, len - K - Ch);
   run(Single{}, Right{}, len - K);
 }
