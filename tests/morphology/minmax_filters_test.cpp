@@ -528,3 +528,21 @@ TEST(MinMaxFilters, Square3StripsAtEverySourceAddress) {
         }
       }
 }
+
+// Rows a multiple of 4096 bytes apart keep the row pass and the height-3
+// pair step apart instead of folding them into one sweep: both sides of that
+// choice, every window the folded sweep serves, against the reference.
+TEST(MinMaxFilters, Height3WindowsOnRowsAPageApart) {
+  uint32_t seed = 13000;
+  for (int H : {5, 40})
+    for (int mW = 2; mW <= 6; ++mW)
+      for (int pad : {0, 3}) {
+        const RoiSize mask{mW, 3};
+        const ImagePoint anchor{mW / 2, 1};
+        for (int k : {0, 1}) {
+          ASSERT_TRUE(runCase(k32f[k], 1024, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
+          ASSERT_TRUE(runCase(k8u[k], 4096, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
+        }
+        ASSERT_TRUE(runCase(k32f[4 + H % 2], 256, H, mask, anchor, ++seed, pad)) << mW;
+      }
+}

@@ -1557,6 +1557,15 @@ struct PairStepTable {
                                                  pairStepFused<Op, T, Ch, 6>};
 };
 
+// Whether the pair step with the row pass folded in pays for images whose
+// rows lie srcStep and dstStep bytes apart. Not for multiples of 4096 bytes,
+// where the sweep ran ten to fifteen times slower than the row pass and the
+// pair step apart (its loads then fall at the same offsets within a page as
+// the ring and output lines it has just stored).
+inline bool pairStepPays(int srcStep, int dstStep) {
+  return srcStep % 4096 != 0 && dstStep % 4096 != 0;
+}
+
 // The fused pair step for the row kernel that selectRowKernel picks, when
 // that kernel is a fixed window 2 .. 6 run at its own width (every table
 // holds those in their own slots) and the row has a whole lane block of
@@ -1736,18 +1745,19 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
-  const detail::ColumnFrame<T> f{
-      pSrc,
-      srcStep,
-      pDst,
-      dstStep,
-      roi.width,
-      len,
-      mask.width,
-      anchor.x,
-      row,
-      slot == 3 ? selectPairStep<Op, T, Ch>(roi.width, mask.width) : nullptr,
-      selectRowFetch<Op, T, Ch>(row)};
+  const detail::ColumnFrame<T> f{pSrc,
+                                 srcStep,
+                                 pDst,
+                                 dstStep,
+                                 roi.width,
+                                 len,
+                                 mask.width,
+                                 anchor.x,
+                                 row,
+                                 slot == 3 && pairStepPays(srcStep, dstStep)
+                                     ? selectPairStep<Op, T, Ch>(roi.width, mask.width)
+                                     : nullptr,
+                                 selectRowFetch<Op, T, Ch>(row)};
   const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
   // The float height-3 pair step, like the register pass, reads each source
   // row once: once source and destination together overflow the cache it
