@@ -69,6 +69,20 @@ struct NoAhead {
   void last(int64_t) const {}
 };
 
+// A prefetcher of N rows that are never null (past the image or a band the
+// caller passes a row already read), one line of each per 64 bytes: a line
+// costs N instructions and no tests. The row sweeps are bound by
+// instruction issue, and the tests minmax::Ahead makes for rows it may lack
+// cost the byte opening about a seventh of its time at 1080p.
+template <class T, int N>
+struct RowsAhead {
+  const T* rows[N];
+  void line(int64_t i) const {
+    for (const T* r : rows) _mm_prefetch(reinterpret_cast<const char*>(r + i), _MM_HINT_T0);
+  }
+  void last(int64_t len) const { line(len - 1); }
+};
+
 // The sweep along rows of len >= kMinLen elements shared by every form:
 // vert(e, v) puts the N vertical extrema of the lane block at element e in
 // v[0 .. N-1]; out(e, l, c, r, streamed) joins each block c[k] with its left

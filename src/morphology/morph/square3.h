@@ -430,11 +430,11 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
   auto clampRow = [H](int r) { return r < 0 ? 0 : r >= H ? H - 1 : r; };
   auto src = [&](int r) { return rowAt(pSrc, srcStep, clampRow(r)); };
   auto dst = [&](int r) { return rowAt(pDst, dstStep, r); };
-  auto srcAhead = [&](int r) { return r < H ? rowAt(pSrc, srcStep, r) : nullptr; };
-  auto dstAhead = [&](int r) { return r < y1 ? dst(r) : nullptr; };
+  // Rows to fetch: past the band, its first row, already in the cache.
+  auto dstAhead = [&](int r) { return dst(r < y1 ? r : y0); };
   // Output rows y (and y + 1 with kTwo) of the 3x3 pass Op over rows in(r).
   auto pass = [&](auto policy, auto two, auto in, T* o1, T* o2, int y, const auto& fin,
-                  const minmax::Ahead<T>& ahead) {
+                  const auto& ahead) {
     using Op = decltype(policy);
     b3::rows<Op, T, CH, decltype(two)::value>(in(y - 1), in(y), in(y + 1), in(y + 2), o1, o2, len,
                                               fin, false, ahead);
@@ -453,8 +453,7 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
   }
   if constexpr (op == Composite::Gradient) {
     for (int y = y0; y < y1; y += 2) {
-      const minmax::Ahead<T> ahead{
-          {srcAhead(y + 3), srcAhead(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
+      const b3::RowsAhead<T, 4> ahead{{src(y + 3), src(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
       if (y + 1 < y1)
         b3::gradientRows<T, CH, true>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y),
                                       dst(y + 1), len, false, ahead);
@@ -471,7 +470,7 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
     auto firstRow = [&](int r) -> const T* { return ring[clampRow(r) % kRingRows]; };
     auto need = [&](int r) {
       for (r = r < H - 1 ? r : H - 1; next <= r; next += 2) {
-        const minmax::Ahead<T> ahead{{srcAhead(next + 3), srcAhead(next + 4), nullptr, nullptr}};
+        const b3::RowsAhead<T, 2> ahead{{src(next + 3), src(next + 4)}};
         if (next + 1 < H)
           pass(First{}, True{}, src, ring[next % kRingRows], ring[(next + 1) % kRingRows], next,
                b3::Keep<T>{}, ahead);
@@ -483,7 +482,7 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
     for (int y = y0; y < y1; y += 2) {
       const bool two = y + 1 < y1;
       need(y + (two ? 2 : 1));
-      const minmax::Ahead<T> ahead{{dstAhead(y + 2), dstAhead(y + 3), nullptr, nullptr}};
+      const b3::RowsAhead<T, 2> ahead{{dstAhead(y + 2), dstAhead(y + 3)}};
       T* o2 = two ? dst(y + 1) : dst(y);
       auto second = [&](const auto& fin) {
         if (two)
