@@ -1557,13 +1557,18 @@ struct PairStepTable {
                                                  pairStepFused<Op, T, Ch, 6>};
 };
 
-// Whether the pair step with the row pass folded in pays for images whose
-// rows lie srcStep and dstStep bytes apart. Not for multiples of 4096 bytes,
-// where the sweep ran ten to fifteen times slower than the row pass and the
-// pair step apart (its loads then fall at the same offsets within a page as
-// the ring and output lines it has just stored).
-inline bool pairStepPays(int srcStep, int dstStep) {
-  return srcStep % 4096 != 0 && dstStep % 4096 != 0;
+// Whether rows lie a multiple of 4096 bytes apart in the source or the
+// destination. There the pair step with the row pass folded in ran ten to
+// fifteen times slower than the row pass and the pair step apart when it
+// streamed (its source loads fall at the same offsets within a page as the
+// output lines it has just streamed). With plain stores the folded sweep
+// beat the passes apart on such rows too, once the ring rows no longer
+// shared their cache sets (carveRing), except on images large enough for
+// the passes apart to stream, which keep those. So on such rows the folded
+// sweep runs only where the passes apart would not stream, and then with
+// plain stores.
+inline bool rowsAPageApart(int srcStep, int dstStep) {
+  return srcStep % 4096 == 0 || dstStep % 4096 == 0;
 }
 
 // The fused pair step for the row kernel that selectRowKernel picks, when
@@ -1694,19 +1699,26 @@ inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit)
 
 // Carves one ring block: the list of 4*maskH row pointers from pBuffer
 // rounded up to 8 bytes, then the row area from the next 32-byte boundary
-// after 32*maskH bytes, row buffers `pitch` = row bytes rounded up to 32
-// apart. Entries j and ring + j name row buffer j for j < ring; the entries
-// from 2*ring name further buffers in turn (the height-5 column kernel's
-// accumulator).
+// after 32*maskH bytes, min(2*maskH, ring + 1) row buffers `pitch` apart.
+// Entries j and ring + j name row buffer j for j < ring; entry 2*ring, where
+// carved, names buffer ring (the height-5 column kernel's accumulator).
+// The pitch is the row bytes rounded up to 32, plus a line where that is a
+// multiple of 4096 bytes and the block has room (the small-height rings):
+// rows a page apart fall into the same sets of the first-level cache, and
+// the four ring rows a height-3 step reads, with the source and destination
+// rows of such images in the same sets too, outnumbered its ways.
 template <class T>
 T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
   T** list = alignUpPtr<T*>(pBuffer, 8);
   uint8_t* area =
       alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
-  const int64_t pitch = alignUp(rowBytes, 32);
+  const int rows = std::min(2 * maskH, ring + 1);
+  const int64_t plain = alignUp(rowBytes, 32);
+  const bool pad = plain % 4096 == 0 && rows * (plain + 64) <= 2 * int64_t{maskH} * plain;
+  const int64_t pitch = pad ? plain + 64 : plain;
   auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + j * pitch); };
   for (int j = 0; j < ring; ++j) list[j] = list[ring + j] = rowBuf(j);
-  for (int j = 2 * ring; j < 4 * maskH && j - ring < 2 * maskH; ++j) list[j] = rowBuf(j - ring);
+  if (ring < rows) list[2 * ring] = rowBuf(ring);
   return list;
 }
 
@@ -1745,6 +1757,27 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
+  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool mayStream = !done.reread && done.fn == nullptr;
+  // Whether the row pass and the column pass apart stream their output.
+  const bool apartStreams =
+      mayStream && (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
+                                 : detail::streamColumn<T>(roi.height, len));
+  // Integer images keep the passes apart on rows a page apart.
+  const bool pageApart = rowsAPageApart(srcStep, dstStep);
+  const bool pageFolds = std::is_same_v<T, float> && !apartStreams;
+  const PairStepKernel<T> pairStep = slot == 3 && (!pageApart || pageFolds)
+                                         ? selectPairStep<Op, T, Ch>(roi.width, mask.width)
+                                         : nullptr;
+  // The float height-3 pair step, like the register pass, reads each source
+  // row once: once source and destination together overflow the cache it
+  // reads the source from memory, and plain stores would fetch every
+  // destination line from there too, so it streams from that size on.
+  const bool stream =
+      pairStep == nullptr ? apartStreams
+      : std::is_same_v<T, float>
+          ? mayStream && !pageApart && detail::streamRegisterColumn<T>(roi.height, len)
+          : mayStream && !pageApart && detail::streamColumn<T>(roi.height, len);
   const detail::ColumnFrame<T> f{pSrc,
                                  srcStep,
                                  pDst,
@@ -1754,19 +1787,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  mask.width,
                                  anchor.x,
                                  row,
-                                 slot == 3 && pairStepPays(srcStep, dstStep)
-                                     ? selectPairStep<Op, T, Ch>(roi.width, mask.width)
-                                     : nullptr,
+                                 pairStep,
                                  selectRowFetch<Op, T, Ch>(row)};
-  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
-  // The float height-3 pair step, like the register pass, reads each source
-  // row once: once source and destination together overflow the cache it
-  // reads the source from memory, and plain stores would fetch every
-  // destination line from there too, so it streams from that size on.
-  const bool overflowStreams = registerPass || (std::is_same_v<T, float> && f.pairStep != nullptr);
-  const bool stream = !done.reread && done.fn == nullptr &&
-                      (overflowStreams ? detail::streamRegisterColumn<T>(roi.height, len)
-                                       : detail::streamColumn<T>(roi.height, len));
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
