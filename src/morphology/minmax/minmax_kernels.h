@@ -1012,6 +1012,12 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
   put(MH, Op::template vext<T>(pre, L::load(rows[2 * MH - 1] + e)));
 }
 
+// Elements ahead of the sweep at which blockPairRows fetches the lines of
+// its plainly stored output rows: their stores would otherwise wait, eight
+// rows at a time, for lines from memory.
+template <class T>
+inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
+
 // The same block pair over whole rows of len elements: lane blocks, the
 // last one placed to end at the row end (it rewrites the same values), or
 // element by element on rows shorter than a lane block. With `stream` the
@@ -1044,10 +1050,13 @@ void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream
   auto sweepRows = [&](auto streamed) {
     constexpr bool kNt = decltype(streamed)::value;
     constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+    constexpr int kPlainFrom = kNt ? kStreamedBlockRows : 0;
     int64_t e = 0;
     for (; e + kLine <= len; e += kLine) {
       for (int j = 0; j < nAhead; ++j)
         _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
+      for (int k = kPlainFrom; k <= MH; ++k)
+        _mm_prefetch(reinterpret_cast<const char*>(out[k] + e + kOutputAhead<T>), _MM_HINT_T0);
       for (int64_t i = 0; i < kLine; i += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e + i);
     }
     for (; e + K <= len; e += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e);
