@@ -532,10 +532,10 @@ TEST(MinMaxFilters, Square3StripsAtEverySourceAddress) {
 // Rows a multiple of 4096 bytes apart: the height-3 pair step with the row
 // pass folded in or apart, streamed or not (cache sizes on both sides of the
 // float images' two streaming shares), on rows a page apart and padded ones,
-// every window the folded sweep serves. Mask heights 3 and 5 carve their
-// ring rows a line further apart there, height 7 does not (its ring fills
-// the block): one ring in a buffer of exactly the query's size, so a ring
-// carved past its block shows.
+// every window the folded sweep serves. The folded sweep carves its ring
+// rows a line further apart there, heights 5 and 7 do not: one ring in a
+// buffer of exactly the query's size, so a ring carved past its block
+// shows.
 TEST(MinMaxFilters, WindowsOnRowsAPageApart) {
   fakecore::Scope scope;
   fakecore::setThreadLimit(1);

@@ -796,6 +796,12 @@ struct ColumnFrame {
   // The row kernel in the form that fetches a row ahead, where it has one
   // (selectRowFetch); else null.
   RowFetchKernel<T> rowFetch = nullptr;
+  // Whether the register column pass fetches its plainly stored output rows
+  // ahead of its sweep (blockPairRows): for three and four channels on
+  // destination rows that are not a multiple of 4096 bytes apart. One
+  // channel and rows a page apart measured up to a tenth slower with the
+  // fetches.
+  bool fetchOutput = false;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
   // Source and destination row r, or null past the last row (nothing to
   // fetch ahead).
@@ -1013,8 +1019,8 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
 }
 
 // Elements ahead of the sweep at which blockPairRows fetches the lines of
-// its plainly stored output rows: their stores would otherwise wait, eight
-// rows at a time, for lines from memory.
+// its plainly stored output rows (with fetchOut): their stores would
+// otherwise wait, eight rows at a time, for lines from memory.
 template <class T>
 inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
 
@@ -1027,7 +1033,7 @@ inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
 // fetch them.
 template <class Op, class T, int MH>
 void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream,
-                   const T* const* ahead, int nAhead) {
+                   const T* const* ahead, int nAhead, bool fetchOut) {
   constexpr int K = Lanes<T>::kCount;
   if (len < K) {
     for (int64_t i = 0; i < len; ++i) {
@@ -1055,8 +1061,9 @@ void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream
     for (; e + kLine <= len; e += kLine) {
       for (int j = 0; j < nAhead; ++j)
         _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
-      for (int k = kPlainFrom; k <= MH; ++k)
-        _mm_prefetch(reinterpret_cast<const char*>(out[k] + e + kOutputAhead<T>), _MM_HINT_T0);
+      if (fetchOut)
+        for (int k = kPlainFrom; k <= MH; ++k)
+          _mm_prefetch(reinterpret_cast<const char*>(out[k] + e + kOutputAhead<T>), _MM_HINT_T0);
       for (int64_t i = 0; i < kLine; i += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e + i);
     }
     for (; e + K <= len; e += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e);
@@ -1141,7 +1148,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         int nAhead = 0;
         for (int k = 0; k < (rowsFetch ? kSweepFetched : kRegisters + 1); ++k)
           if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
-        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead);
+        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead, f.fetchOutput);
         c.done(y, y + mH + 1);
         continue;
       }
@@ -1711,19 +1718,21 @@ inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit)
 // after 32*maskH bytes, min(2*maskH, ring + 1) row buffers `pitch` apart.
 // Entries j and ring + j name row buffer j for j < ring; entry 2*ring, where
 // carved, names buffer ring (the height-5 column kernel's accumulator).
-// The pitch is the row bytes rounded up to 32, plus a line where that is a
-// multiple of 4096 bytes and the block has room (the small-height rings):
-// rows a page apart fall into the same sets of the first-level cache, and
-// the four ring rows a height-3 step reads, with the source and destination
-// rows of such images in the same sets too, outnumbered its ways.
+// The pitch is the row bytes rounded up to 32, plus a line with `spread`
+// where that is a multiple of 4096 bytes and the block has room (the
+// small-height rings): rows a page apart fall into the same sets of the
+// first-level cache, and the four ring rows the folded height-3 pair step
+// reads, with the source and destination rows of such images in the same
+// sets too, outnumbered its ways. The passes apart, which stream on such
+// rows, measured slower on spread rings.
 template <class T>
-T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
+T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring, bool spread = false) {
   T** list = alignUpPtr<T*>(pBuffer, 8);
   uint8_t* area =
       alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
   const int rows = std::min(2 * maskH, ring + 1);
   const int64_t plain = alignUp(rowBytes, 32);
-  const bool pad = plain % 4096 == 0 && rows * (plain + 64) <= 2 * int64_t{maskH} * plain;
+  const bool pad = spread && plain % 4096 == 0 && rows * (plain + 64) <= 2 * int64_t{maskH} * plain;
   const int64_t pitch = pad ? plain + 64 : plain;
   auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + j * pitch); };
   for (int j = 0; j < ring; ++j) list[j] = list[ring + j] = rowBuf(j);
@@ -1797,7 +1806,9 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  anchor.x,
                                  row,
                                  pairStep,
-                                 selectRowFetch<Op, T, Ch>(row)};
+                                 selectRowFetch<Op, T, Ch>(row),
+                                 Ch > 1 && dstStep % 4096 != 0};
+  const bool spread = pairStep != nullptr;
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
@@ -1818,7 +1829,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                           roi.height,
                           mask.height,
                           anchor.y,
-                          carveRing<T>(pBuffer, callerMaskH, rowBytes, ring),
+                          carveRing<T>(pBuffer, callerMaskH, rowBytes, ring, spread),
                           stream,
                           done};
     column(c, 0, steps);
@@ -1826,13 +1837,14 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   }
   const int64_t block = ringBlockBytes(roi.width, callerMaskH, Ch * sizeof(T)).value();
   forEachStripe(teamRequest(static_cast<int>(bands)), steps, [&](const Stripe& s) {
-    const ColumnCall<T> c{f,
-                          roi.height,
-                          mask.height,
-                          anchor.y,
-                          carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring),
-                          stream,
-                          done};
+    const ColumnCall<T> c{
+        f,
+        roi.height,
+        mask.height,
+        anchor.y,
+        carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring, spread),
+        stream,
+        done};
     column(c, s.firstRow, s.firstRow + s.rows);
   });
 }
