@@ -529,20 +529,30 @@ TEST(MinMaxFilters, Square3StripsAtEverySourceAddress) {
       }
 }
 
-// Rows a multiple of 4096 bytes apart keep the row pass and the height-3
-// pair step apart instead of folding them into one sweep: both sides of that
-// choice, every window the folded sweep serves, against the reference.
-TEST(MinMaxFilters, Height3WindowsOnRowsAPageApart) {
+// Rows a multiple of 4096 bytes apart: the height-3 pair step with the row
+// pass folded in or apart, streamed or not (cache sizes on both sides of the
+// float images' two streaming shares), on rows a page apart and padded ones,
+// every window the folded sweep serves. The folded sweep carves its ring
+// rows a line further apart there, heights 5 and 7 do not: one ring in a
+// buffer of exactly the query's size, so a ring carved past its block
+// shows.
+TEST(MinMaxFilters, WindowsOnRowsAPageApart) {
+  fakecore::Scope scope;
+  fakecore::setThreadLimit(1);
   uint32_t seed = 13000;
   for (int H : {5, 40})
-    for (int mW = 2; mW <= 6; ++mW)
-      for (int pad : {0, 3}) {
-        const RoiSize mask{mW, 3};
-        const ImagePoint anchor{mW / 2, 1};
-        for (int k : {0, 1}) {
-          ASSERT_TRUE(runCase(k32f[k], 1024, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
-          ASSERT_TRUE(runCase(k8u[k], 4096, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
-        }
-        ASSERT_TRUE(runCase(k32f[4 + H % 2], 256, H, mask, anchor, ++seed, pad)) << mW;
-      }
+    for (int cache : {1 << 30, 6144 * H, 64}) {
+      fakecore::setCacheSize(cache);
+      for (int mH : {3, 5, 7})
+        for (int mW = 2; mW <= 6; ++mW)
+          for (int pad : {0, 3}) {
+            const RoiSize mask{mW, mH};
+            const ImagePoint anchor{mW / 2, mH / 2};
+            for (int k : {0, 1}) {
+              ASSERT_TRUE(runCase(k32f[k], 1024, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
+              ASSERT_TRUE(runCase(k8u[k], 4096, H, mask, anchor, ++seed, pad)) << mW << " " << pad;
+            }
+            ASSERT_TRUE(runCase(k32f[4 + H % 2], 256, H, mask, anchor, ++seed, pad)) << mW;
+          }
+    }
 }

@@ -796,6 +796,12 @@ struct ColumnFrame {
   // The row kernel in the form that fetches a row ahead, where it has one
   // (selectRowFetch); else null.
   RowFetchKernel<T> rowFetch = nullptr;
+  // Whether the register column pass fetches its plainly stored output rows
+  // ahead of its sweep (blockPairRows): for three and four channels on
+  // destination rows that are not a multiple of 4096 bytes apart. One
+  // channel and rows a page apart measured up to a tenth slower with the
+  // fetches.
+  bool fetchOutput = false;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
   // Source and destination row r, or null past the last row (nothing to
   // fetch ahead).
@@ -1012,6 +1018,12 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
   put(MH, Op::template vext<T>(pre, L::load(rows[2 * MH - 1] + e)));
 }
 
+// Elements ahead of the sweep at which blockPairRows fetches the lines of
+// its plainly stored output rows (with fetchOut): their stores would
+// otherwise wait, eight rows at a time, for lines from memory.
+template <class T>
+inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
+
 // The same block pair over whole rows of len elements: lane blocks, the
 // last one placed to end at the row end (it rewrites the same values), or
 // element by element on rows shorter than a lane block. With `stream` the
@@ -1021,7 +1033,7 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
 // fetch them.
 template <class Op, class T, int MH>
 void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream,
-                   const T* const* ahead, int nAhead) {
+                   const T* const* ahead, int nAhead, bool fetchOut) {
   constexpr int K = Lanes<T>::kCount;
   if (len < K) {
     for (int64_t i = 0; i < len; ++i) {
@@ -1044,10 +1056,14 @@ void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream
   auto sweepRows = [&](auto streamed) {
     constexpr bool kNt = decltype(streamed)::value;
     constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+    constexpr int kPlainFrom = kNt ? kStreamedBlockRows : 0;
     int64_t e = 0;
     for (; e + kLine <= len; e += kLine) {
       for (int j = 0; j < nAhead; ++j)
         _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
+      if (fetchOut)
+        for (int k = kPlainFrom; k <= MH; ++k)
+          _mm_prefetch(reinterpret_cast<const char*>(out[k] + e + kOutputAhead<T>), _MM_HINT_T0);
       for (int64_t i = 0; i < kLine; i += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e + i);
     }
     for (; e + K <= len; e += K) blockPairColumn<Op, T, MH, kNt>(rows, out, e);
@@ -1132,7 +1148,7 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         int nAhead = 0;
         for (int k = 0; k < (rowsFetch ? kSweepFetched : kRegisters + 1); ++k)
           if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
-        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead);
+        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead, f.fetchOutput);
         c.done(y, y + mH + 1);
         continue;
       }
@@ -1557,13 +1573,18 @@ struct PairStepTable {
                                                  pairStepFused<Op, T, Ch, 6>};
 };
 
-// Whether the pair step with the row pass folded in pays for images whose
-// rows lie srcStep and dstStep bytes apart. Not for multiples of 4096 bytes,
-// where the sweep ran ten to fifteen times slower than the row pass and the
-// pair step apart (its loads then fall at the same offsets within a page as
-// the ring and output lines it has just stored).
-inline bool pairStepPays(int srcStep, int dstStep) {
-  return srcStep % 4096 != 0 && dstStep % 4096 != 0;
+// Whether rows lie a multiple of 4096 bytes apart in the source or the
+// destination. There the pair step with the row pass folded in ran ten to
+// fifteen times slower than the row pass and the pair step apart when it
+// streamed (its source loads fall at the same offsets within a page as the
+// output lines it has just streamed). With plain stores the folded sweep
+// beat the passes apart on such rows too, once the ring rows no longer
+// shared their cache sets (carveRing), except on images large enough for
+// the passes apart to stream, which keep those. So on such rows the folded
+// sweep runs only where the passes apart would not stream, and then with
+// plain stores.
+inline bool rowsAPageApart(int srcStep, int dstStep) {
+  return srcStep % 4096 == 0 || dstStep % 4096 == 0;
 }
 
 // The fused pair step for the row kernel that selectRowKernel picks, when
@@ -1694,19 +1715,28 @@ inline int ringCount(int roiW, int maskH, int rowBytesPerPixel, int threadLimit)
 
 // Carves one ring block: the list of 4*maskH row pointers from pBuffer
 // rounded up to 8 bytes, then the row area from the next 32-byte boundary
-// after 32*maskH bytes, row buffers `pitch` = row bytes rounded up to 32
-// apart. Entries j and ring + j name row buffer j for j < ring; the entries
-// from 2*ring name further buffers in turn (the height-5 column kernel's
-// accumulator).
+// after 32*maskH bytes, min(2*maskH, ring + 1) row buffers `pitch` apart.
+// Entries j and ring + j name row buffer j for j < ring; entry 2*ring, where
+// carved, names buffer ring (the height-5 column kernel's accumulator).
+// The pitch is the row bytes rounded up to 32, plus a line with `spread`
+// where that is a multiple of 4096 bytes and the block has room (the
+// small-height rings): rows a page apart fall into the same sets of the
+// first-level cache, and the four ring rows the folded height-3 pair step
+// reads, with the source and destination rows of such images in the same
+// sets too, outnumbered its ways. The passes apart, which stream on such
+// rows, measured slower on spread rings.
 template <class T>
-T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring) {
+T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring, bool spread = false) {
   T** list = alignUpPtr<T*>(pBuffer, 8);
   uint8_t* area =
       alignUpPtr(reinterpret_cast<uint8_t*>(list) + 32 * static_cast<size_t>(maskH), 32);
-  const int64_t pitch = alignUp(rowBytes, 32);
+  const int rows = std::min(2 * maskH, ring + 1);
+  const int64_t plain = alignUp(rowBytes, 32);
+  const bool pad = spread && plain % 4096 == 0 && rows * (plain + 64) <= 2 * int64_t{maskH} * plain;
+  const int64_t pitch = pad ? plain + 64 : plain;
   auto rowBuf = [&](int64_t j) { return reinterpret_cast<T*>(area + j * pitch); };
   for (int j = 0; j < ring; ++j) list[j] = list[ring + j] = rowBuf(j);
-  for (int j = 2 * ring; j < 4 * maskH && j - ring < 2 * maskH; ++j) list[j] = rowBuf(j - ring);
+  if (ring < rows) list[2 * ring] = rowBuf(ring);
   return list;
 }
 
@@ -1745,6 +1775,27 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
+  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool mayStream = !done.reread && done.fn == nullptr;
+  // Whether the row pass and the column pass apart stream their output.
+  const bool apartStreams =
+      mayStream && (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
+                                 : detail::streamColumn<T>(roi.height, len));
+  // Integer images keep the passes apart on rows a page apart.
+  const bool pageApart = rowsAPageApart(srcStep, dstStep);
+  const bool pageFolds = std::is_same_v<T, float> && !apartStreams;
+  const PairStepKernel<T> pairStep = slot == 3 && (!pageApart || pageFolds)
+                                         ? selectPairStep<Op, T, Ch>(roi.width, mask.width)
+                                         : nullptr;
+  // The float height-3 pair step, like the register pass, reads each source
+  // row once: once source and destination together overflow the cache it
+  // reads the source from memory, and plain stores would fetch every
+  // destination line from there too, so it streams from that size on.
+  const bool stream =
+      pairStep == nullptr ? apartStreams
+      : std::is_same_v<T, float>
+          ? mayStream && !pageApart && detail::streamRegisterColumn<T>(roi.height, len)
+          : mayStream && !pageApart && detail::streamColumn<T>(roi.height, len);
   const detail::ColumnFrame<T> f{pSrc,
                                  srcStep,
                                  pDst,
@@ -1754,19 +1805,10 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  mask.width,
                                  anchor.x,
                                  row,
-                                 slot == 3 && pairStepPays(srcStep, dstStep)
-                                     ? selectPairStep<Op, T, Ch>(roi.width, mask.width)
-                                     : nullptr,
-                                 selectRowFetch<Op, T, Ch>(row)};
-  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
-  // The float height-3 pair step, like the register pass, reads each source
-  // row once: once source and destination together overflow the cache it
-  // reads the source from memory, and plain stores would fetch every
-  // destination line from there too, so it streams from that size on.
-  const bool overflowStreams = registerPass || (std::is_same_v<T, float> && f.pairStep != nullptr);
-  const bool stream = !done.reread && done.fn == nullptr &&
-                      (overflowStreams ? detail::streamRegisterColumn<T>(roi.height, len)
-                                       : detail::streamColumn<T>(roi.height, len));
+                                 pairStep,
+                                 selectRowFetch<Op, T, Ch>(row),
+                                 Ch > 1 && dstStep % 4096 != 0};
+  const bool spread = pairStep != nullptr;
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
   if (const ColumnKernel<T> registers = selectRegisterColumn<Op, T>(mask.height);
@@ -1787,7 +1829,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                           roi.height,
                           mask.height,
                           anchor.y,
-                          carveRing<T>(pBuffer, callerMaskH, rowBytes, ring),
+                          carveRing<T>(pBuffer, callerMaskH, rowBytes, ring, spread),
                           stream,
                           done};
     column(c, 0, steps);
@@ -1795,13 +1837,14 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   }
   const int64_t block = ringBlockBytes(roi.width, callerMaskH, Ch * sizeof(T)).value();
   forEachStripe(teamRequest(static_cast<int>(bands)), steps, [&](const Stripe& s) {
-    const ColumnCall<T> c{f,
-                          roi.height,
-                          mask.height,
-                          anchor.y,
-                          carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring),
-                          stream,
-                          done};
+    const ColumnCall<T> c{
+        f,
+        roi.height,
+        mask.height,
+        anchor.y,
+        carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring, spread),
+        stream,
+        done};
     column(c, s.firstRow, s.firstRow + s.rows);
   });
 }
