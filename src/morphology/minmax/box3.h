@@ -30,6 +30,7 @@
 
 #include "core/lanes.h"
 #include "core/team.h"
+#include "morphology/minmax/ahead.h"
 
 namespace pxl::minmax::box3 {
 
@@ -61,26 +62,6 @@ struct Difference {
     const V o = Lanes<T>::load(other[k] + e);
     return kOtherFirst ? Lanes<T>::subs(o, v) : Lanes<T>::subs(v, o);
   }
-};
-
-// A prefetcher that fetches nothing (the interface of minmax::Ahead).
-struct NoAhead {
-  void line(int64_t) const {}
-  void last(int64_t) const {}
-};
-
-// A prefetcher of N rows that are never null (past the image or a band the
-// caller passes a row already read), one line of each per 64 bytes: a line
-// costs N instructions and no tests. The row sweeps are bound by
-// instruction issue, and the tests minmax::Ahead makes for rows it may lack
-// cost the byte opening about a seventh of its time at 1080p.
-template <class T, int N>
-struct RowsAhead {
-  const T* rows[N];
-  void line(int64_t i) const {
-    for (const T* r : rows) _mm_prefetch(reinterpret_cast<const char*>(r + i), _MM_HINT_T0);
-  }
-  void last(int64_t len) const { line(len - 1); }
 };
 
 // The sweep along rows of len >= kMinLen elements shared by every form:

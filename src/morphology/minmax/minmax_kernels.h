@@ -66,28 +66,6 @@ inline void rowExt(const T* a, const T* b, T* out, int64_t len) {
   for (; i < len; ++i) out[i] = Op::ext(a[i], b[i]);
 }
 
-// Rows that the next step touches first, fetched into the cache while the
-// current step combines ring rows and stores: the source rows its row
-// kernel reads and the destination rows it writes (whose lines an ordinary
-// store would otherwise fetch on the spot). The column pass barely loads
-// from memory, so the lines arrive in its shadow instead of stalling the
-// passes that follow. Any row may be null.
-template <class T>
-struct Ahead {
-  const T* rows[4] = {nullptr, nullptr, nullptr, nullptr};
-  static constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
-  // The lines at element offset i of every row.
-  void line(int64_t i) const {
-    for (const T* r : rows)
-      if (r) _mm_prefetch(reinterpret_cast<const char*>(r + i), _MM_HINT_T0);
-  }
-  // The line of the last element, which the lane steps may not reach.
-  void last(int64_t len) const {
-    for (const T* r : rows)
-      if (r) _mm_prefetch(reinterpret_cast<const char*>(r + len - 1), _MM_HINT_T0);
-  }
-};
-
 // block(i) for every whole lane block i of a row of len elements, in
 // increasing order, with one line of the rows ahead fetched per 64 bytes;
 // returns the first element that no block covered.

@@ -453,7 +453,8 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
   }
   if constexpr (op == Composite::Gradient) {
     for (int y = y0; y < y1; y += 2) {
-      const b3::RowsAhead<T, 4> ahead{{src(y + 3), src(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
+      const minmax::RowsAhead<T, 4> ahead{
+          {src(y + 3), src(y + 4), dstAhead(y + 2), dstAhead(y + 3)}};
       if (y + 1 < y1)
         b3::gradientRows<T, CH, true>(src(y - 1), src(y), src(y + 1), src(y + 2), dst(y),
                                       dst(y + 1), len, false, ahead);
@@ -470,7 +471,7 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
     auto firstRow = [&](int r) -> const T* { return ring[clampRow(r) % kRingRows]; };
     auto need = [&](int r) {
       for (r = r < H - 1 ? r : H - 1; next <= r; next += 2) {
-        const b3::RowsAhead<T, 2> ahead{{src(next + 3), src(next + 4)}};
+        const minmax::RowsAhead<T, 2> ahead{{src(next + 3), src(next + 4)}};
         if (next + 1 < H)
           pass(First{}, True{}, src, ring[next % kRingRows], ring[(next + 1) % kRingRows], next,
                b3::Keep<T>{}, ahead);
@@ -482,7 +483,7 @@ void compositeRowsInt(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize 
     for (int y = y0; y < y1; y += 2) {
       const bool two = y + 1 < y1;
       need(y + (two ? 2 : 1));
-      const b3::RowsAhead<T, 2> ahead{{dstAhead(y + 2), dstAhead(y + 3)}};
+      const minmax::RowsAhead<T, 2> ahead{{dstAhead(y + 2), dstAhead(y + 3)}};
       T* o2 = two ? dst(y + 1) : dst(y);
       auto second = [&](const auto& fin) {
         if (two)
