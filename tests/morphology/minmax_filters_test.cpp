@@ -152,6 +152,33 @@ TEST(MinMaxFilters, SquareWindowsEveryAnchorAndRowEnd) {
     for (int k = 0; k < 6; ++k) all(k8u[k], 7, W, 9);
 }
 
+// Byte windows 7 pixels wide of three and four channels over the heights
+// that go down the columns first (4, 7, 8, 11): the row pass takes the
+// column extrema span by span (1024 bytes of output at most), so widths on
+// both sides of one, two and three spans and frame-wide rows, every anchor
+// column (three of them for the other heights), several steps and a partial
+// one. On the small-image table of four
+// channels the 8-wide window shares the 7-wide row kernel and must not take
+// its spans.
+TEST(MinMaxFilters, SevenWideByteWindowsSpanBySpan) {
+  uint32_t seed = 8000;
+  for (int k = 2; k < 6; ++k) {
+    const Family<uint8_t>& f = k8u[k];
+    const int P = 1024 / f.ch;
+    for (int W : {14, 15, 21, P - 1, P, P + 1, 2 * P, 2 * P + 1, 3 * P + 7, 1000, 1920})
+      for (int mH : {4, 7, 8, 11})
+        for (int ax = 0; ax < 7; ax += mH == 7 ? 1 : 3) {
+          const uint32_t s = ++seed;
+          const ImagePoint a{ax, static_cast<int>(s % mH)};
+          ASSERT_TRUE(runCase(f, W, 3 * mH + 4, RoiSize{7, mH}, a, s, s % 4, s % 3 == 0));
+        }
+  }
+  for (int k : {4, 5})
+    for (int mW : {6, 7, 8})
+      for (int ax = 0; ax < mW; ++ax)
+        ASSERT_TRUE(runCase(k8u[k], 20, 30, RoiSize{mW, 7}, ImagePoint{ax, 3}, ++seed));
+}
+
 // The small-image tables (32f C1, 8u C4 up to 16384 bytes) and the regular
 // tables give the reference result on both sides of the size limit.
 TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
