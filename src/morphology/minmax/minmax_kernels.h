@@ -1285,6 +1285,10 @@ bool takesBox3(RoiSize roi, RoiSize mask, ImagePoint anchor) {
 // past its outputs).
 inline constexpr int64_t kSpanBytes = 1024;
 inline constexpr int64_t kTilePitch = kSpanBytes + 64;
+// Spans only where the MH + 1 column rows of a step overflow the first-level
+// cache: on shorter rows they only add the overlap computed twice and the
+// row kernel's start per span, and measured slower.
+inline constexpr int64_t kSpansFrom = 32 << 10;
 
 // Integer images, mask heights of at least 4 on regions at least twice as high:
 // the rectangle's extremum taken down the columns first, straight from the
@@ -1380,7 +1384,7 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
       for (; e + K <= e1; e += K) block(e, at, tiled);
       if (e < e1) block(e1 - K, at, tiled);  // overlaps the last whole block: same values
     };
-    if (f.rowSpans != nullptr) {
+    if (f.rowSpans != nullptr && (MH + 1) * len * static_cast<int64_t>(sizeof(T)) > kSpansFrom) {
       // Even spans of at most kSpanBytes of output: the MH + 1 column rows
       // of a span stay in the first-level cache until the row kernel reads
       // them. A span's columns reach maskW - 1 pixels past its outputs,
