@@ -205,7 +205,9 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a,
                       Place(pxltest::GuardedBuffer::Tight::End, 0, 16, (seed & 4) ? 0 : es % 16));
   const RowKernel<T> row = selectRowKernel<Op, T, Ch>(W, mask.width, false);
   // With the fetching row kernel where the filter takes it, so that the
-  // register pass also runs the split of its fetches between sweep and rows.
+  // register pass also runs the split of its fetches between sweep and rows,
+  // its output rows fetched ahead where the filter fetches them, and on the
+  // road under test the span row kernel where the filter takes it.
   const detail::ColumnFrame<T> f{src.data(),
                                  src.step(),
                                  dst.data(),
@@ -216,7 +218,9 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a,
                                  a.x,
                                  row,
                                  nullptr,
-                                 selectRowFetch<Op, T, Ch>(row)};
+                                 selectRowFetch<Op, T, Ch>(row),
+                                 Ch > 1 && dst.step() % 4096 != 0,
+                                 road ? selectRowSpans<Op, T, Ch>(row, mask.width) : nullptr};
   const int steps = vanHerkSteps(H, mask.height);
   const bool split = road != nullptr;
   const ColumnKernel<T> column = split ? road : columnVanHerk<Op, T>;

@@ -152,6 +152,37 @@ TEST(MinMaxFilters, SquareWindowsEveryAnchorAndRowEnd) {
     for (int k = 0; k < 6; ++k) all(k8u[k], 7, W, 9);
 }
 
+// Byte windows 7 pixels wide of three and four channels over the heights
+// that go down the columns first (4, 7, 8, 11): where a step's column rows
+// overflow the first-level cache the row pass takes them span by span, so
+// widths on both sides of that size and of the span counts above it (1024
+// bytes of output a span at most), every anchor column (three of them for
+// the other heights), several steps and a partial one. And the small-image
+// table of four channels, whose 8-wide window runs the 7-wide row kernel
+// and widens its rows, at a height that goes down the columns first.
+TEST(MinMaxFilters, SevenWideByteWindowsSpanBySpan) {
+  constexpr int kSpansFrom = 32 << 10, kSpanBytes = 1024;
+  uint32_t seed = 8000;
+  for (int k = 2; k < 6; ++k) {
+    const Family<uint8_t>& f = k8u[k];
+    const int P = kSpanBytes / f.ch;
+    for (int mH : {4, 7, 8, 11}) {
+      const int from = kSpansFrom / ((mH + 1) * f.ch);  // the widest row without spans
+      const int above = (from / P + 1) * P;
+      for (int W : {14, 21, from, from + 1, above, above + 1, above + P, above + P + 1})
+        for (int ax = 0; ax < 7; ax += mH == 7 ? 1 : 3) {
+          const uint32_t s = ++seed;
+          const ImagePoint a{ax, static_cast<int>(s % mH)};
+          ASSERT_TRUE(runCase(f, W, 3 * mH + 4, RoiSize{7, mH}, a, s, s % 4, s % 3 == 0));
+        }
+    }
+  }
+  for (int k : {4, 5})
+    for (int mW : {6, 7, 8})
+      for (int ax = 0; ax < mW; ++ax)
+        ASSERT_TRUE(runCase(k8u[k], 20, 30, RoiSize{mW, 7}, ImagePoint{ax, 3}, ++seed));
+}
+
 // The small-image tables (32f C1, 8u C4 up to 16384 bytes) and the regular
 // tables give the reference result on both sides of the size limit.
 TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {

@@ -467,9 +467,22 @@ inline void fixedBodyRegisters(const T* base, T* out, int64_t e0, int64_t e1) {
     // Fill the pipeline: block t leaves block 0 of stage t in prev[t].
     for (int t = 2; t < D; ++t)
       prev[t] = doublingFirstStages<Op, T, Ch, N, 1>(pairs(e0 + (t - 1) * K), prev, t);
-    for (int64_t p = e0 + static_cast<int64_t>(D - 1) * K; p + K + Ch <= lim && e + K <= e1;
-         p += K, e += K)
-      L::store(out + e, doublingStages<Op, T, Ch, N, 1>(pairs(p), prev));
+    // Blocks e .. eLast, whose pairs lie D - 1 blocks ahead; two a round,
+    // so the stage vectors trade registers instead of being copied back
+    // after every block.
+    const int64_t eLast = std::min(lim - Ch - static_cast<int64_t>(D) * K, e1 - K);
+    auto one = [&](int64_t at) PXL_ALWAYS_INLINE {
+      L::store(out + at,
+               doublingStages<Op, T, Ch, N, 1>(pairs(at + static_cast<int64_t>(D - 1) * K), prev));
+    };
+    for (; e + K <= eLast; e += 2 * K) {
+      one(e);
+      one(e + K);
+    }
+    if (e <= eLast) {
+      one(e);
+      e += K;
+    }
   }
   if constexpr (std::is_integral_v<T>) {
     if (e < e1) fixedBodyDirect<Op, T, Ch, N>(base, out, std::max(e0, std::min(e, e1 - K)), e1);
@@ -574,35 +587,44 @@ inline void fixedBodyPixels(const float* base, float* out, int64_t e0, int64_t e
 }
 
 // The windows of a fixed window N clipped at the row ends, anchor a: a
-// running prefix from the left end over pixels 0 .. min(a, W) - 1 and a
-// running suffix from the right end over pixels max(a, W - N + a + 1) ..
-// W - 1, channel by channel.
+// running prefix from the left end over pixels 0 .. min(a, W) - 1
+// (rowFixedHead) and a running suffix from the right end over pixels
+// max(a, W - N + a + 1) .. W - 1 (rowFixedTail), channel by channel. The
+// head reads pixels 0 .. N - 2 at most, the tail pixels W - N + 1 .. W - 1.
 template <class Op, class T, int Ch, int N>
-void rowFixedEdges(const T* src, T* out, int W, int a) {
-  const int headEnd = std::min(a, W);                // head pixels 0 .. headEnd - 1
-  const int tailBegin = std::max(a, W - N + a + 1);  // tail pixels tailBegin .. W - 1
+void rowFixedHead(const T* src, T* out, int W, int a) {
+  const int headEnd = std::min(a, W);  // head pixels 0 .. headEnd - 1
+  if (headEnd <= 0) return;
   for (int c = 0; c < Ch; ++c) {
-    if (headEnd > 0) {
-      const int r0 = std::min(N - a, W);
-      T acc = src[c];
-      for (int j = 1; j < r0; ++j) acc = Op::ext(acc, src[j * Ch + c]);
-      out[c] = acc;
-      for (int x = 1; x < headEnd; ++x) {
-        const int r = x - a + N - 1;
-        if (r < W) acc = Op::ext(acc, src[r * Ch + c]);
-        out[x * Ch + c] = acc;
-      }
-    }
-    if (tailBegin < W) {
-      T acc = src[(W - 1) * Ch + c];
-      for (int j = W - 2; j >= W - 1 - a; --j) acc = Op::ext(acc, src[j * Ch + c]);
-      out[(W - 1) * Ch + c] = acc;
-      for (int x = W - 2; x >= tailBegin; --x) {
-        acc = Op::ext(acc, src[(x - a) * Ch + c]);
-        out[x * Ch + c] = acc;
-      }
+    const int r0 = std::min(N - a, W);
+    T acc = src[c];
+    for (int j = 1; j < r0; ++j) acc = Op::ext(acc, src[j * Ch + c]);
+    out[c] = acc;
+    for (int x = 1; x < headEnd; ++x) {
+      const int r = x - a + N - 1;
+      if (r < W) acc = Op::ext(acc, src[r * Ch + c]);
+      out[x * Ch + c] = acc;
     }
   }
+}
+template <class Op, class T, int Ch, int N>
+void rowFixedTail(const T* src, T* out, int W, int a) {
+  const int tailBegin = std::max(a, W - N + a + 1);  // tail pixels tailBegin .. W - 1
+  if (tailBegin >= W) return;
+  for (int c = 0; c < Ch; ++c) {
+    T acc = src[(W - 1) * Ch + c];
+    for (int j = W - 2; j >= W - 1 - a; --j) acc = Op::ext(acc, src[j * Ch + c]);
+    out[(W - 1) * Ch + c] = acc;
+    for (int x = W - 2; x >= tailBegin; --x) {
+      acc = Op::ext(acc, src[(x - a) * Ch + c]);
+      out[x * Ch + c] = acc;
+    }
+  }
+}
+template <class Op, class T, int Ch, int N>
+void rowFixedEdges(const T* src, T* out, int W, int a) {
+  rowFixedHead<Op, T, Ch, N>(src, out, W, a);
+  rowFixedTail<Op, T, Ch, N>(src, out, W, a);
 }
 
 // Fixed window N (2 .. 15): the windows clipped at the left end as a running
@@ -643,6 +665,39 @@ void rowFixedFetching(const T* src, T* out, int W, int M, int A, [[maybe_unused]
 template <class Op, class T, int Ch, int N>
 void rowFixed(const T* src, T* out, int W, int M, int A) {
   rowFixedFetching<Op, T, Ch, N>(src, out, W, M, A, nullptr);
+}
+
+// The fixed window N at its own width over output pixels p0 .. p1 - 1 of
+// `rows` rows at once, from spans of their input: in[k] holds row k's input
+// from pixel q0 on, at least up to pixel min(W, p1 + N - 1 - a), where q0 is
+// max(0, p0 - a); out[k] is output row k. A span that ends the row starts at
+// least N pixels before its end. Each output gets the operations rowFixed
+// gives it, so a row done span by span matches the row done whole. The
+// vertical-first pass hands over its column extrema this way, a span at a
+// time, so they are read back from the first-level cache.
+template <class T>
+using RowSpanKernel = void (*)(const T* const* in, T* const* out, int rows, int W, int a, int p0,
+                               int p1, int q0);
+
+template <class Op, class T, int Ch, int N>
+void rowFixedSpans(const T* const* in, T* const* out, int rows, int W, int a, int p0, int p1,
+                   int q0) {
+  static_assert(RegisterDoubling<T, Ch, N>::kFits, "a register body");
+  const int tailBegin = std::max(a, W - N + a + 1);
+  const int b0 = std::max(p0, a), b1 = std::min(p1, tailBegin);  // whole windows
+  const int pT = W - N;  // the tail as the end of a row of N pixels
+  for (int k = 0; k < rows; ++k) {
+    const T* const s = in[k];
+    T* const o = out[k];
+    if (p0 == 0) rowFixedHead<Op, T, Ch, N>(s, o, W, a);
+    if (b0 < b1)
+      fixedBodyRegisters<Op, T, Ch, N>(s + static_cast<int64_t>(b0 - a - q0) * Ch,
+                                       o + static_cast<int64_t>(b0) * Ch, 0,
+                                       static_cast<int64_t>(b1 - b0) * Ch);
+    if (p1 == W)
+      rowFixedTail<Op, T, Ch, N>(s + static_cast<int64_t>(pT - q0) * Ch,
+                                 o + static_cast<int64_t>(pT) * Ch, N, a);
+  }
 }
 
 // ---- Column kernels ------------------------------------------------------
@@ -780,6 +835,9 @@ struct ColumnFrame {
   // channel and rows a page apart measured up to a tenth slower with the
   // fetches.
   bool fetchOutput = false;
+  // The row kernel over spans of rows, where it has one (selectRowSpans);
+  // else null.
+  RowSpanKernel<T> rowSpans = nullptr;
   T* out(int y) const { return rowAt(dst, dstStep, y); }
   // Source and destination row r, or null past the last row (nothing to
   // fetch ahead).
@@ -1216,6 +1274,16 @@ bool takesBox3(RoiSize roi, RoiSize mask, ImagePoint anchor) {
          box3::rowFits<T, Ch>(static_cast<int64_t>(roi.width) * Ch);
 }
 
+// Output bytes of a span of the vertical-first pass with a span row kernel,
+// and the pitch of its column rows (a span's columns reach a few pixels
+// past its outputs).
+inline constexpr int64_t kSpanBytes = 1024;
+inline constexpr int64_t kTilePitch = kSpanBytes + 64;
+// Spans only where the MH + 1 column rows of a step overflow the first-level
+// cache: on shorter rows they only add the overlap computed twice and the
+// row kernel's start per span, and measured slower.
+inline constexpr int64_t kSpansFrom = 32 << 10;
+
 // Integer images, mask heights of at least 4 on regions at least twice as high:
 // the rectangle's extremum taken down the columns first, straight from the
 // source rows, then along each such column row by the row kernel, with no
@@ -1239,6 +1307,8 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
   const int H = c.H, ay = c.ay, b = MH - 1 - ay;
   const int64_t len = f.len;
   T* const acc = c.list[0];
+  // The column rows of a span, where the row kernel takes spans.
+  alignas(16) T tile[(MH + 1) * kTilePitch];
   auto R = [&](int r) { return rowAt(f.src, f.srcStep, r); };
   auto finish = [&](const T* v, int y) { f.row(v, f.out(y), f.W, f.maskW, f.ax); };
   // acc = ext of source rows r0 .. r1.
@@ -1265,39 +1335,77 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
     T* col[MH + 1];
     for (int j = 0; j < 2 * MH; ++j) src[j] = R(s + j);
     for (int k = 0; k <= MH; ++k) col[k] = c.list[k];
-    auto block = [&](int64_t e) {
+    // Column elements e of row k go to row(k) + e - at: the ring rows or,
+    // with kTiled, the rows of `tile`, a constant pitch apart, so the sweep
+    // holds one pointer for all of them instead of one each.
+    auto block = [&](int64_t e, int64_t at, auto tiled) PXL_ALWAYS_INLINE {
+      auto put = [&](int k, V v) PXL_ALWAYS_INLINE {
+        if constexpr (decltype(tiled)::value)
+          L::store(tile + k * kTilePitch + (e - at), v);
+        else
+          L::store(col[k] + (e - at), v);
+      };
       V suf[MH];  // suf[j] = ext of rows s + j .. s + MH - 1, j >= 1
       suf[MH - 1] = L::load(src[MH - 1] + e);
       for (int j = MH - 2; j >= 1; --j)
         suf[j] = Op::template vext<T>(suf[j + 1], L::load(src[j] + e));
-      L::store(col[0] + e, Op::template vext<T>(suf[1], L::load(src[0] + e)));
+      put(0, Op::template vext<T>(suf[1], L::load(src[0] + e)));
       V pre = L::load(src[MH] + e);  // rows s + MH .. s + MH + j
-      L::store(col[1] + e, Op::template vext<T>(suf[1], pre));
+      put(1, Op::template vext<T>(suf[1], pre));
       for (int j = 1; j <= MH - 2; ++j) {
         pre = Op::template vext<T>(pre, L::load(src[MH + j] + e));
-        L::store(col[1 + j] + e, Op::template vext<T>(suf[j + 1], pre));
+        put(1 + j, Op::template vext<T>(suf[j + 1], pre));
       }
-      L::store(col[MH] + e, Op::template vext<T>(pre, L::load(src[2 * MH - 1] + e)));
+      put(MH, Op::template vext<T>(pre, L::load(src[2 * MH - 1] + e)));
     };
     // The destination rows the row kernel writes next and the source rows
     // the next step adds, fetched line by line while the sweep computes from
-    // rows already in the cache.
+    // rows already in the cache. Past the last row the last row stands in,
+    // so every line fetches the same count of rows, with no test between.
     const T* ahead[2 * MH + 2];
-    int nAhead = 0;
     for (int k = 0; k <= MH; ++k) {
-      if (y + k < H) ahead[nAhead++] = f.out(y + k);
-      if (s + 2 * MH + k < H) ahead[nAhead++] = R(s + 2 * MH + k);
+      ahead[2 * k] = f.out(std::min(y + k, H - 1));
+      ahead[2 * k + 1] = R(std::min(s + 2 * MH + k, H - 1));
+    }
+    // Column elements e0 .. e1 - 1, at least a lane block of them.
+    auto columns = [&](int64_t e0, int64_t e1, int64_t at, auto tiled) PXL_ALWAYS_INLINE {
+      constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+      int64_t e = e0;
+      for (; e + kLine <= e1; e += kLine) {
+        for (const T* r : ahead) _mm_prefetch(reinterpret_cast<const char*>(r + e), _MM_HINT_T0);
+        for (int64_t i = 0; i < kLine; i += K) block(e + i, at, tiled);
+      }
+      for (; e + K <= e1; e += K) block(e, at, tiled);
+      if (e < e1) block(e1 - K, at, tiled);  // overlaps the last whole block: same values
+    };
+    if (f.rowSpans != nullptr && (MH + 1) * len * static_cast<int64_t>(sizeof(T)) > kSpansFrom) {
+      // Even spans of at most kSpanBytes of output: the MH + 1 column rows
+      // of a span stay in the first-level cache until the row kernel reads
+      // them. A span's columns reach maskW - 1 pixels past its outputs,
+      // which the next span computes again.
+      const int ch = static_cast<int>(len / f.W);
+      const int P = static_cast<int>(kSpanBytes / (ch * static_cast<int64_t>(sizeof(T))));
+      const int spans = (f.W + P - 1) / P;
+      const int right = f.maskW - 1 - f.ax;
+      const T* in[MH + 1];
+      T* out[MH + 1];
+      for (int k = 0; k <= MH; ++k) {
+        in[k] = tile + k * kTilePitch;
+        out[k] = f.out(y + k);
+      }
+      for (int i = 0; i < spans; ++i) {
+        const int p0 = static_cast<int>(static_cast<int64_t>(f.W) * i / spans);
+        const int p1 = static_cast<int>(static_cast<int64_t>(f.W) * (i + 1) / spans);
+        const int q0 = std::max(0, p0 - f.ax), q1 = std::min(f.W, p1 + right);
+        columns(static_cast<int64_t>(q0) * ch, static_cast<int64_t>(q1) * ch,
+                static_cast<int64_t>(q0) * ch, std::true_type{});
+        f.rowSpans(in, out, MH + 1, f.W, f.ax, p0, p1, q0);
+      }
+      c.done(y, y + MH + 1);
+      continue;
     }
     if (len >= K) {
-      constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
-      int64_t e = 0;
-      for (; e + kLine <= len; e += kLine) {
-        for (int j = 0; j < nAhead; ++j)
-          _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
-        for (int64_t i = 0; i < kLine; i += K) block(e + i);
-      }
-      for (; e + K <= len; e += K) block(e);
-      if (e < len) block(len - K);  // overlaps the last whole block: same values
+      columns(0, len, 0, std::false_type{});
     } else {
       for (int64_t i = 0; i < len; ++i)
         for (int k = 0; k <= MH; ++k) {
@@ -1639,6 +1747,18 @@ RowFetchKernel<T> selectRowFetch(RowKernel<T> row) {
   return nullptr;
 }
 
+// The span form of a row kernel that has one, else null: the integer window-7
+// kernels of three and four channels with a register body, run at their own
+// width.
+template <class Op, class T, int Ch>
+RowSpanKernel<T> selectRowSpans(RowKernel<T> row, int maskW) {
+  if constexpr (std::is_integral_v<T> && (Ch == 3 || Ch == 4) &&
+                RegisterDoubling<T, Ch, 7>::kFits) {
+    if (maskW == 7 && row == rowFixed<Op, T, Ch, 7>) return rowFixedSpans<Op, T, Ch, 7>;
+  }
+  return nullptr;
+}
+
 // Row kernel for an already clipped window maskW on a roiW-wide row. With
 // `small` (the image fits the small-image rule) the small-image table is
 // consulted.
@@ -1785,7 +1905,8 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  row,
                                  pairStep,
                                  selectRowFetch<Op, T, Ch>(row),
-                                 Ch > 1 && dstStep % 4096 != 0};
+                                 Ch > 1 && dstStep % 4096 != 0,
+                                 selectRowSpans<Op, T, Ch>(row, mask.width)};
   const bool spread = pairStep != nullptr;
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
   ColumnKernel<T> column = vertical ? vertical : ColumnTable<Op, T>::slots[slot];
