@@ -415,6 +415,15 @@ void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) 
 // each strip of a team holds at least kStripPixels columns.
 constexpr int64_t kSplitPixels = int64_t{1} << 18;
 constexpr int kStripPixels = 128;
+// A team's strips, per thread where the width allows, and the source rows
+// whose carries a thread finds at a time. The threads of a team neither
+// start nor run at one pace on a shared machine (the last of a whole team
+// often came 1 to 6 ms late to an empty region), so the strips go from a
+// shared counter, two a thread, and a thread that comes late finds fewer of
+// them left; the carries and the strips share one region, so the team is
+// gathered once.
+constexpr int kStripsPerThread = 2;
+constexpr int kCarryRows = 64;
 
 // One call's source and outputs, w x h source pixels.
 template <class Cell, class Sq>
@@ -499,21 +508,26 @@ struct Upright : Frame<Cell, Sq> {
 
   void run() const {
     const int64_t pixels = static_cast<int64_t>(w) * h;
-    int count = 1;
-    if (vectors && pixels >= kSplitPixels)
-      count = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
-    if (count < 2) {
+    int team = 1, count = 1;
+    if (vectors && pixels >= kSplitPixels) {
+      team = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
+      count = std::min({Strips::kMax, w / kStripPixels, kStripsPerThread * team});
+    }
+    if (team < 2) {
       strip(stripsOf(w, 1), 0, true);
       return;
     }
     const Strips st = stripsOf(w, count);
-    pxl::forEachStripe(count, h, [&](const pxl::Stripe& s) {
-      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y)
-        stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
-    });
-    pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
-      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k, false);
-    });
+    pxl::forEachChunkThen(
+        team, team, h, kCarryRows,
+        [&](int y0, int rows, int) {
+          for (int y = y0; y < y0 + rows; ++y)
+            stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
+        },
+        st.count, 1,
+        [&](int k0, int n, int) {
+          for (int k = k0; k < k0 + n; ++k) strip(st, k, false);
+        });
   }
 };
 
