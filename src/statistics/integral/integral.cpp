@@ -1352,12 +1352,16 @@ struct TiltedBands {
     return {first, last - first, k, team};
   }
 
-  // Band k is thread k's band of rows; its slots (and its squares') are
-  // the k-th pair of slot blocks at scratch, its chaining scratch (w + h + 3
-  // cells) the k-th block after them. Thread k makes band k's end from a
-  // zero start, waits for band k's start, makes band k+1's start from the
-  // two and hands it on, then makes band k's rows: a thread that the system
-  // holds back delays the bands below it, not the ones above.
+  // Each thread of the team takes one band, in the order the threads come:
+  // band k's slots (and its squares') are the k-th pair of slot blocks at
+  // scratch, its chaining scratch (w + h + 3 cells) the k-th block after
+  // them. The thread of band k makes its end from a zero start, waits for
+  // band k's start, makes band k+1's start from the two and hands it on,
+  // then makes band k's rows. A thread that the system holds back delays
+  // the bands below its own, not the ones above, so the bands go in the
+  // order the threads start (on a shared machine the last of a team often
+  // came milliseconds late): the latest takes the last band, which waits
+  // for every band above it anyway and has no end to make.
   void run(int request, int32_t* scratch) const {
     constexpr int kOutputs = kSq ? 2 : 1;
     const int64_t per = BandSlots::cells(w, h);
@@ -1366,12 +1370,14 @@ struct TiltedBands {
     };
     int32_t* const chains = scratch + static_cast<int64_t>(request) * kOutputs * per;
     BlocksDone started[kTiltStripMax];  // started[k]: band k's start made
-    pxl::inTeam(request, [&](int thread, int team) {
-      const pxl::Stripe st = bandOf(thread, team, h);
-      const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
-      const bool last = thread + 1 == team;
+    std::atomic<int> arrived{0};
+    pxl::inTeam(request, [&](int, int team) {
+      const int k = arrived.fetch_add(1, std::memory_order_relaxed);
+      const pxl::Stripe st = bandOf(k, team, h);
+      const BandSlots a = slots(k, 0), b = kSq ? slots(k, 1) : a;
+      const bool last = k + 1 == team;
       if (!last) band<false>(a, b, st.firstRow, st.rows);
-      if (thread == 0) {
+      if (k == 0) {
         for (int o = 0; o < kOutputs; ++o) {
           int32_t offset = val;
           if constexpr (kSq) offset = o ? sq.val : val;
@@ -1379,16 +1385,16 @@ struct TiltedBands {
           std::fill_n(slots(0, o).startD, w + 1, 0);
         }
       } else {
-        started[thread].awaitAtLeast(1);
+        started[k].awaitAtLeast(1);
       }
       if (!last) {
-        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(thread) * (w + h + 3));
+        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(k) * (w + h + 3));
         for (int o = 0; o < kOutputs; ++o) {
-          const BandSlots x = slots(thread, o), next = slots(thread + 1, o);
+          const BandSlots x = slots(k, o), next = slots(k + 1, o);
           chainBand(x.startT, x.startD, x.t + st.rows, x.d, next.startT, next.startD, e, w,
                     st.rows);
         }
-        started[thread + 1].publish(1);
+        started[k + 1].publish(1);
       }
       band<true>(a, b, st.firstRow, st.rows);
     });
