@@ -1842,6 +1842,18 @@ T** carveRing(uint8_t* pBuffer, int maskH, int64_t rowBytes, int ring, bool spre
 // worth its start.
 inline constexpr int64_t kBandBytes = 1 << 16;
 
+// Steps a thread of the team takes at a time on the float height-3 road,
+// from a counter the team shares, instead of one equal share each. The
+// threads of a team neither start nor run at one pace on a shared machine:
+// an empty region of the whole team waited 1 to 6 ms for its last thread
+// where one of half the team took 0.01 ms, and cores differ by up to 1.7x,
+// so with equal shares the call waits for the slowest thread's whole share,
+// and with chunks only for its last chunk. A chunk forms the two row results
+// before its first step again (a sixteenth more of the row pass); the bits
+// are those of one call, whoever takes which chunk. The other roads keep
+// equal shares: their steps were not measured this way.
+inline constexpr int kChunkSteps = 16;
+
 // The rectangle filter after its argument checks (pointers, sizes, mask,
 // anchor, steps all valid): clips the window to what can meet the region,
 // picks the row kernel (small-image table when `smallTable` and the image is
@@ -1935,17 +1947,26 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
     return;
   }
   const int64_t block = ringBlockBytes(roi.width, callerMaskH, Ch * sizeof(T)).value();
-  forEachStripe(teamRequest(static_cast<int>(bands)), steps, [&](const Stripe& s) {
+  // Steps k0 .. k1 - 1 in the ring of `thread`.
+  auto band = [&](int thread, int k0, int k1) {
     const ColumnCall<T> c{
         f,
         roi.height,
         mask.height,
         anchor.y,
-        carveRing<T>(pBuffer + s.thread * block, callerMaskH, rowBytes, ring, spread),
+        carveRing<T>(pBuffer + thread * block, callerMaskH, rowBytes, ring, spread),
         stream,
         done};
-    column(c, s.firstRow, s.firstRow + s.rows);
-  });
+    column(c, k0, k1);
+  };
+  const int request = teamRequest(static_cast<int>(bands));
+  if (std::is_same_v<T, float> && slot == 3) {
+    forEachChunk(request, steps, kChunkSteps,
+                 [&](int first, int count, int thread) { band(thread, first, first + count); });
+    return;
+  }
+  forEachStripe(request, steps,
+                [&](const Stripe& s) { band(s.thread, s.firstRow, s.firstRow + s.rows); });
 }
 
 // ---- Named kernels called from outside the rectangle filter -----------------

@@ -415,6 +415,15 @@ void stripCarries(const uint8_t* s, const Strips& st, Cell* out, SqCell* sqOut) 
 // each strip of a team holds at least kStripPixels columns.
 constexpr int64_t kSplitPixels = int64_t{1} << 18;
 constexpr int kStripPixels = 128;
+// A team's strips, per thread where the width allows, and the source rows
+// whose carries a thread finds at a time. The threads of a team neither
+// start nor run at one pace on a shared machine (the last of a whole team
+// often came 1 to 6 ms late to an empty region), so the strips go from a
+// shared counter, two a thread, and a thread that comes late finds fewer of
+// them left; the carries and the strips share one region, so the team is
+// gathered once.
+constexpr int kStripsPerThread = 2;
+constexpr int kCarryRows = 64;
 
 // One call's source and outputs, w x h source pixels.
 template <class Cell, class Sq>
@@ -499,21 +508,26 @@ struct Upright : Frame<Cell, Sq> {
 
   void run() const {
     const int64_t pixels = static_cast<int64_t>(w) * h;
-    int count = 1;
-    if (vectors && pixels >= kSplitPixels)
-      count = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
-    if (count < 2) {
+    int team = 1, count = 1;
+    if (vectors && pixels >= kSplitPixels) {
+      team = std::min({pxl::teamRequest(Strips::kMax), w / kStripPixels, h});
+      count = std::min({Strips::kMax, w / kStripPixels, kStripsPerThread * team});
+    }
+    if (team < 2) {
       strip(stripsOf(w, 1), 0, true);
       return;
     }
     const Strips st = stripsOf(w, count);
-    pxl::forEachStripe(count, h, [&](const pxl::Stripe& s) {
-      for (int y = s.firstRow; y < s.firstRow + s.rows; ++y)
-        stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
-    });
-    pxl::forEachStripe(count, st.count, [&](const pxl::Stripe& s) {
-      for (int k = s.firstRow; k < s.firstRow + s.rows; ++k) strip(st, k, false);
-    });
+    pxl::forEachChunkThen(
+        team, team, h, kCarryRows,
+        [&](int y0, int rows, int) {
+          for (int y = y0; y < y0 + rows; ++y)
+            stripCarries<kSq>(rowAt(src, srcStep, y), st, sumRow(y + 1), sqRow(y + 1));
+        },
+        st.count, 1,
+        [&](int k0, int n, int) {
+          for (int k = k0; k < k0 + n; ++k) strip(st, k, false);
+        });
   }
 };
 
@@ -1338,12 +1352,16 @@ struct TiltedBands {
     return {first, last - first, k, team};
   }
 
-  // Band k is thread k's band of rows; its slots (and its squares') are
-  // the k-th pair of slot blocks at scratch, its chaining scratch (w + h + 3
-  // cells) the k-th block after them. Thread k makes band k's end from a
-  // zero start, waits for band k's start, makes band k+1's start from the
-  // two and hands it on, then makes band k's rows: a thread that the system
-  // holds back delays the bands below it, not the ones above.
+  // Each thread of the team takes one band, in the order the threads come:
+  // band k's slots (and its squares') are the k-th pair of slot blocks at
+  // scratch, its chaining scratch (w + h + 3 cells) the k-th block after
+  // them. The thread of band k makes its end from a zero start, waits for
+  // band k's start, makes band k+1's start from the two and hands it on,
+  // then makes band k's rows. A thread that the system holds back delays
+  // the bands below its own, not the ones above, so the bands go in the
+  // order the threads start (on a shared machine the last of a team often
+  // came milliseconds late): the latest takes the last band, which waits
+  // for every band above it anyway and has no end to make.
   void run(int request, int32_t* scratch) const {
     constexpr int kOutputs = kSq ? 2 : 1;
     const int64_t per = BandSlots::cells(w, h);
@@ -1352,12 +1370,14 @@ struct TiltedBands {
     };
     int32_t* const chains = scratch + static_cast<int64_t>(request) * kOutputs * per;
     BlocksDone started[kTiltStripMax];  // started[k]: band k's start made
-    pxl::inTeam(request, [&](int thread, int team) {
-      const pxl::Stripe st = bandOf(thread, team, h);
-      const BandSlots a = slots(thread, 0), b = kSq ? slots(thread, 1) : a;
-      const bool last = thread + 1 == team;
+    std::atomic<int> arrived{0};
+    pxl::inTeam(request, [&](int, int team) {
+      const int k = arrived.fetch_add(1, std::memory_order_relaxed);
+      const pxl::Stripe st = bandOf(k, team, h);
+      const BandSlots a = slots(k, 0), b = kSq ? slots(k, 1) : a;
+      const bool last = k + 1 == team;
       if (!last) band<false>(a, b, st.firstRow, st.rows);
-      if (thread == 0) {
+      if (k == 0) {
         for (int o = 0; o < kOutputs; ++o) {
           int32_t offset = val;
           if constexpr (kSq) offset = o ? sq.val : val;
@@ -1365,16 +1385,16 @@ struct TiltedBands {
           std::fill_n(slots(0, o).startD, w + 1, 0);
         }
       } else {
-        started[thread].awaitAtLeast(1);
+        started[k].awaitAtLeast(1);
       }
       if (!last) {
-        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(thread) * (w + h + 3));
+        auto* e = reinterpret_cast<uint32_t*>(chains + static_cast<int64_t>(k) * (w + h + 3));
         for (int o = 0; o < kOutputs; ++o) {
-          const BandSlots x = slots(thread, o), next = slots(thread + 1, o);
+          const BandSlots x = slots(k, o), next = slots(k + 1, o);
           chainBand(x.startT, x.startD, x.t + st.rows, x.d, next.startT, next.startD, e, w,
                     st.rows);
         }
-        started[thread + 1].publish(1);
+        started[k + 1].publish(1);
       }
       band<true>(a, b, st.firstRow, st.rows);
     });
