@@ -830,10 +830,10 @@ struct ColumnFrame {
   // (selectRowFetch); else null.
   RowFetchKernel<T> rowFetch = nullptr;
   // Whether the register column pass fetches its plainly stored output rows
-  // ahead of its sweep (blockPairRows): for three and four channels on
-  // destination rows that are not a multiple of 4096 bytes apart. One
-  // channel and rows a page apart measured up to a tenth slower with the
-  // fetches.
+  // ahead of its sweep (blockPairRows): on destination rows that are not a
+  // multiple of 4096 bytes apart, for one channel only where the pass
+  // streams. Rows a page apart, and one channel with every row stored
+  // plainly, measured up to a tenth slower with the fetches.
   bool fetchOutput = false;
   // The row kernel over spans of rows, where it has one (selectRowSpans);
   // else null.
@@ -885,6 +885,16 @@ inline bool streamColumn(int H, int64_t len) {
 template <class T>
 inline bool streamRegisterColumn(int H, int64_t len) {
   return streamColumn<T>(H, 2 * len);
+}
+// The float height-7 register pass streams its first two output rows (and
+// fetches the others ahead) once source and destination together take a
+// quarter of the cache, which other cores share: one channel at 1000 to
+// 1920 pixels by 1080 rows, which took plain stores before, measured 4 to
+// 17% faster so, and three and four channels from 320 pixels no slower
+// (up to 10% faster) than with eight rows that each wait for their lines.
+template <class T>
+inline bool streamRegisterPass(int H, int64_t len) {
+  return streamPiece(2 * static_cast<int64_t>(H) * len * static_cast<int64_t>(sizeof(T)), 2);
 }
 }  // namespace detail
 
@@ -1034,8 +1044,7 @@ inline constexpr int kStreamedBlockRows = 2;
 //
 // The block reads R(s + j) at row(j) and writes output row k at dst(k)
 // (std::integral_constant indices), with aligned loads where kAligned.
-template <class Op, class T, int MH, bool kStream, bool kAligned = false, class RowAt,
-          class OutAt>
+template <class Op, class T, int MH, bool kStream, bool kAligned = false, class RowAt, class OutAt>
 PXL_ALWAYS_INLINE inline void blockPairColumnAt(RowAt row, OutAt dst) {
   using L = Lanes<T>;
   using V = typename L::V;
@@ -1327,13 +1336,14 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         PitchedStep<T> pitched{};
         const bool rowsPitched = kRegisters == 7 && nAhead == wanted;
         if (rowsPitched)
-          pitched = {list[0],
-                     reinterpret_cast<const char*>(list[1]) - reinterpret_cast<const char*>(list[0]),
-                     (s - 1) % ring,
-                     out[0],
-                     f.dstStep,
-                     ahead[0],
-                     f.srcStep};
+          pitched = {
+              list[0],
+              reinterpret_cast<const char*>(list[1]) - reinterpret_cast<const char*>(list[0]),
+              (s - 1) % ring,
+              out[0],
+              f.dstStep,
+              ahead[0],
+              f.srcStep};
         blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead, f.fetchOutput,
                                          rowsPitched ? &pitched : nullptr);
         c.done(y, y + mH + 1);
@@ -2024,12 +2034,16 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
-  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool registerPass = selectRegisterColumn<Op, T>(mask.height) != nullptr;
   const bool mayStream = !done.reread && done.fn == nullptr;
+  // Destination rows a page apart, whose plainly stored rows the register
+  // pass does not fetch ahead: one channel keeps plain stores there.
+  const bool dstPageRows = dstStep % 4096 == 0;
   // Whether the row pass and the column pass apart stream their output.
   const bool apartStreams =
-      mayStream && (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
-                                 : detail::streamColumn<T>(roi.height, len));
+      mayStream &&
+      (registerPass ? (Ch > 1 || !dstPageRows) && detail::streamRegisterPass<T>(roi.height, len)
+                    : detail::streamColumn<T>(roi.height, len));
   // Integer images keep the passes apart on rows a page apart.
   const bool pageApart = rowsAPageApart(srcStep, dstStep);
   const bool pageFolds = std::is_same_v<T, float> && !apartStreams;
@@ -2056,7 +2070,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  row,
                                  pairStep,
                                  selectRowFetch<Op, T, Ch>(row),
-                                 Ch > 1 && dstStep % 4096 != 0,
+                                 !dstPageRows && (Ch > 1 || stream),
                                  selectRowSpans<Op, T, Ch>(row, mask.width)};
   const bool spread = pairStep != nullptr;
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
