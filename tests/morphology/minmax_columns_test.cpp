@@ -219,7 +219,7 @@ std::vector<T> rectPass(const GuardedImage<T>& src, RoiSize mask, ImagePoint a,
                                  row,
                                  nullptr,
                                  selectRowFetch<Op, T, Ch>(row),
-                                 Ch > 1 && dst.step() % 4096 != 0,
+                                 dst.step() % 4096 != 0 && (Ch > 1 || stream),
                                  road ? selectRowSpans<Op, T, Ch>(row, mask.width) : nullptr};
   const int steps = vanHerkSteps(H, mask.height);
   const bool split = road != nullptr;
@@ -299,7 +299,9 @@ TEST(MinMaxColumns, VerticalFirstKeepsTheBits16u) {
 // of the comparisons) or plain numbers, which also meet the reference;
 // every anchor row, widths 1 to 70 and a frame-wide row, odd steps, the
 // fewest rows the steps take up to several steps with a partial one, two
-// bands, both store kinds.
+// bands, both store kinds, and enough steps for the ring's first row to
+// take every slot it can (seven phases) on rows whose fetched rows all lie
+// in the image.
 template <class Op, int Ch>
 void registerColumnGivesTheRingBits() {
   using T = float;
@@ -334,6 +336,8 @@ void registerColumnGivesTheRingBits() {
   for (int W = 1; W <= 70; ++W)
     for (int ay : {0, 3, 6}) check(W, 27, ay);
   for (int ay : {0, 3, 6}) check(1920, 3 * mH + 4, ay);
+  for (int W : {4, 16, 21, 33, 64})
+    for (int ay : {0, 4}) check(W, 14 * mH + 3, ay);
 }
 
 TEST(MinMaxColumns, RegisterColumnKeepsTheBits32f) {

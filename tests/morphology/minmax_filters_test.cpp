@@ -201,8 +201,10 @@ TEST(MinMaxFilters, SmallImageTablesMatchLargeImagePath) {
 // Aligned destination rows stream when the image is at least the cache
 // share and use ordinary stores below it; the results are the same. 12000
 // bytes lies between the two shares of the 16x40 float images of several
-// channels with a 7 row mask or a window of 3 columns and 3 rows, which
-// stream from the smaller one; 4000 bytes does so for one channel.
+// channels with a window of 3 columns and 3 rows, which stream from the
+// smaller one; 4000 bytes does so for one channel. The float 7-row pass
+// streams from a quarter of source and destination together, so at and
+// below 12000 bytes for every channel count here, not at the largest one.
 TEST(MinMaxFilters, BothSidesOfTheStreamingThreshold) {
   fakecore::Scope scope;
   for (int cache : {0, 64, 4000, 12000, 1 << 30}) {

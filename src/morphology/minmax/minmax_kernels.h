@@ -830,10 +830,10 @@ struct ColumnFrame {
   // (selectRowFetch); else null.
   RowFetchKernel<T> rowFetch = nullptr;
   // Whether the register column pass fetches its plainly stored output rows
-  // ahead of its sweep (blockPairRows): for three and four channels on
-  // destination rows that are not a multiple of 4096 bytes apart. One
-  // channel and rows a page apart measured up to a tenth slower with the
-  // fetches.
+  // ahead of its sweep (blockPairRows): on destination rows that are not a
+  // multiple of 4096 bytes apart, for one channel only where the pass
+  // streams. Rows a page apart, and one channel with every row stored
+  // plainly, measured up to a tenth slower with the fetches.
   bool fetchOutput = false;
   // The row kernel over spans of rows, where it has one (selectRowSpans);
   // else null.
@@ -885,6 +885,16 @@ inline bool streamColumn(int H, int64_t len) {
 template <class T>
 inline bool streamRegisterColumn(int H, int64_t len) {
   return streamColumn<T>(H, 2 * len);
+}
+// The float height-7 register pass streams its first two output rows (and
+// fetches the others ahead) once source and destination together take a
+// quarter of the cache, which other cores share: one channel at 1000 to
+// 1920 pixels by 1080 rows, which took plain stores before, measured 4 to
+// 17% faster so, and three and four channels from 320 pixels no slower
+// (up to 10% faster) than with eight rows that each wait for their lines.
+template <class T>
+inline bool streamRegisterPass(int H, int64_t len) {
+  return streamPiece(2 * static_cast<int64_t>(H) * len * static_cast<int64_t>(sizeof(T)), 2);
 }
 }  // namespace detail
 
@@ -1031,27 +1041,48 @@ inline constexpr int kStreamedBlockRows = 2;
 // flushed partial lines to memory (the pass ran two to five times slower,
 // swinging with what else the core and the memory were doing). Two open
 // lines are what the row-by-row joins stream as well.
-template <class Op, class T, int MH, bool kStream>
-inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
+//
+// The block reads R(s + j) at row(j) and writes output row k at dst(k)
+// (std::integral_constant indices), with aligned loads where kAligned.
+template <class Op, class T, int MH, bool kStream, bool kAligned = false, class RowAt, class OutAt>
+PXL_ALWAYS_INLINE inline void blockPairColumnAt(RowAt row, OutAt dst) {
   using L = Lanes<T>;
   using V = typename L::V;
-  auto put = [&](int k, V v) {
-    if (kStream && k < kStreamedBlockRows)
-      L::stream(out[k] + e, v);
+  auto put = [&](auto k, V v) PXL_ALWAYS_INLINE {
+    if (kStream && decltype(k)::value < kStreamedBlockRows)
+      L::stream(dst(k), v);
     else
-      L::store(out[k] + e, v);
+      L::store(dst(k), v);
   };
+  auto ld = [&](auto j) PXL_ALWAYS_INLINE {
+    if constexpr (kAligned)
+      return L::loadAligned(row(j));
+    else
+      return L::load(row(j));
+  };
+  using Zero = std::integral_constant<int, 0>;
   V suf[MH];  // suf[j] = ext of R(s + j) .. R(s + MH - 1), j >= 1
-  suf[MH - 1] = L::load(rows[MH - 1] + e);
-  for (int j = MH - 2; j >= 1; --j) suf[j] = Op::template vext<T>(L::load(rows[j] + e), suf[j + 1]);
-  put(0, Op::template vext<T>(L::load(rows[0] + e), suf[1]));
-  V pre = L::load(rows[MH] + e);
-  put(1, Op::template vext<T>(suf[1], pre));
-  for (int j = 1; j <= MH - 2; ++j) {
-    pre = Op::template vext<T>(pre, L::load(rows[MH + j] + e));
-    put(1 + j, Op::template vext<T>(pre, suf[j + 1]));
-  }
-  put(MH, Op::template vext<T>(pre, L::load(rows[2 * MH - 1] + e)));
+  suf[MH - 1] = ld(std::integral_constant<int, MH - 1>{});
+  staticFor<MH - 2>([&](auto t) PXL_ALWAYS_INLINE {
+    constexpr int j = MH - 2 - decltype(t)::value;
+    suf[j] = Op::template vext<T>(ld(std::integral_constant<int, j>{}), suf[j + 1]);
+  });
+  put(Zero{}, Op::template vext<T>(ld(Zero{}), suf[1]));
+  V pre = ld(std::integral_constant<int, MH>{});
+  put(std::integral_constant<int, 1>{}, Op::template vext<T>(suf[1], pre));
+  staticFor<MH - 2>([&](auto t) PXL_ALWAYS_INLINE {
+    constexpr int j = decltype(t)::value + 1;
+    pre = Op::template vext<T>(pre, ld(std::integral_constant<int, MH + j>{}));
+    put(std::integral_constant<int, 1 + j>{}, Op::template vext<T>(pre, suf[j + 1]));
+  });
+  put(std::integral_constant<int, MH>{},
+      Op::template vext<T>(pre, ld(std::integral_constant<int, 2 * MH - 1>{})));
+}
+template <class Op, class T, int MH, bool kStream>
+inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
+  blockPairColumnAt<Op, T, MH, kStream>(
+      [&](auto j) PXL_ALWAYS_INLINE { return rows[decltype(j)::value] + e; },
+      [&](auto k) PXL_ALWAYS_INLINE { return out[decltype(k)::value] + e; });
 }
 
 // Elements ahead of the sweep at which blockPairRows fetches the lines of
@@ -1059,6 +1090,101 @@ inline void blockPairColumn(const T* const* rows, T* const* out, int64_t e) {
 // otherwise wait, eight rows at a time, for lines from memory.
 template <class T>
 inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
+
+// A register step of mask height 7 whose rows each lie a constant step from
+// the one before: ring slot j at ring + j*pitch bytes (the step's R(s + j)
+// in slot (phase + j) % 14, 16-byte aligned), its output rows dstStep bytes
+// apart and the source rows the next step adds, of which the sweep fetches
+// the first kAhead, srcStep bytes apart.
+template <class T>
+struct PitchedStep {
+  const T* ring;
+  int64_t pitch;
+  int phase;
+  T* out;
+  int64_t dstStep;
+  const T* ahead;
+  int64_t srcStep;
+};
+
+// Row m of rows p bytes apart, from two bases that are 7p (rows of the
+// ring) or 4p (the others, n = 4) apart and the steps p and 3p (and 5p for
+// the ring): an x86 address scales one index by 1, 2, 4 or 8, so a
+// handful of registers reach every row, where a pointer per row would
+// outnumber them and be reloaded from memory for every lane block.
+template <int m, int n, class C>
+PXL_ALWAYS_INLINE inline C* pitchedRow(C* b, C* bn, int64_t p, int64_t p3, int64_t p5) {
+  constexpr int r = m % n;
+  C* const base = m < n ? b : bn;
+  if constexpr (r == 0)
+    return base;
+  else if constexpr (r == 1)
+    return base + p;
+  else if constexpr (r == 2)
+    return base + 2 * p;
+  else if constexpr (r == 3)
+    return base + p3;
+  else if constexpr (r == 4)
+    return base + 4 * p;
+  else if constexpr (r == 5)
+    return base + p5;
+  else
+    return base + 2 * p3;
+}
+
+// Fetches the line at byte `off` of rows kFrom + I of pitchedRow<., 4>.
+// (A fold over direct calls: GCC 12 drops the fetches of the same fold made
+// through a generic lambda.)
+template <int kFrom, int... I, class C>
+PXL_ALWAYS_INLINE inline void fetchPitched(std::integer_sequence<int, I...>, C* b, C* b4, int64_t p,
+                                           int64_t p3, int64_t off) {
+  (_mm_prefetch(pitchedRow<kFrom + I, 4>(b, b4, p, p3, 0) + off, _MM_HINT_T0), ...);
+}
+
+// The lines of blockPairRows' sweep over the first len elements of a
+// pitched step, kLine elements at a time; returns the first element not
+// swept. The same blocks and fetches, addressed from the steps.
+template <class Op, class T, bool kNt, int kPhase, int kAhead>
+int64_t blockPairPitched(const PitchedStep<T>& q, int64_t len, bool fetchOut) {
+  constexpr int K = Lanes<T>::kCount;
+  constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
+  constexpr int kPlainFrom = kNt ? kStreamedBlockRows : 0;
+  static_assert(kAhead <= 8, "two bases of four rows");
+  const int64_t p = q.pitch, p3 = 3 * p, p5 = 5 * p;
+  const int64_t d = q.dstStep, d3 = 3 * d, a = q.srcStep, a3 = 3 * a;
+  const char* b = reinterpret_cast<const char*>(q.ring);
+  const char* b7 = b + 7 * p;
+  char* o = reinterpret_cast<char*>(q.out);
+  char* o4 = o + 4 * d;
+  const char* f = reinterpret_cast<const char*>(q.ahead);
+  const char* f4 = f + 4 * a;
+  int64_t e = 0;
+  for (; e + kLine <= len; e += kLine) {
+    fetchPitched<0>(std::make_integer_sequence<int, kAhead>{}, f, f4, a, a3, 0);
+    if (fetchOut)
+      fetchPitched<kPlainFrom>(std::make_integer_sequence<int, 8 - kPlainFrom>{}, o, o4, d, d3,
+                               kOutputAhead<T> * static_cast<int64_t>(sizeof(T)));
+    staticFor<kLine / K>([&](auto i) PXL_ALWAYS_INLINE {
+      constexpr int64_t at = decltype(i)::value * K * static_cast<int64_t>(sizeof(T));
+      blockPairColumnAt<Op, T, 7, kNt, true>(
+          [&](auto j) PXL_ALWAYS_INLINE {
+            return reinterpret_cast<const T*>(
+                pitchedRow<(kPhase + decltype(j)::value) % 14, 7>(b, b7, p, p3, p5) + at);
+          },
+          [&](auto k) PXL_ALWAYS_INLINE {
+            return reinterpret_cast<T*>(pitchedRow<decltype(k)::value, 4>(o, o4, d, d3, 0) + at);
+          });
+    });
+    constexpr int64_t kBytes = kLine * static_cast<int64_t>(sizeof(T));
+    b += kBytes;
+    b7 += kBytes;
+    o += kBytes;
+    o4 += kBytes;
+    f += kBytes;
+    f4 += kBytes;
+  }
+  return e;
+}
 
 // The same block pair over whole rows of len elements: lane blocks, the
 // last one placed to end at the row end (it rewrites the same values), or
@@ -1069,7 +1195,8 @@ inline constexpr int64_t kOutputAhead = 512 / static_cast<int64_t>(sizeof(T));
 // fetch them.
 template <class Op, class T, int MH>
 void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream,
-                   const T* const* ahead, int nAhead, bool fetchOut) {
+                   const T* const* ahead, int nAhead, bool fetchOut,
+                   const PitchedStep<T>* pitched = nullptr) {
   constexpr int K = Lanes<T>::kCount;
   if (len < K) {
     for (int64_t i = 0; i < len; ++i) {
@@ -1094,6 +1221,25 @@ void blockPairRows(const T* const* rows, T* const* out, int64_t len, bool stream
     constexpr int64_t kLine = 64 / static_cast<int64_t>(sizeof(T));
     constexpr int kPlainFrom = kNt ? kStreamedBlockRows : 0;
     int64_t e = 0;
+    if constexpr (MH == 7) {
+      if (pitched != nullptr) {
+        auto phase = [&](auto ph) {
+          constexpr int kPhase = decltype(ph)::value;
+          e = nAhead == 8 ? blockPairPitched<Op, T, kNt, kPhase, 8>(*pitched, len, fetchOut)
+                          : blockPairPitched<Op, T, kNt, kPhase, 3>(*pitched, len, fetchOut);
+        };
+        // Steps advance the ring by 8 of its 14 slots: even phases only.
+        switch (pitched->phase) {
+          case 0: phase(std::integral_constant<int, 0>{}); break;
+          case 2: phase(std::integral_constant<int, 2>{}); break;
+          case 4: phase(std::integral_constant<int, 4>{}); break;
+          case 6: phase(std::integral_constant<int, 6>{}); break;
+          case 8: phase(std::integral_constant<int, 8>{}); break;
+          case 10: phase(std::integral_constant<int, 10>{}); break;
+          default: phase(std::integral_constant<int, 12>{}); break;
+        }
+      }
+    }
     for (; e + kLine <= len; e += kLine) {
       for (int j = 0; j < nAhead; ++j)
         _mm_prefetch(reinterpret_cast<const char*>(ahead[j] + e), _MM_HINT_T0);
@@ -1182,9 +1328,24 @@ void columnVanHerk(const ColumnCall<T>& c, int k0, int k1) {
         for (int k = 0; k <= kRegisters; ++k) out[k] = f.out(y + k);
         const T* ahead[kRegisters + 1];
         int nAhead = 0;
-        for (int k = 0; k < (rowsFetch ? kSweepFetched : kRegisters + 1); ++k)
+        const int wanted = rowsFetch ? kSweepFetched : kRegisters + 1;
+        for (int k = 0; k < wanted; ++k)
           if (const T* r = f.source(next + k, H)) ahead[nAhead++] = r;
-        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead, f.fetchOutput);
+        // Where all the fetched rows lie inside the image, every row of the
+        // step is a constant step from the one before.
+        PitchedStep<T> pitched{};
+        const bool rowsPitched = kRegisters == 7 && nAhead == wanted;
+        if (rowsPitched)
+          pitched = {
+              list[0],
+              reinterpret_cast<const char*>(list[1]) - reinterpret_cast<const char*>(list[0]),
+              (s - 1) % ring,
+              out[0],
+              f.dstStep,
+              ahead[0],
+              f.srcStep};
+        blockPairRows<Op, T, kRegisters>(rows, out, len, stream, ahead, nAhead, f.fetchOutput,
+                                         rowsPitched ? &pitched : nullptr);
         c.done(y, y + mH + 1);
         continue;
       }
@@ -1885,12 +2046,16 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
   const int ring = slot != 0 ? mask.height + 1 : 2 * callerMaskH;
   const int64_t rowBytes = static_cast<int64_t>(roi.width) * Ch * sizeof(T);
   const int64_t len = static_cast<int64_t>(roi.width) * Ch;
-  const bool registerPass = Ch > 1 && selectRegisterColumn<Op, T>(mask.height) != nullptr;
+  const bool registerPass = selectRegisterColumn<Op, T>(mask.height) != nullptr;
   const bool mayStream = !done.reread && done.fn == nullptr;
+  // Destination rows a page apart, whose plainly stored rows the register
+  // pass does not fetch ahead: one channel keeps plain stores there.
+  const bool dstPageRows = dstStep % 4096 == 0;
   // Whether the row pass and the column pass apart stream their output.
   const bool apartStreams =
-      mayStream && (registerPass ? detail::streamRegisterColumn<T>(roi.height, len)
-                                 : detail::streamColumn<T>(roi.height, len));
+      mayStream &&
+      (registerPass ? (Ch > 1 || !dstPageRows) && detail::streamRegisterPass<T>(roi.height, len)
+                    : detail::streamColumn<T>(roi.height, len));
   // Integer images keep the passes apart on rows a page apart.
   const bool pageApart = rowsAPageApart(srcStep, dstStep);
   const bool pageFolds = std::is_same_v<T, float> && !apartStreams;
@@ -1917,7 +2082,7 @@ void filterRect(const T* pSrc, int srcStep, T* pDst, int dstStep, RoiSize roi, R
                                  row,
                                  pairStep,
                                  selectRowFetch<Op, T, Ch>(row),
-                                 Ch > 1 && dstStep % 4096 != 0,
+                                 !dstPageRows && (Ch > 1 || stream),
                                  selectRowSpans<Op, T, Ch>(row, mask.width)};
   const bool spread = pairStep != nullptr;
   const ColumnKernel<T> vertical = selectVertical<Op, T>(roi.height, mask.height, stream);
