@@ -1610,6 +1610,19 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
 // past a row end are read from two small buffers holding a block of column
 // extrema at that end and the end pixel repeated beyond it. A step is one
 // row pair (the last of an odd height one row, written twice in place).
+// With an odd height from 5 the shared rows are (MH - 1) / 2 pairs, and each
+// pair is shared by as many steps in a row: the sweep joins only its newest
+// pair and keeps it in a row on the stack for the next steps, which load it
+// instead of both its rows. The first kKept steps of a band, which find no
+// kept pairs of their own band, join every row and fill the kept rows; any
+// grouping of integer extrema gives the same bits. The kept pairs are stored
+// on the 16-byte grid: stores that split a cache line measured slower than
+// the loads they save.
+// Bytes of the MH + 1 source rows a fused sweep reads, at most: only where
+// they stay in the first-level cache, from which the sweep rereads them for
+// every pair.
+inline constexpr int64_t kFusedRowBytes = 24 << 10;
+
 template <class Op, class T, int Ch, int MW, int MH>
 void columnFused(const ColumnCall<T>& c, int k0, int k1) {
   using L = Lanes<T>;
@@ -1635,6 +1648,12 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
   std::fill(&tail[0][0], &tail[0][0] + 2 * (D + 3) * K, T(0));
   auto x = [](V a, V b) PXL_ALWAYS_INLINE { return Op::template vext<T>(a, b); };
   auto row = [&](int r) { return rowAt(f.src, f.srcStep, std::min(std::max(r, 0), H - 1)); };
+  constexpr int kKept = MH % 2 == 1 && MH >= 5 ? (MH - 3) / 2 : 0;
+  // Kept pair rows: element e of a pair lies at e + left, so that the body's
+  // blocks, which start left elements before a multiple of K, store aligned.
+  constexpr int64_t kKeptPitch =
+      (kFusedRowBytes / static_cast<int64_t>((MH + 1) * sizeof(T)) + 2 * K) / K * K;
+  alignas(16) T keptRows[kKept > 0 ? kKept * kKeptPitch : 1];
   for (int k = k0; k < k1; ++k) {
     const int y = 2 * k;
     const T* top = row(y - ay);
@@ -1647,6 +1666,31 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     auto vert = [&](int64_t e, V& v1, V& v2) PXL_ALWAYS_INLINE {
       V m = L::load(mid[0] + e);
       for (int i = 1; i < MH - 1; ++i) m = x(m, L::load(mid[i] + e));
+      v1 = x(L::load(top + e), m);
+      v2 = x(m, L::load(bot + e));
+    };
+    // The pairs of shared rows the steps k - kKept .. k - 1 joined last, and
+    // the ring row of the oldest, which this step refills with its newest
+    // pair once it has read it.
+    const T* kept[kKept > 0 ? kKept : 1] = {};
+    T* newest = nullptr;
+    if constexpr (kKept > 0) {
+      for (int i = 0; i < kKept; ++i) kept[i] = keptRows + (k + i) % kKept * kKeptPitch + left;
+      newest = keptRows + k % kKept * kKeptPitch + left;
+    }
+    auto vertFill = [&](int64_t e, V& v1, V& v2) PXL_ALWAYS_INLINE {
+      const V s = x(L::load(mid[MH - 3] + e), L::load(mid[MH - 2] + e));
+      V m = s;
+      for (int i = 0; i < MH - 3; ++i) m = x(m, L::load(mid[i] + e));
+      L::store(newest + e, s);
+      v1 = x(L::load(top + e), m);
+      v2 = x(m, L::load(bot + e));
+    };
+    auto vertKept = [&](int64_t e, V& v1, V& v2) PXL_ALWAYS_INLINE {
+      const V s = x(L::load(mid[MH - 3] + e), L::load(mid[MH - 2] + e));
+      V m = s;
+      for (int i = 0; i < kKept; ++i) m = x(m, L::load(kept[i] + e));
+      L::store(newest + e, s);
       v1 = x(L::load(top + e), m);
       v2 = x(m, L::load(bot + e));
     };
@@ -1709,11 +1753,11 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
     }
     // Whole blocks from the source rows: every result block lies inside
     // the row, since the row's start pads it by fewer than D blocks.
-    auto body = [&](bool streamed) PXL_ALWAYS_INLINE {
+    auto body = [&](bool streamed, auto column) PXL_ALWAYS_INLINE {
       const int64_t eEnd = b1 * K - left;
       auto one = [&](int64_t e, int64_t o) PXL_ALWAYS_INLINE {
         V u1, u2;
-        vert(e, u1, u2);
+        column(e, u1, u2);
         const V r1 = doublingStages<Op, T, Ch, MW, 0>(u1, prev1);
         const V r2 = doublingStages<Op, T, Ch, MW, 0>(u2, prev2);
         box3::putBlock(o2, o, r2, streamed);
@@ -1728,10 +1772,20 @@ void columnFused(const ColumnCall<T>& c, int k0, int k1) {
       }
       if (e < eEnd) one(e, o);
     };
-    if (nt)
-      body(true);
-    else
-      body(false);
+    auto bodyOf = [&](auto column) PXL_ALWAYS_INLINE {
+      if (nt)
+        body(true, column);
+      else
+        body(false, column);
+    };
+    if constexpr (kKept > 0) {
+      if (k >= k0 + kKept)
+        bodyOf(vertKept);
+      else
+        bodyOf(vertFill);
+    } else {
+      bodyOf(vert);
+    }
     for (int64_t j = b1; j < jEnd; ++j) {
       V u1, u2;
       unit(j, u1, u2);
@@ -1774,9 +1828,8 @@ ColumnKernel<T> selectFused(int64_t len, int maskW, int maskH, bool stream) {
         columnFused<Op, T, Ch, 10, 10>,
         columnFused<Op, T, Ch, 11, 11>,
     };
-    constexpr int64_t kCachedRows = 24 << 10;  // bytes of the rows a pair reads
     if (!stream && maskW == maskH && maskW >= 4 && maskW < 12 && len >= Lanes<T>::kCount &&
-        (maskH + 1) * len * static_cast<int64_t>(sizeof(T)) <= kCachedRows)
+        (maskH + 1) * len * static_cast<int64_t>(sizeof(T)) <= kFusedRowBytes)
       return squares[maskW];
   }
   return nullptr;
