@@ -309,11 +309,12 @@ inline constexpr bool kStrips = std::is_same_v<T, uint8_t>&& Ch == 1;
 // the others. A strip walks down the rows, which the hardware prefetchers
 // do not follow: once the images outgrow their share of the cache, every
 // line a strip reads comes late, and the row sweep, which streams, measured
-// twice as fast. And rows a multiple of 2048 bytes apart put the lines of a
-// strip's column into one or two cache sets, which evicts them before the
-// next strip reads the other halves of the same lines.
+// twice as fast. And rows a multiple of 1024 bytes apart put the lines of a
+// strip's column into a few cache sets, which evicts them before the next
+// strip reads the other halves of the same lines: at 1024 and 3072 bytes a
+// row the row sweep measured 1.4-1.5x as fast as the strips.
 inline bool stripsPay(int64_t bytes, int64_t srcStep, int64_t dstStep) {
-  return srcStep % 2048 != 0 && dstStep % 2048 != 0 && !streamPiece(bytes, 2);
+  return srcStep % 1024 != 0 && dstStep % 1024 != 0 && !streamPiece(bytes, 2);
 }
 
 // The finishing hook of strips that store their values as they are.
