@@ -1596,6 +1596,11 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
   c.done(y0, H);
 }
 
+// Bytes of the MH + 1 source rows a fused sweep reads, at most: only where
+// they stay in the first-level cache, from which the sweep rereads them for
+// every pair.
+inline constexpr int64_t kFusedRowBytes = 24 << 10;
+
 // Integer rectangles MW pixels wide (a width the register doubling serves)
 // and MH rows high in one sweep per pair of output rows, nothing stored in
 // between: for the lane block of rows y and y + 1 the MH - 1 source rows the
@@ -1618,10 +1623,6 @@ void columnVertical(const ColumnCall<T>& c, int k0, int k1) {
 // grouping of integer extrema gives the same bits. The kept pairs are stored
 // on the 16-byte grid: stores that split a cache line measured slower than
 // the loads they save.
-// Bytes of the MH + 1 source rows a fused sweep reads, at most: only where
-// they stay in the first-level cache, from which the sweep rereads them for
-// every pair.
-inline constexpr int64_t kFusedRowBytes = 24 << 10;
 
 template <class Op, class T, int Ch, int MW, int MH>
 void columnFused(const ColumnCall<T>& c, int k0, int k1) {
