@@ -1134,11 +1134,12 @@ PXL_ALWAYS_INLINE inline C* pitchedRow(C* b, C* bn, int64_t p, int64_t p3, int64
 
 // Fetches the line at byte `off` of rows kFrom + I of pitchedRow<., 4>.
 // (A fold over direct calls: GCC 12 drops the fetches of the same fold made
-// through a generic lambda.)
+// through a generic lambda. The address stands in parentheses because
+// _mm_prefetch may be a macro, which would split it at the template's comma.)
 template <int kFrom, int... I, class C>
 PXL_ALWAYS_INLINE inline void fetchPitched(std::integer_sequence<int, I...>, C* b, C* b4, int64_t p,
                                            int64_t p3, int64_t off) {
-  (_mm_prefetch(pitchedRow<kFrom + I, 4>(b, b4, p, p3, 0) + off, _MM_HINT_T0), ...);
+  (_mm_prefetch((pitchedRow<kFrom + I, 4>(b, b4, p, p3, 0) + off), _MM_HINT_T0), ...);
 }
 
 // The lines of blockPairRows' sweep over the first len elements of a
